@@ -1,0 +1,19 @@
+// The host program: starts the UI engine with the application library that
+// stands in data/ beside it, registers the native plug-ins and runs the
+// event loop until the window closes.
+#include "engine/engine.h"
+#include "plugins/plugins.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    orvelo::Engine engine(argc, argv);
+    orvelo::registerNativePlugins(engine.channels());
+
+    const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so");
+    const orvelo::Engine::WindowSpec window{QStringLiteral("Orvelo"), 10, 10, 1440, 900};
+    if (const int code = engine.start(library, window))
+        return code;
+    return engine.run();
+}
