@@ -1,16 +1,21 @@
 #include "main/fonts.h"
 
 #include <QDirIterator>
+#include <QFont>
 #include <QFontDatabase>
 
 int loadBundledFonts()
 {
     int loaded = 0;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), QDir::Files);
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString path = it.next();
-        if (QFontDatabase::addApplicationFont(path) >= 0)
+        if (QFontDatabase::addApplicationFont(it.next()) >= 0)
             ++loaded;
     }
+    // The type styles name the families without spaces.
+    QFont::insertSubstitution(QStringLiteral("InterTight"), QStringLiteral("Inter Tight"));
+    QFont::insertSubstitution(QStringLiteral("BigShoulders"), QStringLiteral("Big Shoulders Display"));
+    QFont::insertSubstitution(QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"));
     return loaded;
 }
