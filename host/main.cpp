@@ -9,7 +9,7 @@
 int main(int argc, char **argv)
 {
     orvelo::Engine engine(argc, argv);
-    orvelo::registerNativePlugins(engine.channels());
+    orvelo::registerNativePlugins(engine);
 
     const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so");
     const orvelo::Engine::WindowSpec window{QStringLiteral("Orvelo"), 10, 10, 1440, 900};

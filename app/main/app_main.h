@@ -5,12 +5,13 @@
 namespace orvelo {
 class EngineContext;
 }
-
-// Registers the application's QML types and import path on an engine's
-// QML side; tests call it too.
 class QQmlEngine;
+
+// Registers the application's QML modules (Orvelo.Core, Orvelo.Kit and
+// Orvelo) with an engine; tests call it too.
 void registerOrveloQml(QQmlEngine *engine);
 
-// The application's start-up: prepares the services and shows the root view
-// in the engine's window. The arguments are not read.
+// The application's start-up: prepares the services in order, shows the
+// root view in the engine's window and lets the session decide its first
+// stage without waiting for it. The arguments are not read.
 int orveloMain(orvelo::EngineContext *context, const QStringList &arguments);

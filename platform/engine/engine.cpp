@@ -29,7 +29,7 @@ Engine::Engine(int argc, char **argv)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 
     QGuiApplication::setApplicationName(QStringLiteral("orvelo"));
-    QGuiApplication::setOrganizationName(QStringLiteral("orvelo"));
+    
     m_app = std::make_unique<QGuiApplication>(m_qtArgc, m_qtArgv);
 }
 

@@ -1,12 +1,17 @@
-#include "plugins.h"
+#include "plugins/plugins.h"
 
-#include "engine/message_channels.h"
+#include "engine/engine.h"
+#include "plugins/secure_storage_plugin.h"
+#include "plugins/video_output_plugin.h"
+
+#include <QQuickView>
 
 namespace orvelo {
 
-void registerNativePlugins(MessageChannels &channels)
+void registerNativePlugins(Engine &engine)
 {
-    Q_UNUSED(channels);
+    registerSecureStoragePlugin(engine.channels(), QStringLiteral("orvelo"));
+    registerVideoOutputPlugin(engine.channels(), [&engine]() -> QWindow * { return engine.view(); });
 }
 
 } // namespace orvelo

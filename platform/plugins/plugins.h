@@ -2,9 +2,9 @@
 
 namespace orvelo {
 
-class MessageChannels;
+class Engine;
 
 // Registers every native plug-in of this platform on the engine's channels.
-void registerNativePlugins(MessageChannels &channels);
+void registerNativePlugins(Engine &engine);
 
 } // namespace orvelo

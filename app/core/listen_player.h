@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+// The app-wide podcast and audiobook player. Playback itself arrives with
+// the listening pages; the session already drives what it needs of it.
+class ListenPlayer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
+    Q_PROPERTY(bool yielded READ yielded NOTIFY changed)
+    Q_PROPERTY(bool playing READ playing NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    bool hasItem() const { return m_hasItem; }
+    bool yielded() const { return m_yielded; }
+    bool playing() const { return m_playing; }
+
+    QCoro::Task<void> reopen();
+    // Pauses a loaded item and marks it as having yielded to music.
+    QCoro::Task<void> yieldToMusic();
+    // Pauses, reports the position once more and drops the item.
+    QCoro::Task<void> close();
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    bool m_hasItem = false;
+    bool m_yielded = false;
+    bool m_playing = false;
+};

@@ -1,0 +1,10 @@
+#include "core/player_settings.h"
+
+#include "core/prefs.h"
+
+PlayerSettings::PlayerSettings(Prefs *prefs, QObject *parent) : QObject(parent), m_prefs(prefs) {}
+
+bool PlayerSettings::autoUpdate() const
+{
+    return m_prefs->boolean(QStringLiteral("updates.auto")).value_or(true);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/api.h"
+#include "core/client_config.h"
+#include "core/device_profile.h"
+#include "core/me.h"
+#include "core/server_info.h"
+#include "core/stage.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class ConnectionManager;
+class ListenPlayer;
+class MusicPlayer;
+class PlayerSettings;
+class Prefs;
+class QJSEngine;
+class QQmlEngine;
+class ScreenTime;
+class SecureStore;
+
+// The last time an administrator stopped this device's playback.
+struct AdminStop
+{
+    QDateTime at;
+    std::optional<QString> message;
+};
+
+// The application-wide state: the stage, the server client, the account,
+// the client configuration and the long-lived services. Exactly one exists
+// while the program runs.
+class Session : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(Stage stage READ stage NOTIFY changed)
+    Q_PROPERTY(QString error READ errorCode NOTIFY changed)
+    Q_PROPERTY(QString serverName READ serverName NOTIFY changed)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+
+public:
+    Session(DeviceProfile device, Prefs *prefs, SecureStore *secure, QObject *parent = nullptr);
+    ~Session() override;
+
+    // The instance QML sees.
+    static Session *create(QQmlEngine *, QJSEngine *);
+    static void setInstance(Session *session);
+    static Session *instance();
+
+    // Decides the first stage.
+    QCoro::Task<void> start();
+
+    Stage stage() const { return m_stage; }
+    std::shared_ptr<Api> api() const { return m_api; }
+    const std::optional<ServerInfo> &server() const { return m_server; }
+    const std::optional<Me> &me() const { return m_me; }
+    const std::optional<ClientConfig> &config() const { return m_config; }
+    const std::optional<QString> &error() const { return m_error; }
+    QString errorCode() const { return m_error.value_or(QString()); }
+    QString serverName() const;
+    bool signedIn() const { return m_me.has_value(); }
+    const std::optional<AdminStop> &adminStop() const { return m_adminStop; }
+    const DeviceProfile &deviceProfile() const { return m_device; }
+    Prefs *prefs() const { return m_prefs; }
+    SecureStore *secure() const { return m_secure; }
+    ConnectionManager *connection() const { return m_connection; }
+    // The saved server addresses.
+    QStringList addresses() const;
+
+    // Made on first use.
+    PlayerSettings *player();
+    MusicPlayer *music();
+    ListenPlayer *listen();
+    ScreenTime *screenTime();
+    MusicPlayer *musicIfMade() const { return m_music; }
+    ListenPlayer *listenIfMade() const { return m_listen; }
+
+    void attach(std::shared_ptr<Api> api);
+    QCoro::Task<void> loadAccount();
+    void go(Stage stage);
+    QCoro::Task<void> forgetToken();
+    // Reloads the client configuration; also run every hour.
+    QCoro::Task<void> refreshConfig();
+    bool configReloadRunning() const { return m_configTimer.isActive(); }
+
+    // How often the configuration is reloaded; tests shorten it.
+    std::chrono::milliseconds configInterval = std::chrono::hours(1);
+
+    static constexpr auto tokenKey = "device.token";
+
+Q_SIGNALS:
+    void changed();
+    void adminStopChanged();
+
+private:
+    void installHooks();
+    void onBaseUrlChanged();
+    void onMusicChanged();
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    DeviceProfile m_device;
+    Prefs *m_prefs;
+    SecureStore *m_secure;
+    ConnectionManager *m_connection = nullptr;
+    PlayerSettings *m_player = nullptr;
+    MusicPlayer *m_music = nullptr;
+    ListenPlayer *m_listen = nullptr;
+    ScreenTime *m_screenTime = nullptr;
+    bool m_musicWasPlaying = false;
+    bool m_lifecycle = false;
+    Stage m_stage = Stage::Starting;
+    std::shared_ptr<Api> m_api;
+    std::optional<ServerInfo> m_server;
+    std::optional<Me> m_me;
+    std::optional<ClientConfig> m_config;
+    std::optional<QString> m_error;
+    std::optional<AdminStop> m_adminStop;
+    QTimer m_configTimer;
+};

@@ -1,0 +1,13 @@
+import QtQuick
+import Orvelo.Core
+
+// Stands in for the ConnectScreen until it is built.
+FocusScope {
+    Text {
+        anchors.centerIn: parent
+        text: "ConnectScreen" + (Session.error ? " · " + Session.error : "")
+        color: "#F2EDE4"
+        font.family: "InterTight"
+        font.pixelSize: 28
+    }
+}
