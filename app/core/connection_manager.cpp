@@ -65,6 +65,11 @@ ConnectionManager::ConnectionManager(Prefs *prefs, AddressLister addressLister, 
 
 ConnectionManager::~ConnectionManager() = default;
 
+void ConnectionManager::setAddressLister(AddressLister addressLister)
+{
+    m_addressLister = addressLister ? std::move(addressLister) : AddressLister(systemAddresses);
+}
+
 void ConnectionManager::setPollInterval(std::chrono::milliseconds interval)
 {
     m_pollInterval = interval;
@@ -341,7 +346,7 @@ QCoro::Task<bool> ConnectionManager::recheck(ConnectionReason reason, QStringLis
     m_lastChosen = Clock::instance().now();
     m_lastReason = reason;
     Q_EMIT changed();
-    if (self)
+    if (self && moved)
         Q_EMIT urlChanged(picked->url);
     co_return moved;
 }

@@ -60,6 +60,9 @@ public:
     ConnectionManager(Prefs *prefs, AddressLister addressLister, QObject *parent = nullptr);
     ~ConnectionManager() override;
 
+    // Replaces how the device's addresses are listed (none: the system's).
+    void setAddressLister(AddressLister addressLister);
+
     // Time-outs and the poll interval; tests shorten them.
     std::chrono::milliseconds homeProbeTimeout() const { return m_homeProbeTimeout; }
     void setHomeProbeTimeout(std::chrono::milliseconds timeout) { m_homeProbeTimeout = timeout; }

@@ -43,13 +43,13 @@ struct Server
     int asked() const { return fake->count(QStringLiteral("GET"), QStringLiteral("/api/info")); }
 };
 
-Server startServer(const QString &spec)
+Server startServer(const QString &description)
 {
     Server server{std::make_unique<FakeServer>(), {}, {}};
     if (!server.fake->listen())
         qFatal("fake server does not listen");
-    if (spec != u'-') {
-        const QStringList parts = spec.split(u'@');
+    if (description != u'-') {
+        const QStringList parts = description.split(u'@');
         Reply reply = Reply::json(QJsonObject{{QStringLiteral("id"), parts.at(0)},
                                               {QStringLiteral("version"), QStringLiteral("1")}});
         reply.delay(parts.value(1, QStringLiteral("0")).toInt());
