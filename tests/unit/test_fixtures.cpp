@@ -588,9 +588,10 @@ void TestFixtures::media()
     QCOMPARE(make(), path);
     QVERIFY(clock.elapsed() < 200);
     QCOMPARE(QFileInfo(path).lastModified(), modified);
-    // No temporary files left behind.
-    QCOMPARE(QDir(Media::directory()).entryList({QStringLiteral(".*.part")},
-                                                QDir::Files | QDir::Hidden),
+    // This process left no temporary files behind (other test processes may
+    // be writing theirs).
+    const QString ours = QStringLiteral(".*.%1-*.part").arg(QCoreApplication::applicationPid());
+    QCOMPARE(QDir(Media::directory()).entryList({ours}, QDir::Files | QDir::Hidden),
              QStringList());
 }
 
