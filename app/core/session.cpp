@@ -26,9 +26,9 @@ Session::Session(DeviceProfile device, Prefs *prefs, SecureStore *secure, QObjec
 {
     installHooks();
     m_connection = new ConnectionManager(m_prefs, this);
-    connect(m_connection, &ConnectionManager::urlChanged, this, &Session::onBaseUrlChanged);
+    QObject::connect(m_connection, &ConnectionManager::urlChanged, this, &Session::onBaseUrlChanged);
     m_configTimer.setSingleShot(false);
-    connect(&m_configTimer, &QTimer::timeout, this, [this] { launch(refreshConfig()); });
+    QObject::connect(&m_configTimer, &QTimer::timeout, this, [this] { launch(refreshConfig()); });
 }
 
 Session::~Session()
@@ -107,7 +107,7 @@ MusicPlayer *Session::music()
 {
     if (!m_music) {
         m_music = new MusicPlayer(this);
-        connect(m_music, &MusicPlayer::changed, this, &Session::onMusicChanged);
+        QObject::connect(m_music, &MusicPlayer::changed, this, &Session::onMusicChanged);
     }
     return m_music;
 }
@@ -188,7 +188,7 @@ void Session::attach(std::shared_ptr<Api> api)
     if (!m_lifecycle) {
         m_lifecycle = true;
         if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            connect(app, &QGuiApplication::applicationStateChanged, this,
+            QObject::connect(app, &QGuiApplication::applicationStateChanged, this,
                     &Session::onApplicationStateChanged);
     }
 }

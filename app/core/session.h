@@ -26,6 +26,15 @@ class QQmlEngine;
 class ScreenTime;
 class SecureStore;
 
+// A quick-connect code as the server hands it out: shown to the user, and
+// the secret that polls and cancels it (never shown).
+struct QuickConnectCode
+{
+    QString code;
+    QDateTime expires;
+    QString secret;
+};
+
 // The last time an administrator stopped this device's playback.
 struct AdminStop
 {
@@ -96,12 +105,34 @@ public:
 
     static constexpr auto tokenKey = "device.token";
 
+    // Sign-in and account operations. Inside Session, QObject's own connect
+    // is hidden by connect(): this class's sources write QObject::connect.
+    // Answers none on success, else "invalid_address" or "server_not_found".
+    QCoro::Task<std::optional<QString>> connect(QString typed);
+    QCoro::Task<void> loginWithPassword(QString username, QString password);
+    QCoro::Task<QuickConnectCode> startQuickConnect();
+    // The status: "pending", "approved" (already signed in), "expired", ...
+    QCoro::Task<QString> pollQuickConnect(QString secret);
+    QCoro::Task<void> cancelQuickConnect(QString secret);
+    QCoro::Task<void> switchProfile(ProfileSummary profile, std::optional<QString> pin);
+    void chooseProfile();
+    QCoro::Task<void> signOut();
+    QCoro::Task<void> changeServer();
+    QCoro::Task<void> refreshMe();
+    // The device record sent at sign-in.
+    JsonBody deviceInfo();
+    // This installation's id, made once.
+    QString installId();
+
 Q_SIGNALS:
     void changed();
     void adminStopChanged();
 
 private:
     void installHooks();
+    QCoro::Task<void> signedIn(Api::Answer answer);
+    // The session's Api; fails with "network" while there is none.
+    std::shared_ptr<Api> requireApi() const;
     void onBaseUrlChanged();
     void onMusicChanged();
     void onApplicationStateChanged(Qt::ApplicationState state);
