@@ -1,0 +1,86 @@
+// The demo server as a user meets it: connect, sign in both ways, and start
+// again with the stored token.
+#include "core/connection_manager.h"
+#include "core/prefs.h"
+#include "core/secure_store.h"
+#include "core/session.h"
+#include "demo_sample.h"
+#include "demo_server.h"
+#include "task_wait.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDemoFlow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void signInWithPasswordThenStartAgain();
+    void signInWithACode();
+};
+
+namespace {
+struct Client
+{
+    Prefs *prefs;
+    MemorySecureStore *secure;
+    Session session;
+    Client(Prefs *p, MemorySecureStore *s)
+        : prefs(p), secure(s), session(DeviceProfile{QStringLiteral("demo-pc"), QStringLiteral("Linux"),
+                                                     QStringLiteral("1")},
+                                       p, s)
+    {
+        session.connection()->setAddressLister([] {
+            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
+        });
+    }
+};
+} // namespace
+
+void TestDemoFlow::signInWithPasswordThenStartAgain()
+{
+    fixtures::DemoServer server;
+    const fixtures::DemoSample sample(server, 0);
+    QVERIFY(server.listen());
+    QTemporaryDir dir;
+    Prefs prefs(dir.filePath(QStringLiteral("p.ini")));
+    MemorySecureStore secure;
+    {
+        Client client(&prefs, &secure);
+        fixtures::wait(client.session.start());
+        QCOMPARE(client.session.stage(), Stage::Connect);
+        QCOMPARE(fixtures::wait(client.session.connect(QStringLiteral("127.0.0.1:%1").arg(server.port()))),
+                 std::nullopt);
+        QCOMPARE(client.session.stage(), Stage::Login);
+        QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(client.session.loginWithPassword(
+                                                   QStringLiteral("demo"), QStringLiteral("wrong"))));
+        fixtures::wait(client.session.loginWithPassword(QStringLiteral("demo"), QStringLiteral("demo")));
+        QCOMPARE(client.session.stage(), Stage::Ready);
+        QCOMPARE(client.session.serverName(), "Orvelo Demo");
+    }
+    // The next run starts with the stored token and skips the sign-in.
+    Client again(&prefs, &secure);
+    fixtures::wait(again.session.start());
+    QCOMPARE(again.session.stage(), Stage::Ready);
+    QCOMPARE(again.session.me()->username, "demo");
+}
+
+void TestDemoFlow::signInWithACode()
+{
+    fixtures::DemoServer server;
+    const fixtures::DemoSample sample(server, 0);
+    QVERIFY(server.listen());
+    QTemporaryDir dir;
+    Prefs prefs(dir.filePath(QStringLiteral("p.ini")));
+    MemorySecureStore secure;
+    Client client(&prefs, &secure);
+    fixtures::wait(client.session.connect(server.baseUrl().toString()));
+    const QuickConnectCode code = fixtures::wait(client.session.startQuickConnect());
+    QCOMPARE(code.code.size(), 6);
+    QCOMPARE(fixtures::wait(client.session.pollQuickConnect(code.secret)), "approved");
+    QCOMPARE(client.session.stage(), Stage::Ready);
+}
+
+QTEST_MAIN(TestDemoFlow)
+#include "test_demo_flow.moc"
