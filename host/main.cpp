@@ -1,10 +1,13 @@
 // The host program: starts the UI engine with the application library that
 // stands in data/ beside it, registers the native plug-ins and runs the
-// event loop until the window closes.
+// event loop until the window closes. Game controllers reach the window
+// as keys.
 #include "engine/engine.h"
+#include "gamepad/gamepad_input.h"
 #include "plugins/plugins.h"
 
 #include <QCoreApplication>
+#include <QQuickView>
 
 int main(int argc, char **argv)
 {
@@ -15,5 +18,7 @@ int main(int argc, char **argv)
     const orvelo::Engine::WindowSpec window{QStringLiteral("Orvelo"), 10, 10, 1440, 900};
     if (const int code = engine.start(library, window))
         return code;
+    orvelo::GamepadInput gamepad([&engine]() -> QWindow * { return engine.view(); });
+    gamepad.start();
     return engine.run();
 }

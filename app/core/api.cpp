@@ -44,6 +44,15 @@ std::shared_ptr<Api> Api::create(const QString &base, std::optional<QString> tok
     return std::shared_ptr<Api>(new Api(base, std::move(token), std::move(client)));
 }
 
+std::shared_ptr<Api> Api::linked(std::shared_ptr<Api> main, const QString &serverId)
+{
+    const QString prefix = QStringLiteral("/api/federation/") + segment(serverId);
+    std::shared_ptr<Api> api(new Api(main->base(), main->token(), main->client()));
+    api->m_parent = std::move(main);
+    api->m_prefix = prefix;
+    return api;
+}
+
 void Api::setBase(const QString &base)
 {
     m_base = base;
@@ -101,6 +110,11 @@ QString Api::segment(const QString &id)
     if (id.isEmpty() || id == u'.' || id == QLatin1String("..") || id == QLatin1String("null"))
         throw MalformedAnswer(QStringLiteral("\"%1\" cannot stand in a path").arg(id));
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString Api::queryValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(u' ', u'+');
 }
 
 QJsonValue Api::tryJson(const QString &text)

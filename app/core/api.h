@@ -37,6 +37,13 @@ public:
 
     static std::shared_ptr<Api> create(const QString &base, std::optional<QString> token,
                                        Client client = {});
+    // A linked server's client: its base URL is always the main Api's
+    // current one, every "/api/" path that is not already under
+    // "/api/federation/" goes under "/api/federation/<server id>", the token
+    // is the main Api's at this moment (copied once), and the HTTP client is
+    // the main Api's. Throws MalformedAnswer for an id that cannot stand in
+    // a path.
+    static std::shared_ptr<Api> linked(std::shared_ptr<Api> main, const QString &serverId);
     ~Api() override;
 
     std::shared_ptr<Api> parentApi() const { return m_parent; }
@@ -75,6 +82,10 @@ public:
     // An id or code as one percent-encoded path segment; "", ".", "..",
     // and "null" are malformed.
     static QString segment(const QString &id);
+    // A value for a query string, encoded as a form component: a blank
+    // becomes "+", every other character but letters, digits and "-._~" is
+    // percent-encoded from its UTF-8 bytes.
+    static QString queryValue(const QString &value);
     // The decoded body: JSON of any kind, else the text itself.
     static QJsonValue tryJson(const QString &text);
 

@@ -4,14 +4,15 @@
 #include "core/launch.h"
 
 #include <QJSEngine>
-#include <cstdio>
+#include <QPointer>
+#include <QtDebug>
 
 bool AppWindow::desktopControls = false;
 
 AppWindow &AppWindow::instance()
 {
-    static AppWindow window;
-    return window;
+    static AppWindow *window = new AppWindow; // lives as long as the process
+    return *window;
 }
 
 AppWindow *AppWindow::create(QQmlEngine *, QJSEngine *)
@@ -20,25 +21,26 @@ AppWindow *AppWindow::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-namespace {
-QCoro::Task<void> switchWindow(bool on)
+QCoro::Task<void> AppWindow::setFullscreen(bool on)
 {
-    const auto reply = co_await callChannel(QString::fromLatin1(channels::videoOutput),
-                                            on ? QStringLiteral("Utils.EnterNativeFullscreen")
-                                               : QStringLiteral("Utils.ExitNativeFullscreen"),
-                                            QVariant());
+    if (!desktopControls || m_fullscreen == on)
+        co_return;
+    m_fullscreen = on;
+    Q_EMIT fullscreenChanged();
+    const QString channel = QString::fromLatin1(channels::videoOutput);
+    const QString method = on ? QStringLiteral("Utils.EnterNativeFullscreen")
+                              : QStringLiteral("Utils.ExitNativeFullscreen");
+    const orvelo::ChannelReply reply = co_await callChannel(channel, method, QVariant());
     if (!reply.ok())
-        std::fprintf(stderr, "Full screen: %s\n", qPrintable(reply.error));
+        qDebug("Full screen: %s", qPrintable(reply.error));
 }
-} // namespace
 
-void AppWindow::setFullscreen(bool on)
+void AppWindow::toggle()
 {
-    if (!desktopControls)
-        return;
-    if (m_fullscreen != on) {
-        m_fullscreen = on;
-        Q_EMIT fullscreenChanged();
-    }
-    launch(switchWindow(on));
+    launch(setFullscreen(!m_fullscreen));
+}
+
+void AppWindow::requestFullscreen(bool on)
+{
+    launch(setFullscreen(on));
 }

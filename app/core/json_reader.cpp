@@ -1,5 +1,7 @@
 #include "core/json_reader.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -132,6 +134,19 @@ qint64 JsonReader::requiredInteger(const QString &key) const
     return *v;
 }
 
+std::optional<int> JsonReader::int32(const QString &key) const
+{
+    const auto v = integer(key);
+    if (!v)
+        return std::nullopt;
+    return clampToInt(*v);
+}
+
+int JsonReader::int32(const QString &key, int fallback) const
+{
+    return int32(key).value_or(fallback);
+}
+
 std::optional<QJsonObject> JsonReader::objectAt(const QString &key) const
 {
     const QJsonValue v = present(key);
@@ -173,11 +188,28 @@ std::optional<QStringList> JsonReader::textsOnly(const QString &key) const
     return texts;
 }
 
+std::optional<QStringList> JsonReader::texts(const QString &key) const
+{
+    const auto elements = list(key);
+    if (!elements)
+        return std::nullopt;
+    QStringList result;
+    result.reserve(elements->size());
+    for (const QJsonValue &element : *elements) {
+        if (!element.isString())
+            fail(key, QStringLiteral("an element is not text"));
+        result.append(element.toString());
+    }
+    return result;
+}
+
 std::optional<QString> JsonReader::anyText(const QString &key) const
 {
-    const QJsonValue v = present(key);
-    if (v.isUndefined())
-        return std::nullopt;
+    return textForm(present(key));
+}
+
+std::optional<QString> JsonReader::textForm(const QJsonValue &v)
+{
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
@@ -199,4 +231,33 @@ std::optional<QString> JsonReader::anyText(const QString &key) const
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QDateTime> JsonReader::dateTime(const QString &key) const
+{
+    const auto value = text(key);
+    if (!value)
+        return std::nullopt;
+    return parseDateTime(*value);
+}
+
+std::optional<QDateTime> JsonReader::parseDateTime(const QString &text)
+{
+    // A date, optionally followed by a time of day with an optional
+    // fraction and zone. Qt's reader alone would also take a lone time.
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\d{4}-\\d{2}-\\d{2}([T ]\\d{2}:\\d{2}(:\\d{2}([.,]\\d+)?)?(Z|[+-]\\d{2}(:?\\d{2})?)?)?$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    QString normalized = text;
+    if (normalized.size() > 10)
+        normalized[10] = u'T';
+    else
+        normalized += QStringLiteral("T00:00:00Z");
+    QDateTime parsed = QDateTime::fromString(normalized, Qt::ISODateWithMs);
+    if (!parsed.isValid())
+        return std::nullopt;
+    if (parsed.timeSpec() == Qt::LocalTime)
+        parsed.setTimeSpec(Qt::UTC);
+    return parsed.toUTC();
 }

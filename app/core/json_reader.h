@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QJsonValue>
 #include <QStringList>
 #include <optional>
@@ -34,6 +35,9 @@ public:
     std::optional<qint64> integer(const QString &key) const;
     qint64 integer(const QString &key, qint64 fallback) const;
     qint64 requiredInteger(const QString &key) const;
+    // An integer field held as int: cut toward zero, clamped to its range.
+    std::optional<int> int32(const QString &key) const;
+    int int32(const QString &key, int fallback) const;
 
     std::optional<double> number(const QString &key) const;
     double number(const QString &key, double fallback) const;
@@ -42,11 +46,17 @@ public:
     QJsonObject requiredObject(const QString &key) const;
 
     std::optional<QJsonArray> list(const QString &key) const;
+    // A list whose every element must be text.
+    std::optional<QStringList> texts(const QString &key) const;
     // The text elements of a list; other elements are left out.
     std::optional<QStringList> textsOnly(const QString &key) const;
     // A value of any JSON type in its text form (a number as its decimal
     // text, true as "true").
     std::optional<QString> anyText(const QString &key) const;
+    // A text in ISO 8601 as a date and time in UTC (a text without a zone
+    // is taken as UTC); a text that does not parse gives none, a value
+    // that is not text fails.
+    std::optional<QDateTime> dateTime(const QString &key) const;
 
     // Reads each element of a list as a record; every element must be an
     // object.
@@ -66,6 +76,13 @@ public:
     }
 
     [[noreturn]] void fail(const QString &key, const QString &problem) const;
+
+    // The text form of any JSON value, as anyText reads it; none for null
+    // and undefined.
+    static std::optional<QString> textForm(const QJsonValue &value);
+    // ISO 8601 date and time (with or without fraction and zone) in UTC;
+    // none when the text does not parse.
+    static std::optional<QDateTime> parseDateTime(const QString &text);
 
     // A JSON number as an integer, fraction cut toward zero, clamped to the
     // 64-bit range.

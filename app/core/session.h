@@ -4,15 +4,19 @@
 #include "core/client_config.h"
 #include "core/device_profile.h"
 #include "core/me.h"
+#include "core/palettes.h"
 #include "core/server_info.h"
 #include "core/stage.h"
 
 #include <QDateTime>
+#include <QJsonObject>
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +46,13 @@ struct AdminStop
     std::optional<QString> message;
 };
 
+// A library's view on this device: its mode and tile size step (1 to 5).
+struct LibraryView
+{
+    QString mode = QStringLiteral("grid");
+    int sizeStep = 3;
+};
+
 // The application-wide state: the stage, the server client, the account,
 // the client configuration and the long-lived services. Exactly one exists
 // while the program runs.
@@ -54,6 +65,11 @@ class Session : public QObject
     Q_PROPERTY(QString error READ errorCode NOTIFY changed)
     Q_PROPERTY(QString serverName READ serverName NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    // Preferences (session_prefs.cpp).
+    Q_PROPERTY(QString locale READ locale NOTIFY changed)
+    Q_PROPERTY(OrveloPalette palette READ palette NOTIFY changed)
+    Q_PROPERTY(QString themeId READ themeId NOTIFY changed)
+    Q_PROPERTY(QString channel READ channel NOTIFY changed)
 
 public:
     Session(DeviceProfile device, Prefs *prefs, SecureStore *secure, QObject *parent = nullptr);
@@ -124,6 +140,34 @@ public:
     // This installation's id, made once.
     QString installId();
 
+    // Preferences (session_prefs.cpp). A choice is stored on this device
+    // while signed out and on the account while signed in; the device's
+    // choice wins when both exist.
+    const Palettes &palettes() const { return m_palettes; }
+    void setPalettes(Palettes palettes);
+    // The active language code: the device's choice, the account's, the
+    // server's default, the system's ("nl" or "en").
+    QString locale() const;
+    QString systemLanguage() const;
+    // The platform's locale; tests replace it.
+    std::function<QLocale()> systemLocale = [] { return QLocale::system(); };
+    // The active palette and its id.
+    OrveloPalette palette() const;
+    QString themeId() const;
+    // The active update channel.
+    QString channel() const;
+    Q_INVOKABLE void setChannel(const QString &channel);
+    // Signed in, these update the account and fail with its ApiException;
+    // the device's earlier choice then stays.
+    QCoro::Task<void> setLanguage(QString code);
+    QCoro::Task<void> setTheme(QString id);
+    QCoro::Task<void> setPreferences(JsonBody preferences);
+    LibraryView libraryView(const QString &libraryId) const;
+    void setLibraryView(const QString &libraryId, const QString &mode, int sizeStep);
+    // The last home page of this server and profile.
+    std::optional<QJsonObject> cachedHome() const;
+    void setCachedHome(const QJsonObject &home);
+
 Q_SIGNALS:
     void changed();
     void adminStopChanged();
@@ -136,6 +180,10 @@ private:
     void onBaseUrlChanged();
     void onMusicChanged();
     void onApplicationStateChanged(Qt::ApplicationState state);
+
+    // "home.cache.<base address>.<profile id>".
+    QString homeKey() const;
+    QCoro::Task<void> putPreferences(JsonBody body);
 
     DeviceProfile m_device;
     Prefs *m_prefs;
@@ -155,4 +203,5 @@ private:
     std::optional<QString> m_error;
     std::optional<AdminStop> m_adminStop;
     QTimer m_configTimer;
+    Palettes m_palettes;
 };

@@ -2,17 +2,22 @@
 
 #include "core/app_window.h"
 #include "core/channel_secure_store.h"
+#include "core/device_codecs.h"
+#include "core/device_profile.h"
 #include "core/engine_link.h"
+#include "core/image_provider.h"
 #include "core/launch.h"
 #include "core/prefs.h"
 #include "core/session.h"
+#include "core/theme_text.h"
 #include "engine/engine_context.h"
 #include "main/fonts.h"
 
+#include <QFont>
 #include <QGuiApplication>
-#include <QHostInfo>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QQuickStyle>
 #include <clocale>
 
 extern void qml_register_types_Orvelo_Core();
@@ -29,6 +34,7 @@ void registerOrveloQml(QQmlEngine *engine)
     }();
     Q_UNUSED(registered);
     engine->addImportPath(QStringLiteral("qrc:/"));
+    ImageProvider::install(engine);
 }
 
 int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
@@ -42,14 +48,31 @@ int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
     std::setlocale(LC_NUMERIC, "C");
     loadBundledFonts();
 
-    AppWindow::desktopControls = true;
-    const DeviceProfile device{QHostInfo::localHostName(), QStringLiteral("Linux"),
-                               QStringLiteral(ORVELO_VERSION)};
+    // The palettes; without a readable theme file the built-in palette
+    // stands everywhere.
+    Palettes palettes;
+    try {
+        palettes = Palettes::load();
+    } catch (const PaletteError &e) {
+        qWarning("Palettes: %s", e.what());
+    }
+    const DeviceProfile device = DeviceProfile::detect();
+    DeviceCodecs::load();
+
     auto *prefs = new Prefs(app);
     auto *secure = new ChannelSecureStore;
     QObject::connect(app, &QObject::destroyed, [secure] { delete secure; });
     auto *session = new Session(device, prefs, secure, app);
+    session->setPalettes(std::move(palettes));
     Session::setInstance(session);
+    AppWindow::desktopControls = true;
+
+    // The app theme: Material as the base of the toolkit's controls, the
+    // theme's font family as the default.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QFont font = QGuiApplication::font();
+    font.setFamily(ThemeText::family());
+    QGuiApplication::setFont(font);
 
     QQuickView *view = context->view();
     registerOrveloQml(view->engine());

@@ -8,7 +8,7 @@ class EngineContext;
 class QQmlEngine;
 
 // Registers the application's QML modules (Orvelo.Core, Orvelo.Kit and
-// Orvelo) with an engine; tests call it too.
+// Orvelo) and the server image provider with an engine; tests call it too.
 void registerOrveloQml(QQmlEngine *engine);
 
 // The application's start-up: prepares the services in order, shows the

@@ -7,10 +7,22 @@ if [[ -z "${ORVELO_KEYRING_BUS:-}" ]]; then
     exec dbus-run-session -- "$0" "$@"
 fi
 home=$(mktemp -d)
-trap 'kill "${GNOME_KEYRING_PID:-0}" 2>/dev/null || true; rm -rf "$home"' EXIT
+daemon=""
+cleanup() {
+    [[ -n "$daemon" ]] && kill "$daemon" 2>/dev/null
+    rm -rf "$home"
+}
+trap cleanup EXIT
 mkdir -p "$home/.cache" "$home/.local/share" "$home/runtime"
 chmod 700 "$home/runtime"
 export HOME="$home" XDG_RUNTIME_DIR="$home/runtime" XDG_DATA_HOME="$home/.local/share"
-eval "$(printf 'keyring-test' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
-export GNOME_KEYRING_PID
+# The daemon stays in the foreground of its own background job, so its
+# process id is known and nothing else is ever signalled.
+printf 'keyring-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+daemon=$!
+for _ in $(seq 1 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
+    sleep 0.1
+done
 "$@"

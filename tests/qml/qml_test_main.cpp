@@ -3,9 +3,13 @@
 #include "core/session.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
+#include "ui/hold_tap.h"
 
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -24,6 +28,28 @@ private:
     Session *m_session;
 };
 
+// Sends key events that TestCase cannot: key repeats.
+class KeyDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Sends a key press (or release) to the window of `item`, as the window
+    // system would: a repeat when `autoRepeat`.
+    Q_INVOKABLE void press(QQuickItem *item, int key, bool autoRepeat) { send(item, QEvent::KeyPress, key, autoRepeat); }
+    Q_INVOKABLE void release(QQuickItem *item, int key, bool autoRepeat) { send(item, QEvent::KeyRelease, key, autoRepeat); }
+
+private:
+    static void send(QQuickItem *item, QEvent::Type type, int key, bool autoRepeat)
+    {
+        if (!item || !item->window())
+            return;
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+        QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+        QCoreApplication::sendEvent(item->window(), &event);
+    }
+};
+
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -38,11 +64,13 @@ public Q_SLOTS:
                                               m_prefs.get(), &m_secure);
         Session::setInstance(m_session.get());
         m_driver = std::make_unique<SessionDriver>(m_session.get());
+        qmlRegisterType<ManualHoldTimer>("Orvelo.Testing", 1, 0, "ManualHoldTimer");
     }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         registerOrveloQml(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
     }
     void cleanupTestCase()
     {
@@ -57,6 +85,7 @@ private:
     MemorySecureStore m_secure;
     std::unique_ptr<Session> m_session;
     std::unique_ptr<SessionDriver> m_driver;
+    KeyDriver m_keys;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(orvelo, QmlTestSetup)

@@ -1,0 +1,57 @@
+#include "l10n/l_en.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+const LEn &LEn::instance()
+{
+    static const LEn texts;
+    return texts;
+}
+
+// Every text without arguments. Names are lowerCamelCase identifiers (QML
+// reads them as L.<name>); values that take arguments write %1, %2. LNl
+// must define the same names with the same arguments.
+const QList<QPair<QString, QString>> &LEn::texts() const
+{
+    static const QList<QPair<QString, QString>> table = {
+        {u"appTitle"_s, u"Orvelo"_s},
+        {u"cast"_s, u"Cast"_s},
+        {u"scrollLeft"_s, u"Scroll left"_s},
+        {u"scrollRight"_s, u"Scroll right"_s},
+    };
+    return table;
+}
+
+QString LEn::wrappedHoursShort(const QString &n) const
+{
+    return u"%1 h"_s.arg(n);
+}
+
+QString LEn::wrappedListenKicker(int books, int episodes) const
+{
+    return plural(books, u"1 book"_s, u"%1 books"_s) + u", "_s
+           + plural(episodes, u"1 podcast episode"_s, u"%1 podcast episodes"_s);
+}
+
+QString LEn::themeName(const QString &id) const
+{
+    static const QHash<QString, QString> names = {
+        {u"orvelo"_s, u"Orvelo"_s},     {u"crimson"_s, u"Crimson"_s}, {u"midnight"_s, u"Midnight"_s},
+        {u"emerald"_s, u"Emerald"_s},   {u"neon"_s, u"Neon"_s},       {u"daylight"_s, u"Daylight"_s},
+        {u"rose"_s, u"Rose"_s},         {u"ocean"_s, u"Ocean"_s},     {u"sage"_s, u"Sage"_s},
+        {u"lavender"_s, u"Lavender"_s},
+    };
+    return names.value(id, id);
+}
+
+QString LEn::langName(const QString &code) const
+{
+    static const QHash<QString, QString> names = {
+        {u"nl"_s, u"Dutch"_s},   {u"en"_s, u"English"_s}, {u"de"_s, u"German"_s},
+        {u"fr"_s, u"French"_s},  {u"es"_s, u"Spanish"_s}, {u"it"_s, u"Italian"_s},
+        {u"ja"_s, u"Japanese"_s},
+    };
+    return names.value(code, code);
+}

@@ -1,0 +1,55 @@
+#include "l10n/l_nl.h"
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+const LNl &LNl::instance()
+{
+    static const LNl texts;
+    return texts;
+}
+
+// Every text without arguments, under the same names as in LEn.
+const QList<QPair<QString, QString>> &LNl::texts() const
+{
+    static const QList<QPair<QString, QString>> table = {
+        {u"appTitle"_s, u"Orvelo"_s},
+        {u"cast"_s, u"Cast"_s},
+        {u"scrollLeft"_s, u"Naar links"_s},
+        {u"scrollRight"_s, u"Naar rechts"_s},
+    };
+    return table;
+}
+
+QString LNl::wrappedHoursShort(const QString &n) const
+{
+    return u"%1 u"_s.arg(n);
+}
+
+QString LNl::wrappedListenKicker(int books, int episodes) const
+{
+    return plural(books, u"1 boek"_s, u"%1 boeken"_s) + u", "_s
+           + plural(episodes, u"1 podcastaflevering"_s, u"%1 podcastafleveringen"_s);
+}
+
+QString LNl::themeName(const QString &id) const
+{
+    static const QHash<QString, QString> names = {
+        {u"orvelo"_s, u"Orvelo"_s},     {u"crimson"_s, u"Rood-zwart"_s}, {u"midnight"_s, u"Middernacht"_s},
+        {u"emerald"_s, u"Smaragd"_s},   {u"neon"_s, u"Neon"_s},          {u"daylight"_s, u"Daglicht"_s},
+        {u"rose"_s, u"Rood-wit"_s},     {u"ocean"_s, u"Oceaan"_s},       {u"sage"_s, u"Salie"_s},
+        {u"lavender"_s, u"Lavendel"_s},
+    };
+    return names.value(id, id);
+}
+
+QString LNl::langName(const QString &code) const
+{
+    static const QHash<QString, QString> names = {
+        {u"nl"_s, u"Nederlands"_s}, {u"en"_s, u"Engels"_s},   {u"de"_s, u"Duits"_s},
+        {u"fr"_s, u"Frans"_s},      {u"es"_s, u"Spaans"_s},   {u"it"_s, u"Italiaans"_s},
+        {u"ja"_s, u"Japans"_s},
+    };
+    return names.value(code, code);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QKeyEvent;
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+// The window's focus model for keyboards and remote controls (Qt Quick has
+// no spatial navigation of its own). Installed once on a window, it adds the
+// window's default key bindings below every element's own key handling:
+//
+// - Arrow keys move the focus geometrically: to the nearest focusable
+//   element in that direction within the current layer (the open dialog or
+//   sheet that holds the focus or a focusable element, else the page), and
+//   nowhere when none lies that way. Leaving a focus group sideways needs an
+//   element level with the focused one, so a row never jumps into the row
+//   below at its end.
+// - Tab and Shift+Tab move to the next and previous element in reading
+//   order, group by group (`FocusGroup`), wrapping around within the layer.
+//   They are taken before the focused element sees them.
+// - The OK keys (`RemoteKeys`) activate the focused element on key-down
+//   without repeat; Space activates it on key-down and on every repeat.
+//   Activation clicks a toolkit button or combo box the way its own Space
+//   key does, and calls `activate()` on any other element that defines it
+//   (`Pickable` does).
+// - The arrow keys are taken away from list and grid views around the
+//   focused element, whose own key navigation would steal them.
+//
+// An element counts as focusable when it takes the focus from Tab
+// (`activeFocusOnTab`), is visible, enabled, not fully transparent and has a
+// size. One instance serves every window (a QML singleton).
+class FocusNavigator : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    enum Direction { Up, Down, Left, Right };
+    Q_ENUM(Direction)
+
+    static constexpr int revealDuration = 200;
+
+    static FocusNavigator &instance();
+    static FocusNavigator *create(QQmlEngine *, QJSEngine *);
+
+    // Installs the key bindings on the window that `root` stands in, now
+    // and whenever it moves to another window.
+    Q_INVOKABLE void install(QQuickItem *root);
+    void install(QQuickWindow *window);
+
+    // Moves the focus from `from` one step in `direction`; false when no
+    // element lies that way. When `from` is not a focused element of the
+    // current layer, the layer's first element takes the focus.
+    Q_INVOKABLE bool move(QQuickItem *from, FocusNavigator::Direction direction);
+    // The same from the focused element of `context`'s window.
+    Q_INVOKABLE bool moveFocus(QQuickItem *context, FocusNavigator::Direction direction);
+    // Tab and Shift+Tab order.
+    Q_INVOKABLE bool next(QQuickItem *context);
+    Q_INVOKABLE bool previous(QQuickItem *context);
+
+    // Moves the focus by about one visible page up or down in the vertical
+    // scroll view around the focused element of `context`'s window, one
+    // step per frame; nothing when the focus is not in a vertical scroll
+    // view. Emits pageFocusFinished with the number of steps made.
+    Q_INVOKABLE void pageFocus(QQuickItem *context, FocusNavigator::Direction direction);
+
+    // Scrolls every scroll view around `item` so that its middle comes to
+    // the middle of each view, as far as the views can scroll, over
+    // `durationMs`.
+    Q_INVOKABLE void reveal(QQuickItem *item, int durationMs = revealDuration);
+
+    // Activates `item` as an OK key does; false when it cannot be activated.
+    Q_INVOKABLE bool activate(QQuickItem *item);
+
+    // The current layer of `context`'s window: an open dialog's or sheet's
+    // item, else the window's content item.
+    Q_INVOKABLE QQuickItem *layerOf(QQuickItem *context) const;
+
+    // C++ forms.
+    bool moveIn(QQuickWindow *window, QQuickItem *from, Direction direction);
+    bool step(QQuickWindow *window, bool forward);
+    void pageFocus(QQuickWindow *window, Direction direction);
+    QQuickItem *layer(QQuickWindow *window) const;
+    static bool isFocusable(const QQuickItem *item);
+
+Q_SIGNALS:
+    void pageFocusFinished(int moves);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    FocusNavigator() = default;
+    bool beforeDelivery(QQuickWindow *window, QKeyEvent *event);
+    bool unhandled(QQuickWindow *window, QKeyEvent *event);
+    void focus(QQuickItem *item);
+    void ensureVisible(QQuickItem *item);
+
+    QSet<QQuickWindow *> m_windows;
+    QSet<QQuickItem *> m_roots;
+    QPointer<QQuickItem> m_lastRevealed;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+// A handle on one focusable element that a page keeps so it can move the
+// focus there. The element attaches itself (`item`); a focus request made
+// while no element is attached, or while it is not yet in a window and
+// shown, stays pending and is carried out as soon as it is.
+class FocusNode : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString debugLabel READ debugLabel WRITE setDebugLabel NOTIFY debugLabelChanged)
+    Q_PROPERTY(QQuickItem *item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(bool hasFocus READ hasFocus NOTIFY hasFocusChanged)
+    Q_PROPERTY(bool pending READ pending NOTIFY pendingChanged)
+
+public:
+    explicit FocusNode(QObject *parent = nullptr);
+
+    QString debugLabel() const { return m_debugLabel; }
+    void setDebugLabel(const QString &label);
+    QQuickItem *item() const { return m_item; }
+    void setItem(QQuickItem *item);
+    bool hasFocus() const { return m_item && m_item->hasActiveFocus(); }
+    bool pending() const { return m_pending; }
+
+    // Gives the element the active focus now, or as soon as it is built
+    // and shown.
+    Q_INVOKABLE void requestFocus();
+    // Drops a pending request.
+    Q_INVOKABLE void cancelRequest();
+
+Q_SIGNALS:
+    void debugLabelChanged();
+    void itemChanged();
+    void hasFocusChanged();
+    void pendingChanged();
+
+private:
+    bool ready() const;
+    void setPending(bool pending);
+    void tryPending();
+
+    QString m_debugLabel;
+    QPointer<QQuickItem> m_item;
+    bool m_pending = false;
+    bool m_hadFocus = false;
+    QList<QMetaObject::Connection> m_itemConnections;
+};

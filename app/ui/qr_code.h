@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+// A QR code of a text, drawn in dark modules on a transparent ground,
+// scaled to the item's smaller side.
+class QrCode : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(int modules READ modules NOTIFY textChanged)
+
+public:
+    explicit QrCode(QQuickItem *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    // Modules per side; 0 when there is no text or it does not fit a code.
+    int modules() const { return m_size; }
+    bool dark(int x, int y) const;
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void textChanged();
+    void colorChanged();
+
+private:
+    QString m_text;
+    QColor m_color = Qt::black;
+    int m_size = 0;
+    std::vector<bool> m_modules;
+};

@@ -1,0 +1,7 @@
+#include "ui/screens/settings_back.h"
+
+std::function<bool()> &settingsBackHandler()
+{
+    static std::function<bool()> handler;
+    return handler;
+}

@@ -1,0 +1,514 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvelo.Kit as Kit
+
+// The window's focus model: geometric arrow moves in a grid and between a
+// row and the page, Tab order by group, the dialog layer, pending focus
+// requests, paging, the OK keys on toolkit controls and RemoteSlider.
+// The test's items stand in `stage`: a TestCase itself is not visible.
+Item {
+    id: stage
+    width: 1000
+    height: 800
+
+    Component.onCompleted: Kit.FocusNavigator.install(stage)
+
+    TestCase {
+        id: test
+        name: "FocusNavigator"
+        when: windowShown
+
+
+        function focused() {
+            return test.Window.window.activeFocusItem
+        }
+
+        function focusedName() {
+            const item = focused()
+            return item ? item.objectName : ""
+        }
+
+        // --- a grid ---------------------------------------------------------
+        Component {
+            id: gridComponent
+            Grid {
+                x: 100
+                y: 100
+                columns: 3
+                spacing: 10
+                property int count: 9
+                Repeater {
+                    model: parent.count
+                    Kit.Pickable {
+                        required property int index
+                        objectName: "cell" + index
+                        width: 100
+                        height: 60
+                        onTap: {}
+                    }
+                }
+            }
+        }
+
+        function test_gridMoves_data() {
+            // from, keys, expected cell after each key
+            return [
+                { tag: "down and up", from: 4, keys: [Qt.Key_Down, Qt.Key_Up, Qt.Key_Up], cells: [7, 4, 1] },
+                { tag: "left and right", from: 4, keys: [Qt.Key_Left, Qt.Key_Right, Qt.Key_Right], cells: [3, 4, 5] },
+                { tag: "nothing lies that way", from: 2, keys: [Qt.Key_Right, Qt.Key_Up], cells: [2, 2] },
+                { tag: "edges", from: 6, keys: [Qt.Key_Down, Qt.Key_Left, Qt.Key_Up], cells: [6, 6, 3] },
+            ]
+        }
+
+        function test_gridMoves(data) {
+            const grid = createTemporaryObject(gridComponent, stage)
+            waitForRendering(grid)
+            findChild(grid, "cell" + data.from).forceActiveFocus()
+            for (let i = 0; i < data.keys.length; ++i) {
+                keyClick(data.keys[i])
+                compare(focusedName(), "cell" + data.cells[i], "after key " + i)
+            }
+        }
+
+        function test_gridDownToAShorterRowTakesTheNearest() {
+            const grid = createTemporaryObject(gridComponent, stage, { count: 8 })
+            waitForRendering(grid)
+            findChild(grid, "cell5").forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "cell7")
+        }
+
+        function test_arrowWithoutFocusTakesTheFirstElement() {
+            const grid = createTemporaryObject(gridComponent, stage)
+            waitForRendering(grid)
+            stage.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "cell0")
+        }
+
+        // --- rows on a page -------------------------------------------------
+        Component {
+            id: pageComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "top"; x: 300; y: 0; width: 100; height: 40; text: "Top" }
+                Button { objectName: "side"; x: 0; y: 110; width: 80; height: 40; text: "Side" }
+                Kit.RowArrows {
+                    objectName: "row1"
+                    x: 100
+                    y: 100
+                    ListView {
+                        objectName: "list1"
+                        width: 800
+                        height: 100
+                        orientation: ListView.Horizontal
+                        spacing: 10
+                        model: 4
+                        delegate: Kit.Pickable {
+                            required property int index
+                            objectName: "a" + index
+                            width: 100
+                            height: 100
+                            onTap: {}
+                        }
+                    }
+                }
+                Kit.RowArrows {
+                    objectName: "row2"
+                    x: 100
+                    y: 250
+                    ListView {
+                        width: 800
+                        height: 100
+                        orientation: ListView.Horizontal
+                        spacing: 10
+                        model: 20
+                        delegate: Kit.Pickable {
+                            required property int index
+                            objectName: "b" + index
+                            width: 100
+                            height: 100
+                            onTap: {}
+                        }
+                    }
+                }
+                Button { objectName: "below"; x: 100; y: 400; width: 150; height: 40; text: "Below" }
+            }
+        }
+
+        function test_rowAndPage() {
+            const page = createTemporaryObject(pageComponent, stage)
+            waitForRendering(page)
+            findChild(page, "top").forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "a2", "the tile below the button")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "a3")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "a3", "the row's end: no jump into the longer row below")
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "b3")
+            keyClick(Qt.Key_Down)
+            verify(focusedName() === "below")
+            keyClick(Qt.Key_Up)
+            verify(focusedName().startsWith("b"), "back into the row: " + focusedName())
+            findChild(page, "a0").forceActiveFocus()
+            keyClick(Qt.Key_Left)
+            compare(focusedName(), "side", "sideways out of the row to an element level with it")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "a0")
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "top")
+        }
+
+        function test_arrowsAreNotTakenByListViews() {
+            const page = createTemporaryObject(verticalListComponent, stage)
+            waitForRendering(page)
+            findChild(page, "v0").forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "v1")
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "v2")
+            compare(page.currentIndex, 0, "the list's own key navigation stays out")
+        }
+
+        Component {
+            id: verticalListComponent
+            ListView {
+                width: 300
+                height: 400
+                model: 10
+                delegate: Kit.Pickable {
+                    required property int index
+                    objectName: "v" + index
+                    width: 300
+                    height: 50
+                    onTap: {}
+                }
+            }
+        }
+
+        // --- Tab order --------------------------------------------------------
+        Component {
+            id: tabComponent
+            Item {
+                anchors.fill: parent
+                // Declared out of reading order on purpose.
+                Button { objectName: "B"; x: 200; y: 0; width: 80; height: 40 }
+                Button { objectName: "E"; x: 100; y: 60; width: 80; height: 40 }
+                Button { objectName: "A"; x: 0; y: 0; width: 80; height: 40 }
+                Kit.FocusGroup {
+                    x: 0
+                    y: 50
+                    Button { objectName: "D"; x: 0; y: 100; width: 80; height: 40 }
+                    Button { objectName: "C"; x: 300; y: 0; width: 80; height: 40 }
+                }
+            }
+        }
+
+        function test_tabFollowsReadingOrderGroupByGroup() {
+            const page = createTemporaryObject(tabComponent, stage)
+            waitForRendering(page)
+            findChild(page, "A").forceActiveFocus()
+            let order = []
+            for (let i = 0; i < 5; ++i) {
+                keyClick(Qt.Key_Tab)
+                order.push(focusedName())
+            }
+            compare(order.join(""), "BCDEA", "the group's elements follow each other")
+            order = []
+            for (let i = 0; i < 5; ++i) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+                order.push(focusedName())
+            }
+            compare(order.join(""), "EDCBA")
+        }
+
+        // --- the dialog layer -------------------------------------------------
+        Component {
+            id: dialogPageComponent
+            Item {
+                anchors.fill: parent
+                property alias popup: popup
+                Button { objectName: "pageTop"; x: 400; y: 0; width: 100; height: 40 }
+                Button { objectName: "pageBottom"; x: 400; y: 600; width: 100; height: 40 }
+                Popup {
+                    id: popup
+                    x: 350
+                    y: 200
+                    width: 200
+                    height: 200
+                    modal: true
+                    focus: true
+                    Column {
+                        spacing: 10
+                        Button { objectName: "dialogFirst"; width: 100; height: 40 }
+                        Button { objectName: "dialogSecond"; width: 100; height: 40 }
+                    }
+                }
+            }
+        }
+
+        function test_movesStayInTheOpenDialog() {
+            const page = createTemporaryObject(dialogPageComponent, stage)
+            page.popup.open()
+            tryCompare(page.popup, "opened", true)
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "dialogFirst", "the dialog's first element takes the focus")
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "dialogSecond")
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "dialogSecond", "nothing below inside the dialog")
+            keyClick(Qt.Key_Tab)
+            compare(focusedName(), "dialogFirst", "Tab wraps within the dialog")
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "dialogFirst")
+            page.popup.close()
+            tryCompare(page.popup, "visible", false)
+            findChild(page, "pageTop").forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "pageBottom")
+        }
+
+        // --- pending focus requests ---------------------------------------
+        Kit.FocusNode { id: laterNode; debugLabel: "later" }
+
+        Component {
+            id: laterComponent
+            Kit.Pickable { objectName: "later"; width: 80; height: 80; onTap: {} }
+        }
+
+        function test_requestForAnElementNotYetBuiltWaits() {
+            laterNode.requestFocus()
+            verify(laterNode.pending)
+            wait(20)
+            verify(laterNode.pending, "nothing to focus yet")
+            const p = createTemporaryObject(laterComponent, stage, { focusNode: laterNode })
+            tryVerify(() => p.activeFocus)
+            verify(!laterNode.pending)
+            verify(laterNode.hasFocus)
+            compare(laterNode.item, p)
+        }
+
+        function test_requestForAnElementThatIsBuiltIsImmediate() {
+            const p = createTemporaryObject(laterComponent, stage)
+            p.node.requestFocus()
+            verify(p.activeFocus)
+            verify(!p.node.pending)
+        }
+
+        // --- paging -----------------------------------------------------------
+        Component {
+            id: pagingComponent
+            Flickable {
+                id: flick
+                property int rowHeight: 100
+                property int count: 30
+                width: 400
+                height: 700
+                contentHeight: column.height
+                Column {
+                    id: column
+                    Repeater {
+                        model: flick.count
+                        Kit.Pickable {
+                            required property int index
+                            objectName: "r" + index
+                            width: 400
+                            height: flick.rowHeight
+                            onTap: {}
+                        }
+                    }
+                }
+            }
+        }
+
+        SignalSpy {
+            id: pagingSpy
+            target: Kit.FocusNavigator
+            signalName: "pageFocusFinished"
+        }
+
+        function test_pageFocus_data() {
+            return [
+                { tag: "700 ÷ 108 rows", rowHeight: 100, count: 30, moves: 6 },
+                { tag: "steps of at least 48", rowHeight: 20, count: 60, moves: 14 },
+                { tag: "at least 3 steps", rowHeight: 400, count: 10, moves: 3 },
+                { tag: "stops at the last element", rowHeight: 100, count: 4, moves: 3 },
+            ]
+        }
+
+        function test_pageFocus(data) {
+            const list = createTemporaryObject(pagingComponent, stage, { rowHeight: data.rowHeight, count: data.count })
+            waitForRendering(list)
+            findChild(list, "r0").forceActiveFocus()
+            pagingSpy.clear()
+            Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Down)
+            tryCompare(pagingSpy, "count", 1, 3000)
+            compare(pagingSpy.signalArguments[0][0], data.moves)
+            compare(focusedName(), "r" + data.moves)
+
+            pagingSpy.clear()
+            Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Up)
+            tryCompare(pagingSpy, "count", 1, 3000)
+            compare(focusedName(), "r0")
+        }
+
+        function test_pageFocusInAHorizontalRowDoesNothing() {
+            const page = createTemporaryObject(pageComponent, stage)
+            waitForRendering(page)
+            findChild(page, "a1").forceActiveFocus()
+            pagingSpy.clear()
+            Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Down)
+            compare(pagingSpy.count, 1)
+            compare(pagingSpy.signalArguments[0][0], 0)
+            compare(focusedName(), "a1")
+        }
+
+        // --- toolkit controls come into view ----------------------------------
+        Component {
+            id: scrollingFormComponent
+            Flickable {
+                width: 300
+                height: 200
+                contentHeight: form.height
+                Column {
+                    id: form
+                    spacing: 10
+                    Repeater {
+                        model: 10
+                        Button {
+                            required property int index
+                            objectName: "field" + index
+                            width: 200
+                            height: 50
+                        }
+                    }
+                }
+            }
+        }
+
+        function test_movedFocusScrollsAControlJustIntoView() {
+            const form = createTemporaryObject(scrollingFormComponent, stage)
+            waitForRendering(form)
+            findChild(form, "field0").forceActiveFocus()
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Down)
+            compare(focusedName(), "field5")
+            // field5 spans 300..350: its bottom comes to the bottom of the view.
+            tryCompare(form, "contentY", 150, 1000)
+            // Going up, field2 (120..170) comes in at the top of the view.
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Up)
+            compare(focusedName(), "field2")
+            tryCompare(form, "contentY", 120, 1000)
+        }
+
+        // --- the OK keys on toolkit controls ---------------------------------
+        Component {
+            id: controlsComponent
+            Column {
+                property int clicks: 0
+                Button { objectName: "button"; text: "Go"; onClicked: parent.clicks++ }
+                CheckBox { objectName: "check"; text: "On" }
+                TextField { objectName: "field"; width: 200 }
+            }
+        }
+
+        function test_okKeysActivateToolkitControlsOnce() {
+            const column = createTemporaryObject(controlsComponent, stage)
+            const button = findChild(column, "button")
+            button.forceActiveFocus()
+            keyPress(Qt.Key_Return)
+            compare(column.clicks, 1, "on key-down")
+            keyDriver.press(button, Qt.Key_Return, true)
+            keyDriver.press(button, Qt.Key_Return, true)
+            keyRelease(Qt.Key_Return)
+            compare(column.clicks, 1, "an OK key held down activates once")
+            keyClick(Qt.Key_Enter, Qt.KeypadModifier)
+            keyClick(Qt.Key_Select)
+            compare(column.clicks, 3)
+
+            const check = findChild(column, "check")
+            check.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            verify(check.checked)
+            keyClick(Qt.Key_Select)
+            verify(!check.checked)
+
+            // A text field keeps its keys: Space types, arrows move the cursor.
+            const field = findChild(column, "field")
+            field.forceActiveFocus()
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Left)
+            compare(field.text, "a ")
+            compare(field.cursorPosition, 1)
+            compare(focusedName(), "field")
+        }
+
+        // --- RemoteSlider ---------------------------------------------------
+        Component {
+            id: sliderComponent
+            Column {
+                spacing: 10
+                property alias remote: remote
+                Button { objectName: "above"; width: 200; text: "Above" }
+                Kit.RemoteSlider {
+                    id: remote
+                    width: 200
+                    Slider { objectName: "slider"; from: 0; to: 10; value: 5; stepSize: 1 }
+                }
+                Button { objectName: "under1"; width: 200; text: "Under" }
+                Button { objectName: "under2"; width: 200; text: "Under" }
+            }
+        }
+
+        function test_remoteSliderKeepsLeftAndRightAndMovesOnWithUpAndDown() {
+            const column = createTemporaryObject(sliderComponent, stage)
+            waitForRendering(column)
+            const slider = findChild(column, "slider")
+            compare(column.remote.slider, slider)
+            compare(column.remote.focusNode.debugLabel, "slider")
+            column.remote.focusNode.requestFocus()
+            verify(slider.activeFocus)
+            keyClick(Qt.Key_Left)
+            compare(slider.value, 4)
+            compare(focusedName(), "slider")
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "above")
+            compare(slider.value, 4, "the value stays")
+            slider.forceActiveFocus()
+            keyPress(Qt.Key_Down)
+            compare(focusedName(), "under1")
+            keyDriver.press(slider, Qt.Key_Down, true)
+            compare(focusedName(), "under2", "a held Down keeps moving on")
+            keyRelease(Qt.Key_Down)
+            compare(slider.value, 4)
+        }
+
+        // --- back keys --------------------------------------------------------
+        Component {
+            id: backComponent
+            Item {
+                property var seen: []
+                width: 10
+                height: 10
+                focus: true
+                Keys.onPressed: (event) => { seen.push(Kit.RemoteKeys.isBackKey(event)); event.accepted = true }
+            }
+        }
+
+        function test_isBackKey() {
+            const item = createTemporaryObject(backComponent, stage)
+            item.forceActiveFocus()
+            keyPress(Qt.Key_Escape)
+            keyDriver.press(item, Qt.Key_Escape, true)
+            keyRelease(Qt.Key_Escape)
+            keyClick(Qt.Key_Back)
+            keyClick(Qt.Key_Backspace)
+            compare(item.seen, [true, false, true, false])
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvelo
+import Orvelo.Core
+
+// The root view shows the Navigator's pages, and its back keys and the
+// mouse's back button go through the Navigator: dialogs close first,
+// guarded pages keep the request, the first page stays.
+TestCase {
+    id: test
+    name: "Navigator"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 600
+
+    property var gone: []
+
+    Component {
+        id: rootComponent
+        OrveloApp { anchors.fill: parent }
+    }
+
+    Component {
+        id: pageComponent
+        Rectangle {
+            property string label
+            property bool keep: false
+            property int requests: 0
+            color: "grey"
+            BackGuard.canPop: !keep
+            BackGuard.onBackRequested: requests++
+            Component.onDestruction: test.gone.push(label)
+        }
+    }
+
+    Component {
+        id: dialogComponent
+        Popup {
+            width: 100
+            height: 100
+            closePolicy: Popup.NoAutoClose
+        }
+    }
+
+    function init() {
+        gone = []
+        sessionDriver.go(Stage.Starting)
+    }
+
+    function test_backKeysGoThroughTheNavigator() {
+        const root = createTemporaryObject(rootComponent, test)
+        verify(root !== null)
+        compare(Navigator.depth, 1)
+
+        const first = Navigator.pushPage(pageComponent, { label: "first" })
+        verify(first !== null)
+        tryCompare(first, "visible", true)
+        tryCompare(first, "width", root.width)
+        const second = Navigator.pushPage(pageComponent, { label: "second", keep: true })
+        compare(Navigator.depth, 3)
+        tryCompare(second, "visible", true)
+
+        // A guarded page keeps the request.
+        keyClick(Qt.Key_Escape)
+        compare(second.requests, 1)
+        compare(Navigator.depth, 3)
+
+        second.keep = false
+        keyClick(Qt.Key_Escape)
+        compare(Navigator.depth, 2)
+        // The view lets the page go once its transition has ended.
+        tryVerify(() => test.gone.indexOf("second") >= 0, 2000)
+        tryCompare(first, "visible", true)
+
+        mousePress(root, 10, 10, Qt.BackButton)
+        mouseRelease(root, 10, 10, Qt.BackButton)
+        compare(Navigator.depth, 1)
+        tryVerify(() => test.gone.indexOf("first") >= 0, 2000)
+
+        // Only the first page: nothing happens.
+        keyClick(Qt.Key_Escape)
+        compare(Navigator.depth, 1)
+        verify(findChild(root, "stageSwitcher") !== null)
+    }
+
+    function test_dialogsCloseBeforePages() {
+        const root = createTemporaryObject(rootComponent, test)
+        const page = Navigator.pushPage(pageComponent, { label: "page" })
+        const dialog = createTemporaryObject(dialogComponent, root)
+        dialog.open()
+        Navigator.addDialog(dialog)
+        tryCompare(dialog, "opened", true)
+
+        verify(root.goBack())
+        tryCompare(dialog, "visible", false)
+        compare(Navigator.depth, 2)
+        verify(root.goBack())
+        compare(Navigator.depth, 1)
+    }
+
+    function test_replaceSwapsTheTopPage() {
+        const root = createTemporaryObject(rootComponent, test)
+        Navigator.pushPage(pageComponent, { label: "player 1" })
+        const next = Navigator.replacePage(pageComponent, { label: "player 2" }, null, undefined, false)
+        compare(Navigator.depth, 2)
+        tryCompare(next, "visible", true)
+        tryVerify(() => test.gone.indexOf("player 1") >= 0, 2000)
+        verify(root.goBack())
+        tryVerify(() => test.gone.indexOf("player 2") >= 0, 2000)
+    }
+
+    function within(item, ancestor) {
+        for (let p = item; p; p = p.parent) {
+            if (p === ancestor)
+                return true
+        }
+        return false
+    }
+
+    // The StackView of a root view.
+    function stackOf(root) {
+        for (let i = 0; i < root.children.length; ++i) {
+            const child = root.children[i]
+            if (child.currentItem !== undefined && child.depth !== undefined)
+                return child
+        }
+        return null
+    }
+
+    function test_aNewRootViewTakesOver() {
+        const old = createTemporaryObject(rootComponent, test)
+        Navigator.pushPage(pageComponent, { label: "old page" })
+        compare(Navigator.depth, 2)
+
+        // The newest root view shows the stack; the old one shows nothing more.
+        const root = createTemporaryObject(rootComponent, test)
+        compare(Navigator.depth, 1)
+        tryVerify(() => test.gone.indexOf("old page") >= 0, 2000)
+        const page = Navigator.pushPage(pageComponent, { label: "new page" })
+        tryCompare(page, "visible", true)
+        verify(within(page, root))
+        verify(!within(page, old))
+        compare(stackOf(root).depth, 2)
+        compare(stackOf(old).depth, 1)
+
+        old.destroy()
+        wait(50)
+        compare(Navigator.depth, 2)
+        verify(root.goBack())
+        compare(Navigator.depth, 1)
+    }
+}

@@ -1,0 +1,295 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvelo.Kit as Kit
+import Orvelo.Testing
+
+// The focusable wrapper: the hold and tap timing of the OK keys (on a
+// manual timer), the menu keys, Space, the mouse, the look while focused
+// and the scrolling into view.
+// The test's items stand in `stage`: a TestCase itself is not visible.
+Item {
+    id: stage
+    width: 800
+    height: 600
+
+    Component.onCompleted: Kit.FocusNavigator.install(stage)
+
+    TestCase {
+        id: test
+        name: "Pickable"
+        when: windowShown
+
+
+        Component {
+            id: pickableComponent
+            Kit.Pickable {
+                property int taps: 0
+                property int menus: 0
+                width: 120
+                height: 80
+                onTap: taps++
+                onMenu: menus++
+            }
+        }
+
+        Component {
+            id: timerComponent
+            ManualHoldTimer {}
+        }
+
+        property var clock: null
+
+        // A focused element with a menu (unless told otherwise) on a manual
+        // hold timer.
+        function make(props) {
+            const p = createTemporaryObject(pickableComponent, stage, Object.assign({ hasMenu: true }, props || {}))
+            verify(p !== null)
+            test.clock = createTemporaryObject(timerComponent, stage)
+            p.holdTap.timer = test.clock
+            p.forceActiveFocus()
+            verify(p.activeFocus)
+            return p
+        }
+
+        function press(key) {
+            keyPress(key, key === Qt.Key_Enter ? Qt.KeypadModifier : Qt.NoModifier)
+        }
+
+        function release(key) {
+            keyRelease(key, key === Qt.Key_Enter ? Qt.KeypadModifier : Qt.NoModifier)
+        }
+
+        function okKeys_data() {
+            return [
+                { tag: "Enter", key: Qt.Key_Return },
+                { tag: "keypad Enter", key: Qt.Key_Enter },
+                { tag: "Select", key: Qt.Key_Select },
+            ]
+        }
+
+        function test_releaseBefore550TapsOnRelease_data() { return okKeys_data() }
+        function test_releaseBefore550TapsOnRelease(data) {
+            const p = make()
+            press(data.key)
+            clock.advance(549)
+            compare(p.taps, 0, "nothing on key-down")
+            compare(p.menus, 0)
+            release(data.key)
+            compare(p.taps, 1)
+            compare(p.menus, 0)
+        }
+
+        function test_held550OpensTheMenuOnce_data() { return okKeys_data() }
+        function test_held550OpensTheMenuOnce(data) {
+            const p = make()
+            press(data.key)
+            clock.advance(550)
+            compare(p.menus, 1)
+            clock.advance(2000)
+            compare(p.menus, 1)
+            release(data.key)
+            compare(p.taps, 0, "the release after the menu does nothing")
+            compare(p.menus, 1)
+        }
+
+        function test_repeatsDoNothing() {
+            const p = make()
+            press(Qt.Key_Return)
+            for (let i = 0; i < 3; ++i) {
+                keyDriver.release(p, Qt.Key_Return, true)
+                keyDriver.press(p, Qt.Key_Return, true)
+            }
+            clock.advance(300)
+            compare(p.taps, 0)
+            compare(p.menus, 0)
+            release(Qt.Key_Return)
+            compare(p.taps, 1)
+            compare(p.menus, 0)
+        }
+
+        function test_secondKeyDownRestartsTheHold() {
+            const p = make()
+            press(Qt.Key_Return)
+            clock.advance(300)
+            press(Qt.Key_Enter)
+            clock.advance(300)
+            compare(p.menus, 0, "600 ms after the first key-down, 300 after the second")
+            clock.advance(249)
+            compare(p.menus, 0)
+            clock.advance(1)
+            compare(p.menus, 1)
+            release(Qt.Key_Enter)
+            release(Qt.Key_Return)
+            compare(p.taps, 0)
+            compare(p.menus, 1)
+        }
+
+        function test_menuKeyOpensOnKeyDownOnce() {
+            const p = make()
+            keyPress(Qt.Key_Menu)
+            compare(p.menus, 1)
+            keyDriver.press(p, Qt.Key_Menu, true)
+            keyDriver.press(p, Qt.Key_Menu, true)
+            keyRelease(Qt.Key_Menu)
+            compare(p.menus, 1)
+            compare(p.taps, 0)
+        }
+
+        function test_holdEndingAfterTheElementLeftOpensNothing() {
+            const p = make()
+            press(Qt.Key_Return)
+            p.parent = null
+            clock.advance(600)
+            compare(p.menus, 0)
+        }
+
+        function test_spaceTapsOnKeyDownAndEveryRepeat_data() {
+            return [ { tag: "with a menu", hasMenu: true }, { tag: "without a menu", hasMenu: false } ]
+        }
+        function test_spaceTapsOnKeyDownAndEveryRepeat(data) {
+            const p = make({ hasMenu: data.hasMenu })
+            keyDriver.press(p, Qt.Key_Space, false)
+            compare(p.taps, 1)
+            keyDriver.release(p, Qt.Key_Space, true)
+            keyDriver.press(p, Qt.Key_Space, true)
+            keyDriver.release(p, Qt.Key_Space, true)
+            keyDriver.press(p, Qt.Key_Space, true)
+            compare(p.taps, 3)
+            keyDriver.release(p, Qt.Key_Space, false)
+            compare(p.taps, 3)
+            clock.advance(1000)
+            compare(p.menus, 0)
+        }
+
+        function test_withoutMenuOkKeysTapOnKeyDownOnce_data() { return okKeys_data() }
+        function test_withoutMenuOkKeysTapOnKeyDownOnce(data) {
+            const p = make({ hasMenu: false })
+            press(data.key)
+            compare(p.taps, 1, "activated on key-down")
+            keyDriver.press(p, data.key, true)
+            keyDriver.press(p, data.key, true)
+            compare(p.taps, 1, "held down it activates once")
+            release(data.key)
+            compare(p.taps, 1)
+            verify(!clock.active)
+        }
+
+        function test_withoutMenuNoMenu() {
+            const p = make({ hasMenu: false })
+            keyClick(Qt.Key_Menu)
+            mouseClick(p, 20, 20, Qt.RightButton)
+            p.longPressInterval = 20
+            mousePress(p, 20, 20)
+            wait(80)
+            mouseRelease(p, 20, 20)
+            compare(p.menus, 0)
+        }
+
+        function test_mouse() {
+            const p = make()
+            mouseClick(p, 20, 20)
+            compare(p.taps, 1)
+            compare(p.menus, 0)
+            mouseClick(p, 20, 20, Qt.RightButton)
+            compare(p.menus, 1)
+            compare(p.taps, 1)
+            p.longPressInterval = 20
+            mousePress(p, 20, 20)
+            tryCompare(p, "menus", 2)
+            mouseRelease(p, 20, 20)
+            compare(p.taps, 1, "a long press opens the menu and its release taps nothing")
+        }
+
+        Component {
+            id: contentComponent
+            Kit.Pickable {
+                radius: 18
+                focusScale: 1.04
+                onTap: {}
+                Rectangle { width: 160; height: 240; color: "gray" }
+            }
+        }
+
+        function test_lookFollowsTheFocus() {
+            const p = createTemporaryObject(contentComponent, stage)
+            compare(p.implicitWidth, 166, "3 pixels of room on each side")
+            compare(p.implicitHeight, 246)
+            compare(p.scale, 1)
+            const ring = findChild(p, "focusRing")
+            compare(ring.border.width, 3)
+            compare(ring.radius, 18)
+            p.forceActiveFocus()
+            verify(p.focused)
+            tryCompare(p, "scale", 1.04)
+            tryVerify(() => Qt.colorEqual(ring.border.color, p.ringColor))
+            p.focus = false
+            stage.forceActiveFocus()
+            verify(!p.focused)
+            tryCompare(p, "scale", 1)
+            tryVerify(() => ring.border.color.a === 0)
+        }
+
+        Component {
+            id: autofocusComponent
+            Kit.Pickable { width: 50; height: 50; autofocus: true; onTap: {} }
+        }
+
+        function test_autofocus() {
+            const p = createTemporaryObject(autofocusComponent, stage)
+            tryVerify(() => p.activeFocus)
+        }
+
+        // A vertical list of horizontal rows of tiles.
+        Component {
+            id: shelvesComponent
+            ListView {
+                width: 500
+                height: 300
+                orientation: ListView.Vertical
+                model: 12
+                delegate: ListView {
+                    id: row
+                    required property int index
+                    readonly property int rowIndex: index
+                    objectName: "row" + index
+                    width: 500
+                    height: 100
+                    orientation: ListView.Horizontal
+                    spacing: 10
+                    model: 12
+                    delegate: Kit.Pickable {
+                        required property int index
+                        objectName: "tile" + row.rowIndex + "_" + index
+                        width: 90
+                        height: 100
+                        onTap: {}
+                    }
+                }
+            }
+        }
+
+        function centreIn(item, view) {
+            const p = item.mapToItem(view, item.width / 2, item.height / 2)
+            return Qt.point(p.x, p.y)
+        }
+
+        function test_focusBringsTheElementToTheMiddleOfEveryScrollView() {
+            const shelves = createTemporaryObject(shelvesComponent, stage)
+            waitForRendering(shelves)
+            const row = findChild(shelves, "row2")
+            const tile = findChild(row, "tile2_4")
+            verify(tile !== null)
+            tile.forceActiveFocus()
+            // The row scrolls the tile to its middle and the list the row to its.
+            tryVerify(() => Math.abs(centreIn(tile, row).x - 250) < 1, 1000)
+            tryVerify(() => Math.abs(centreIn(tile, shelves).y - 150) < 1, 1000)
+
+            // Near the start of a view it scrolls only as far as the view goes.
+            const first = findChild(findChild(shelves, "row0"), "tile0_0")
+            first.forceActiveFocus()
+            tryCompare(shelves, "contentY", 0, 1000)
+            tryCompare(findChild(shelves, "row0"), "contentX", 0, 1000)
+        }
+    }
+}
