@@ -21,6 +21,9 @@ QFont ThemeText::make(const QString &family, int pixelSize, int weight, qreal le
     font.setWeight(QFont::Weight(weight));
     if (letterSpacing != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    // Set explicitly, so a style's own default (the Material buttons write
+    // in capitals) never changes the system's texts.
+    font.setCapitalization(QFont::MixedCase);
     return font;
 }
 

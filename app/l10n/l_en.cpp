@@ -20,6 +20,25 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"cast"_s, u"Cast"_s},
         {u"scrollLeft"_s, u"Scroll left"_s},
         {u"scrollRight"_s, u"Scroll right"_s},
+        // Connect and sign-in screens.
+        {u"connectTitle"_s, u"Connect to your server"_s},
+        {u"connectIntro"_s, u"Enter the address of your Orvelo server. At home that is usually its IP address."_s},
+        {u"serverAddress"_s, u"Server address"_s},
+        {u"serverAddressHint"_s, u"192.168.1.10 or media.example.com"_s},
+        {u"connectButton"_s, u"Connect"_s},
+        {u"signInTitle"_s, u"Sign in to %1"_s},
+        {u"withCode"_s, u"With a code"_s},
+        {u"withPassword"_s, u"With password"_s},
+        {u"otherServer"_s, u"Other server"_s},
+        {u"username"_s, u"Username"_s},
+        {u"password"_s, u"Password"_s},
+        {u"signInButton"_s, u"Sign in"_s},
+        {u"quickConnectIntro"_s, u"On your phone or computer, go to %1 and enter this code."_s},
+        {u"quickConnectScan"_s, u"Or scan the QR code with your phone."_s},
+        {u"codeExpired"_s, u"This code has expired."_s},
+        {u"newCode"_s, u"New code"_s},
+        {u"waitingForApproval"_s, u"Waiting for approval…"_s},
+        {u"tryAgain"_s, u"Try again"_s},
     };
     return table;
 }

@@ -18,6 +18,25 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"cast"_s, u"Cast"_s},
         {u"scrollLeft"_s, u"Naar links"_s},
         {u"scrollRight"_s, u"Naar rechts"_s},
+        // Connect and sign-in screens.
+        {u"connectTitle"_s, u"Verbind met je server"_s},
+        {u"connectIntro"_s, u"Vul het adres van je Orvelo-server in. Thuis is dat meestal het IP-adres."_s},
+        {u"serverAddress"_s, u"Serveradres"_s},
+        {u"serverAddressHint"_s, u"192.168.1.10 of media.example.com"_s},
+        {u"connectButton"_s, u"Verbinden"_s},
+        {u"signInTitle"_s, u"Inloggen bij %1"_s},
+        {u"withCode"_s, u"Met een code"_s},
+        {u"withPassword"_s, u"Met wachtwoord"_s},
+        {u"otherServer"_s, u"Andere server"_s},
+        {u"username"_s, u"Gebruikersnaam"_s},
+        {u"password"_s, u"Wachtwoord"_s},
+        {u"signInButton"_s, u"Inloggen"_s},
+        {u"quickConnectIntro"_s, u"Ga op je telefoon of computer naar %1 en vul deze code in."_s},
+        {u"quickConnectScan"_s, u"Of scan de QR-code met je telefoon."_s},
+        {u"codeExpired"_s, u"Deze code is verlopen."_s},
+        {u"newCode"_s, u"Nieuwe code"_s},
+        {u"waitingForApproval"_s, u"Wachten op goedkeuring…"_s},
+        {u"tryAgain"_s, u"Opnieuw"_s},
     };
     return table;
 }

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void codeIsShownSplitWithItsLinks();
     void codeExpiresByTheClockWithoutAPoll();
     void serverSaysExpired();
+    void oneUnansweredPollAtATime();
     void leavingThePanelCancelsTheCode();
     void splitCode_data();
     void splitCode();
@@ -191,6 +192,20 @@ void TestLoginScreens::serverSaysExpired()
     panel.start();
     QTRY_COMPARE(panel.error(), "quick_connect_disabled");
     QVERIFY(!panel.hasCode());
+}
+
+void TestLoginScreens::oneUnansweredPollAtATime()
+{
+    Fixture f;
+    f.connect();
+    f.server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "pending"}}).delay(300));
+    QuickConnectState panel;
+    panel.start();
+    QTRY_VERIFY(panel.hasCode());
+    // Several ticks pass while the first poll is unanswered.
+    QTest::qWait(250);
+    QCOMPARE(f.server.count("POST", "/api/auth/quick-connect/poll"), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.server.count("POST", "/api/auth/quick-connect/poll") >= 2, 2000);
 }
 
 void TestLoginScreens::leavingThePanelCancelsTheCode()

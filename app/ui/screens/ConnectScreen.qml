@@ -1,13 +1,61 @@
 import QtQuick
+import QtQuick.Controls
+import Orvelo
 import Orvelo.Core
+import Orvelo.Kit as Kit
 
-// Stands in for the ConnectScreen until it is built.
+// The root screen of the connect stage: asks for the server's address.
 FocusScope {
-    Text {
-        anchors.centerIn: parent
-        text: "ConnectScreen" + (Session.error ? " · " + Session.error : "")
-        color: "#F2EDE4"
-        font.family: "InterTight"
-        font.pixelSize: 28
+    id: screen
+
+    ConnectScreenState { id: state }
+
+    AuthFrame {
+        anchors.fill: parent
+        focus: true
+
+        Text {
+            text: L.connectTitle.toUpperCase()
+            font: ThemeText.displayMedium
+            lineHeight: ThemeText.displayLineHeight
+            color: Ov.text
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Item { width: 1; height: 12 }
+        Text {
+            text: L.connectIntro
+            font: ThemeText.bodyMedium
+            color: Ov.text
+            opacity: 0.75
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Item { width: 1; height: 28 }
+        Kit.Field {
+            id: address
+            objectName: "addressField"
+            focus: true
+            label: L.serverAddress
+            hint: L.serverAddressHint
+            icon: "dns"
+            text: state.address
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+            onTextChanged: state.address = text
+            onAccepted: state.connect()
+            Component.onCompleted: forceActiveFocus()
+        }
+        ErrorLine {
+            visible: state.error !== ""
+            height: visible ? implicitHeight : 0
+            message: (L.language, Kit.ErrorText.errorText(state.error))
+        }
+        Item { width: 1; height: 20 }
+        Kit.FilledButton {
+            objectName: "connectButton"
+            text: L.connectButton
+            busy: state.busy
+            onClicked: state.connect()
+        }
     }
 }

@@ -24,6 +24,12 @@ QString LoginScreenState::serverName() const
     return session && session->server() ? session->server()->name : QStringLiteral("Orvelo");
 }
 
+void LoginScreenState::otherServer()
+{
+    if (Session *session = Session::instance())
+        launch(session->changeServer());
+}
+
 void PasswordFormState::submit(const QString &username, const QString &password)
 {
     if (m_busy || !Session::instance())
@@ -146,7 +152,10 @@ void QuickConnectState::setExpired()
 
 void QuickConnectState::check()
 {
-    if (m_code.isEmpty() || m_expired || m_ended)
+    // A tick while the last poll is unanswered waits for it: an approval
+    // may still be signing in, and a second poll would then find the code
+    // used up and call it expired.
+    if (m_code.isEmpty() || m_expired || m_ended || m_asking)
         return;
     if (Clock::instance().now() > m_expires) {
         setExpired();
@@ -161,13 +170,22 @@ QCoro::Task<void> QuickConnectState::poll(QString secret, int generation)
     Session *session = Session::instance();
     if (!session)
         co_return;
+    m_asking = true;
     QString status;
+    bool failed = false;
     try {
         status = co_await session->pollQuickConnect(secret);
     } catch (const ApiException &) {
-        co_return; // a failed poll changes nothing; the next tick asks again
+        failed = true; // a failed poll changes nothing; the next tick asks again
+    } catch (...) {
+        if (self)
+            m_asking = false;
+        throw;
     }
-    if (!self || m_ended || generation != m_generation)
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (failed || m_ended || generation != m_generation)
         co_return;
     if (status == QLatin1String("expired"))
         setExpired();

@@ -22,6 +22,8 @@ public:
     void setCodePanel(bool code);
     // The server's name for the title; "Orvelo" without server information.
     QString serverName() const;
+    // Back to the connect screen for another server.
+    Q_INVOKABLE void otherServer();
 
 Q_SIGNALS:
     void codePanelChanged();
@@ -112,6 +114,7 @@ private:
     QString m_error;
     bool m_expired = false;
     bool m_ended = false;
+    bool m_asking = false; // a poll is unanswered
     int m_generation = 0;
     QTimer m_timer;
 };

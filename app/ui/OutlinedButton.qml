@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Orvelo.Core
+
+// A secondary action: a stadium outlined in the strong line colour, in the
+// accent colour with the hover fill while focused.
+Button {
+    id: control
+    property string iconName: ""
+
+    implicitHeight: 52
+    implicitWidth: Math.max(64, contentItem.implicitWidth + 48)
+    leftPadding: 24
+    rightPadding: 24
+    topPadding: 0
+    bottomPadding: 0
+    font: ThemeText.outlinedButton
+    focusPolicy: Qt.StrongFocus
+
+    background: Rectangle {
+        radius: height / 2
+        color: control.activeFocus ? Ov.hover : Ov.surface
+        border.width: control.activeFocus ? 2 : 1
+        border.color: control.activeFocus ? Ov.bulb : Ov.lineStrong
+        opacity: control.enabled ? 1 : 0.45
+    }
+    contentItem: Row {
+        spacing: 8
+        Icon {
+            name: control.iconName
+            visible: control.iconName !== ""
+            size: 20
+            color: Ov.text
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: control.text
+            font: control.font
+            color: Ov.text
+            textFormat: Text.PlainText
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import Orvelo.Core
+
+// A choice of segments, exactly one selected, without a check mark.
+// model: [{ icon: "qr_code", text: "..." }, ...]
+Row {
+    id: segmented
+    spacing: 8
+    property var model: []
+    property int current: 0
+    signal chosen(int index)
+
+    Repeater {
+        model: segmented.model
+        Button {
+            id: segment
+            required property var modelData
+            required property int index
+            readonly property bool selected: index === segmented.current
+            width: segmented.width > 0 ? (segmented.width - segmented.spacing * (segmented.model.length - 1))
+                                         / segmented.model.length : implicitWidth
+            implicitHeight: 48
+            leftPadding: 18
+            rightPadding: 18
+            focusPolicy: Qt.StrongFocus
+            onClicked: {
+                if (!selected)
+                    segmented.chosen(index)
+            }
+            background: Rectangle {
+                radius: 14
+                color: segment.selected ? Qt.rgba(Ov.bulb.r, Ov.bulb.g, Ov.bulb.b, 0.18)
+                                        : (segment.activeFocus ? Ov.hover : "transparent")
+                border.width: segment.activeFocus ? 2 : 1
+                border.color: segment.activeFocus ? Ov.bulb : Ov.lineStrong
+            }
+            contentItem: Row {
+                spacing: 8
+                Icon {
+                    name: segment.modelData.icon
+                    size: 20
+                    color: segment.selected ? Ov.bulb : Ov.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: segment.modelData.text
+                    color: segment.selected ? Ov.text : Ov.muted
+                    font.family: ThemeText.family
+                    font.pixelSize: 15
+                    font.weight: segment.selected ? Font.DemiBold : Font.Medium
+                    textFormat: Text.PlainText
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+}
