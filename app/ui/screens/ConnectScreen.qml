@@ -8,7 +8,7 @@ import Orvelo.Kit as Kit
 FocusScope {
     id: screen
 
-    ConnectScreenState { id: state }
+    ConnectScreenState { id: connectState }
 
     AuthFrame {
         anchors.fill: parent
@@ -39,23 +39,24 @@ FocusScope {
             label: L.serverAddress
             hint: L.serverAddressHint
             icon: "dns"
-            text: state.address
+            text: connectState.address
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-            onTextChanged: state.address = text
-            onAccepted: state.connect()
+            onTextChanged: connectState.address = text
+            onAccepted: connectState.connect()
             Component.onCompleted: forceActiveFocus()
         }
         ErrorLine {
-            visible: state.error !== ""
+            objectName: "errorLine"
+            visible: connectState.error !== ""
             height: visible ? implicitHeight : 0
-            message: (L.language, Kit.ErrorText.errorText(state.error))
+            message: (L.language, Kit.ErrorText.errorText(connectState.error))
         }
         Item { width: 1; height: 20 }
         Kit.FilledButton {
             objectName: "connectButton"
             text: L.connectButton
-            busy: state.busy
-            onClicked: state.connect()
+            busy: connectState.busy
+            onClicked: connectState.connect()
         }
     }
 }

@@ -9,14 +9,14 @@ import Orvelo.Kit as Kit
 FocusScope {
     id: screen
 
-    LoginScreenState { id: state }
+    LoginScreenState { id: loginState }
 
     AuthFrame {
         anchors.fill: parent
         focus: true
 
         Text {
-            text: L.signInTitle.arg(state.serverName).toUpperCase()
+            text: L.signInTitle.arg(loginState.serverName).toUpperCase()
             font: ThemeText.displayMedium
             lineHeight: ThemeText.displayLineHeight
             color: Ov.text
@@ -27,9 +27,9 @@ FocusScope {
         Kit.Segmented {
             id: choice
             objectName: "panelChoice"
-            current: state.codePanel ? 0 : 1
+            current: loginState.codePanel ? 0 : 1
             model: [{ icon: "qr_code_2", text: L.withCode }, { icon: "password", text: L.withPassword }]
-            onChosen: (index) => state.codePanel = (index === 0)
+            onChosen: (index) => loginState.codePanel = (index === 0)
         }
         Item { width: 1; height: 24 }
         Item {
@@ -41,7 +41,7 @@ FocusScope {
                 id: panel
                 width: parent.width
                 focus: true
-                sourceComponent: state.codePanel ? quickConnect : passwordForm
+                sourceComponent: loginState.codePanel ? quickConnect : passwordForm
             }
         }
         ErrorLine {
@@ -57,7 +57,7 @@ FocusScope {
                 objectName: "otherServer"
                 iconName: "swap_horiz"
                 text: L.otherServer
-                onClicked: state.otherServer()
+                onClicked: loginState.otherServer()
             }
         }
     }
