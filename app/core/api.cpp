@@ -189,21 +189,6 @@ bool isTransportError(QNetworkReply::NetworkError error)
            || error == QNetworkReply::ProtocolFailure;
 }
 
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply) {
-            reply->disconnect();
-            if (!reply->isFinished())
-                reply->abort();
-            reply->deleteLater();
-        }
-    }
-};
-
-using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
 } // namespace
 
 QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::optional<QByteArray> body)

@@ -32,21 +32,6 @@ QString ImageLoadFailed::message() const
 
 namespace {
 
-struct ReplyDeleter
-{
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply) {
-            reply->disconnect();
-            if (!reply->isFinished())
-                reply->abort();
-            reply->deleteLater();
-        }
-    }
-};
-
-using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
 // A cache file's picture, or a null image for a miss. An empty or
 // unreadable file is a miss; one whose bytes do not decode is a miss and is
 // deleted. A hit renews the file's modification time.

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 Session *sessionInstance = nullptr;
-const QString addressesKey = QStringLiteral("server.addresses");
+const QString addressesKey = QString::fromLatin1(Session::addressesKey);
 } // namespace
 
 Session::Session(DeviceProfile device, Prefs *prefs, SecureStore *secure, QObject *parent)
@@ -153,8 +153,9 @@ QCoro::Task<void> Session::start()
     }
 
     std::optional<ApiException> failure;
+    bool current = true;
     try {
-        co_await loadAccount();
+        current = co_await loadAccount();
     } catch (const ApiException &e) {
         failure = e;
     } catch (const MalformedAnswer &) {
@@ -164,7 +165,7 @@ QCoro::Task<void> Session::start()
     } catch (const TransferFailed &) {
         failure = ApiException(0, QStringLiteral("network"));
     }
-    if (!self)
+    if (!self || !current)
         co_return;
     if (!failure) {
         go(m_me && m_me->profiles.size() <= 1 ? Stage::Ready : Stage::Profiles);
@@ -199,7 +200,7 @@ void Session::onApplicationStateChanged(Qt::ApplicationState state)
         launch(m_connection->recheck(ConnectionReason::Resumed, addresses(), 5s));
 }
 
-QCoro::Task<void> Session::loadAccount()
+QCoro::Task<bool> Session::loadAccount()
 {
     QPointer<Session> self(this);
     const auto api = m_api;
@@ -207,13 +208,14 @@ QCoro::Task<void> Session::loadAccount()
         throw ApiException(0, QStringLiteral("network"));
     const auto answer = co_await api->get(QStringLiteral("/api/auth/me"));
     Me me = Me::fromJson(answer.value_or(QJsonValue()));
-    if (!self)
-        co_return;
+    if (!self || m_api != api)
+        co_return false;
     m_me = std::move(me);
     co_await refreshConfig();
-    if (!self)
-        co_return;
+    if (!self || m_api != api)
+        co_return false;
     m_configTimer.start(configInterval);
+    co_return true;
 }
 
 QCoro::Task<void> Session::refreshConfig()
@@ -228,7 +230,8 @@ QCoro::Task<void> Session::refreshConfig()
     } catch (const ApiException &) {
         co_return;
     }
-    if (!self)
+    // An answer of a server the user has left meanwhile is dropped.
+    if (!self || m_api != api)
         co_return;
     ClientConfig config = ClientConfig::fromJson(answer->value_or(QJsonValue()));
     m_config = config;

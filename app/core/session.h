@@ -109,7 +109,10 @@ public:
     ListenPlayer *listenIfMade() const { return m_listen; }
 
     void attach(std::shared_ptr<Api> api);
-    QCoro::Task<void> loadAccount();
+    // Loads the account and the configuration and restarts the hourly
+    // reload. Answers false when the server was changed meanwhile: nothing
+    // of the old server's answers is then kept.
+    QCoro::Task<bool> loadAccount();
     void go(Stage stage);
     QCoro::Task<void> forgetToken();
     // Reloads the client configuration; also run every hour.
@@ -120,6 +123,7 @@ public:
     std::chrono::milliseconds configInterval = std::chrono::hours(1);
 
     static constexpr auto tokenKey = "device.token";
+    static constexpr auto addressesKey = "server.addresses";
 
     // Sign-in and account operations. Inside Session, QObject's own connect
     // is hidden by connect(): this class's sources write QObject::connect.

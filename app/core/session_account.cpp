@@ -10,7 +10,7 @@
 #include <QUuid>
 
 namespace {
-const QString addressesKey = QStringLiteral("server.addresses");
+const QString addressesKey = QString::fromLatin1(Session::addressesKey);
 const QString installIdKey = QStringLiteral("device.installId");
 } // namespace
 
@@ -84,8 +84,8 @@ QCoro::Task<void> Session::loginWithPassword(QString username, QString password)
     body["password"] = password.toStdString();
     body["device"] = deviceInfo();
     const Api::Answer answer = co_await api->post(QStringLiteral("/api/auth/device/login"), body);
-    if (!self)
-        co_return;
+    if (!self || m_api != api)
+        co_return; // the user chose another server meanwhile
     co_await signedIn(answer);
 }
 
@@ -99,10 +99,10 @@ QCoro::Task<QuickConnectCode> Session::startQuickConnect()
     QuickConnectCode code;
     code.code = r.requiredText(QStringLiteral("code"));
     code.secret = r.requiredText(QStringLiteral("secret"));
-    const QString expires = r.requiredText(QStringLiteral("expiresAtUtc"));
-    code.expires = QDateTime::fromString(expires, Qt::ISODateWithMs);
-    if (!code.expires.isValid())
+    const auto expires = JsonReader::parseDateTime(r.requiredText(QStringLiteral("expiresAtUtc")));
+    if (!expires)
         r.fail(QStringLiteral("expiresAtUtc"), QStringLiteral("not a time"));
+    code.expires = *expires;
     co_return code;
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<QString> Session::pollQuickConnect(QString secret)
     const Api::Answer answer = co_await api->post(QStringLiteral("/api/auth/quick-connect/poll"), body);
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("quick connect"));
     const QString status = r.text(QStringLiteral("status"), QStringLiteral("pending"));
-    if (status == QLatin1String("approved") && self)
+    if (status == QLatin1String("approved") && self && m_api == api)
         co_await signedIn(answer);
     co_return status;
 }
@@ -136,15 +136,21 @@ QCoro::Task<void> Session::cancelQuickConnect(QString secret)
 QCoro::Task<void> Session::signedIn(Api::Answer answer)
 {
     QPointer<Session> self(this);
+    const auto api = requireApi();
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("sign-in"));
     const QString token = r.requiredText(QStringLiteral("token"));
     co_await m_secure->write(QString::fromLatin1(tokenKey), token);
+    // A server change while the token was being stored: the token belongs
+    // to the server the user left and must not stay for the next one.
     if (!self)
         co_return;
-    const auto api = requireApi();
+    if (m_api != api) {
+        co_await m_secure->remove(QString::fromLatin1(tokenKey));
+        co_return;
+    }
     api->setToken(token);
-    co_await loadAccount();
-    if (!self)
+    const bool current = co_await loadAccount();
+    if (!self || !current || !m_me)
         co_return;
     go(m_me->profiles.size() <= 1 ? Stage::Ready : Stage::Profiles);
 }
@@ -158,7 +164,7 @@ QCoro::Task<void> Session::switchProfile(ProfileSummary profile, std::optional<Q
     const QString path = QStringLiteral("/api/profiles/") + Api::segment(profile.id) + QStringLiteral("/switch");
     const Api::Answer answer = co_await api->post(path, body);
     Me me = Me::fromJson(answer.value_or(QJsonValue()));
-    if (!self)
+    if (!self || m_api != api)
         co_return;
     m_me = std::move(me);
     go(Stage::Ready);
@@ -221,7 +227,7 @@ QCoro::Task<void> Session::refreshMe()
     const auto api = requireApi();
     const Api::Answer answer = co_await api->get(QStringLiteral("/api/auth/me"));
     Me me = Me::fromJson(answer.value_or(QJsonValue()));
-    if (!self)
+    if (!self || m_api != api)
         co_return;
     m_me = std::move(me);
     Q_EMIT changed();

@@ -6,6 +6,7 @@
 #include "core/secure_store.h"
 #include "core/session.h"
 #include "fake_server.h"
+#include "fault_server.h"
 #include "task_wait.h"
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/login_screen.h"
@@ -118,6 +119,17 @@ void TestLoginScreens::passwordFormTrimsOnlyTheName()
     const QJsonObject body = f.server.last().json().toObject();
     QCOMPARE(body.value("username").toString(), "anna");
     QCOMPARE(body.value("password").toString(), " secret ");
+
+    // A transfer that breaks off is a network failure, and the form is
+    // usable again.
+    fixtures::FaultServer broken(fixtures::FaultServer::Mode::CloseMidBody);
+    QVERIFY(broken.listen());
+    const auto api = f.session.api();
+    f.session.attach(Api::create(broken.baseUrl().toString(), std::nullopt));
+    form.submit(QStringLiteral("anna"), QStringLiteral("pw"));
+    QTRY_VERIFY(!form.busy());
+    QCOMPARE(form.error(), "network");
+    f.session.attach(api);
 
     // An answer without a token is reported, not swallowed.
     f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{}));

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void switchProfileSendsNullPin();
     void signOutKeepsTheServer();
     void changeServerForgetsIt();
+    void signInThatLandsAfterAServerChangeIsDropped();
 };
 
 void TestSessionAccount::connectResults_data()
@@ -190,6 +191,13 @@ void TestSessionAccount::quickConnect()
     QCOMPARE(code.code, "ABC123");
     QCOMPARE(code.secret, "s3");
     QCOMPARE(code.expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
+
+    // A time without a zone is UTC too, wherever the device stands.
+    f.server.route("POST", "/api/auth/quick-connect/start",
+                   Reply::json(QJsonObject{{"code", "X"}, {"secret", "s"}, {"expiresAtUtc", "2026-12-14T15:00:00"}}));
+    QCOMPARE(fixtures::wait(f.session.startQuickConnect()).expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
+    f.server.route("POST", "/api/auth/quick-connect/start",
+                   Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "s3"}, {"expiresAtUtc", "2026-12-14T15:00:00Z"}}));
     QVERIFY(f.server.last().json().toObject().contains("device"));
 
     f.server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{}));
@@ -272,6 +280,43 @@ void TestSessionAccount::changeServerForgetsIt()
     QVERIFY(!f.session.connection()->serverId());
     QVERIFY(!f.session.connection()->watching());
     QCOMPARE(f.session.connection()->mode(), ConnectionMode::External);
+    QCOMPARE(f.token(), std::nullopt);
+}
+
+void TestSessionAccount::signInThatLandsAfterAServerChangeIsDropped()
+{
+    Fixture f;
+    f.connectAndWait();
+    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "late"}}).delay(150));
+    bool failed = false;
+    auto signIn = [](Session *session, bool *failed) -> QCoro::Task<void> {
+        try {
+            co_await session->loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw"));
+        } catch (...) {
+            *failed = true;
+        }
+    };
+    auto running = signIn(&f.session, &failed);
+    fixtures::wait(f.session.changeServer());
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QTRY_VERIFY(running.isReady());
+    QVERIFY(!failed);
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QVERIFY(!f.session.me());
+    QCOMPARE(f.token(), std::nullopt);
+
+    // The same for an answer that arrives while the account loads.
+    f.connectAndWait();
+    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "t2"}}));
+    f.server.route("GET", "/api/auth/me", Reply::json(account(1)).delay(150));
+    auto second = signIn(&f.session, &failed);
+    QTRY_COMPARE(f.server.count("GET", "/api/auth/me"), 1);
+    fixtures::wait(f.session.changeServer());
+    QTRY_VERIFY(second.isReady());
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QVERIFY(!f.session.me());
+    QVERIFY(!f.session.config());
+    QVERIFY(!f.session.configReloadRunning());
     QCOMPARE(f.token(), std::nullopt);
 }
 

@@ -52,6 +52,10 @@ QCoro::Task<void> PasswordFormState::signIn(QString username, QString password)
         // The server's answer held no usable token: say so instead of
         // leaving the user with a form that seems to do nothing.
         error = QStringLiteral("invalid_response");
+    } catch (const TransferFailed &) {
+        error = QStringLiteral("network");
+    } catch (...) {
+        // Whatever failed, the form is usable again.
     }
     if (!self)
         co_return;
@@ -98,7 +102,7 @@ QString QuickConnectState::linkText() const
 
 QString QuickConnectState::qrText() const
 {
-    return baseAddress() + QStringLiteral("/link?code=") + m_code;
+    return baseAddress() + QStringLiteral("/link?code=") + Api::queryValue(m_code);
 }
 
 void QuickConnectState::start()
@@ -128,6 +132,8 @@ QCoro::Task<void> QuickConnectState::fetch(int generation)
         error = e.error();
     } catch (const MalformedAnswer &) {
         error = QStringLiteral("invalid_response");
+    } catch (const TransferFailed &) {
+        error = QStringLiteral("network");
     }
     if (!self || m_ended || generation != m_generation)
         co_return;
