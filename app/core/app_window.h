@@ -40,5 +40,7 @@ Q_SIGNALS:
     void fullscreenChanged();
 
 private:
+    // Private: QML would otherwise make its own instance and ignore create().
+    AppWindow() = default;
     bool m_fullscreen = false;
 };

@@ -86,7 +86,9 @@ public:
         QVariantMap properties;
     };
 
-    explicit Navigator(QObject *parent = nullptr);
+    // No default argument: QML (6.4) would make its own instance of a
+    // default-constructible singleton instead of asking create().
+    explicit Navigator(QObject *parent);
     ~Navigator() override;
 
     static Navigator *instance();

@@ -39,6 +39,29 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"newCode"_s, u"New code"_s},
         {u"waitingForApproval"_s, u"Waiting for approval…"_s},
         {u"tryAgain"_s, u"Try again"_s},
+        // Profile picker and navigation shell.
+        {u"whosWatching"_s, u"Who's watching?"_s},
+        {u"kidsLabel"_s, u"Kids"_s},
+        {u"pinFor"_s, u"PIN for %1"_s},
+        {u"navHome"_s, u"Home"_s},
+        {u"navSearch"_s, u"Search"_s},
+        {u"navWatchlist"_s, u"Watchlist"_s},
+        {u"navLiveTv"_s, u"Live TV"_s},
+        {u"navRequests"_s, u"Requests"_s},
+        {u"navSettings"_s, u"Settings"_s},
+        {u"navNotifications"_s, u"Notifications"_s},
+        {u"profileMenu"_s, u"Profile menu"_s},
+        {u"joinWatchParty"_s, u"Join a watch party"_s},
+        {u"routeHome"_s, u"You're home: switched to the direct connection."_s},
+        {u"routeOutside"_s, u"Switched to the outside address."_s},
+        {u"pageNotInBuild"_s, u"This page is not in this build yet."_s},
+        {u"updateAvailable"_s, u"Update available"_s},
+        {u"updateVersion"_s, u"Version %1"_s},
+        {u"updateLater"_s, u"Later"_s},
+        {u"updateInstallNotInBuild"_s, u"Installing updates is not in this build yet."_s},
+        // Media tiles.
+        {u"newSeason"_s, u"New season"_s},
+        {u"newEpisode"_s, u"New episode"_s},
     };
     return table;
 }

@@ -37,6 +37,29 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"newCode"_s, u"Nieuwe code"_s},
         {u"waitingForApproval"_s, u"Wachten op goedkeuring…"_s},
         {u"tryAgain"_s, u"Opnieuw"_s},
+        // Profile picker and navigation shell.
+        {u"whosWatching"_s, u"Wie kijkt er?"_s},
+        {u"kidsLabel"_s, u"Kinderen"_s},
+        {u"pinFor"_s, u"Pincode voor %1"_s},
+        {u"navHome"_s, u"Home"_s},
+        {u"navSearch"_s, u"Zoeken"_s},
+        {u"navWatchlist"_s, u"Kijklijst"_s},
+        {u"navLiveTv"_s, u"Live-tv"_s},
+        {u"navRequests"_s, u"Verzoeken"_s},
+        {u"navSettings"_s, u"Instellingen"_s},
+        {u"navNotifications"_s, u"Meldingen"_s},
+        {u"profileMenu"_s, u"Profielmenu"_s},
+        {u"joinWatchParty"_s, u"Meekijken met een code"_s},
+        {u"routeHome"_s, u"Je bent thuis: overgeschakeld naar de directe verbinding."_s},
+        {u"routeOutside"_s, u"Overgeschakeld naar het externe adres."_s},
+        {u"pageNotInBuild"_s, u"Deze pagina zit nog niet in deze versie."_s},
+        {u"updateAvailable"_s, u"Update beschikbaar"_s},
+        {u"updateVersion"_s, u"Versie %1"_s},
+        {u"updateLater"_s, u"Later"_s},
+        {u"updateInstallNotInBuild"_s, u"Updates installeren zit nog niet in deze versie."_s},
+        // Media tiles.
+        {u"newSeason"_s, u"Nieuw seizoen"_s},
+        {u"newEpisode"_s, u"Nieuwe aflevering"_s},
     };
     return table;
 }

@@ -65,6 +65,9 @@ FocusScope {
         onPressed: app.goBack()
     }
 
+    // The window's one message bar.
+    Kit.MessageBarHost {}
+
     Keys.onPressed: (event) => {
         switch (event.key) {
         case Qt.Key_F11:

@@ -1,32 +1,48 @@
 import QtQuick
+import Orvelo.Core
+import Orvelo.Kit
 
-// The busy indicator: a row of marquee bulbs lit one after another.
+// The busy indicator: a row of `count` dots, 8 across with 3 on either
+// side, lit one after another: a phase runs from 0 to 1 in 1400 ms and
+// repeats, and a dot is lit near phase x count. Lit dots are `bulb`, the
+// others `bulb` at 25 %. The row takes only the width it needs.
+//
+//   Kit.Bulbs { count: 9 }
 Row {
-    id: bulbs
-    property int count: 9
-    property real size: 10
-    property color color: "#F5B544"
-    property int lit: 0
-    spacing: size * 0.8
+    id: root
 
-    Timer {
-        interval: 110
-        running: bulbs.visible
-        repeat: true
-        onTriggered: bulbs.lit = (bulbs.lit + 1) % bulbs.count
+    property int count: 9
+    // The animation's phase, 0 to 1.
+    property real phase: 0
+
+    spacing: 0
+
+    NumberAnimation on phase {
+        from: 0
+        to: 1
+        duration: BulbPhase.period
+        loops: Animation.Infinite
+        running: root.visible && root.Window.window !== null
     }
 
     Repeater {
-        model: bulbs.count
-        Rectangle {
+        model: Math.max(0, root.count)
+
+        Item {
             required property int index
-            width: bulbs.size
-            height: bulbs.size
-            radius: width / 2
-            color: bulbs.color
-            readonly property int distance: (bulbs.lit - index + bulbs.count) % bulbs.count
-            opacity: distance === 0 ? 1 : distance === 1 ? 0.6 : distance === 2 ? 0.35 : 0.15
-            Behavior on opacity { NumberAnimation { duration: 90 } }
+            readonly property bool lit: BulbPhase.lit(root.phase, root.count, index)
+            objectName: "bulb" + index
+            width: 14
+            height: 8
+
+            Rectangle {
+                x: 3
+                width: 8
+                height: 8
+                radius: 4
+                color: Ov.bulb
+                opacity: parent.lit ? 1 : 0.25
+            }
         }
     }
 }

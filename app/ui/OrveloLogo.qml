@@ -1,11 +1,28 @@
 import QtQuick
+import Orvelo.Core
 
-// The brand logo at a given height; the light version on light palettes.
-Image {
-    property bool light: false
-    source: light ? "qrc:/assets/brand/logo-light.svg" : "qrc:/assets/brand/logo.svg"
-    sourceSize.height: height
-    fillMode: Image.PreserveAspectFit
-    width: height * 360 / 96
-    smooth: true
+// The brand logo at `height` (width follows the artwork's shape unless
+// set): "logo.svg" on a dark palette, "logo-light.svg" on a light one,
+// scaled to fit inside its box and centred.
+//
+//   Kit.OrveloLogo { height: 64 }
+Item {
+    id: root
+
+    implicitHeight: 64
+    implicitWidth: root.height * 360 / 96
+
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Orvelo"
+
+    Image {
+        objectName: "logoImage"
+        anchors.fill: parent
+        source: Ov.isDark ? "qrc:/assets/brand/logo.svg" : "qrc:/assets/brand/logo-light.svg"
+        sourceSize.height: Math.max(1, Math.ceil(root.height))
+        fillMode: Image.PreserveAspectFit
+        horizontalAlignment: Image.AlignHCenter
+        verticalAlignment: Image.AlignVCenter
+        smooth: true
+    }
 }

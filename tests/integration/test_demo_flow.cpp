@@ -56,13 +56,27 @@ void TestDemoFlow::signInWithPasswordThenStartAgain()
         QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(client.session.loginWithPassword(
                                                    QStringLiteral("demo"), QStringLiteral("wrong"))));
         fixtures::wait(client.session.loginWithPassword(QStringLiteral("demo"), QStringLiteral("demo")));
-        QCOMPARE(client.session.stage(), Stage::Ready);
+        // The household has several profiles: the picker comes first, and
+        // Sam's profile wants its PIN.
+        QCOMPARE(client.session.stage(), Stage::Profiles);
         QCOMPARE(client.session.serverName(), "Orvelo Demo");
+        const ProfileSummary sam = client.session.me()->profiles.at(1);
+        QVERIFY(sam.hasPin);
+        try {
+            fixtures::wait(client.session.switchProfile(sam, QStringLiteral("9999")));
+            QFAIL("a wrong PIN was taken");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.error(), "invalid_pin");
+        }
+        QCOMPARE(client.session.stage(), Stage::Profiles);
+        fixtures::wait(client.session.switchProfile(sam, QStringLiteral("1234")));
+        QCOMPARE(client.session.stage(), Stage::Ready);
+        QCOMPARE(client.session.me()->profile.name, "Sam");
     }
     // The next run starts with the stored token and skips the sign-in.
     Client again(&prefs, &secure);
     fixtures::wait(again.session.start());
-    QCOMPARE(again.session.stage(), Stage::Ready);
+    QCOMPARE(again.session.stage(), Stage::Profiles);
     QCOMPARE(again.session.me()->username, "demo");
 }
 
@@ -79,6 +93,8 @@ void TestDemoFlow::signInWithACode()
     const QuickConnectCode code = fixtures::wait(client.session.startQuickConnect());
     QCOMPARE(code.code.size(), 6);
     QCOMPARE(fixtures::wait(client.session.pollQuickConnect(code.secret)), "approved");
+    QCOMPARE(client.session.stage(), Stage::Profiles);
+    fixtures::wait(client.session.switchProfile(client.session.me()->profiles.at(0), std::nullopt));
     QCOMPARE(client.session.stage(), Stage::Ready);
 }
 

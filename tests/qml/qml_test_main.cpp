@@ -1,6 +1,9 @@
+#include "core/launch.h"
 #include "core/prefs.h"
 #include "core/secure_store.h"
 #include "core/session.h"
+#include "demo_sample.h"
+#include "demo_server.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "ui/hold_tap.h"
@@ -23,9 +26,28 @@ public:
     explicit SessionDriver(Session *session) : m_session(session) {}
     Q_INVOKABLE void go(int stage) { m_session->go(Stage(stage)); }
     Q_INVOKABLE void notify() { Q_EMIT m_session->changed(); }
+    // Connects to the demo server (started on first use) and signs in as
+    // "demo"; the stage then becomes profiles.
+    Q_INVOKABLE void signInDemo()
+    {
+        if (!m_demo) {
+            m_demo = std::make_unique<fixtures::DemoServer>();
+            m_sample = std::make_unique<fixtures::DemoSample>(*m_demo, 0);
+            m_demo->listen();
+        }
+        launch(signIn(m_session, m_demo->baseUrl().toString()));
+    }
 
 private:
+    static QCoro::Task<void> signIn(Session *session, QString address)
+    {
+        co_await session->connect(address);
+        co_await session->loginWithPassword(QStringLiteral("demo"), QStringLiteral("demo"));
+    }
+
     Session *m_session;
+    std::unique_ptr<fixtures::DemoServer> m_demo;
+    std::unique_ptr<fixtures::DemoSample> m_sample;
 };
 
 // Sends key events that TestCase cannot: key repeats.

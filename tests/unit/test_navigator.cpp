@@ -119,7 +119,7 @@ void TestNavigator::cleanupTestCase()
 
 void TestNavigator::init()
 {
-    m_navigator = std::make_unique<Navigator>();
+    m_navigator = std::make_unique<Navigator>(nullptr);
     m_navigator->setEngine(m_engine);
 }
 

@@ -1,13 +1,140 @@
 import QtQuick
+import QtQuick.Controls
+import Orvelo
 import Orvelo.Core
+import Orvelo.Kit as Kit
 
-// Stands in for the Shell until it is built.
+// The screen of the ready stage: one destination page at a time with the
+// mini player below it; the side menu beside it on a window at least 720
+// wide, else the bottom bar below it and, on Home, the bell and the
+// profile avatar over it. Back away from Home returns to Home.
 FocusScope {
-    Text {
-        anchors.centerIn: parent
-        text: "Shell" + (Session.error ? " · " + Session.error : "")
-        color: "#F2EDE4"
-        font.family: "InterTight"
-        font.pixelSize: 28
+    id: shell
+    objectName: "shell"
+
+    readonly property bool wide: state.isWide(width)
+    readonly property alias shellState: state
+    readonly property alias page: pageLoader
+
+    ShellState {
+        id: state
+        onPageChanged: shell.loadPage()
+        onUpdateOffered: (check) => updateDialog.createObject(shell, { check: check }).open()
+    }
+
+    BackGuard.canPop: state.currentIndex === 0
+    BackGuard.onBackRequested: state.back()
+
+    Component.onCompleted: {
+        loadPage()
+        state.start(shell)
+        Qt.callLater(shell.focusSelected)
+    }
+
+    // The focus goes to the shown destination's menu row or bar entry.
+    function focusSelected() {
+        if (shell.wide)
+            menu.selectedNode.requestFocus()
+        else
+            bar.selectedNode.requestFocus()
+    }
+
+    function loadPage() {
+        pageLoader.source = ""
+        pageLoader.setSource(Qt.resolvedUrl(state.pageSource), state.pageProperties)
+    }
+
+    // The neighbouring parts' entry points; their own pages come later.
+    function openProfileMenu() {
+        if (state.hasProfile)
+            Navigator.pushPage(Qt.resolvedUrl("PendingPage.qml"), { title: L.profileMenu, standalone: true }, shell)
+    }
+    function joinPartyWithCode() {
+        Navigator.pushPage(Qt.resolvedUrl("PendingPage.qml"), { title: L.joinWatchParty, standalone: true }, shell)
+    }
+    function openNotifications() {
+        state.openNotifications(shell)
+    }
+
+    SideMenu {
+        id: menu
+        objectName: "sideMenu"
+        shellState: state
+        visible: shell.wide
+        height: parent.height
+        onProfileMenu: shell.openProfileMenu()
+        onNotifications: shell.openNotifications()
+        onJoinParty: shell.joinPartyWithCode()
+    }
+
+    Kit.FocusGroup {
+        id: pageArea
+        objectName: "pageArea"
+        x: shell.wide ? menu.width : 0
+        width: shell.width - x
+        height: shell.height - (shell.wide ? 0 : bar.height)
+
+        Loader {
+            id: pageLoader
+            objectName: "destinationPage"
+            width: parent.width
+            height: parent.height - mini.height
+            focus: true
+        }
+        MiniPlayer {
+            id: mini
+            y: pageLoader.height
+            width: parent.width
+            height: implicitHeight
+        }
+
+        // On Home in the narrow layout: the bell and the profile avatar.
+        Bell {
+            visible: !shell.wide && state.currentIndex === 0
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.topMargin: 4
+            anchors.rightMargin: 4
+            onAction: shell.openNotifications()
+        }
+        Kit.Pickable {
+            objectName: "avatarButton"
+            visible: !shell.wide && state.currentIndex === 0 && state.hasProfile
+            x: 8
+            y: 6
+            radius: 24
+            focusScale: 1.04
+            onTap: shell.openProfileMenu()
+            ToolTip.visible: avatarHover.hovered || activeFocus
+            ToolTip.text: state.profile.name || ""
+            ToolTip.delay: 500
+            HoverHandler { id: avatarHover }
+            Item {
+                width: 36 + 8
+                height: 36 + 8
+                Kit.ProfileAvatar {
+                    anchors.centerIn: parent
+                    profile: state.profile
+                    size: 36
+                }
+            }
+        }
+    }
+
+    BottomBar {
+        id: bar
+        objectName: "bottomBar"
+        shellState: state
+        visible: !shell.wide
+        width: parent.width
+        height: implicitHeight
+        anchors.bottom: parent.bottom
+    }
+
+    Component {
+        id: updateDialog
+        UpdateDialog {
+            onClosed: destroy()
+        }
     }
 }

@@ -29,6 +29,10 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    // Private, so QML takes the one instance from create() instead of
+    // making its own.
+    UnreadNotifications() = default;
+
     int m_count = 0;
 };
 

@@ -1,0 +1,9 @@
+#include "core/video_engine.h"
+
+#include "core/mpv_engine.h"
+
+VideoDecoding VideoEngine::decoding = VideoDecoding::Direct;
+
+std::function<std::unique_ptr<MpvEngine>()> VideoEngine::factory = [] {
+    return std::make_unique<MpvEngine>();
+};

@@ -1,0 +1,127 @@
+import QtQuick
+import Orvelo.Core
+import Orvelo.Kit
+
+// A server image, addressed by an image kind and a path, loaded through the
+// artwork cache with the authorization of the Api in scope (the nearest
+// linked-server scope's, else the session's).
+//
+//   Kit.NetImage { kind: "thumb"; path: card.poster; width: 160; height: 240 }
+//
+// A path that begins with "/api/" is asked for as it is; any other at
+// "/api/images/" + kind + path. Without a path or a server the box shows
+// the placeholder (a film icon on `raised`), and so does a failed load.
+// While the first picture loads the box stays transparent and the picture
+// then fades in over 220 ms; one that is ready at once (from memory) shows
+// at once; a new address keeps the previous picture until the new one is
+// there. The picture is decoded at the box's width (times the device
+// pixel ratio) unless `decodeAtWidth` is false.
+Item {
+    id: root
+
+    property string kind: "thumb"
+    // A text, or undefined / null for none.
+    property var path
+    // How the picture fills the box (Image.fillMode): cover by default.
+    property int fit: Image.PreserveAspectCrop
+    property bool decodeAtWidth: true
+
+    // The image source ("" when there is nothing to load).
+    readonly property string address: {
+        // Follows the server's address, and reads the scope again when the
+        // image comes into a window (a page gets its scope before it shows).
+        ImageAddress.base
+        root.Window.window
+        return NetImageSource.source(root, root.kind, root.path)
+    }
+    readonly property bool ready: front.status === Image.Ready
+    readonly property bool failed: root.address === "" || front.status === Image.Error
+    // Shown: the placeholder, unless a previous picture still stands.
+    readonly property bool placeholderShown: root.failed && back.status !== Image.Ready
+
+    readonly property int decodeWidth: root.decodeAtWidth && isFinite(root.width) && root.width > 0
+                                       ? Math.round(root.width) : 0
+
+    clip: true
+
+    onAddressChanged: root.load()
+    Component.onCompleted: root.load()
+
+    // Starts showing `address`: at once when it is in memory, else after a
+    // fade, with the picture shown so far kept behind it meanwhile.
+    function load() {
+        if (front.source.toString() === root.address)
+            return
+        fade.stop()
+        back.source = front.status === Image.Ready ? front.source : ""
+        front.source = root.address
+        if (front.status === Image.Ready) {
+            front.opacity = 1
+            back.source = ""
+        } else {
+            front.opacity = 0
+        }
+    }
+
+    Rectangle {
+        objectName: "netImagePlaceholder"
+        anchors.fill: parent
+        visible: root.placeholderShown
+        color: Ov.raised
+
+        Text {
+            anchors.centerIn: parent
+            text: "\ue02c" // movie
+            font.family: "Material Icons"
+            font.pixelSize: 32
+            color: Ov.lineStrong
+        }
+    }
+
+    Image {
+        id: back
+        objectName: "netImagePrevious"
+        anchors.fill: parent
+        visible: back.status === Image.Ready
+        fillMode: root.fit
+        horizontalAlignment: Image.AlignHCenter
+        verticalAlignment: Image.AlignVCenter
+        sourceSize.width: root.decodeWidth
+        asynchronous: true
+        smooth: true
+        mipmap: false
+    }
+
+    Image {
+        id: front
+        objectName: "netImagePicture"
+        anchors.fill: parent
+        fillMode: root.fit
+        horizontalAlignment: Image.AlignHCenter
+        verticalAlignment: Image.AlignVCenter
+        sourceSize.width: root.decodeWidth
+        asynchronous: true
+        smooth: true
+        mipmap: false
+        opacity: 0
+
+        onStatusChanged: {
+            if (front.status === Image.Ready) {
+                if (front.opacity < 1)
+                    fade.restart()
+            } else if (front.status === Image.Error) {
+                back.source = ""
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: fade
+        target: front
+        property: "opacity"
+        to: 1
+        duration: 220
+        easing.type: Easing.Linear
+        onFinished: back.source = ""
+    }
+}

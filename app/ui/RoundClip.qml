@@ -1,0 +1,39 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// Clips its content to a rounded rectangle of `radius`. With a GPU the
+// content is drawn through a mask; the software renderer (offscreen tests)
+// has no shader effects and clips to the plain rectangle.
+//
+//   Kit.RoundClip { width: 160; height: 240; radius: 14; Kit.NetImage { anchors.fill: parent } }
+Item {
+    id: root
+
+    property real radius: 0
+    default property alias content: inner.data
+
+    readonly property bool masked: false && root.radius > 0 && root.width > 0 && root.height > 0
+                                   && root.GraphicsInfo.api !== GraphicsInfo.Software
+                                   && root.GraphicsInfo.api !== GraphicsInfo.Unknown
+
+    clip: !root.masked
+
+    Item {
+        id: inner
+        anchors.fill: parent
+        layer.enabled: root.masked
+        layer.smooth: true
+        layer.effect: OpacityMask {
+            maskSource: mask
+        }
+    }
+
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: root.radius
+        antialiasing: true
+        visible: false
+        layer.enabled: root.masked
+    }
+}

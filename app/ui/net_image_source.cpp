@@ -1,0 +1,36 @@
+#include "ui/net_image_source.h"
+
+#include "core/api.h"
+#include "core/image_address.h"
+#include "core/page_scope.h"
+#include "core/session.h"
+
+#include <QJSEngine>
+
+NetImageSource &NetImageSource::instance()
+{
+    static NetImageSource source;
+    return source;
+}
+
+NetImageSource *NetImageSource::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+std::shared_ptr<Api> NetImageSource::apiAt(const QObject *context)
+{
+    if (const PageScope *scope = ApiScope::maybeOf(context); scope && scope->api())
+        return scope->api();
+    const Session *session = Session::instance();
+    return session ? session->api() : nullptr;
+}
+
+QString NetImageSource::source(QObject *context, const QString &kind, const QVariant &path) const
+{
+    if (!path.isValid() || path.isNull() || path.metaType() != QMetaType::fromType<QString>())
+        return {};
+    const std::shared_ptr<Api> api = apiAt(context);
+    return ImageAddress::sourceOf(api.get(), kind, path.toString());
+}

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+
+// The PIN dialog: the profile's avatar and the title, four dots, the
+// message of a refused PIN and the keypad ("1" has the focus first). The
+// digit keys of the keyboard and the keypad type, Backspace and the
+// backspace key take one back, the fourth digit checks at once; Escape and
+// the close key close the dialog without a result.
+//
+// Without `action` the check switches the session to the profile; the
+// screen-time block page hands an action that takes the PIN instead
+// (PinDialogState::setAction). `finished(true)` follows a successful check.
+Popup {
+    id: dialog
+    property alias profileId: pinState.profileId
+    property alias title: pinState.title
+    readonly property PinDialogState dialogState: pinState
+    readonly property Kit.PinEntry entry: pinState.entry
+    property bool result: false
+
+    signal finished(bool ok)
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+
+    onOpened: Navigator.addDialog(dialog)
+    onClosed: {
+        Navigator.removeDialog(dialog)
+        dialog.finished(dialog.result)
+    }
+
+    PinDialogState {
+        id: pinState
+        onAccepted: {
+            dialog.result = true
+            dialog.close()
+        }
+    }
+
+    background: Rectangle {
+        radius: 28
+        color: Ov.surface
+        border.width: 1
+        border.color: Ov.line
+    }
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+
+    contentItem: FocusScope {
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        focus: true
+
+        Keys.onPressed: (event) => {
+            if (dialog.entry.keyPressed(event.key, event.text))
+                event.accepted = true
+        }
+
+        Column {
+            id: column
+            spacing: 0
+
+            Row {
+                spacing: 14
+                anchors.horizontalCenter: parent.horizontalCenter
+                Kit.ProfileAvatar {
+                    profile: pinState.profile
+                    size: 40
+                }
+                Text {
+                    objectName: "pinTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: pinState.titleText
+                    font: ThemeText.titleLarge
+                    color: Ov.text
+                    textFormat: Text.PlainText
+                }
+            }
+            Item { width: 1; height: 20 }
+            Row {
+                objectName: "pinDots"
+                anchors.horizontalCenter: parent.horizontalCenter
+                Repeater {
+                    model: dialog.entry.dots
+                    Item {
+                        required property int index
+                        width: 18 + 16
+                        height: 18 + 16
+                        Rectangle {
+                            objectName: "pinDot"
+                            readonly property bool filled: index < dialog.entry.length
+                            anchors.centerIn: parent
+                            width: 18
+                            height: 18
+                            radius: 9
+                            border.width: 2
+                            border.color: Ov.lineStrong
+                            color: filled ? Ov.bulb : "transparent"
+                            Behavior on color { ColorAnimation { duration: 120 } }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "pinError"
+                width: keypad.width
+                height: 28
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: (L.language, Kit.ErrorText.errorText(dialog.entry.error || null))
+                color: Ov.onAir
+                font: ThemeText.bodyMedium
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            Kit.FocusGroup {
+                id: keypad
+                objectName: "pinKeypad"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: grid.implicitWidth
+                height: grid.implicitHeight
+                Grid {
+                    id: grid
+                    columns: 3
+                    Repeater {
+                        model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "close", "0", "backspace"]
+                        PinKey {
+                            required property string modelData
+                            label: modelData
+                            autofocus: modelData === "1"
+                            onTap: {
+                                if (modelData === "close")
+                                    dialog.close()
+                                else if (modelData === "backspace")
+                                    dialog.entry.back()
+                                else
+                                    dialog.entry.add(Number(modelData))
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component PinKey: Kit.Pickable {
+        id: key
+        property string label
+        readonly property bool digit: label.length === 1
+        objectName: "pinKey-" + label
+        radius: 40
+        focusScale: 1.04
+        Item {
+            width: 64 + 10
+            height: 64 + 10
+            Rectangle {
+                anchors.centerIn: parent
+                width: 64
+                height: 64
+                radius: 32
+                color: Ov.raised
+            }
+            Text {
+                anchors.centerIn: parent
+                visible: key.digit
+                text: key.label
+                font.family: "BigShoulders"
+                font.pixelSize: 28
+                font.weight: 800
+                color: Ov.text
+                textFormat: Text.PlainText
+            }
+            Kit.Icon {
+                anchors.centerIn: parent
+                visible: !key.digit
+                name: key.label
+                color: Ov.muted
+            }
+        }
+    }
+}

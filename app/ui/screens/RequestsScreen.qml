@@ -1,0 +1,7 @@
+import QtQuick
+import Orvelo.Core
+
+// The media requests page. Not in this build yet.
+PendingPage {
+    title: L.navRequests
+}

@@ -1,0 +1,301 @@
+// The video view on real OpenGL (under Xvfb): libmpv's picture drawn into the
+// Qt Quick item through the render API, the display kept awake while it
+// plays, and teardown of engine, view and window in any order.
+#include "core/engine_link.h"
+#include "core/mpv_engine.h"
+#include "core/mpv_handle.h"
+#include "core/video_view.h"
+#include "engine/engine_context.h"
+#include "fake_server.h"
+#include "main/app_main.h"
+#include "media.h"
+#include "task_wait.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QtTest>
+
+using fixtures::FakeServer;
+using fixtures::Media;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Stands in for the engine layer: records what goes to the plug-ins.
+class RecordingContext : public orvelo::EngineContext
+{
+public:
+    QQuickView *view() override { return nullptr; }
+    void send(const QString &channel, const QString &method, const QVariant &arguments,
+              orvelo::ChannelReplyHandler reply) override
+    {
+        calls.append({channel, method, arguments.toMap()});
+        reply(orvelo::ChannelReply{});
+    }
+
+    struct Call
+    {
+        QString channel;
+        QString method;
+        QVariantMap arguments;
+    };
+    QList<Call> calls;
+
+    std::optional<bool> lastAwake() const
+    {
+        for (auto it = calls.crbegin(); it != calls.crend(); ++it) {
+            if (it->method == QLatin1String("KeepAwake"))
+                return it->arguments.value(QStringLiteral("awake")).toBool();
+        }
+        return std::nullopt;
+    }
+};
+
+MpvSettings quiet()
+{
+    MpvSettings settings;
+    settings.audioOutput = QStringLiteral("null");
+    return settings;
+}
+
+bool isBlack(const QColor &c)
+{
+    return c.red() < 16 && c.green() < 16 && c.blue() < 16;
+}
+
+bool isRed(const QColor &c)
+{
+    return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+bool isBlue(const QColor &c)
+{
+    return c.blue() > 200 && c.red() < 60 && c.green() < 60;
+}
+
+bool allBlack(const QImage &image)
+{
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            if (!isBlack(image.pixelColor(x, y)))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestVideoView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void blackBeforeTheFirstOpen();
+    void drawsThePictureFittedAndLetterboxed();
+    void keepsTheDisplayAwakeWhilePlaying();
+    void teardownInAnyOrder_data();
+    void teardownInAnyOrder();
+
+private:
+    std::unique_ptr<QQuickView> makeWindow(MpvEngine *engine);
+    static VideoView *videoView(QQuickView &window);
+    void openHalves(MpvEngine &engine);
+
+    FakeServer m_server;
+    QString m_halves;
+    QString m_clip;
+};
+
+void TestVideoView::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server with OpenGL (scripts/test runs the suite under xvfb-run)");
+    QVERIFY(QQuickWindow::graphicsApi() == QSGRendererInterface::OpenGL);
+    m_halves = Media::halves();
+    m_clip = Media::clip();
+    QVERIFY(!m_halves.isEmpty());
+    QVERIFY(!m_clip.isEmpty());
+    QVERIFY(m_server.listen());
+    m_server.serveFile(QStringLiteral("/media/halves.mp4"), m_halves, "video/mp4");
+    m_server.serveFile(QStringLiteral("/media/clip.mp4"), m_clip, "video/mp4");
+}
+
+void TestVideoView::cleanup()
+{
+    setEngineContext(nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+}
+
+std::unique_ptr<QQuickView> TestVideoView::makeWindow(MpvEngine *engine)
+{
+    auto window = std::make_unique<QQuickView>();
+    registerOrveloQml(window->engine());
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    const QUrl url(QStringLiteral("qrc:/tests/VideoViewTest.qml"));
+    auto *component = new QQmlComponent(window->engine(), window.get());
+    component->setData(QByteArrayLiteral("import Orvelo.Core\n"
+                                         "VideoView { width: 400; height: 400 }\n"),
+                       url);
+    QObject *root = component->createWithInitialProperties(
+        {{QStringLiteral("engine"), QVariant::fromValue(engine)}});
+    if (!qobject_cast<VideoView *>(root)) {
+        qWarning() << component->errors();
+        return nullptr;
+    }
+    window->setContent(url, component, root);
+    window->resize(400, 400);
+    window->show();
+    return window;
+}
+
+VideoView *TestVideoView::videoView(QQuickView &window)
+{
+    return qobject_cast<VideoView *>(window.rootObject());
+}
+
+void TestVideoView::openHalves(MpvEngine &engine)
+{
+    fixtures::wait(engine.open(m_server.url("/media/halves.mp4").toString(), {}));
+}
+
+void TestVideoView::blackBeforeTheFirstOpen()
+{
+    MpvEngine engine(quiet());
+    auto window = makeWindow(&engine);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(videoView(*window)->size(), QSizeF(400, 400));
+    const QImage image = window->grabWindow();
+    QCOMPARE(image.size(), QSize(400, 400) * window->devicePixelRatio());
+    QVERIFY(allBlack(image));
+}
+
+void TestVideoView::drawsThePictureFittedAndLetterboxed()
+{
+    MpvEngine engine(quiet());
+    auto window = makeWindow(&engine);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    openHalves(engine);
+    QVERIFY(engine.hasVideoOutput());
+    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 5000);
+
+    // The 16:9 picture fills the width of the square view, centred, with
+    // black above and below; red on top, blue below, as in the file.
+    QImage image;
+    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(image = window->grabWindow()), 5000);
+    const qreal dpr = window->devicePixelRatio();
+    auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * dpr); };
+    QVERIFY2(isRed(at(200, 150)), qPrintable(at(200, 150).name()));
+    QVERIFY2(isBlue(at(200, 250)), qPrintable(at(200, 250).name()));
+    QVERIFY2(isRed(at(5, 100)), qPrintable(at(5, 100).name()));
+    QVERIFY2(isBlack(at(200, 40)), qPrintable(at(200, 40).name()));
+    QVERIFY2(isBlack(at(200, 360)), qPrintable(at(200, 360).name()));
+}
+
+void TestVideoView::keepsTheDisplayAwakeWhilePlaying()
+{
+    RecordingContext context;
+    setEngineContext(&context);
+    MpvEngine engine(quiet());
+    auto window = makeWindow(&engine);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    VideoView *view = videoView(*window);
+    QVERIFY(!view->keepsDisplayAwake());
+
+    openHalves(engine);
+    QVERIFY(view->keepsDisplayAwake());
+    QCOMPARE(context.lastAwake(), std::optional<bool>(true));
+    QCOMPARE(context.calls.last().channel, QStringLiteral("orvelo/video_output"));
+    const QString holder = context.calls.last().arguments.value(QStringLiteral("holder")).toString();
+    QVERIFY(!holder.isEmpty());
+
+    fixtures::wait(engine.pause());
+    QVERIFY(!view->keepsDisplayAwake());
+    QCOMPARE(context.lastAwake(), std::optional<bool>(false));
+
+    fixtures::wait(engine.play());
+    QCOMPARE(context.lastAwake(), std::optional<bool>(true));
+    // The end of the file pauses: the display may sleep again.
+    QTRY_VERIFY_WITH_TIMEOUT(engine.completed(), 5000);
+    QCOMPARE(context.lastAwake(), std::optional<bool>(false));
+
+    fixtures::wait(engine.play());
+    QCOMPARE(context.lastAwake(), std::optional<bool>(true));
+    window.reset(); // a view that goes lets the display sleep
+    QCOMPARE(context.lastAwake(), std::optional<bool>(false));
+    for (const auto &call : std::as_const(context.calls))
+        QCOMPARE(call.arguments.value(QStringLiteral("holder")).toString(), holder);
+}
+
+void TestVideoView::teardownInAnyOrder_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::newRow("dispose the engine while drawn") << QStringLiteral("dispose");
+    QTest::newRow("delete the engine while drawn") << QStringLiteral("delete engine");
+    QTest::newRow("delete the view while drawn") << QStringLiteral("delete view");
+    QTest::newRow("close the window while drawn") << QStringLiteral("delete window");
+    QTest::newRow("a new view takes over") << QStringLiteral("new view");
+}
+
+void TestVideoView::teardownInAnyOrder()
+{
+    QFETCH(QString, order);
+    auto engine = std::make_unique<MpvEngine>(quiet());
+    auto window = makeWindow(engine.get());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // A clip with sound, which plays on when the picture has nowhere to go.
+    fixtures::wait(engine->open(m_server.url("/media/clip.mp4").toString(), {}));
+    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 5000);
+
+    if (order == QLatin1String("dispose")) {
+        engine->dispose();
+        QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(allBlack(window->grabWindow()), 5000);
+        engine.reset();
+    } else if (order == QLatin1String("delete engine")) {
+        engine.reset();
+        QVERIFY(videoView(*window)->engine() == nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(allBlack(window->grabWindow()), 5000);
+    } else if (order == QLatin1String("delete view")) {
+        delete window->rootObject();
+        window->grabWindow(); // a frame, in which the view's node goes
+        const double at = engine->positionSeconds();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 5000); // plays on
+        engine.reset();
+    } else if (order == QLatin1String("delete window")) {
+        window.reset();
+        const double at = engine->positionSeconds();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 5000); // plays on
+        engine.reset();
+    } else if (order == QLatin1String("new view")) {
+        window.reset();
+        window = makeWindow(engine.get());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 5000);
+        engine.reset();
+    }
+    window.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+}
+
+int main(int argc, char **argv)
+{
+    // As the engine layer does at start-up: the video view draws with OpenGL.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    TestVideoView test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_video_view.moc"

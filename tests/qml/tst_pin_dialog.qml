@@ -1,0 +1,145 @@
+import QtQuick
+import QtTest
+import Orvelo
+import Orvelo.Core
+
+// The profile picker on the demo account and the PIN dialog of its
+// protected profile: typing from the keyboard and the keypad, a refused
+// PIN, the switch.
+TestCase {
+    id: test
+    name: "PinDialog"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 700
+
+    Component {
+        id: rootComponent
+        OrveloApp { anchors.fill: parent }
+    }
+
+    // Finds an object by name among the visual children and the other
+    // objects below.
+    function find(parent, name) {
+        if (!parent)
+            return null
+        if (parent.objectName === name)
+            return parent
+        const lists = [parent.children, parent.resources]
+        for (const list of lists) {
+            if (!list)
+                continue
+            for (let i = 0; i < list.length; ++i) {
+                const found = find(list[i], name)
+                if (found)
+                    return found
+            }
+        }
+        if (parent.contentItem && parent.contentItem !== parent) {
+            const found = find(parent.contentItem, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function filledDots(dialog) {
+        const dots = find(dialog.contentItem, "pinDots")
+        let filled = 0
+        for (let i = 0; i < dots.children.length; ++i) {
+            const dot = dots.children[i].children[0]
+            if (dot && dot.filled)
+                ++filled
+        }
+        return filled
+    }
+
+    function signedInPicker() {
+        sessionDriver.go(Stage.Starting)
+        sessionDriver.signInDemo()
+        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        const root = createTemporaryObject(rootComponent, test)
+        verify(root !== null)
+        const screen = find(root, "stageSwitcher").current
+        tryVerify(() => find(screen, "profile-p-sam") !== null, 3000)
+        return { root: root, screen: screen }
+    }
+
+    function test_pickerShowsTheProfiles() {
+        const ui = signedInPicker()
+        const main = find(ui.screen, "profile-p-main")
+        // The current profile's tile has the focus.
+        tryVerify(() => main.activeFocus, 3000)
+        compare(find(ui.screen, "whosWatching").text, "WHO'S WATCHING?")
+        // A kids profile shows the label, a protected one the lock badge.
+        verify(find(find(ui.screen, "profile-p-mila"), "kidsLabel").visible)
+        verify(!find(find(ui.screen, "profile-p-guest"), "kidsLabel").visible)
+        verify(find(find(ui.screen, "profile-p-sam"), "lockBadge").visible)
+        verify(!find(main, "lockBadge").visible)
+        // The arrows move between the tiles.
+        keyClick(Qt.Key_Right)
+        tryVerify(() => find(ui.screen, "profile-p-sam").activeFocus)
+    }
+
+    function test_pinFromKeyboardAndKeypad() {
+        const ui = signedInPicker()
+        const sam = find(ui.screen, "profile-p-sam")
+        mouseClick(sam)
+        const picker = find(ui.screen, "profilesScreen")
+        tryVerify(() => picker.pinDialogShown !== null && picker.pinDialogShown.opened, 3000)
+        const dialog = picker.pinDialogShown
+        compare(Session.stage, Stage.Profiles, "a protected profile asks first")
+        compare(find(dialog.contentItem, "pinTitle").text, "PIN for Sam")
+        const one = find(dialog.contentItem, "pinKey-1")
+        tryVerify(() => one.activeFocus, 3000)
+
+        // Three digits from the keyboard fill three dots; Backspace takes
+        // one back.
+        keyClick(Qt.Key_9)
+        keyClick(Qt.Key_8)
+        keyClick(Qt.Key_7)
+        compare(filledDots(dialog), 3)
+        keyClick(Qt.Key_Backspace)
+        compare(filledDots(dialog), 2)
+        // The fourth digit checks at once; the wrong PIN is refused.
+        keyClick(Qt.Key_7)
+        keyClick(Qt.Key_6)
+        tryCompare(find(dialog.contentItem, "pinError"), "text", "Wrong PIN, try again.", 5000)
+        compare(filledDots(dialog), 0)
+        compare(dialog.entry.pin, "")
+        compare(Session.stage, Stage.Profiles)
+
+        // The next digit, from the keypad, clears the message.
+        mouseClick(find(dialog.contentItem, "pinKey-1"))
+        compare(find(dialog.contentItem, "pinError").text, "")
+        compare(filledDots(dialog), 1)
+        mouseClick(find(dialog.contentItem, "pinKey-backspace"))
+        compare(filledDots(dialog), 0)
+        // The OK key on the focused keypad key types its digit.
+        find(dialog.contentItem, "pinKey-1").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        compare(filledDots(dialog), 1)
+        for (const digit of ["2", "3", "4"])
+            mouseClick(find(dialog.contentItem, "pinKey-" + digit))
+        tryCompare(Session, "stage", Stage.Ready, 5000)
+    }
+
+    function test_closeKeyAndEscapeCloseWithoutSwitching() {
+        const ui = signedInPicker()
+        for (const close of ["key", "escape"]) {
+            mouseClick(find(ui.screen, "profile-p-sam"))
+            const picker = find(ui.screen, "profilesScreen")
+            tryVerify(() => picker.pinDialogShown !== null && picker.pinDialogShown.opened, 3000)
+            const dialog = picker.pinDialogShown
+            keyClick(Qt.Key_5)
+            if (close === "key")
+                mouseClick(find(dialog.contentItem, "pinKey-close"))
+            else
+                keyClick(Qt.Key_Escape)
+            tryVerify(() => picker.pinDialogShown === null, 3000)
+            compare(Session.stage, Stage.Profiles)
+            wait(50)
+        }
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick
+import QtTest
+import Orvelo
+import Orvelo.Core
+
+// The shell on the demo account: its destinations in the side menu or the
+// bottom bar by the window's width, the count badges, back on the shell and
+// the notifications page.
+TestCase {
+    id: test
+    name: "Shell"
+    when: windowShown
+    visible: true
+    width: 1000
+    height: 700
+
+    Component {
+        id: rootComponent
+        OrveloApp {}
+    }
+    Component {
+        id: countComponent
+        Count {}
+    }
+
+    function find(parent, name) {
+        if (!parent)
+            return null
+        if (parent.objectName === name)
+            return parent
+        const lists = [parent.children, parent.resources]
+        for (const list of lists) {
+            if (!list)
+                continue
+            for (let i = 0; i < list.length; ++i) {
+                const found = find(list[i], name)
+                if (found)
+                    return found
+            }
+        }
+        return null
+    }
+
+    // The demo account signed in, with the shell shown at `width`.
+    function shownShell(width) {
+        sessionDriver.go(Stage.Starting)
+        sessionDriver.signInDemo()
+        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        const root = createTemporaryObject(rootComponent, test, { width: width, height: 700 })
+        verify(root !== null)
+        sessionDriver.go(Stage.Ready)
+        let shell = null
+        tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
+        // Home, Search, Watchlist, Live TV, seven libraries (one hidden of
+        // eight), Cabin, Requests, Settings.
+        tryCompare(shell.shellState, "count", 14, 5000)
+        return { root: root, shell: shell }
+    }
+
+    function pageTitle(shell) {
+        return find(shell.page.item, "pageTitle").text
+    }
+
+    function test_sideMenuFrom720() {
+        const ui = shownShell(720)
+        verify(find(ui.shell, "sideMenu").visible)
+        verify(!find(ui.shell, "bottomBar").visible)
+        ui.root.width = 719.9
+        verify(!find(ui.shell, "sideMenu").visible)
+        verify(find(ui.shell, "bottomBar").visible)
+        ui.root.width = 720
+        verify(find(ui.shell, "sideMenu").visible)
+    }
+
+    function test_countBadges() {
+        const badge = createTemporaryObject(countComponent, test)
+        for (const [count, text] of [[1, "1"], [99, "99"], [100, "99+"], [2500, "99+"]]) {
+            badge.count = count
+            compare(find(badge, "countText").text, text)
+        }
+        // The demo server has three unread notifications.
+        const ui = shownShell(1000)
+        const row = find(ui.shell, "notificationsRow")
+        tryCompare(UnreadNotifications, "count", 3, 5000)
+        compare(find(row, "countText").text, "3")
+    }
+
+    function test_wideMenuAndBackGoesHomeFirst() {
+        const ui = shownShell(1000)
+        const state = ui.shell.shellState
+        // The selected row has the focus; Home is shown.
+        tryVerify(() => find(ui.shell, "menuItem-Home").activeFocus, 3000)
+        compare(pageTitle(ui.shell), "HOME")
+
+        mouseClick(find(ui.shell, "menuItem-Films"))
+        compare(state.currentIndex, 4)
+        tryCompare(ui.shell.page, "status", Loader.Ready)
+        compare(pageTitle(ui.shell), "FILMS")
+        // A locked library shows its pad's place, never its page.
+        state.currentIndex = 10
+        tryCompare(ui.shell.page, "status", Loader.Ready)
+        compare(ui.shell.page.item.locked, true)
+        compare(ui.shell.page.item.library.name, "Private")
+
+        keyClick(Qt.Key_Escape)
+        compare(state.currentIndex, 0)
+        compare(Navigator.depth, 1)
+        compare(pageTitle(ui.shell), "HOME")
+        // On Home back does nothing.
+        keyClick(Qt.Key_Escape)
+        compare(state.currentIndex, 0)
+        compare(Session.stage, Stage.Ready)
+    }
+
+    function test_narrowBarAndBell() {
+        const ui = shownShell(600)
+        const state = ui.shell.shellState
+        const bar = find(ui.shell, "bottomBar")
+        // Home, Search, Watchlist, the first library (after Live TV) and
+        // Settings.
+        compare(state.barPositions, [0, 1, 2, 4, 13])
+        // Home's entry keeps the focus it took before the libraries came.
+        tryVerify(() => find(bar, "barEntry-Home").activeFocus, 3000)
+        verify(find(ui.shell, "bell").visible)
+        verify(find(ui.shell, "avatarButton").visible)
+        tryCompare(find(ui.shell, "bellBadge"), "visible", true, 5000)
+
+        mouseClick(find(bar, "barEntry-Settings"))
+        compare(state.currentIndex, 13)
+        compare(pageTitle(ui.shell), "SETTINGS")
+        verify(!find(ui.shell, "bell").visible)
+        verify(!find(ui.shell, "avatarButton").visible)
+
+        // A destination without an entry marks Home in the bar.
+        state.currentIndex = 3
+        compare(state.barIndex, 0)
+        keyClick(Qt.Key_Escape)
+        compare(state.currentIndex, 0)
+    }
+
+    function test_notificationsPage() {
+        const ui = shownShell(1000)
+        // The row lies below the fold: the focus brings it into view and
+        // the OK key opens the page.
+        find(ui.shell, "menuItem-Notifications").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryCompare(Navigator, "depth", 2, 3000)
+        const page = Navigator.view.currentItem
+        tryCompare(page, "title", "Notifications", 3000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Navigator, "depth", 1, 3000)
+        compare(ui.shell.shellState.currentIndex, 0)
+    }
+}
