@@ -24,6 +24,9 @@ Pickable {
     property real tileWidth: 160
     // true or false; undefined for the card's own shape.
     property var wide: undefined
+    // A rounded mask of the image's size to share among the tiles of a
+    // row (see RoundClip); each tile draws its own without it.
+    property Item imageMask: null
 
     readonly property TileInfo info: info
 
@@ -51,6 +54,7 @@ Pickable {
             width: info.imageWidth
             height: info.imageHeight
             radius: 14
+            mask: tile.imageMask
 
             Loader {
                 anchors.fill: parent

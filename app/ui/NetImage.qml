@@ -53,7 +53,8 @@ Item {
         if (front.source.toString() === root.address)
             return
         fade.stop()
-        back.source = front.status === Image.Ready ? front.source : ""
+        // Nothing to load: the placeholder, not the last picture.
+        back.source = front.status === Image.Ready && root.address !== "" ? front.source : ""
         front.source = root.address
         if (front.status === Image.Ready) {
             front.opacity = 1

@@ -11,8 +11,11 @@ Item {
 
     property real radius: 0
     default property alias content: inner.data
+    // A mask to share among clips of one size (a hidden rounded Rectangle
+    // with `layer.enabled`), so that each clip does not draw its own.
+    property Item mask: null
 
-    readonly property bool masked: false && root.radius > 0 && root.width > 0 && root.height > 0
+    readonly property bool masked: root.radius > 0 && root.width > 0 && root.height > 0
                                    && root.GraphicsInfo.api !== GraphicsInfo.Software
                                    && root.GraphicsInfo.api !== GraphicsInfo.Unknown
 
@@ -24,16 +27,16 @@ Item {
         layer.enabled: root.masked
         layer.smooth: true
         layer.effect: OpacityMask {
-            maskSource: mask
+            maskSource: root.mask ? root.mask : ownMask
         }
     }
 
     Rectangle {
-        id: mask
+        id: ownMask
         anchors.fill: parent
         radius: root.radius
         antialiasing: true
         visible: false
-        layer.enabled: root.masked
+        layer.enabled: root.masked && !root.mask
     }
 }

@@ -599,6 +599,11 @@ void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
     QTRY_VERIFY(placeholder->isVisible());
     QVERIFY(!back->isVisible());
 
+    // So does a path taken away from a picture.
+    twin->setProperty("path", QVariant());
+    QVERIFY(twin->findChild<QQuickItem *>(u"netImagePlaceholder"_s)->isVisible());
+    QVERIFY(!twin->findChild<QQuickItem *>(u"netImagePrevious"_s)->isVisible());
+
     root.reset();
     ImageProvider::currentApi = sessionApi;
     DiskImageCache::resetForTesting(QString());
