@@ -308,6 +308,10 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
                 continue;
             const AxisNames &axis = vertical ? yAxis : xAxis;
             const qreal viewport = vertical ? view->height() : view->width();
+            // A view not laid out yet has nothing to measure against: a
+            // scroll worked out now would leave it stuck part-way.
+            if (viewport <= 0)
+                continue;
             const qreal current = view->property(axis.content).toReal();
             const qreal origin = view->property(axis.origin).toReal();
             const qreal minimum = origin - view->property(axis.marginBefore).toReal();
