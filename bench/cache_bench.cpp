@@ -12,6 +12,7 @@
 // Defaults: 10000 files, 320 MiB of real bytes, 200 runs, bursts of 50.
 // --sparse makes the files without writing their bytes (fast to set up;
 // deleting them is cheaper than deleting real ones).
+#include "picture_server.h"
 #include "core/api.h"
 #include "core/disk_image_cache.h"
 #include "core/image_address.h"
@@ -80,65 +81,6 @@ private:
     qint64 m_longest = 0;
 };
 
-// Answers every GET with the poster, headers and body in one write, on its
-// own thread; keeps connections open.
-class PosterServer : public QObject
-{
-public:
-    explicit PosterServer(QByteArray body)
-        : m_answer("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: "
-                   + QByteArray::number(body.size()) + "\r\n\r\n" + body)
-    {
-    }
-    ~PosterServer() override
-    {
-        QMetaObject::invokeMethod(this, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    quint16 start()
-    {
-        m_thread.start();
-        moveToThread(&m_thread);
-        quint16 port = 0;
-        QMetaObject::invokeMethod(
-            this,
-            [this, &port] {
-                m_server = new QTcpServer;
-                QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
-                if (m_server->listen(QHostAddress::LocalHost))
-                    port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
-        return port;
-    }
-    int requests() const { return m_requests.load(); }
-
-private:
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            auto pending = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
-                pending->append(socket->readAll());
-                qsizetype end;
-                while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
-                    pending->remove(0, end + 4);
-                    ++m_requests;
-                    socket->write(m_answer);
-                }
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    QByteArray m_answer;
-    QThread m_thread;
-    QTcpServer *m_server = nullptr;
-    std::atomic<int> m_requests{0};
-};
 
 QByteArray posterJpeg()
 {
@@ -275,7 +217,8 @@ int main(int argc, char **argv)
 
     // --- provider: misses, then hits ------------------------------------
     const QByteArray poster = posterJpeg();
-    PosterServer server(poster);
+    const QByteArray posterAnswer = PictureServer::jpegAnswer(poster);
+    PictureServer server([&posterAnswer](const QByteArray &) -> const QByteArray & { return posterAnswer; });
     const quint16 port = server.start();
     if (!port)
         return 1;

@@ -14,6 +14,7 @@
 // Defaults: 500 tiles, a key every 33 ms, tile width 160. --screenshot
 // saves the window after the focus rested on tile I (default 12) and
 // exits without timing; --fanart puts the row on a fan-art page frame.
+#include "picture_server.h"
 #include "core/api.h"
 #include "core/disk_image_cache.h"
 #include "core/image_provider.h"
@@ -79,69 +80,19 @@ QByteArray pictureJpeg(int index, QSize size)
     return bytes;
 }
 
-// Answers GET /api/images/<kind>/p/<n>.jpg with picture n modulo the set,
-// on its own thread; keeps connections open.
-class PictureServer : public QObject
+// The posters and stills the row asks for: the number in a request's path
+// picks one of `pictures` made in advance.
+class Pictures
 {
 public:
-    explicit PictureServer(int pictures)
+    explicit Pictures(int pictures)
     {
         for (int i = 0; i < pictures; ++i) {
-            m_posters << answer(pictureJpeg(i, QSize(300, 450)));
-            m_stills << answer(pictureJpeg(i, QSize(640, 360)));
-        }
-    }
-    ~PictureServer() override
-    {
-        QMetaObject::invokeMethod(this, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    quint16 start()
-    {
-        m_thread.start();
-        moveToThread(&m_thread);
-        quint16 port = 0;
-        QMetaObject::invokeMethod(
-            this,
-            [this, &port] {
-                m_server = new QTcpServer;
-                QObject::connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
-                if (m_server->listen(QHostAddress::LocalHost))
-                    port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
-        return port;
-    }
-    int requests() const { return m_requests.load(); }
-
-private:
-    static QByteArray answer(const QByteArray &body)
-    {
-        return "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(body.size())
-               + "\r\n\r\n" + body;
-    }
-
-    void accept()
-    {
-        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-            auto pending = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
-                pending->append(socket->readAll());
-                qsizetype end;
-                while ((end = pending->indexOf("\r\n\r\n")) >= 0) {
-                    const QByteArray head = pending->left(end);
-                    pending->remove(0, end + 4);
-                    ++m_requests;
-                    socket->write(pick(head));
-                }
-            });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            m_posters << PictureServer::jpegAnswer(pictureJpeg(i, QSize(300, 450)));
+            m_stills << PictureServer::jpegAnswer(pictureJpeg(i, QSize(640, 360)));
         }
     }
 
-    // The picture a request line names: the number in its path.
     const QByteArray &pick(const QByteArray &head) const
     {
         const QByteArray line = head.left(head.indexOf("\r\n"));
@@ -151,11 +102,9 @@ private:
         return set[n % set.size()];
     }
 
+private:
     QList<QByteArray> m_posters;
     QList<QByteArray> m_stills;
-    QThread m_thread;
-    QTcpServer *m_server = nullptr;
-    std::atomic<int> m_requests{0};
 };
 
 // The longest gap between ticks of a 1 ms timer on the GUI thread.
@@ -522,7 +471,8 @@ int main(int argc, char **argv)
         return 1;
     DiskImageCache::resetForTesting(cacheRoot.path());
 
-    PictureServer server(40);
+    const Pictures pictures(40);
+    PictureServer server([&pictures](const QByteArray &head) -> const QByteArray & { return pictures.pick(head); });
     const quint16 port = server.start();
     if (!port)
         return 1;
