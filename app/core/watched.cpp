@@ -54,8 +54,12 @@ QCoro::Task<void> Watched::set(std::shared_ptr<Api> api, QString id, bool watche
     const QString path = QStringLiteral("/api/items/") + Api::segment(id) + QStringLiteral("/watched");
     JsonBody body = JsonBody::object();
     body["watched"] = watched;
+    const quint64 epoch = m_epoch;
     co_await api->post(path, body);
-    m_overrides.insert(id, watched);
+    // An answer that lands after the stage changed (another profile, a
+    // sign-out) belongs to overrides that were dropped: keep it out.
+    if (epoch == m_epoch)
+        m_overrides.insert(id, watched);
     countChange();
 }
 
@@ -69,6 +73,7 @@ QCoro::Task<void> Watched::hideFromContinue(std::shared_ptr<Api> api, QString id
 void Watched::clear()
 {
     m_overrides.clear();
+    ++m_epoch;
 }
 
 void Watched::forget(const QString &id)

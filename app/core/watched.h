@@ -58,6 +58,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    quint64 m_epoch = 0; // moves at every clear()
     Watched() = default;
     void countChange();
 

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void canMarkAndHide();
     void forgetAndClearAreSilent();
     void stageChangeClearsOverrides();
+    void answerAfterAStageChangeIsDropped();
 
 private:
     FakeServer *m_server = nullptr;
@@ -112,6 +113,15 @@ void TestWatched::setPostsThroughTheGivenApi()
     QCOMPARE(m_server->last().path, QStringLiteral("/api/federation/ls1/api/items/x1/watched"));
     QCOMPARE(m_server->last().json(), QJsonValue(QJsonObject{{"watched", false}}));
     QCOMPARE(Watched::instance().overrideOf("x1"), std::optional<bool>(false));
+}
+
+void TestWatched::answerAfterAStageChangeIsDropped()
+{
+    m_server->route("POST", "/api/items/*/watched", fixtures::Reply::empty().delay(100));
+    auto running = Watched::instance().set(m_api, "late", true);
+    Watched::instance().clear(); // another profile was chosen meanwhile
+    QTRY_VERIFY(running.isReady());
+    QCOMPARE(Watched::instance().overrideOf("late"), std::nullopt);
 }
 
 void TestWatched::failedSetChangesNothing()
