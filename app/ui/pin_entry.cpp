@@ -89,6 +89,15 @@ void PinEntry::start()
     launch(check(m_pin));
 }
 
+void PinEntry::failed(const QString &code)
+{
+    // Any failure leaves the entry ready for the next try, with a message.
+    m_error = code;
+    m_pin.clear();
+    m_busy = false;
+    Q_EMIT changed();
+}
+
 QCoro::Task<void> PinEntry::check(QString pin)
 {
     QPointer<PinEntry> self(this);
@@ -101,22 +110,26 @@ QCoro::Task<void> PinEntry::check(QString pin)
     try {
         co_await action(pin);
     } catch (const ApiException &e) {
-        if (!self)
-            co_return;
-        m_error = e.error();
-        m_pin.clear();
-        m_busy = false;
-        Q_EMIT changed();
+        if (self)
+            failed(e.error());
+        co_return;
+    } catch (const TransferFailed &) {
+        if (self)
+            failed(QStringLiteral("network"));
+        co_return;
+    } catch (const MalformedAnswer &) {
+        if (self)
+            failed(QStringLiteral("invalid_response"));
         co_return;
     } catch (...) {
-        if (self) {
-            m_busy = false;
-            Q_EMIT changed();
-        }
-        throw;
+        if (self)
+            failed(QString());
+        co_return;
     }
     if (!self)
         co_return;
+    // The digits served their purpose: they are not kept.
+    m_pin.clear();
     m_busy = false;
     Q_EMIT changed();
     Q_EMIT accepted();

@@ -75,6 +75,7 @@ Q_SIGNALS:
 private:
     void start();
     QCoro::Task<void> check(QString pin);
+    void failed(const QString &code);
 
     QString m_pin;
     QString m_error;

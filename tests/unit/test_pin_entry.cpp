@@ -255,12 +255,13 @@ void TestPinEntry::otherFailuresOnlyEndTheCheck()
     gate.answer(QStringLiteral("crash"));
     QVERIFY(!entry.busy());
     QCOMPARE(entry.error(), QString());
-    // The digits stay; the user can take one back and check again.
-    QCOMPARE(entry.pin(), "1111");
-    QVERIFY(entry.keyPressed(Qt::Key_Backspace, QString()));
-    entry.add(3);
+    // The digits are gone and the entry takes a new PIN at once.
+    QCOMPARE(entry.pin(), QString());
+    for (int digit : {1, 1, 1, 3})
+        entry.add(digit);
     QCOMPARE(gate.pins, (QStringList{"1111", "1113"}));
     gate.answer(QStringLiteral("ok"));
+    QCOMPARE(entry.pin(), QString()); // not kept after use either
 }
 
 void TestPinEntry::padSubmitsFromFourDigits()

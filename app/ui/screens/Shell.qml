@@ -105,10 +105,20 @@ FocusScope {
             radius: 24
             focusScale: 1.04
             onTap: shell.openProfileMenu()
-            ToolTip.visible: avatarHover.hovered || activeFocus
-            ToolTip.text: state.profile.name || ""
-            ToolTip.delay: 500
             HoverHandler { id: avatarHover }
+            // The profile's name as plain text: the style's own tool tip
+            // would render markup in it.
+            ToolTip {
+                id: avatarTip
+                visible: avatarHover.hovered || parent.activeFocus
+                delay: 500
+                contentItem: Text {
+                    text: state.profile.name || ""
+                    textFormat: Text.PlainText
+                    color: Ov.text
+                    font: ThemeText.bodySmall
+                }
+            }
             Item {
                 width: 36 + 8
                 height: 36 + 8
