@@ -15,6 +15,7 @@
 // saves the window after the focus rested on tile I (default 12) and
 // exits without timing; --fanart puts the row on a fan-art page frame.
 #include "picture_server.h"
+#include "stall_meter.h"
 #include "core/api.h"
 #include "core/disk_image_cache.h"
 #include "core/image_provider.h"
@@ -107,39 +108,6 @@ private:
     QList<QByteArray> m_stills;
 };
 
-// The longest gap between ticks of a 1 ms timer on the GUI thread.
-class StallMeter : public QObject
-{
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_clock.start();
-        m_last = 0;
-        m_timer.start();
-    }
-    double stopMs()
-    {
-        m_timer.stop();
-        return m_longest / 1e6;
-    }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Times of the frames that were swapped to the screen (render thread).
 class FrameClock
