@@ -1,9 +1,10 @@
 #include "core/app_window.h"
 
+#include "core/qml_singleton.h"
+
 #include "core/engine_link.h"
 #include "core/launch.h"
 
-#include <QJSEngine>
 #include <QPointer>
 #include <QtDebug>
 
@@ -17,8 +18,7 @@ AppWindow &AppWindow::instance()
 
 AppWindow *AppWindow::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 QCoro::Task<void> AppWindow::setFullscreen(bool on)

@@ -1,5 +1,6 @@
 #include "core/cached_network_image.h"
 
+#include "core/api.h"
 #include "core/clock.h"
 #include "core/disk_image_cache.h"
 #include "core/reply_wait.h"
@@ -137,8 +138,10 @@ QNetworkAccessManager *CachedNetworkImage::client()
     static QPointer<QNetworkAccessManager> manager;
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
-        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        // The house client settings (redirects never followed) come from
+        // the one factory every server client is made with.
+        manager = Api::clientFactory();
+        manager->setParent(QCoreApplication::instance());
     }
     return manager;
 }

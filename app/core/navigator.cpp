@@ -1,6 +1,7 @@
 #include "core/navigator.h"
 
 #include "core/page_scope.h"
+#include "core/qml_singleton.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -88,8 +89,7 @@ Navigator *Navigator::instance()
 
 Navigator *Navigator::create(QQmlEngine *engine, QJSEngine *)
 {
-    Navigator *navigator = instance();
-    QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
+    Navigator *navigator = cppOwnedSingleton(instance());
     if (!navigator->m_engine)
         navigator->m_engine = engine;
     return navigator;

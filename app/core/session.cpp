@@ -7,12 +7,12 @@
 #include "core/music_player.h"
 #include "core/player_settings.h"
 #include "core/prefs.h"
+#include "core/qml_singleton.h"
 #include "core/screen_time.h"
 #include "core/secure_store.h"
 #include "core/watched.h"
 
 #include <QGuiApplication>
-#include <QJSEngine>
 
 using namespace std::chrono_literals;
 
@@ -45,8 +45,7 @@ Session::~Session()
 Session *Session::create(QQmlEngine *, QJSEngine *)
 {
     Q_ASSERT(sessionInstance);
-    QJSEngine::setObjectOwnership(sessionInstance, QJSEngine::CppOwnership);
-    return sessionInstance;
+    return cppOwnedSingleton(sessionInstance);
 }
 
 void Session::setInstance(Session *session)

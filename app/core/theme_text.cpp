@@ -1,6 +1,6 @@
 #include "core/theme_text.h"
 
-#include <QJSEngine>
+#include "core/qml_singleton.h"
 
 ThemeText &ThemeText::instance()
 {
@@ -10,8 +10,7 @@ ThemeText &ThemeText::instance()
 
 ThemeText *ThemeText::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 QFont ThemeText::make(const QString &family, int pixelSize, int weight, qreal letterSpacing)

@@ -1,8 +1,7 @@
 #include "core/watched.h"
 
 #include "core/api.h"
-
-#include <QJSEngine>
+#include "core/qml_singleton.h"
 
 Watched &Watched::instance()
 {
@@ -12,9 +11,7 @@ Watched &Watched::instance()
 
 Watched *Watched::create(QQmlEngine *, QJSEngine *)
 {
-    Watched *watched = &instance();
-    QJSEngine::setObjectOwnership(watched, QJSEngine::CppOwnership);
-    return watched;
+    return cppOwnedSingleton(&instance());
 }
 
 std::optional<bool> Watched::overrideOf(const QString &id) const

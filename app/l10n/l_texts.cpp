@@ -1,8 +1,9 @@
 #include "l10n/l_texts.h"
 
+#include "core/qml_singleton.h"
+
 #include "l10n/l_en.h"
 
-#include <QJSEngine>
 #include <QLocale>
 
 LTexts::LTexts() : QQmlPropertyMap(this, nullptr), m_current(&LEn::instance())
@@ -18,8 +19,7 @@ LTexts &LTexts::instance()
 
 LTexts *LTexts::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 void LTexts::setLocale(const QString &locale)

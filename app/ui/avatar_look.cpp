@@ -1,6 +1,7 @@
 #include "ui/avatar_look.h"
 
-#include <QJSEngine>
+#include "core/qml_singleton.h"
+
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
@@ -14,8 +15,7 @@ AvatarLook &AvatarLook::instance()
 
 AvatarLook *AvatarLook::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 QColor AvatarLook::colorOf(qint64 avatar)

@@ -1,6 +1,7 @@
 #include "ui/bulb_phase.h"
 
-#include <QJSEngine>
+#include "core/qml_singleton.h"
+
 #include <cmath>
 
 BulbPhase &BulbPhase::instance()
@@ -11,8 +12,7 @@ BulbPhase &BulbPhase::instance()
 
 BulbPhase *BulbPhase::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 bool BulbPhase::isLit(double t, int count, int index)

@@ -1,8 +1,9 @@
 #include "error_text.h"
 
+#include "core/qml_singleton.h"
+
 #include "l10n/l.h"
 
-#include <QJSEngine>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -168,8 +169,7 @@ ErrorText &ErrorText::instance()
 
 ErrorText *ErrorText::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 QString ErrorText::errorText(const QVariant &code) const

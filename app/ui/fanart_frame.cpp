@@ -1,9 +1,10 @@
 #include "ui/fanart_frame.h"
 
+#include "core/qml_singleton.h"
+
 #include "core/palettes.h"
 #include "core/session.h"
 
-#include <QJSEngine>
 #include <algorithm>
 #include <cmath>
 
@@ -15,8 +16,7 @@ FanartFrame &FanartFrame::instance()
 
 FanartFrame *FanartFrame::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 double FanartFrame::dimAt(double offset)

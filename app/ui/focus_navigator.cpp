@@ -1,10 +1,11 @@
 #include "focus_navigator.h"
 
+#include "core/qml_singleton.h"
+
 #include "focus_group.h"
 #include "remote_keys.h"
 
 #include <QEasingCurve>
-#include <QJSEngine>
 #include <QKeyEvent>
 #include <QPropertyAnimation>
 #include <QQuickItem>
@@ -396,8 +397,7 @@ FocusNavigator &FocusNavigator::instance()
 
 FocusNavigator *FocusNavigator::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 void FocusNavigator::install(QQuickItem *root)

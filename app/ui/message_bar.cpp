@@ -1,6 +1,6 @@
 #include "ui/message_bar.h"
 
-#include <QJSEngine>
+#include "core/qml_singleton.h"
 
 MessageBar::MessageBar()
 {
@@ -16,8 +16,7 @@ MessageBar &MessageBar::instance()
 
 MessageBar *MessageBar::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 bool MessageBar::hosted() const

@@ -1,11 +1,11 @@
 #include "ui/net_image_source.h"
 
+#include "core/qml_singleton.h"
+
 #include "core/api.h"
 #include "core/image_address.h"
 #include "core/page_scope.h"
 #include "core/session.h"
-
-#include <QJSEngine>
 
 NetImageSource &NetImageSource::instance()
 {
@@ -15,8 +15,7 @@ NetImageSource &NetImageSource::instance()
 
 NetImageSource *NetImageSource::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 std::shared_ptr<Api> NetImageSource::apiAt(const QObject *context)

@@ -1,6 +1,7 @@
 #include "remote_keys.h"
 
-#include <QJSEngine>
+#include "core/qml_singleton.h"
+
 #include <QKeyEvent>
 
 RemoteKeys &RemoteKeys::instance()
@@ -11,8 +12,7 @@ RemoteKeys &RemoteKeys::instance()
 
 RemoteKeys *RemoteKeys::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 bool RemoteKeys::isOkKey(int key)

@@ -1,9 +1,10 @@
 #include "ui/tiles.h"
 
+#include "core/qml_singleton.h"
+
 #include "core/api_exception.h"
 #include "ui/tile_rules.h"
 
-#include <QJSEngine>
 #include <QJSValue>
 #include <QJsonObject>
 
@@ -15,8 +16,7 @@ Tiles &Tiles::instance()
 
 Tiles *Tiles::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 std::optional<MediaCard> Tiles::cardOf(const QVariant &value)

@@ -1,9 +1,9 @@
 #include "ui/screens/notifications_screen.h"
 
+#include "core/qml_singleton.h"
+
 #include "core/api.h"
 #include "core/json_reader.h"
-
-#include <QJSEngine>
 
 UnreadNotifications &UnreadNotifications::instance()
 {
@@ -13,8 +13,7 @@ UnreadNotifications &UnreadNotifications::instance()
 
 UnreadNotifications *UnreadNotifications::create(QQmlEngine *, QJSEngine *)
 {
-    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
-    return &instance();
+    return cppOwnedSingleton(&instance());
 }
 
 void UnreadNotifications::setCount(int count)
