@@ -178,14 +178,21 @@ void Session::chooseProfile()
 QCoro::Task<void> Session::signOut()
 {
     QPointer<Session> self(this);
-    // A player that fails to stop never keeps the user signed in.
-    try {
-        co_await music()->stop();
-    } catch (...) {
+    // A player that fails to stop never keeps the user signed in. A player
+    // that was never made has nothing to stop.
+    if (m_music) {
+        try {
+            co_await m_music->stop();
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
     }
-    try {
-        co_await listen()->close();
-    } catch (...) {
+    if (m_listen) {
+        try {
+            co_await m_listen->close();
+        } catch (...) {
+        }
     }
     if (!self)
         co_return;
