@@ -14,10 +14,10 @@
 // deleting them is cheaper than deleting real ones).
 #include "picture_server.h"
 #include "stall_meter.h"
-#include "core/api.h"
-#include "core/disk_image_cache.h"
-#include "core/image_address.h"
-#include "core/image_provider.h"
+#include "core/net/api.h"
+#include "core/artwork/disk_image_cache.h"
+#include "core/artwork/image_address.h"
+#include "core/artwork/image_provider.h"
 #include "task_wait.h"
 
 #include <QBuffer>

@@ -10,9 +10,9 @@
 // Options: --clip makes (once) and prints the 20 s 1080p test clip;
 // --ao NAME picks the audio output (default "null", as no sound device is
 // assumed); --seconds N stops after N seconds of media (default: the end).
-#include "core/launch.h"
-#include "core/mpv_engine.h"
-#include "core/video_view.h"
+#include "core/nav/launch.h"
+#include "playback/mpv_engine.h"
+#include "playback/video_view.h"
 #include "media.h"
 
 #include <QGuiApplication>

@@ -16,12 +16,12 @@
 // exits without timing; --fanart puts the row on a fan-art page frame.
 #include "picture_server.h"
 #include "stall_meter.h"
-#include "core/api.h"
-#include "core/disk_image_cache.h"
-#include "core/image_provider.h"
-#include "core/media_card.h"
-#include "core/page_scope.h"
-#include "core/palettes.h"
+#include "core/net/api.h"
+#include "core/artwork/disk_image_cache.h"
+#include "core/artwork/image_provider.h"
+#include "core/records/media_card.h"
+#include "core/nav/page_scope.h"
+#include "core/style/palettes.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
 

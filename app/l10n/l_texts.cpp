@@ -1,6 +1,6 @@
 #include "l10n/l_texts.h"
 
-#include "core/qml_singleton.h"
+#include "core/nav/qml_singleton.h"
 
 #include "l10n/l_en.h"
 

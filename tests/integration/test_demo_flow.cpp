@@ -1,9 +1,9 @@
 // The demo server as a user meets it: connect, sign in both ways, and start
 // again with the stored token.
-#include "core/connection_manager.h"
-#include "core/prefs.h"
-#include "core/secure_store.h"
-#include "core/session.h"
+#include "core/net/connection_manager.h"
+#include "core/session/prefs.h"
+#include "core/session/secure_store.h"
+#include "core/session/session.h"
 #include "demo_sample.h"
 #include "demo_server.h"
 #include "task_wait.h"

@@ -1,7 +1,7 @@
 // The session token's store: the keyring plug-in against a real desktop
 // keyring, and the application's side of it with its in-memory fall-back.
-#include "core/channel_secure_store.h"
-#include "core/engine_link.h"
+#include "core/session/channel_secure_store.h"
+#include "core/session/engine_link.h"
 #include "engine/message_channels.h"
 #include "plugins/secure_storage_plugin.h"
 #include "task_wait.h"

@@ -1,10 +1,10 @@
 // The video view on real OpenGL (under Xvfb): libmpv's picture drawn into the
 // Qt Quick item through the render API, the display kept awake while it
 // plays, and teardown of engine, view and window in any order.
-#include "core/engine_link.h"
-#include "core/mpv_engine.h"
-#include "core/mpv_handle.h"
-#include "core/video_view.h"
+#include "core/session/engine_link.h"
+#include "playback/mpv_engine.h"
+#include "playback/mpv_handle.h"
+#include "playback/video_view.h"
 #include "engine/engine_context.h"
 #include "fake_server.h"
 #include "main/app_main.h"
@@ -139,7 +139,7 @@ std::unique_ptr<QQuickView> TestVideoView::makeWindow(MpvEngine *engine)
     window->setResizeMode(QQuickView::SizeRootObjectToView);
     const QUrl url(QStringLiteral("qrc:/tests/VideoViewTest.qml"));
     auto *component = new QQmlComponent(window->engine(), window.get());
-    component->setData(QByteArrayLiteral("import Orvelo.Core\n"
+    component->setData(QByteArrayLiteral("import Orvelo\n"
                                          "VideoView { width: 400; height: 400 }\n"),
                        url);
     QObject *root = component->createWithInitialProperties(

@@ -1,12 +1,12 @@
-#include "core/launch.h"
-#include "core/prefs.h"
-#include "core/secure_store.h"
-#include "core/session.h"
+#include "core/nav/launch.h"
+#include "core/session/prefs.h"
+#include "core/session/secure_store.h"
+#include "core/session/session.h"
 #include "demo_sample.h"
 #include "demo_server.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
-#include "ui/hold_tap.h"
+#include "kit/focus/hold_tap.h"
 
 #include <QKeyEvent>
 #include <QQmlContext>

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/net/api_exception.h"
+#include "core/records/server_info.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QUrl>
+#include <QCoroTask>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// A request body: a JSON object that keeps its keys in the order they were
+// set.
+using JsonBody = nlohmann::ordered_json;
+
+// One server's API client. Every request goes through get/post/put/patch/
+// del with a path that begins with exactly one "/"; the answer is the
+// decoded JSON value (scalars included), the body's text when it is not
+// JSON, or none when the body is empty. Failures are ApiException.
+//
+// Made with create() (or linked() for a linked server) and held by shared
+// pointer: a request in flight keeps its Api alive.
+class Api : public QObject, public std::enable_shared_from_this<Api>
+{
+    Q_OBJECT
+
+public:
+    using Client = std::shared_ptr<QNetworkAccessManager>;
+    using Answer = std::optional<QJsonValue>;
+
+    static std::shared_ptr<Api> create(const QString &base, std::optional<QString> token,
+                                       Client client = {});
+    // A linked server's client: its base URL is always the main Api's
+    // current one, every "/api/" path that is not already under
+    // "/api/federation/" goes under "/api/federation/<server id>", the token
+    // is the main Api's at this moment (copied once), and the HTTP client is
+    // the main Api's. Throws MalformedAnswer for an id that cannot stand in
+    // a path.
+    static std::shared_ptr<Api> linked(std::shared_ptr<Api> main, const QString &serverId);
+    ~Api() override;
+
+    std::shared_ptr<Api> parentApi() const { return m_parent; }
+    QString prefix() const { return m_prefix; }
+    QString base() const { return m_base; }
+    // Moves the server in place; requests built afterwards use the new one.
+    void setBase(const QString &base);
+    QString baseUrl() const;
+    std::optional<QString> token() const { return m_token; }
+    void setToken(std::optional<QString> token);
+    Client client() const { return m_client; }
+
+    QCoro::Task<Answer> get(QString path);
+    QCoro::Task<Answer> post(QString path, JsonBody body = JsonBody::object());
+    QCoro::Task<Answer> put(QString path, JsonBody body);
+    QCoro::Task<Answer> patch(QString path, JsonBody body);
+    QCoro::Task<Answer> del(QString path);
+
+    // The absolute address of a path: base URL, the linked-server prefix for
+    // "/api/" paths that are not already federated, then the path. Throws
+    // std::invalid_argument unless the path begins with exactly one "/".
+    QString url(const QString &path) const;
+    QUrl uri(const QString &path) const;
+    // The bearer header, or nothing while signed out.
+    QList<QPair<QByteArray, QByteArray>> authHeaders() const;
+    // Whether an address has the base URL's own scheme, host and port: only
+    // such addresses may receive the authorization header.
+    bool isOwnOrigin(const QUrl &address) const;
+
+    // Whether a server of this kind answers at the address.
+    static QCoro::Task<std::optional<ServerInfo>> probe(QString address,
+                                                        std::chrono::milliseconds timeout
+                                                        = std::chrono::milliseconds(3000));
+    static QString normalizeAddress(const QString &typed);
+    static bool isHomeAddress(const QString &address);
+    // An id or code as one percent-encoded path segment; "", ".", "..",
+    // and "null" are malformed.
+    static QString segment(const QString &id);
+    // A value for a query string, encoded as a form component: a blank
+    // becomes "+", every other character but letters, digits and "-._~" is
+    // percent-encoded from its UTF-8 bytes.
+    static QString queryValue(const QString &value);
+    // The decoded body: JSON of any kind, else the text itself.
+    static QJsonValue tryJson(const QString &text);
+
+    // Process-wide: the HTTP client of each main Api and of the probe.
+    static std::function<QNetworkAccessManager *()> clientFactory;
+    static std::function<void()> onScreenTime;
+    static std::function<void(std::optional<QString>)> onStoppedByAdmin;
+    static std::function<QCoro::Task<bool>()> onNetworkError;
+    static std::function<void(bool home, bool proxy)> onNetworkHint;
+    // How long a request waits for the answer's status and headers.
+    static std::chrono::milliseconds requestTimeout;
+
+protected:
+    Api(QString base, std::optional<QString> token, Client client);
+
+    std::shared_ptr<Api> m_parent;
+    QString m_prefix;
+
+private:
+    QCoro::Task<Answer> send(QByteArray method, QString path, std::optional<QByteArray> body);
+    QCoro::Task<Answer> sendOnce(QByteArray method, QString path, std::optional<QByteArray> body);
+    static QByteArray encode(const JsonBody &body);
+
+    QString m_base;
+    std::optional<QString> m_token;
+    Client m_client;
+};
+
+// Makes a client with the house settings: redirects never followed.
+Api::Client makeApiClient();

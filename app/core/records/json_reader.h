@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/net/api_exception.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QStringList>
+#include <optional>
+
+// Reads one JSON object of a server answer by the house rules: a key that is
+// missing or null is absent; a key that is present must have the JSON type
+// its field needs, else the whole answer is malformed (MalformedAnswer);
+// numbers may be integers or floating point, and integer fields cut the
+// fraction toward zero.
+class JsonReader
+{
+public:
+    // `what` names the record in failure messages.
+    JsonReader(const QJsonValue &value, QString what);
+    explicit JsonReader(const QJsonObject &object, QString what = QString());
+
+    const QJsonObject &object() const { return m_object; }
+    bool has(const QString &key) const;
+
+    std::optional<QString> text(const QString &key) const;
+    QString text(const QString &key, const QString &fallback) const;
+    QString requiredText(const QString &key) const;
+
+    std::optional<bool> boolean(const QString &key) const;
+    bool boolean(const QString &key, bool fallback) const;
+
+    std::optional<qint64> integer(const QString &key) const;
+    qint64 integer(const QString &key, qint64 fallback) const;
+    qint64 requiredInteger(const QString &key) const;
+    // An integer field held as int: cut toward zero, clamped to its range.
+    std::optional<int> int32(const QString &key) const;
+    int int32(const QString &key, int fallback) const;
+
+    std::optional<double> number(const QString &key) const;
+    double number(const QString &key, double fallback) const;
+
+    std::optional<QJsonObject> objectAt(const QString &key) const;
+    QJsonObject requiredObject(const QString &key) const;
+
+    std::optional<QJsonArray> list(const QString &key) const;
+    // A list whose every element must be text.
+    std::optional<QStringList> texts(const QString &key) const;
+    // The text elements of a list; other elements are left out.
+    std::optional<QStringList> textsOnly(const QString &key) const;
+    // A value of any JSON type in its text form (a number as its decimal
+    // text, true as "true").
+    std::optional<QString> anyText(const QString &key) const;
+    // A text in ISO 8601 as a date and time in UTC (a text without a zone
+    // is taken as UTC); a text that does not parse gives none, a value
+    // that is not text fails.
+    std::optional<QDateTime> dateTime(const QString &key) const;
+
+    // Reads each element of a list as a record; every element must be an
+    // object.
+    template<typename Record, typename Read>
+    QList<Record> records(const QString &key, Read read) const
+    {
+        QList<Record> result;
+        const auto elements = list(key);
+        if (!elements)
+            return result;
+        for (const QJsonValue &element : *elements) {
+            if (!element.isObject())
+                fail(key, QStringLiteral("an element is not an object"));
+            result.append(read(element.toObject()));
+        }
+        return result;
+    }
+
+    [[noreturn]] void fail(const QString &key, const QString &problem) const;
+
+    // The text form of any JSON value, as anyText reads it; none for null
+    // and undefined.
+    static std::optional<QString> textForm(const QJsonValue &value);
+    // ISO 8601 date and time (with or without fraction and zone) in UTC;
+    // none when the text does not parse.
+    static std::optional<QDateTime> parseDateTime(const QString &text);
+
+    // A JSON number as an integer, fraction cut toward zero, clamped to the
+    // 64-bit range.
+    static qint64 truncate(double value);
+    // An integer field held as int: clamped to its range.
+    static int clampToInt(qint64 value);
+
+private:
+    QJsonValue present(const QString &key) const; // Undefined when absent
+
+    QJsonObject m_object;
+    QString m_what;
+};

@@ -1,9 +1,0 @@
-#include "core/video_engine.h"
-
-#include "core/mpv_engine.h"
-
-VideoDecoding VideoEngine::decoding = VideoDecoding::Direct;
-
-std::function<std::unique_ptr<MpvEngine>()> VideoEngine::factory = [] {
-    return std::make_unique<MpvEngine>();
-};

@@ -1,0 +1,709 @@
+#include "kit/focus/focus_navigator.h"
+
+#include "core/nav/qml_singleton.h"
+
+#include "kit/focus/focus_group.h"
+#include "kit/focus/remote_keys.h"
+
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Direction = FocusNavigator::Direction;
+
+// How long paging waits for a frame that does not come (a hidden window).
+constexpr int frameFallbackMs = 100;
+
+// The element's box in scene coordinates without its own transform: a
+// focused element grows, but where it stands does not change.
+QRectF sceneRect(const QQuickItem *item)
+{
+    const QRectF local(item->position(), item->size());
+    if (const QQuickItem *parent = item->parentItem())
+        return parent->mapRectToScene(local);
+    return local;
+}
+
+bool contains(const QQuickItem *ancestor, const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+struct Element
+{
+    QQuickItem *item;
+    QRectF rect;
+};
+
+// A node of the traversal tree: an element, or a group of them.
+struct Unit
+{
+    QQuickItem *element = nullptr;
+    QList<Unit> members;
+    QRectF rect;
+};
+
+void collect(QQuickItem *item, const QQuickItem *skip, Unit &into)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (child == skip || !child->isVisible() || !child->isEnabled() || child->opacity() <= 0)
+            continue;
+        if (qobject_cast<FocusGroup *>(child)) {
+            Unit group;
+            collect(child, skip, group);
+            if (group.members.isEmpty())
+                continue;
+            for (const Unit &member : std::as_const(group.members))
+                group.rect = group.rect.isNull() ? member.rect : group.rect.united(member.rect);
+            into.members.append(std::move(group));
+            continue;
+        }
+        if (FocusNavigator::isFocusable(child))
+            into.members.append(Unit{child, {}, sceneRect(child)});
+        collect(child, skip, into);
+    }
+}
+
+// Reading order: the topmost unit and every unit level with it, the
+// leftmost of those first; then again with the rest.
+void sortReading(QList<Unit> &units)
+{
+    QList<Unit> sorted;
+    sorted.reserve(units.size());
+    while (!units.isEmpty()) {
+        qsizetype top = 0;
+        for (qsizetype i = 1; i < units.size(); ++i) {
+            if (units[i].rect.top() < units[top].rect.top())
+                top = i;
+        }
+        const QRectF band = units[top].rect;
+        qsizetype pick = top;
+        for (qsizetype i = 0; i < units.size(); ++i) {
+            const QRectF r = units[i].rect;
+            const bool level = r.top() < band.bottom() && r.bottom() > band.top();
+            if (level && r.left() < units[pick].rect.left())
+                pick = i;
+        }
+        sorted.append(units.takeAt(pick));
+    }
+    units = std::move(sorted);
+}
+
+void flatten(QList<Unit> units, QList<Element> &out)
+{
+    sortReading(units);
+    for (const Unit &unit : std::as_const(units)) {
+        if (unit.element)
+            out.append(Element{unit.element, unit.rect});
+        else
+            flatten(unit.members, out);
+    }
+}
+
+QQuickItem *overlayOf(QQuickWindow *window)
+{
+    const QList<QQuickItem *> children = window->contentItem()->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickOverlay"))
+            return child;
+    }
+    return nullptr;
+}
+
+// The focusable elements of a layer in reading order.
+QList<Element> elementsOf(QQuickWindow *window, QQuickItem *layer)
+{
+    Unit root;
+    collect(layer, layer == window->contentItem() ? overlayOf(window) : nullptr, root);
+    QList<Element> elements;
+    flatten(root.members, elements);
+    return elements;
+}
+
+// --- directional choice ------------------------------------------------
+// A candidate must lie beyond the focused element in the direction; one
+// that overlaps the focused element's beam (its extent across the
+// direction) beats one that does not unless that one lies wholly before it;
+// otherwise the distance along the direction weighs 13 times more than the
+// offset across it.
+
+bool isCandidate(const QRectF &src, const QRectF &dest, Direction d)
+{
+    switch (d) {
+    case FocusNavigator::Left:
+        return (src.right() > dest.right() || src.left() >= dest.right()) && src.left() > dest.left();
+    case FocusNavigator::Right:
+        return (src.left() < dest.left() || src.right() <= dest.left()) && src.right() < dest.right();
+    case FocusNavigator::Up:
+        return (src.bottom() > dest.bottom() || src.top() >= dest.bottom()) && src.top() > dest.top();
+    case FocusNavigator::Down:
+        return (src.top() < dest.top() || src.bottom() <= dest.top()) && src.bottom() < dest.bottom();
+    }
+    return false;
+}
+
+bool horizontal(Direction d)
+{
+    return d == FocusNavigator::Left || d == FocusNavigator::Right;
+}
+
+bool inBeam(Direction d, const QRectF &src, const QRectF &r)
+{
+    if (horizontal(d))
+        return r.bottom() > src.top() && r.top() < src.bottom();
+    return r.right() > src.left() && r.left() < src.right();
+}
+
+bool whollyBeyond(Direction d, const QRectF &src, const QRectF &dest)
+{
+    switch (d) {
+    case FocusNavigator::Left: return src.left() >= dest.right();
+    case FocusNavigator::Right: return src.right() <= dest.left();
+    case FocusNavigator::Up: return src.top() >= dest.bottom();
+    case FocusNavigator::Down: return src.bottom() <= dest.top();
+    }
+    return false;
+}
+
+qreal majorDistance(Direction d, const QRectF &src, const QRectF &dest)
+{
+    qreal distance = 0;
+    switch (d) {
+    case FocusNavigator::Left: distance = src.left() - dest.right(); break;
+    case FocusNavigator::Right: distance = dest.left() - src.right(); break;
+    case FocusNavigator::Up: distance = src.top() - dest.bottom(); break;
+    case FocusNavigator::Down: distance = dest.top() - src.bottom(); break;
+    }
+    return qMax<qreal>(0, distance);
+}
+
+qreal majorDistanceToFarEdge(Direction d, const QRectF &src, const QRectF &dest)
+{
+    qreal distance = 0;
+    switch (d) {
+    case FocusNavigator::Left: distance = src.left() - dest.left(); break;
+    case FocusNavigator::Right: distance = dest.right() - src.right(); break;
+    case FocusNavigator::Up: distance = src.top() - dest.top(); break;
+    case FocusNavigator::Down: distance = dest.bottom() - src.bottom(); break;
+    }
+    return qMax<qreal>(1, distance);
+}
+
+qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
+{
+    const qreal major = majorDistance(d, src, dest);
+    const qreal minor = horizontal(d) ? std::abs(src.center().y() - dest.center().y())
+                                      : std::abs(src.center().x() - dest.center().x());
+    return 13 * major * major + minor * minor;
+}
+
+bool beamBeats(Direction d, const QRectF &src, const QRectF &a, const QRectF &b)
+{
+    if (inBeam(d, src, b) || !inBeam(d, src, a))
+        return false;
+    if (!whollyBeyond(d, src, b) || horizontal(d))
+        return true;
+    return majorDistance(d, src, a) < majorDistanceToFarEdge(d, src, b);
+}
+
+bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRectF &best)
+{
+    if (!isCandidate(src, candidate, d))
+        return false;
+    if (beamBeats(d, src, candidate, best))
+        return true;
+    if (beamBeats(d, src, best, candidate))
+        return false;
+    return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
+}
+
+// --- scroll views ------------------------------------------------------
+
+bool isScrollView(const QQuickItem *item)
+{
+    return item->inherits("QQuickFlickable");
+}
+
+bool scrollsAlong(const QQuickItem *view, bool vertical)
+{
+    if (view->inherits("QQuickListView"))
+        return view->property("orientation").toInt() == (vertical ? Qt::Vertical : Qt::Horizontal);
+    if (view->inherits("QQuickGridView")) // flow: 0 left to right (scrolls down), 1 top to bottom
+        return view->property("flow").toInt() == (vertical ? 0 : 1);
+    switch (view->property("flickableDirection").toInt()) {
+    case 1: return !vertical;       // HorizontalFlick
+    case 2: return vertical;        // VerticalFlick
+    case 3: return true;            // HorizontalAndVerticalFlick
+    default:                        // automatic: where the content differs from the view
+        return vertical ? view->property("contentHeight").toReal() != view->height()
+                        : view->property("contentWidth").toReal() != view->width();
+    }
+}
+
+struct AxisNames
+{
+    const char *content;
+    const char *origin;
+    const char *size;
+    const char *marginBefore;
+    const char *marginAfter;
+};
+
+constexpr AxisNames xAxis{"contentX", "originX", "contentWidth", "leftMargin", "rightMargin"};
+constexpr AxisNames yAxis{"contentY", "originY", "contentHeight", "topMargin", "bottomMargin"};
+
+QEasingCurve revealCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
+{
+    // One running scroll per view and axis: the newest wins.
+    const QString name = QStringLiteral("focusScroll_") + QLatin1String(property);
+    if (auto *running = view->findChild<QPropertyAnimation *>(name, Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
+    if (durationMs <= 0) {
+        view->setProperty(property, target);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(view, property, view);
+    animation->setObjectName(name);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(revealCurve());
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Scrolls every scroll view around `item`, innermost first: with `centre`
+// so that the item's middle comes to the view's middle, else just far
+// enough to show it; in both cases as far as the view can scroll.
+void bringIntoView(QQuickItem *item, int durationMs, bool centre)
+{
+    QPointF sceneShift; // how far the item moves on screen through the inner views' scrolls
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!isScrollView(view))
+            continue;
+        const QPointF localShift = view->mapFromScene(sceneShift) - view->mapFromScene(QPointF(0, 0));
+        const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()))
+                               .translated(localShift);
+        QPointF applied;
+        for (const bool vertical : {false, true}) {
+            if (!scrollsAlong(view, vertical))
+                continue;
+            const AxisNames &axis = vertical ? yAxis : xAxis;
+            const qreal viewport = vertical ? view->height() : view->width();
+            // A view not laid out yet has nothing to measure against: a
+            // scroll worked out now would leave it stuck part-way.
+            if (viewport <= 0)
+                continue;
+            const qreal current = view->property(axis.content).toReal();
+            const qreal origin = view->property(axis.origin).toReal();
+            const qreal minimum = origin - view->property(axis.marginBefore).toReal();
+            const qreal maximum = qMax(minimum, origin + view->property(axis.size).toReal() +
+                                                    view->property(axis.marginAfter).toReal() - viewport);
+            const qreal start = vertical ? box.top() : box.left();
+            const qreal end = vertical ? box.bottom() : box.right();
+            qreal delta = 0;
+            if (centre)
+                delta = (start + end) / 2 - viewport / 2;
+            else if (start < 0)
+                delta = start;
+            else if (end > viewport)
+                delta = qMin(end - viewport, start);
+            const qreal target = std::clamp(current + delta, minimum, maximum);
+            if (std::abs(target - current) < 0.5)
+                continue;
+            scrollTo(view, axis.content, target, durationMs);
+            (vertical ? applied.ry() : applied.rx()) = target - current;
+        }
+        sceneShift += view->mapToScene(-applied) - view->mapToScene(QPointF(0, 0));
+    }
+}
+
+// One paging run: a step, then the next frame, then the next step.
+class PageRun : public QObject
+{
+public:
+    PageRun(FocusNavigator *navigator, QQuickWindow *window, Direction direction, int steps)
+        : QObject(window), m_navigator(navigator), m_window(window), m_direction(direction), m_left(steps)
+    {
+        m_fallback.setSingleShot(true);
+        m_fallback.setInterval(frameFallbackMs);
+        connect(&m_fallback, &QTimer::timeout, this, &PageRun::frameDone);
+    }
+
+    void step()
+    {
+        QQuickItem *focused = m_window->activeFocusItem();
+        if (!focused || focused == m_window->contentItem() ||
+            !m_navigator->moveIn(m_window, focused, m_direction))
+            return finish();
+        ++m_moves;
+        if (--m_left <= 0)
+            return finish();
+        m_frame = connect(m_window, &QQuickWindow::frameSwapped, this, &PageRun::frameDone,
+                          Qt::QueuedConnection);
+        m_fallback.start();
+        m_window->update();
+    }
+
+private:
+    void frameDone()
+    {
+        disconnect(m_frame);
+        m_fallback.stop();
+        step();
+    }
+
+    void finish()
+    {
+        Q_EMIT m_navigator->pageFocusFinished(m_moves);
+        deleteLater();
+    }
+
+    FocusNavigator *m_navigator;
+    QQuickWindow *m_window;
+    Direction m_direction;
+    int m_left;
+    int m_moves = 0;
+    QTimer m_fallback;
+    QMetaObject::Connection m_frame;
+};
+
+} // namespace
+
+FocusNavigator &FocusNavigator::instance()
+{
+    static FocusNavigator navigator;
+    return navigator;
+}
+
+FocusNavigator *FocusNavigator::create(QQmlEngine *, QJSEngine *)
+{
+    return cppOwnedSingleton(&instance());
+}
+
+void FocusNavigator::install(QQuickItem *root)
+{
+    if (!root)
+        return;
+    if (!m_roots.contains(root)) {
+        m_roots.insert(root);
+        connect(root, &QQuickItem::windowChanged, this, [this](QQuickWindow *window) { install(window); });
+        connect(root, &QObject::destroyed, this, [this, root] { m_roots.remove(root); });
+    }
+    install(root->window());
+}
+
+void FocusNavigator::install(QQuickWindow *window)
+{
+    if (!window || m_windows.contains(window))
+        return;
+    m_windows.insert(window);
+    window->installEventFilter(this);
+    window->contentItem()->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] { m_windows.remove(window); });
+}
+
+bool FocusNavigator::isFocusable(const QQuickItem *item)
+{
+    return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->opacity() > 0 &&
+           item->width() > 0 && item->height() > 0;
+}
+
+QQuickItem *FocusNavigator::layer(QQuickWindow *window) const
+{
+    if (!window)
+        return nullptr;
+    QQuickItem *content = window->contentItem();
+    QQuickItem *overlay = overlayOf(window);
+    if (!overlay)
+        return content;
+    QList<QQuickItem *> popups;
+    const QList<QQuickItem *> children = overlay->childItems();
+    for (QQuickItem *child : children) {
+        if (child->inherits("QQuickPopupItem") && child->isVisible() && child->opacity() > 0)
+            popups.append(child);
+    }
+    // The dialog that holds the focus, else the topmost one that has an
+    // element to focus (a tooltip is no layer).
+    const QQuickItem *focused = window->activeFocusItem();
+    for (QQuickItem *popup : std::as_const(popups)) {
+        if (focused && contains(popup, focused))
+            return popup;
+    }
+    std::stable_sort(popups.begin(), popups.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = popups.crbegin(); it != popups.crend(); ++it) {
+        if (!elementsOf(window, *it).isEmpty())
+            return *it;
+    }
+    return content;
+}
+
+QQuickItem *FocusNavigator::layerOf(QQuickItem *context) const
+{
+    return context ? layer(context->window()) : nullptr;
+}
+
+bool FocusNavigator::move(QQuickItem *from, Direction direction)
+{
+    return from && moveIn(from->window(), from, direction);
+}
+
+bool FocusNavigator::moveFocus(QQuickItem *context, Direction direction)
+{
+    if (!context || !context->window())
+        return false;
+    return moveIn(context->window(), context->window()->activeFocusItem(), direction);
+}
+
+bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction direction)
+{
+    if (!window)
+        return false;
+    QQuickItem *root = layer(window);
+    const QList<Element> elements = elementsOf(window, root);
+    if (elements.isEmpty())
+        return false;
+
+    // The focused element: the focus item or the element around it.
+    QQuickItem *source = nullptr;
+    if (from && contains(root, from)) {
+        for (QQuickItem *p = from; p && p != root; p = p->parentItem()) {
+            if (isFocusable(p)) {
+                source = p;
+                break;
+            }
+        }
+    }
+    if (!source) {
+        focus(elements.first().item);
+        return true;
+    }
+
+    const QRectF src = sceneRect(source);
+    const FocusGroup *group = nullptr;
+    for (QQuickItem *p = source->parentItem(); p && p != root && !group; p = p->parentItem())
+        group = qobject_cast<FocusGroup *>(p);
+
+    const Element *best = nullptr;
+    for (const Element &element : elements) {
+        if (element.item == source)
+            continue;
+        // Sideways out of a group only to an element level with this one.
+        if (group && horizontal(direction) && !contains(group, element.item) &&
+            !inBeam(direction, src, element.rect))
+            continue;
+        const bool better = best ? isBetter(direction, src, element.rect, best->rect)
+                                 : isCandidate(src, element.rect, direction);
+        if (better)
+            best = &element;
+    }
+    if (!best)
+        return false;
+    focus(best->item);
+    return true;
+}
+
+bool FocusNavigator::next(QQuickItem *context)
+{
+    return context && step(context->window(), true);
+}
+
+bool FocusNavigator::previous(QQuickItem *context)
+{
+    return context && step(context->window(), false);
+}
+
+bool FocusNavigator::step(QQuickWindow *window, bool forward)
+{
+    if (!window)
+        return false;
+    QQuickItem *root = layer(window);
+    const QList<Element> elements = elementsOf(window, root);
+    if (elements.isEmpty())
+        return false;
+    qsizetype at = -1;
+    for (QQuickItem *p = window->activeFocusItem(); p && p != root && at < 0; p = p->parentItem()) {
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            if (elements[i].item == p) {
+                at = i;
+                break;
+            }
+        }
+    }
+    const qsizetype count = elements.size();
+    qsizetype target;
+    if (at < 0)
+        target = forward ? 0 : count - 1;
+    else
+        target = (at + (forward ? 1 : count - 1)) % count;
+    focus(elements[target].item);
+    return true;
+}
+
+void FocusNavigator::focus(QQuickItem *item)
+{
+    m_lastRevealed = nullptr;
+    item->forceActiveFocus(Qt::TabFocusReason);
+    // An element that does not bring itself into view is scrolled just
+    // far enough to show it.
+    if (m_lastRevealed != item)
+        ensureVisible(item);
+}
+
+void FocusNavigator::pageFocus(QQuickItem *context, Direction direction)
+{
+    pageFocus(context ? context->window() : nullptr, direction);
+}
+
+void FocusNavigator::pageFocus(QQuickWindow *window, Direction direction)
+{
+    QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
+    if (!focused || focused == window->contentItem() || horizontal(direction)) {
+        Q_EMIT pageFocusFinished(0);
+        return;
+    }
+    QQuickItem *view = focused->parentItem();
+    while (view && !isScrollView(view))
+        view = view->parentItem();
+    if (!view || !scrollsAlong(view, true)) {
+        Q_EMIT pageFocusFinished(0);
+        return;
+    }
+    const qreal stepHeight = qMax<qreal>(48, sceneRect(focused).height() * 1.08);
+    const qreal viewport = view->mapRectToScene(QRectF(0, 0, view->width(), view->height())).height();
+    const int rows = int(std::floor(viewport / stepHeight));
+    auto *run = new PageRun(this, window, direction, qMax(3, rows));
+    run->step();
+}
+
+void FocusNavigator::reveal(QQuickItem *item, int durationMs)
+{
+    if (!item || !item->window())
+        return;
+    m_lastRevealed = item;
+    bringIntoView(item, durationMs, true);
+}
+
+void FocusNavigator::ensureVisible(QQuickItem *item)
+{
+    if (item && item->window())
+        bringIntoView(item, revealDuration, false);
+}
+
+bool FocusNavigator::activate(QQuickItem *item)
+{
+    if (!item || !item->isEnabled())
+        return false;
+    // Toolkit buttons and combo boxes click the way their own Space key
+    // does (checkable and exclusive buttons included).
+    if (item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(item, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(item, &release);
+        return true;
+    }
+    if (item->metaObject()->indexOfMethod("activate()") >= 0)
+        return QMetaObject::invokeMethod(item, "activate");
+    return false;
+}
+
+bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (auto *window = qobject_cast<QQuickWindow *>(watched))
+        return beforeDelivery(window, key);
+    // A key that no element took reaches the content item, or first a
+    // dialog's item, which would keep it from going on.
+    auto *item = qobject_cast<QQuickItem *>(watched);
+    if (item && item->window() &&
+        (item == item->window()->contentItem() || item->inherits("QQuickPopupItem")))
+        return unhandled(item->window(), key);
+    return false;
+}
+
+bool FocusNavigator::beforeDelivery(QQuickWindow *window, QKeyEvent *event)
+{
+    // Dialogs and sheets keep the keys their elements leave: the default
+    // bindings listen on the dialog's item too.
+    for (QQuickItem *p = window->activeFocusItem(); p; p = p->parentItem()) {
+        if (p->inherits("QQuickPopupItem") && !p->property("focusNavigatorInstalled").toBool()) {
+            p->setProperty("focusNavigatorInstalled", true);
+            p->installEventFilter(this);
+        }
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // List and grid views would take the arrows for their own current
+        // item; the arrows move the focus instead.
+        for (QQuickItem *p = window->activeFocusItem(); p; p = p->parentItem()) {
+            if (p != window->activeFocusItem() && p->property("keyNavigationEnabled").toBool())
+                p->setProperty("keyNavigationEnabled", false);
+        }
+        return false;
+    case Qt::Key_Tab:
+        if (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) {
+            step(window, modifiers == Qt::NoModifier);
+            return true;
+        }
+        return false;
+    case Qt::Key_Backtab:
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
+            step(window, false);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool FocusNavigator::unhandled(QQuickWindow *window, QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    QQuickItem *focused = window->activeFocusItem();
+    switch (event->key()) {
+    case Qt::Key_Up: moveIn(window, focused, Up); return true;
+    case Qt::Key_Down: moveIn(window, focused, Down); return true;
+    case Qt::Key_Left: moveIn(window, focused, Left); return true;
+    case Qt::Key_Right: moveIn(window, focused, Right); return true;
+    case Qt::Key_Space:
+        // Space keeps the default activation, repeats included.
+        return activate(focused);
+    default:
+        if (!RemoteKeys::isOkKey(event->key()))
+            return false;
+        // An OK key held down activates once.
+        if (event->isAutoRepeat())
+            return true;
+        return activate(focused);
+    }
+}

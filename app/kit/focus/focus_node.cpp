@@ -1,0 +1,93 @@
+#include "kit/focus/focus_node.h"
+
+#include <QQuickWindow>
+#include <QTimer>
+
+FocusNode::FocusNode(QObject *parent) : QObject(parent) {}
+
+void FocusNode::setDebugLabel(const QString &label)
+{
+    if (m_debugLabel == label)
+        return;
+    m_debugLabel = label;
+    Q_EMIT debugLabelChanged();
+}
+
+void FocusNode::setItem(QQuickItem *item)
+{
+    if (m_item == item)
+        return;
+    for (const auto &connection : std::as_const(m_itemConnections))
+        disconnect(connection);
+    m_itemConnections.clear();
+    m_item = item;
+    if (item) {
+        const auto focusChanged = [this] {
+            const bool focus = hasFocus();
+            if (focus != m_hadFocus) {
+                m_hadFocus = focus;
+                Q_EMIT hasFocusChanged();
+            }
+        };
+        m_itemConnections = {
+            connect(item, &QQuickItem::activeFocusChanged, this, focusChanged),
+            connect(item, &QQuickItem::windowChanged, this, &FocusNode::tryPending),
+            connect(item, &QQuickItem::visibleChanged, this, &FocusNode::tryPending),
+            connect(item, &QObject::destroyed, this,
+                    [this, focusChanged] {
+                        m_itemConnections.clear();
+                        focusChanged();
+                        Q_EMIT itemChanged();
+                    }),
+        };
+    }
+    const bool focus = hasFocus();
+    if (focus != m_hadFocus) {
+        m_hadFocus = focus;
+        Q_EMIT hasFocusChanged();
+    }
+    Q_EMIT itemChanged();
+    tryPending();
+}
+
+void FocusNode::requestFocus()
+{
+    if (ready()) {
+        setPending(false);
+        m_item->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    setPending(true);
+}
+
+void FocusNode::cancelRequest()
+{
+    setPending(false);
+}
+
+bool FocusNode::ready() const
+{
+    return m_item && m_item->window() && m_item->isVisible();
+}
+
+void FocusNode::setPending(bool pending)
+{
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    Q_EMIT pendingChanged();
+}
+
+void FocusNode::tryPending()
+{
+    if (!m_pending || !ready())
+        return;
+    // The element may still be in the middle of being built: give it the
+    // focus once the current work is done.
+    QTimer::singleShot(0, this, [this] {
+        if (m_pending && ready()) {
+            setPending(false);
+            m_item->forceActiveFocus(Qt::OtherFocusReason);
+        }
+    });
+}

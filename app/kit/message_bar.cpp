@@ -1,0 +1,72 @@
+#include "kit/message_bar.h"
+
+#include "core/nav/qml_singleton.h"
+
+MessageBar::MessageBar()
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, this, &MessageBar::dismiss);
+}
+
+MessageBar &MessageBar::instance()
+{
+    static MessageBar bar;
+    return bar;
+}
+
+MessageBar *MessageBar::create(QQmlEngine *, QJSEngine *)
+{
+    return cppOwnedSingleton(&instance());
+}
+
+bool MessageBar::hosted() const
+{
+    for (const auto &host : m_hosts) {
+        if (host)
+            return true;
+    }
+    return false;
+}
+
+bool MessageBar::show(const QString &text, const QString &icon)
+{
+    if (!hosted())
+        return false;
+    m_text = text;
+    m_icon = icon;
+    m_shown = true;
+    ++m_serial;
+    m_timer.start(m_duration);
+    Q_EMIT changed();
+    return true;
+}
+
+void MessageBar::dismiss()
+{
+    m_timer.stop();
+    if (!m_shown)
+        return;
+    m_shown = false;
+    Q_EMIT changed();
+}
+
+void MessageBar::addHost(QObject *host)
+{
+    if (!host || m_hosts.contains(host))
+        return;
+    const bool was = hosted();
+    m_hosts.append(host);
+    QObject::connect(host, &QObject::destroyed, this, [this, host] { removeHost(host); });
+    if (!was)
+        Q_EMIT hostedChanged();
+}
+
+void MessageBar::removeHost(QObject *host)
+{
+    const bool was = hosted();
+    m_hosts.removeIf([host](const QPointer<QObject> &entry) { return !entry || entry == host; });
+    if (was && !hosted()) {
+        dismiss();
+        Q_EMIT hostedChanged();
+    }
+}

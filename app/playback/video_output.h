@@ -1,0 +1,34 @@
+#pragma once
+
+#include "playback/video_decoding.h"
+
+#include <QString>
+#include <optional>
+
+// What videoOutputFor answers: the libmpv "hwdec" and "vo" to use, each
+// none where the video output's own default holds.
+struct VideoOutputChoice
+{
+    std::optional<QString> hwdec;
+    std::optional<QString> vo;
+};
+
+// The video output of one engine, fixed by its first open: the libmpv
+// video output, the hardware-decoding mode and whether the view's texture
+// is made with hardware acceleration (exactly when hwdec is not "no").
+struct VideoOutput
+{
+    QString vo;
+    QString hwdec;
+    bool hardwareAcceleration = true;
+
+    // The output for a choice: vo "libmpv" and hwdec "auto" unless the
+    // choice names others.
+    static VideoOutput from(const VideoOutputChoice &choice);
+};
+
+// The video output settings for a decoding mode: software decoding answers
+// hwdec "no"; every other mode leaves both to the output's defaults. The
+// codec and the picture-subtitle flag change nothing on this platform.
+VideoOutputChoice videoOutputFor(VideoDecoding decoding, const std::optional<QString> &videoCodec,
+                                 bool pictureSubtitles);

@@ -1,0 +1,7 @@
+#include "settings/settings_back.h"
+
+std::function<bool()> &settingsBackHandler()
+{
+    static std::function<bool()> handler;
+    return handler;
+}

@@ -1,0 +1,211 @@
+#include "shell/signin/login_screen.h"
+
+#include "core/session/clock.h"
+#include "core/nav/launch.h"
+#include "core/session/session.h"
+
+#include <QPointer>
+
+using namespace std::chrono_literals;
+
+std::chrono::milliseconds QuickConnectState::pollInterval = 3s;
+
+void LoginScreenState::setCodePanel(bool code)
+{
+    if (m_codePanel == code)
+        return;
+    m_codePanel = code;
+    Q_EMIT codePanelChanged();
+}
+
+QString LoginScreenState::serverName() const
+{
+    const Session *session = Session::instance();
+    return session && session->server() ? session->server()->name : QStringLiteral("Orvelo");
+}
+
+void LoginScreenState::otherServer()
+{
+    if (Session *session = Session::instance())
+        launch(session->changeServer());
+}
+
+void PasswordFormState::submit(const QString &username, const QString &password)
+{
+    if (m_busy || !Session::instance())
+        return;
+    m_busy = true;
+    m_error.clear();
+    Q_EMIT changed();
+    launch(signIn(username.trimmed(), password));
+}
+
+QCoro::Task<void> PasswordFormState::signIn(QString username, QString password)
+{
+    QPointer<PasswordFormState> self(this);
+    QString error;
+    try {
+        co_await Session::instance()->loginWithPassword(username, password);
+    } catch (const ApiException &e) {
+        error = e.error();
+    } catch (const MalformedAnswer &) {
+        // The server's answer held no usable token: say so instead of
+        // leaving the user with a form that seems to do nothing.
+        error = QStringLiteral("invalid_response");
+    } catch (const TransferFailed &) {
+        error = QStringLiteral("network");
+    } catch (...) {
+        // Whatever failed, the form is usable again.
+    }
+    if (!self)
+        co_return;
+    m_error = error;
+    m_busy = false;
+    Q_EMIT changed();
+}
+
+QuickConnectState::QuickConnectState(QObject *parent) : QObject(parent)
+{
+    m_timer.setSingleShot(false);
+    QObject::connect(&m_timer, &QTimer::timeout, this, &QuickConnectState::check);
+}
+
+QuickConnectState::~QuickConnectState()
+{
+    end();
+}
+
+QString QuickConnectState::splitCode(const QString &code)
+{
+    return code.size() <= 3 ? code : code.left(3) + u' ' + code.mid(3);
+}
+
+QString QuickConnectState::codeText() const
+{
+    return splitCode(m_code);
+}
+
+static QString baseAddress()
+{
+    const Session *session = Session::instance();
+    return session && session->api() ? session->api()->baseUrl() : QString();
+}
+
+QString QuickConnectState::linkText() const
+{
+    QString host = baseAddress();
+    const qsizetype scheme = host.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        host = host.mid(scheme + 3);
+    return host + QStringLiteral("/link");
+}
+
+QString QuickConnectState::qrText() const
+{
+    return baseAddress() + QStringLiteral("/link?code=") + Api::queryValue(m_code);
+}
+
+void QuickConnectState::start()
+{
+    if (m_ended)
+        return;
+    m_timer.stop();
+    m_error.clear();
+    m_expired = false;
+    m_code.clear();
+    m_secret.clear();
+    Q_EMIT changed();
+    launch(fetch(++m_generation));
+}
+
+QCoro::Task<void> QuickConnectState::fetch(int generation)
+{
+    QPointer<QuickConnectState> self(this);
+    Session *session = Session::instance();
+    if (!session)
+        co_return;
+    std::optional<QuickConnectCode> code;
+    QString error;
+    try {
+        code = co_await session->startQuickConnect();
+    } catch (const ApiException &e) {
+        error = e.error();
+    } catch (const MalformedAnswer &) {
+        error = QStringLiteral("invalid_response");
+    } catch (const TransferFailed &) {
+        error = QStringLiteral("network");
+    }
+    if (!self || m_ended || generation != m_generation)
+        co_return;
+    if (!code) {
+        m_error = error;
+        Q_EMIT changed();
+        co_return;
+    }
+    m_code = code->code;
+    m_secret = code->secret;
+    m_expires = code->expires;
+    m_timer.start(pollInterval);
+    Q_EMIT changed();
+}
+
+void QuickConnectState::setExpired()
+{
+    m_timer.stop();
+    m_expired = true;
+    Q_EMIT changed();
+}
+
+void QuickConnectState::check()
+{
+    // A tick while the last poll is unanswered waits for it: an approval
+    // may still be signing in, and a second poll would then find the code
+    // used up and call it expired.
+    if (m_code.isEmpty() || m_expired || m_ended || m_asking)
+        return;
+    if (Clock::instance().now() > m_expires) {
+        setExpired();
+        return;
+    }
+    launch(poll(m_secret, m_generation));
+}
+
+QCoro::Task<void> QuickConnectState::poll(QString secret, int generation)
+{
+    QPointer<QuickConnectState> self(this);
+    Session *session = Session::instance();
+    if (!session)
+        co_return;
+    m_asking = true;
+    QString status;
+    bool failed = false;
+    try {
+        status = co_await session->pollQuickConnect(secret);
+    } catch (const ApiException &) {
+        failed = true; // a failed poll changes nothing; the next tick asks again
+    } catch (...) {
+        if (self)
+            m_asking = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (failed || m_ended || generation != m_generation)
+        co_return;
+    if (status == QLatin1String("expired"))
+        setExpired();
+    else if (status == QLatin1String("approved"))
+        m_timer.stop();
+}
+
+void QuickConnectState::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_timer.stop();
+    Session *session = Session::instance();
+    if (!m_secret.isEmpty() && session && session->stage() == Stage::Login)
+        launch(session->cancelQuickConnect(m_secret));
+}

@@ -1,7 +1,0 @@
-#include "ui/screens/settings_back.h"
-
-std::function<bool()> &settingsBackHandler()
-{
-    static std::function<bool()> handler;
-    return handler;
-}

@@ -1,0 +1,255 @@
+// The session's start-up decision and what it keeps, against a fake server
+// on loopback.
+#include "core/net/connection_manager.h"
+#include "core/session/prefs.h"
+#include "core/session/screen_time.h"
+#include "core/session/secure_store.h"
+#include "core/session/session.h"
+#include "fake_server.h"
+#include "task_wait.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::FakeServer;
+using fixtures::Reply;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject profile(const QString &id, bool isMain)
+{
+    return {{"id", id}, {"name", id.toUpper()}, {"isMain", isMain}};
+}
+
+QJsonObject account(int profileCount, bool mainProfile = true)
+{
+    QJsonArray profiles;
+    for (int i = 0; i < profileCount; ++i)
+        profiles.append(profile(QStringLiteral("p%1").arg(i), i == 0));
+    QJsonObject me{{"id", "u1"}, {"username", "anna"}, {"profile", profile("p0", mainProfile)}};
+    if (profileCount >= 0)
+        me.insert("profiles", profiles);
+    return me;
+}
+
+QString closedAddress()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+}
+
+// A session over a temporary preference file and an in-memory secure store,
+// on a device that sits on a home network.
+struct Fixture
+{
+    QTemporaryDir dir;
+    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    MemorySecureStore secure;
+    Session session{DeviceProfile{QStringLiteral("den"), QStringLiteral("Linux"), QStringLiteral("1.0")}, &prefs,
+                    &secure};
+
+    Fixture()
+    {
+        ConnectionManager *connection = session.connection();
+        connection->setAddressLister([] {
+            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
+        });
+        connection->setHomeProbeTimeout(500ms);
+        connection->setOtherProbeTimeout(500ms);
+    }
+    void storeToken(const QString &token) { fixtures::wait(secure.write(QStringLiteral("device.token"), token)); }
+    std::optional<QString> token() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
+};
+
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStage_data();
+    void firstStage();
+    void accountLoadStartsTheHourlyReload();
+    void publicAddressIsSavedOnce();
+    void screenTimePollsOnlyForOtherProfilesWhenReady();
+    void adminStopIsPublished();
+};
+
+void TestSession::firstStage_data()
+{
+    QTest::addColumn<QString>("addresses"); // "none", "dead", "live"
+    QTest::addColumn<bool>("token");
+    QTest::addColumn<int>("meStatus");
+    QTest::addColumn<QByteArray>("meBody");
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("tokenKept");
+    QTest::addColumn<bool>("apiAttached");
+
+    const QByteArray one = QJsonDocument(account(1)).toJson();
+    QTest::newRow("no saved address, token stays") << "none" << true << 200 << one << Stage::Connect << ""
+                                                   << true << false;
+    QTest::newRow("nothing answers, token stored") << "dead" << true << 200 << one << Stage::Login << "network"
+                                                   << true << false;
+    QTest::newRow("nothing answers, no token") << "dead" << false << 200 << one << Stage::Connect << "network"
+                                               << false << false;
+    QTest::newRow("server answers, no token") << "live" << false << 200 << one << Stage::Login << "" << false
+                                              << true;
+    QTest::newRow("one profile") << "live" << true << 200 << one << Stage::Ready << "" << true << true;
+    QTest::newRow("no profile list") << "live" << true << 200 << QJsonDocument(account(-1)).toJson()
+                                     << Stage::Ready << "" << true << true;
+    QTest::newRow("empty profile list") << "live" << true << 200 << QJsonDocument(account(0)).toJson()
+                                        << Stage::Ready << "" << true << true;
+    QTest::newRow("two profiles") << "live" << true << 200 << QJsonDocument(account(2)).toJson()
+                                  << Stage::Profiles << "" << true << true;
+    QTest::newRow("401 forgets the token") << "live" << true << 401 << QByteArray(R"({"error":"unauthorized"})")
+                                           << Stage::Login << "" << false << true;
+    QTest::newRow("other error is kept") << "live" << true << 503 << QByteArray("<html>down</html>")
+                                         << Stage::Login << "http_503" << true << true;
+    QTest::newRow("unreadable account") << "live" << true << 200 << QByteArray(R"({"id":5})") << Stage::Login
+                                        << "invalid_response" << true << true;
+}
+
+void TestSession::firstStage()
+{
+    QFETCH(QString, addresses);
+    QFETCH(bool, token);
+    QFETCH(int, meStatus);
+    QFETCH(QByteArray, meBody);
+    QFETCH(Stage, stage);
+    QFETCH(QString, error);
+    QFETCH(bool, tokenKept);
+    QFETCH(bool, apiAttached);
+
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.route("GET", "/api/info", Reply::json(QJsonObject{{"id", "srv"}, {"version", "1.0"}}));
+    server.route("GET", "/api/auth/me", Reply::rawJson(meBody, meStatus));
+    server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "Den"}}));
+
+    Fixture f;
+    if (token)
+        f.storeToken(QStringLiteral("tok"));
+    if (addresses == "dead")
+        f.prefs.setStringList(QStringLiteral("server.addresses"), {closedAddress()});
+    else if (addresses == "live")
+        f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
+
+    QCOMPARE(f.session.stage(), Stage::Starting);
+    fixtures::wait(f.session.start());
+
+    QCOMPARE(f.session.stage(), stage);
+    QCOMPARE(f.session.errorCode(), error);
+    QCOMPARE(f.token().has_value(), tokenKept);
+    QCOMPARE(bool(f.session.api()), apiAttached);
+    if (apiAttached) {
+        QCOMPARE(f.session.api()->baseUrl(), server.baseUrl().toString());
+        QCOMPARE(f.session.server()->id, std::optional<QString>(QStringLiteral("srv")));
+        QCOMPARE(f.session.api()->token().has_value(), tokenKept && token);
+    }
+    if (stage == Stage::Ready || stage == Stage::Profiles) {
+        QCOMPARE(server.last().header("authorization"), "Bearer tok");
+        QCOMPARE(f.session.config()->serverName, "Den");
+        QCOMPARE(f.session.me()->username, "anna");
+    }
+}
+
+void TestSession::accountLoadStartsTheHourlyReload()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}));
+    server.route("GET", "/api/auth/me", Reply::json(account(1)));
+    server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "First"}}));
+    Fixture f;
+    f.session.configInterval = 150ms;
+    f.storeToken(QStringLiteral("tok"));
+    f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
+    fixtures::wait(f.session.start());
+    QVERIFY(f.session.configReloadRunning());
+    QCOMPARE(f.session.serverName(), "First");
+
+    // The reload picks up the new configuration and notifies.
+    QSignalSpy changed(&f.session, &Session::changed);
+    server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "Second"}}));
+    QTRY_COMPARE_WITH_TIMEOUT(f.session.serverName(), QStringLiteral("Second"), 3000);
+    QVERIFY(changed.count() >= 1);
+
+    // A failing reload keeps what was there and says nothing.
+    server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"error", "boom"}}, 500));
+    changed.clear();
+    const int before = server.count("GET", "/api/clients/config");
+    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/clients/config") > before, 3000);
+    QCOMPARE(f.session.serverName(), "Second");
+    QCOMPARE(changed.count(), 0);
+
+    fixtures::wait(f.session.forgetToken());
+    QVERIFY(!f.session.configReloadRunning());
+    QVERIFY(!f.session.api()->token());
+}
+
+void TestSession::publicAddressIsSavedOnce()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}));
+    server.route("GET", "/api/auth/me", Reply::json(account(1)));
+    server.route("GET", "/api/clients/config",
+                 Reply::json(QJsonObject{{"publicUrl", "media.example.org/"}, {"serverId", "SRV"},
+                                         {"internalUrls", QJsonArray{"10.0.0.4:8080"}}}));
+    Fixture f;
+    f.storeToken(QStringLiteral("tok"));
+    const QString home = server.baseUrl().toString();
+    f.prefs.setStringList(QStringLiteral("server.addresses"), {home});
+    fixtures::wait(f.session.start());
+    const QStringList expected{home, QStringLiteral("https://media.example.org")};
+    QCOMPARE(f.session.addresses(), expected);
+    QCOMPARE(f.session.connection()->serverId(), std::optional<QString>(QStringLiteral("srv")));
+    QCOMPARE(f.session.connection()->internalUrls(), QStringList{QStringLiteral("http://10.0.0.4:8080")});
+
+    fixtures::wait(f.session.refreshConfig());
+    QCOMPARE(f.session.addresses(), expected);
+}
+
+void TestSession::screenTimePollsOnlyForOtherProfilesWhenReady()
+{
+    for (const bool mainProfile : {true, false}) {
+        FakeServer server;
+        QVERIFY(server.listen());
+        server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}));
+        server.route("GET", "/api/auth/me", Reply::json(account(1, mainProfile)));
+        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
+        Fixture f;
+        f.storeToken(QStringLiteral("tok"));
+        f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
+        fixtures::wait(f.session.start());
+        QCOMPARE(f.session.stage(), Stage::Ready);
+        QCOMPARE(f.session.screenTime()->polling(), !mainProfile);
+        f.session.go(Stage::Profiles);
+        QVERIFY(!f.session.screenTime()->polling());
+    }
+}
+
+void TestSession::adminStopIsPublished()
+{
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.route("GET", "/api/x", Reply::rawJson(R"({"error":"stopped_by_admin","message":"Dinner"})", 403));
+    Fixture f;
+    QSignalSpy stopped(&f.session, &Session::adminStopChanged);
+    const auto api = Api::create(server.baseUrl().toString(), std::nullopt);
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(api->get(QStringLiteral("/api/x"))));
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(f.session.adminStop()->message, std::optional<QString>(QStringLiteral("Dinner")));
+}
+
+QTEST_MAIN(TestSession)
+#include "test_session.moc"

@@ -1,0 +1,324 @@
+// Connecting, signing in (password and quick connect), switching profile,
+// signing out and changing server, against a fake server on loopback.
+#include "core/net/connection_manager.h"
+#include "core/session/prefs.h"
+#include "core/session/secure_store.h"
+#include "core/session/session.h"
+#include "fake_server.h"
+#include "task_wait.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::FakeServer;
+using fixtures::Reply;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject account(int profiles)
+{
+    QJsonArray list;
+    for (int i = 0; i < profiles; ++i)
+        list.append(QJsonObject{{"id", QStringLiteral("p%1").arg(i)}, {"isMain", i == 0}});
+    return {{"id", "u1"}, {"username", "anna"}, {"profile", QJsonObject{{"id", "p0"}, {"isMain", true}}},
+            {"profiles", list}};
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    MemorySecureStore secure;
+    Session session{DeviceProfile{QStringLiteral("den-pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")},
+                    &prefs, &secure};
+    FakeServer server;
+
+    Fixture()
+    {
+        session.connection()->setAddressLister([] {
+            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
+        });
+        server.listen();
+        server.route("GET", "/api/info", Reply::json(QJsonObject{{"id", "SRV1"}, {"version", "1"}, {"name", "Den"}}));
+        server.route("GET", "/api/auth/me", Reply::json(account(1)));
+        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
+        server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-1"}}));
+        server.route("POST", "/api/auth/device/logout", Reply::empty());
+    }
+    QString typedAddress() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
+    void connectAndWait() { QCOMPARE(fixtures::wait(session.connect(typedAddress())), std::nullopt); }
+    std::optional<QString> token() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
+};
+
+QString closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return QString::number(s.serverPort());
+}
+
+} // namespace
+
+class TestSessionAccount : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectResults_data();
+    void connectResults();
+    void connectAttachesAndRemembersOneAddress();
+    void passwordSignIn();
+    void signInNeedsAServer();
+    void quickConnect();
+    void switchProfileSendsNullPin();
+    void signOutKeepsTheServer();
+    void changeServerForgetsIt();
+    void signInThatLandsAfterAServerChangeIsDropped();
+};
+
+void TestSessionAccount::connectResults_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("blank") << "  / " << "invalid_address";
+    QTest::newRow("nothing listens") << "127.0.0.1:" + closedPort() << "server_not_found";
+}
+
+void TestSessionAccount::connectResults()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    Fixture f;
+    f.session.go(Stage::Connect);
+    QCOMPARE(fixtures::wait(f.session.connect(typed)), std::optional<QString>(code));
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QVERIFY(!f.session.api());
+    QVERIFY(f.session.addresses().isEmpty());
+}
+
+void TestSessionAccount::connectAttachesAndRemembersOneAddress()
+{
+    Fixture f;
+    f.prefs.setStringList(QStringLiteral("server.addresses"), {QStringLiteral("http://old:1"), QStringLiteral("x")});
+    f.session.connection()->learn(QStringLiteral("old-server"), QStringList{QStringLiteral("http://10.0.0.9:8080")});
+    f.connectAndWait();
+    const QString address = f.server.baseUrl().toString();
+    QCOMPARE(f.session.addresses(), QStringList{address});
+    QCOMPARE(f.session.stage(), Stage::Login);
+    QCOMPARE(f.session.api()->baseUrl(), address);
+    QVERIFY(!f.session.api()->token());
+    QCOMPARE(f.session.server()->name, "Den");
+    QCOMPARE(f.session.connection()->serverId(), std::optional<QString>(QStringLiteral("srv1")));
+    QVERIFY(f.session.connection()->internalUrls().isEmpty());
+
+    // An address typed with https is never retried without TLS.
+    Fixture g;
+    const int before = g.server.count("GET", "/api/info");
+    QCOMPARE(fixtures::wait(g.session.connect(QStringLiteral("https://") + g.typedAddress())),
+             std::optional<QString>(QStringLiteral("server_not_found")));
+    QCOMPARE(g.server.count("GET", "/api/info"), before);
+}
+
+void TestSessionAccount::passwordSignIn()
+{
+    Fixture f;
+    f.connectAndWait();
+    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral(" p w ")));
+    QCOMPARE(f.session.stage(), Stage::Ready);
+    QCOMPARE(f.token(), std::optional<QString>(QStringLiteral("tok-1")));
+    QCOMPARE(f.session.api()->token(), std::optional<QString>(QStringLiteral("tok-1")));
+
+    fixtures::RecordedRequest login;
+    for (const auto &r : f.server.requests()) {
+        if (r.path == QLatin1String("/api/auth/device/login"))
+            login = r;
+    }
+    const QByteArray body = login.body;
+    const QByteArray expectedStart = "{\"username\":\"anna\",\"password\":\" p w \",\"device\":"
+                                     "{\"name\":\"den-pc\",\"platform\":\"Linux\",\"appVersion\":\"1.2.3\","
+                                     "\"installId\":\"";
+    QVERIFY2(body.startsWith(expectedStart), body.constData());
+    const QString installId = login.json().toObject().value("device").toObject().value("installId").toString();
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+                .match(installId).hasMatch());
+
+    // The same installation sends the same id again.
+    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("x")));
+    QCOMPARE(f.server.last().path, "/api/clients/config");
+    QCOMPARE(f.session.installId(), installId);
+
+    // A refused sign-in leaves everything as it was.
+    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"error", "invalid_credentials"}}, 401));
+    try {
+        fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("bad")));
+        QFAIL("a refused sign-in fails");
+    } catch (const ApiException &e) {
+        QCOMPARE(e.error(), "invalid_credentials");
+    }
+    QCOMPARE(f.session.stage(), Stage::Ready);
+}
+
+void TestSessionAccount::signInNeedsAServer()
+{
+    Fixture f;
+    f.session.go(Stage::Login);
+    try {
+        fixtures::wait(f.session.loginWithPassword(QStringLiteral("a"), QStringLiteral("b")));
+        QFAIL("no server to sign in to");
+    } catch (const ApiException &e) {
+        QCOMPARE(e.status(), 0);
+        QCOMPARE(e.error(), "network");
+    }
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session.startQuickConnect()));
+    fixtures::wait(f.session.cancelQuickConnect(QStringLiteral("s"))); // never fails
+    // Signing out and changing server still work and lead to connect.
+    fixtures::wait(f.session.changeServer());
+    QCOMPARE(f.session.stage(), Stage::Connect);
+}
+
+void TestSessionAccount::quickConnect()
+{
+    Fixture f;
+    f.connectAndWait();
+    f.server.route("POST", "/api/auth/quick-connect/start",
+                   Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "s3"}, {"expiresAtUtc", "2026-12-14T15:00:00Z"}}));
+    const QuickConnectCode code = fixtures::wait(f.session.startQuickConnect());
+    QCOMPARE(code.code, "ABC123");
+    QCOMPARE(code.secret, "s3");
+    QCOMPARE(code.expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
+
+    // A time without a zone is UTC too, wherever the device stands.
+    f.server.route("POST", "/api/auth/quick-connect/start",
+                   Reply::json(QJsonObject{{"code", "X"}, {"secret", "s"}, {"expiresAtUtc", "2026-12-14T15:00:00"}}));
+    QCOMPARE(fixtures::wait(f.session.startQuickConnect()).expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
+    f.server.route("POST", "/api/auth/quick-connect/start",
+                   Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "s3"}, {"expiresAtUtc", "2026-12-14T15:00:00Z"}}));
+    QVERIFY(f.server.last().json().toObject().contains("device"));
+
+    f.server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{}));
+    QCOMPARE(fixtures::wait(f.session.pollQuickConnect(QStringLiteral("s3"))), "pending");
+    QCOMPARE(f.server.last().body, R"({"secret":"s3"})");
+    QCOMPARE(f.session.stage(), Stage::Login);
+
+    f.server.route("POST", "/api/auth/quick-connect/poll",
+                   Reply::json(QJsonObject{{"status", "approved"}, {"token", "tok-q"}}));
+    QCOMPARE(fixtures::wait(f.session.pollQuickConnect(QStringLiteral("s3"))), "approved");
+    QCOMPARE(f.session.stage(), Stage::Ready);
+    QCOMPARE(f.token(), std::optional<QString>(QStringLiteral("tok-q")));
+
+    f.server.route("POST", "/api/auth/quick-connect/cancel", Reply::json(QJsonObject{{"error", "gone"}}, 410));
+    fixtures::wait(f.session.cancelQuickConnect(QStringLiteral("s3")));
+    QCOMPARE(f.server.last().path, "/api/auth/quick-connect/cancel");
+
+    // A start answer without its secret is malformed, not a server error.
+    f.server.route("POST", "/api/auth/quick-connect/start", Reply::json(QJsonObject{{"code", "X"}}));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session.startQuickConnect()));
+}
+
+void TestSessionAccount::switchProfileSendsNullPin()
+{
+    Fixture f;
+    f.server.route("GET", "/api/auth/me", Reply::json(account(2)));
+    f.connectAndWait();
+    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+    QCOMPARE(f.session.stage(), Stage::Profiles);
+
+    QJsonObject switched = account(2);
+    switched["profile"] = QJsonObject{{"id", "p 1/x"}, {"isMain", false}};
+    f.server.route("POST", "/api/profiles/*/switch", Reply::json(switched));
+    ProfileSummary kid;
+    kid.id = QStringLiteral("p 1/x");
+    fixtures::wait(f.session.switchProfile(kid, std::nullopt));
+    QCOMPARE(f.server.last().path, "/api/profiles/p%201%2Fx/switch");
+    QCOMPARE(f.server.last().body, R"({"pin":null})");
+    QCOMPARE(f.session.stage(), Stage::Ready);
+    QCOMPARE(f.session.me()->profile.id, "p 1/x");
+
+    fixtures::wait(f.session.switchProfile(kid, QStringLiteral("1234")));
+    QCOMPARE(f.server.last().body, R"({"pin":"1234"})");
+
+    f.session.chooseProfile();
+    QCOMPARE(f.session.stage(), Stage::Profiles);
+    QVERIFY(f.session.me());
+}
+
+void TestSessionAccount::signOutKeepsTheServer()
+{
+    Fixture f;
+    f.connectAndWait();
+    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+    f.server.route("POST", "/api/auth/device/logout", Reply::json(QJsonObject{{"error", "boom"}}, 500));
+    fixtures::wait(f.session.signOut());
+    QCOMPARE(f.server.count("POST", "/api/auth/device/logout"), 1);
+    QCOMPARE(f.server.last().header("authorization"), "Bearer tok-1");
+    QCOMPARE(f.session.stage(), Stage::Login);
+    QVERIFY(!f.session.me());
+    QCOMPARE(f.token(), std::nullopt);
+    QVERIFY(!f.session.api()->token());
+    QVERIFY(!f.session.configReloadRunning());
+    QVERIFY(f.session.api());
+    QCOMPARE(f.session.addresses().size(), 1);
+}
+
+void TestSessionAccount::changeServerForgetsIt()
+{
+    Fixture f;
+    fixtures::wait(f.session.connection()->setMode(ConnectionMode::External));
+    f.connectAndWait();
+    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+    fixtures::wait(f.session.changeServer());
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QVERIFY(!f.session.api());
+    QVERIFY(!f.session.server());
+    QVERIFY(!f.session.config());
+    QVERIFY(f.session.addresses().isEmpty());
+    QVERIFY(!f.session.connection()->serverId());
+    QVERIFY(!f.session.connection()->watching());
+    QCOMPARE(f.session.connection()->mode(), ConnectionMode::External);
+    QCOMPARE(f.token(), std::nullopt);
+}
+
+void TestSessionAccount::signInThatLandsAfterAServerChangeIsDropped()
+{
+    Fixture f;
+    f.connectAndWait();
+    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "late"}}).delay(150));
+    bool failed = false;
+    auto signIn = [](Session *session, bool *failed) -> QCoro::Task<void> {
+        try {
+            co_await session->loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw"));
+        } catch (...) {
+            *failed = true;
+        }
+    };
+    auto running = signIn(&f.session, &failed);
+    fixtures::wait(f.session.changeServer());
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QTRY_VERIFY(running.isReady());
+    QVERIFY(!failed);
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QVERIFY(!f.session.me());
+    QCOMPARE(f.token(), std::nullopt);
+
+    // The same for an answer that arrives while the account loads.
+    f.connectAndWait();
+    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "t2"}}));
+    f.server.route("GET", "/api/auth/me", Reply::json(account(1)).delay(150));
+    auto second = signIn(&f.session, &failed);
+    QTRY_COMPARE(f.server.count("GET", "/api/auth/me"), 1);
+    fixtures::wait(f.session.changeServer());
+    QTRY_VERIFY(second.isReady());
+    QCOMPARE(f.session.stage(), Stage::Connect);
+    QVERIFY(!f.session.me());
+    QVERIFY(!f.session.config());
+    QVERIFY(!f.session.configReloadRunning());
+    QCOMPARE(f.token(), std::nullopt);
+}
+
+QTEST_MAIN(TestSessionAccount)
+#include "test_session_account.moc"

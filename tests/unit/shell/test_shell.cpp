@@ -1,0 +1,368 @@
+// The navigation shell's state against a fake server: the destinations
+// built from libraries, modules and linked servers, the selection when the
+// libraries arrive late, the narrow bar's entries, back handling, the
+// unread count, the route notice and the update check.
+#include "core/net/api.h"
+#include "core/net/connection_manager.h"
+#include "core/session/prefs.h"
+#include "core/session/secure_store.h"
+#include "core/session/session.h"
+#include "fake_server.h"
+#include "task_wait.h"
+#include "kit/message_bar.h"
+#include "settings/notifications_screen.h"
+#include "settings/settings_back.h"
+#include "shell/shell.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::FakeServer;
+using fixtures::Reply;
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject library(const QString &id, const QString &kind, bool hidden = false)
+{
+    return {{"id", id}, {"name", id.toUpper()}, {"kind", kind}, {"hidden", hidden}};
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
+    MemorySecureStore secure;
+    Session session{DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")}, &prefs,
+                    &secure};
+    FakeServer server;
+
+    explicit Fixture(bool autoUpdate = false)
+    {
+        Session::setInstance(&session);
+        prefs.setBoolean(QStringLiteral("updates.auto"), autoUpdate);
+        session.connection()->setAddressLister([] {
+            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
+        });
+        server.listen();
+        server.route("GET", "/api/auth/me",
+                     Reply::json(QJsonObject{{"id", "u1"},
+                                             {"username", "anna"},
+                                             {"profile", QJsonObject{{"id", "p0"}, {"name", "Anna"}}},
+                                             {"profiles", QJsonArray{QJsonObject{{"id", "p0"}, {"name", "Anna"}}}}}));
+        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
+        server.route("GET", "/api/libraries", Reply::json(QJsonArray{}));
+        server.route("GET", "/api/modules", Reply::json(QJsonObject{}));
+        server.route("GET", "/api/federation/servers", Reply::json(QJsonArray{}));
+        server.route("GET", "/api/notifications", Reply::json(QJsonObject{{"unread", 0}}));
+        session.attach(Api::create(server.baseUrl().toString(), QStringLiteral("tok")));
+        fixtures::wait(session.loadAccount());
+        session.go(Stage::Ready);
+        NotificationsScreen::unread().setCount(0);
+    }
+    ~Fixture()
+    {
+        Session::setInstance(nullptr);
+        settingsBackHandler() = nullptr;
+    }
+
+    // Starts a shell and waits for its three loads.
+    void startAndLoad(ShellState &shell)
+    {
+        shell.start();
+        QTRY_VERIFY(server.count("GET", "/api/libraries") == 1 && server.count("GET", "/api/modules") == 1
+                    && server.count("GET", "/api/federation/servers") == 1);
+        QTest::qWait(20);
+    }
+};
+
+QStringList labels(const ShellState &shell)
+{
+    QStringList result;
+    for (int row = 0; row < shell.rowCount(); ++row)
+        result.append(shell.data(shell.index(row, 0), ShellState::LabelRole).toString());
+    return result;
+}
+
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void destinations_data();
+    void destinations();
+    void selectionStaysWhenLibrariesArriveLate();
+    void wideFrom720();
+    void backGoesHomeFirst();
+    void unreadCountIsRefreshed();
+    void routeChangeNotice();
+    void updateCheckAfterTheFirstFrame_data();
+    void updateCheckAfterTheFirstFrame();
+};
+
+void TestShell::destinations_data()
+{
+    QTest::addColumn<QJsonValue>("libraries");
+    QTest::addColumn<QJsonValue>("modules");
+    QTest::addColumn<QJsonValue>("linked");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QList<int>>("bar");
+
+    const QStringList start{"Home", "Search", "Watchlist"};
+    QTest::newRow("modules off, one of two libraries hidden")
+        << QJsonValue(QJsonArray{library("films", "Movies"), library("secret", "Shows", true)})
+        << QJsonValue(QJsonObject{}) << QJsonValue(QJsonArray{}) << start + QStringList{"FILMS", "Settings"}
+        << QList<int>{0, 1, 2, 3, 4};
+    QTest::newRow("live TV and three libraries")
+        << QJsonValue(QJsonArray{library("films", "Movies"), library("shows", "Shows"), library("music", "Music")})
+        << QJsonValue(QJsonObject{{"liveTv", true}}) << QJsonValue(QJsonArray{})
+        << start + QStringList{"Live TV", "FILMS", "SHOWS", "MUSIC", "Settings"} << QList<int>{0, 1, 2, 4, 7};
+    QTest::newRow("no libraries") << QJsonValue(QJsonArray{}) << QJsonValue(QJsonObject{{"requests", true}})
+                                  << QJsonValue(QJsonArray{}) << start + QStringList{"Requests", "Settings"}
+                                  << QList<int>{0, 1, 2, 4};
+    QTest::newRow("everything, in order")
+        << QJsonValue(QJsonArray{library("films", "Movies")})
+        << QJsonValue(QJsonObject{{"liveTv", true}, {"requests", true}})
+        << QJsonValue(QJsonArray{QJsonObject{{"id", "cabin"}, {"name", "Cabin"}}})
+        << start + QStringList{"Live TV", "FILMS", "Cabin", "Requests", "Settings"} << QList<int>{0, 1, 2, 4, 7};
+    QTest::newRow("server errors leave the start state")
+        << QJsonValue(QJsonObject{{"error", "boom"}}) << QJsonValue(QJsonObject{{"error", "boom"}})
+        << QJsonValue(QJsonObject{{"error", "boom"}}) << start + QStringList{"Settings"} << QList<int>{0, 1, 2, 3};
+}
+
+void TestShell::destinations()
+{
+    QFETCH(QJsonValue, libraries);
+    QFETCH(QJsonValue, modules);
+    QFETCH(QJsonValue, linked);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<int>, bar);
+
+    Fixture f;
+    const auto reply = [](const QJsonValue &value) {
+        return value.isObject() && value.toObject().contains("error") ? Reply::json(value, 500) : Reply::json(value);
+    };
+    f.server.route("GET", "/api/libraries", reply(libraries));
+    f.server.route("GET", "/api/modules", reply(modules));
+    f.server.route("GET", "/api/federation/servers", reply(linked));
+    ShellState shell;
+    f.startAndLoad(shell);
+
+    QCOMPARE(labels(shell), expected);
+    QCOMPARE(shell.barPositions(), bar);
+    // Only Settings, the last row, has the divider before it.
+    for (int row = 0; row < shell.rowCount(); ++row)
+        QCOMPARE(shell.data(shell.index(row, 0), ShellState::DividerRole).toBool(), row == shell.rowCount() - 1);
+
+    // Keys, icons and pages of the groups.
+    for (const ShellDestination &d : shell.destinations()) {
+        if (d.kind == ShellDestination::Kind::Library) {
+            QCOMPARE(d.key, "lock-" + d.library->id);
+            QCOMPARE(d.icon, libraryIcon(d.library->kind));
+        } else if (d.kind == ShellDestination::Kind::Linked) {
+            QCOMPARE(d.key, "linked-cabin");
+            QCOMPARE(d.icon, "hub");
+        }
+    }
+    QCOMPARE(shell.destinations().last().kind, ShellDestination::Kind::Settings);
+    QCOMPARE(shell.pageSource(), "HomeScreen.qml");
+}
+
+void TestShell::selectionStaysWhenLibrariesArriveLate()
+{
+    Fixture f;
+    f.server.route("GET", "/api/libraries", [](const fixtures::RecordedRequest &) {
+        return Reply::json(QJsonArray{library("films", "Movies"), library("tunes", "Music")}).delay(300);
+    });
+    ShellState shell;
+    shell.start();
+    // While the libraries load, Settings stands at 3.
+    QCOMPARE(labels(shell), (QStringList{"Home", "Search", "Watchlist", "Settings"}));
+    QSignalSpy page(&shell, &ShellState::pageChanged);
+    QSignalSpy removed(&shell, &QAbstractItemModel::rowsRemoved);
+    shell.choose(3);
+    QCOMPARE(shell.pageKey(), "page-3-Settings");
+    QCOMPARE(shell.pageSource(), "SettingsScreen.qml");
+    QCOMPARE(page.count(), 1);
+    QCOMPARE(shell.barIndex(), 3);
+
+    // They arrive: position 3 now shows the first library, on a fresh page;
+    // the rows that stood keep their place (nothing removed).
+    QTRY_COMPARE(shell.count(), 6);
+    QCOMPARE(shell.currentIndex(), 3);
+    QCOMPARE(shell.pageKey(), "page-3-FILMS");
+    QCOMPARE(shell.pageSource(), "LibraryLockGate.qml");
+    QCOMPARE(shell.pageProperties().value("pageSource"), "LibraryScreen.qml");
+    QCOMPARE(page.count(), 2);
+    QCOMPARE(removed.count(), 0);
+    QVERIFY(shell.data(shell.index(3, 0), ShellState::SelectedRole).toBool());
+    QVERIFY(!shell.data(shell.index(5, 0), ShellState::SelectedRole).toBool());
+
+    shell.choose(4);
+    QCOMPARE(shell.pageProperties().value("pageSource"), "MusicLibraryScreen.qml");
+    // A position in the wide menu that has no bar entry shows Home selected
+    // in the bar.
+    QCOMPARE(shell.barIndex(), 0);
+    shell.chooseBarEntry(4);
+    QCOMPARE(shell.currentIndex(), 5);
+    // A position beyond the end is clamped to Settings.
+    shell.setCurrentIndex(42);
+    QCOMPARE(shell.currentIndex(), 5);
+}
+
+void TestShell::wideFrom720()
+{
+    QVERIFY(ShellState::isWide(720));
+    QVERIFY(!ShellState::isWide(719.9));
+}
+
+void TestShell::backGoesHomeFirst()
+{
+    Fixture f;
+    ShellState shell;
+    shell.start();
+    QVERIFY(!shell.back()); // Home: nothing to do, the navigator may pop
+    QCOMPARE(shell.currentIndex(), 0);
+
+    shell.choose(2);
+    QVERIFY(shell.back());
+    QCOMPARE(shell.currentIndex(), 0);
+
+    // The settings view's hook comes first while it moves the focus.
+    int asked = 0;
+    bool inDetail = true;
+    settingsBackHandler() = [&] {
+        ++asked;
+        const bool moved = inDetail;
+        inDetail = false;
+        return moved;
+    };
+    shell.choose(3);
+    QVERIFY(shell.back());
+    QCOMPARE(shell.currentIndex(), 3);
+    QVERIFY(shell.back());
+    QCOMPARE(shell.currentIndex(), 0);
+    QCOMPARE(asked, 2);
+}
+
+void TestShell::unreadCountIsRefreshed()
+{
+    Fixture f;
+    int unread = 4;
+    f.server.route("GET", "/api/notifications", [&](const fixtures::RecordedRequest &request) {
+        if (unread < 0)
+            return Reply::json(QJsonObject{{"error", "nope"}}, 500);
+        return Reply::json(QJsonObject{{"unread", unread}, {"take", request.query.queryItemValue("take")}});
+    });
+    ShellState shell;
+    shell.bellInterval = 80ms;
+    shell.start();
+    QTRY_COMPARE(NotificationsScreen::unread().count(), 4);
+    QVERIFY(shell.bellRunning());
+    for (const auto &request : f.server.requests()) {
+        if (request.path == QLatin1String("/api/notifications"))
+            QCOMPARE(request.query.toString(), "take=0");
+    }
+
+    unread = 120;
+    QTRY_COMPARE(NotificationsScreen::unread().count(), 120);
+    // A failed refresh keeps the last count.
+    unread = -1;
+    const int before = f.server.count("GET", "/api/notifications");
+    QTRY_VERIFY(f.server.count("GET", "/api/notifications") > before);
+    QTest::qWait(20);
+    QCOMPARE(NotificationsScreen::unread().count(), 120);
+}
+
+void TestShell::routeChangeNotice()
+{
+    Fixture f;
+    MessageBar &bar = MessageBar::instance();
+    bar.setDuration(150ms);
+    ShellState shell;
+    shell.start();
+    ConnectionManager *connection = f.session.connection();
+
+    // Without a host nothing is shown.
+    Q_EMIT connection->urlChanged(f.session.api()->baseUrl());
+    QVERIFY(!bar.shown());
+
+    QObject host;
+    bar.addHost(&host);
+    Q_EMIT connection->urlChanged(f.session.api()->baseUrl()); // 127.0.0.1: a home address
+    QVERIFY(bar.shown());
+    QCOMPARE(bar.text(), "You're home: switched to the direct connection.");
+    QCOMPARE(bar.icon(), "home");
+    QTRY_VERIFY(!bar.shown());
+
+    f.session.api()->setBase(QStringLiteral("https://media.example.com"));
+    Q_EMIT connection->urlChanged(f.session.api()->baseUrl());
+    QCOMPARE(bar.text(), "Switched to the outside address.");
+    QCOMPARE(bar.icon(), "public");
+    // Each change shows the notice once, for the bar's time.
+    const int serial = bar.serial();
+    QTRY_VERIFY(!bar.shown());
+    QCOMPARE(bar.serial(), serial);
+    bar.removeHost(&host);
+    bar.setDuration(4s);
+}
+
+void TestShell::updateCheckAfterTheFirstFrame_data()
+{
+    QTest::addColumn<bool>("autoUpdate");
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("offered");
+
+    const QJsonObject full{{"latest", "2.0.0"},
+                           {"updateAvailable", true},
+                           {"notes", "New"},
+                           {"downloadUrl", "/d/setup.exe"},
+                           {"checksumUrl", "/d/setup.sha256"}};
+    QJsonObject noChecksum = full;
+    noChecksum.remove("checksumUrl");
+    QJsonObject notAvailable = full;
+    notAvailable["updateAvailable"] = false;
+    QTest::newRow("offered") << true << full << 200 << true;
+    QTest::newRow("automatic updates off") << false << full << 200 << false;
+    QTest::newRow("no checksum address") << true << noChecksum << 200 << false;
+    QTest::newRow("no update") << true << notAvailable << 200 << false;
+    QTest::newRow("server error") << true << QJsonObject{{"error", "boom"}} << 503 << false;
+}
+
+void TestShell::updateCheckAfterTheFirstFrame()
+{
+    QFETCH(bool, autoUpdate);
+    QFETCH(QJsonObject, answer);
+    QFETCH(int, status);
+    QFETCH(bool, offered);
+
+    Fixture f(autoUpdate);
+    f.server.route("GET", "/api/clients/update", Reply::json(answer, status));
+    ShellState shell;
+    QSignalSpy offers(&shell, &ShellState::updateOffered);
+    f.startAndLoad(shell);
+    QTest::qWait(50);
+    QCOMPARE(f.server.count("GET", "/api/clients/update"), autoUpdate ? 1 : 0);
+    QCOMPARE(offers.count(), offered ? 1 : 0);
+    if (autoUpdate) {
+        const auto requests = f.server.requests();
+        const auto check = std::find_if(requests.cbegin(), requests.cend(), [](const auto &r) {
+            return r.path == QLatin1String("/api/clients/update");
+        });
+        QCOMPARE(check->query.toString(QUrl::FullyEncoded), "platform=linux&channel=Production&current=1.2.3");
+    }
+    if (offered) {
+        const QVariantMap check = offers.at(0).at(0).toMap();
+        QCOMPARE(check.value("latest"), "2.0.0");
+        QCOMPARE(check.value("notes"), "New");
+    }
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
