@@ -1,6 +1,7 @@
 #include "playback/mpv_engine.h"
 
 #include "core/nav/launch.h"
+#include "core/net/origin.h"
 #include "playback/mpv_handle.h"
 #include "playback/video_engine.h"
 
@@ -233,19 +234,6 @@ bool validHeader(const QByteArray &name, const QByteArray &value)
             return false;
     }
     return true;
-}
-
-int defaultPort(const QString &scheme)
-{
-    return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-}
-
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    const QString scheme = a.scheme().toLower();
-    return a.isValid() && b.isValid() && !a.host().isEmpty() && scheme == b.scheme().toLower()
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
-           && a.port(defaultPort(scheme)) == b.port(defaultPort(scheme));
 }
 
 // Seconds as libmpv reads them, always with a point.

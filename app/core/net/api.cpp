@@ -1,5 +1,6 @@
 #include "core/net/api.h"
 
+#include "core/net/origin.h"
 #include "core/net/reply_wait.h"
 
 #include <QJsonArray>
@@ -89,20 +90,9 @@ QList<QPair<QByteArray, QByteArray>> Api::authHeaders() const
     return {{QByteArrayLiteral("Authorization"), "Bearer " + m_token->toUtf8()}};
 }
 
-static int defaultPort(const QString &scheme)
-{
-    return scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
-}
-
 bool Api::isOwnOrigin(const QUrl &address) const
 {
-    const QUrl own(baseUrl());
-    if (!own.isValid() || !address.isValid())
-        return false;
-    const QString scheme = own.scheme().toLower();
-    return address.scheme().toLower() == scheme
-           && address.host().compare(own.host(), Qt::CaseInsensitive) == 0
-           && address.port(defaultPort(scheme)) == own.port(defaultPort(scheme));
+    return sameOrigin(QUrl(baseUrl()), address);
 }
 
 QString Api::segment(const QString &id)
