@@ -15,8 +15,6 @@
 #include <QThread>
 #include <cmath>
 
-using namespace std::chrono_literals;
-
 ImageLoadFailed::ImageLoadFailed(int status, QString address, QString reason)
     : m_status(status), m_address(std::move(address)), m_reason(std::move(reason)),
       m_what(message().toStdString())
@@ -112,13 +110,17 @@ QCoro::Task<QByteArray> CachedNetworkImage::download(QString url, Headers header
     ReplyHandle reply(client()->get(request));
     const QPointer<QNetworkReply> alive(reply.get());
 
-    co_await waitForFinished(reply.get(), 0ms);
+    // A server that stops sending (before its headers or in the body)
+    // breaks the transfer off; pictures have no size cap of their own.
+    ReplyBody received = co_await readBody(reply.get(), Api::transferIdleTimeout, 0);
     if (!alive) {
         // The client went away with its replies (the program is ending).
         reply.release();
         throw ImageLoadFailed(0, url, QStringLiteral("cancelled"));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (received.end == BodyEnd::Stalled)
+        throw ImageLoadFailed(status.toInt(), url, QStringLiteral("the transfer stalled"));
     if (!status.isValid())
         throw ImageLoadFailed(0, url, reply->errorString());
     const int code = status.toInt();
@@ -127,7 +129,7 @@ QCoro::Task<QByteArray> CachedNetworkImage::download(QString url, Headers header
     // A body cut short must not be taken (nor stored) for the whole picture.
     if (reply->error() != QNetworkReply::NoError)
         throw ImageLoadFailed(code, url, QStringLiteral("the transfer broke off"));
-    QByteArray body = reply->readAll();
+    QByteArray body = std::move(received.bytes);
     if (body.isEmpty())
         throw ImageLoadFailed(code, url, QStringLiteral("empty answer"));
     co_return body;

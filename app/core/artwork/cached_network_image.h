@@ -72,7 +72,8 @@ public:
     static QSize decodedSize(QSize original, QSize requestedSize);
 
     // The one HTTP client of image downloads (GUI thread, redirects never
-    // followed, no time-out).
+    // followed). A download that moves no byte for Api::transferIdleTimeout
+    // fails.
     static QNetworkAccessManager *client();
 
 private:

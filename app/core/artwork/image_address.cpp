@@ -17,12 +17,12 @@ bool isSafePath(const QString &path)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == u'\\')
             return false;
     }
+    if (Api::hasDotSegment(path))
+        return false;
     const QString pathPart = path.section(u'?', 0, 0).section(u'#', 0, 0);
-    const QStringList segments = pathPart.split(u'/');
-    for (const QString &segment : segments) {
+    for (const QString &segment : pathPart.split(u'/')) {
         const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
-        if (decoded == u'.' || decoded == QLatin1String("..") || decoded.contains(u'\\')
-            || decoded.contains(u'/'))
+        if (decoded.contains(u'\\') || decoded.contains(u'/'))
             return false;
     }
     return true;
@@ -35,6 +35,8 @@ QString sourceOfPath(const Api *api, const std::optional<QString> &path, ImagePr
     try {
         return ImageProvider::sourceOf(api->url(*path), mode);
     } catch (const std::invalid_argument &) {
+        return {};
+    } catch (const MalformedAnswer &) {
         return {};
     }
 }

@@ -23,6 +23,8 @@ std::function<void(std::optional<QString>)> Api::onStoppedByAdmin;
 std::function<QCoro::Task<bool>()> Api::onNetworkError;
 std::function<void(bool, bool)> Api::onNetworkHint;
 std::chrono::milliseconds Api::requestTimeout = 20s;
+std::chrono::milliseconds Api::transferIdleTimeout = 20s;
+qint64 Api::maxAnswerBytes = 32 * 1024 * 1024;
 
 Api::Client makeApiClient()
 {
@@ -73,6 +75,8 @@ QString Api::url(const QString &path) const
 {
     if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
         throw std::invalid_argument("a request path must begin with exactly one \"/\"");
+    if (hasDotSegment(path))
+        throw MalformedAnswer(QStringLiteral("a request path with a dot segment"));
     const bool prefixed = !m_prefix.isEmpty() && path.startsWith(QLatin1String("/api/"))
                           && !path.startsWith(QLatin1String("/api/federation/"));
     return baseUrl() + (prefixed ? m_prefix : QString()) + path;
@@ -85,9 +89,9 @@ QUrl Api::uri(const QString &path) const
 
 QList<QPair<QByteArray, QByteArray>> Api::authHeaders() const
 {
-    if (!m_token)
+    if (!m_token || !isUsableToken(*m_token))
         return {};
-    return {{QByteArrayLiteral("Authorization"), "Bearer " + m_token->toUtf8()}};
+    return {{QByteArrayLiteral("Authorization"), "Bearer " + m_token->toLatin1()}};
 }
 
 bool Api::isOwnOrigin(const QUrl &address) const
@@ -102,20 +106,55 @@ QString Api::segment(const QString &id)
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
+bool Api::hasDotSegment(const QString &path)
+{
+    const QString pathPart = path.section(u'?', 0, 0).section(u'#', 0, 0);
+    for (const QString &segment : pathPart.split(u'/')) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == u'.' || decoded == QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
+bool Api::isUsableToken(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    for (const QChar c : token) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
 QString Api::queryValue(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value, " ")).replace(u' ', u'+');
 }
 
-QJsonValue Api::tryJson(const QString &text)
+QJsonValue Api::tryJson(const QByteArray &body)
 {
-    // QJsonDocument takes only objects and arrays: wrap the text in a list
-    // and accept exactly one element.
+    // Objects and arrays parse in place. QJsonDocument takes nothing else:
+    // any other text is wrapped in a list, and exactly one element counts.
+    char first = 0;
+    for (const char c : body) {
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            first = c;
+            break;
+        }
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson("[" + text.toUtf8() + "]", &error);
-    if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1)
-        return doc.array().at(0);
-    return QJsonValue(text);
+    if (first == '{' || first == '[') {
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+        if (error.error == QJsonParseError::NoError)
+            return doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    } else {
+        const QJsonDocument doc = QJsonDocument::fromJson("[" + body + "]", &error);
+        if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1)
+            return doc.array().at(0);
+    }
+    return QJsonValue(QString::fromUtf8(body));
 }
 
 QByteArray Api::encode(const JsonBody &body)
@@ -216,14 +255,20 @@ QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::opt
         onNetworkHint(home, proxy);
     }
 
-    co_await waitForFinished(reply.get(), std::chrono::milliseconds(0));
+    const ReplyBody answer = co_await readBody(reply.get(), transferIdleTimeout, maxAnswerBytes);
+    if (answer.end == BodyEnd::TooLarge)
+        throw MalformedAnswer(QStringLiteral("an answer larger than %1 bytes").arg(maxAnswerBytes));
+    if (answer.end == BodyEnd::Stalled)
+        throw TransferFailed(QStringLiteral("the answer stopped arriving"));
     if (isTransportError(reply->error()))
         throw TransferFailed(reply->errorString());
-    const QString text = QString::fromUtf8(reply->readAll());
-    const Answer value = text.isEmpty() ? Answer() : Answer(tryJson(text));
+    const Answer value = answer.bytes.isEmpty() ? Answer() : Answer(tryJson(answer.bytes));
 
-    if (status < 400)
+    // A redirect is never followed, and its empty body is no result.
+    if (status < 300)
         co_return value;
+    if (status < 400)
+        throw ApiException(status, QStringLiteral("http_%1").arg(status));
 
     const QJsonObject object = value && value->isObject() ? value->toObject() : QJsonObject();
     const QJsonValue errorField = object.value(QStringLiteral("error"));

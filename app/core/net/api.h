@@ -64,10 +64,13 @@ public:
 
     // The absolute address of a path: base URL, the linked-server prefix for
     // "/api/" paths that are not already federated, then the path. Throws
-    // std::invalid_argument unless the path begins with exactly one "/".
+    // std::invalid_argument unless the path begins with exactly one "/", and
+    // MalformedAnswer for a path with a "." or ".." segment (the network
+    // layer would fold it into another address).
     QString url(const QString &path) const;
     QUrl uri(const QString &path) const;
-    // The bearer header, or nothing while signed out.
+    // The bearer header, or nothing while signed out (or while the token
+    // is not one that may stand in a header).
     QList<QPair<QByteArray, QByteArray>> authHeaders() const;
     // Whether an address has the base URL's own scheme, host and port: only
     // such addresses may receive the authorization header.
@@ -82,12 +85,18 @@ public:
     // An id or code as one percent-encoded path segment; "", ".", "..",
     // and "null" are malformed.
     static QString segment(const QString &id);
+    // Whether a path (its query and fragment aside) has a "." or ".."
+    // segment, also percent-encoded.
+    static bool hasDotSegment(const QString &path);
+    // Whether a token may be stored and sent: printable ASCII without
+    // blanks (0x21 to 0x7E), at least one character.
+    static bool isUsableToken(const QString &token);
     // A value for a query string, encoded as a form component: a blank
     // becomes "+", every other character but letters, digits and "-._~" is
     // percent-encoded from its UTF-8 bytes.
     static QString queryValue(const QString &value);
     // The decoded body: JSON of any kind, else the text itself.
-    static QJsonValue tryJson(const QString &text);
+    static QJsonValue tryJson(const QByteArray &body);
 
     // Process-wide: the HTTP client of each main Api and of the probe.
     static std::function<QNetworkAccessManager *()> clientFactory;
@@ -97,6 +106,12 @@ public:
     static std::function<void(bool home, bool proxy)> onNetworkHint;
     // How long a request waits for the answer's status and headers.
     static std::chrono::milliseconds requestTimeout;
+    // How long a transfer may go without a byte moving before it counts as
+    // broken (server answers and artwork alike).
+    static std::chrono::milliseconds transferIdleTimeout;
+    // The largest answer body taken; a longer one is malformed and never
+    // parsed.
+    static qint64 maxAnswerBytes;
 
 protected:
     Api(QString base, std::optional<QString> token, Client client);

@@ -60,7 +60,120 @@ QCoro::Task<bool> waitFor(QNetworkReply *reply, bool headersSuffice, std::chrono
     co_return inTime;
 }
 
+// Takes a reply's body piece by piece and fires `settled` once: when the
+// reply finishes, when nothing moved for the idle interval, or when the
+// body passes its cap.
+class BodyWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    BodyWatch(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes)
+        : m_reply(reply), m_maxBytes(maxBytes)
+    {
+        connect(reply, &QIODevice::readyRead, this, [this] {
+            restart();
+            take();
+        });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { restart(); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            restart();
+            checkLength();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            if (take())
+                settle(BodyEnd::Finished);
+        });
+        connect(reply, &QObject::destroyed, this, [this] {
+            m_reply = nullptr;
+            settle(BodyEnd::Finished);
+        });
+        if (idle.count() > 0) {
+            m_idle = idle;
+            m_timer.setSingleShot(true);
+            connect(&m_timer, &QTimer::timeout, this, [this] { settle(BodyEnd::Stalled); });
+            m_timer.start(idle);
+        }
+    }
+
+    // Reads what has arrived; false (and settled) once past the cap.
+    bool take()
+    {
+        if (m_done || !m_reply)
+            return !m_done;
+        if (!checkLength())
+            return false;
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return true;
+        if (m_maxBytes > 0 && m_body.bytes.size() + available > m_maxBytes) {
+            settle(BodyEnd::TooLarge);
+            return false;
+        }
+        m_body.bytes += m_reply->read(available);
+        return true;
+    }
+
+    bool done() const { return m_done; }
+    ReplyBody result() { return std::move(m_body); }
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    // Refuses an announced length past the cap before any of it is read,
+    // and makes room for one that fits.
+    bool checkLength()
+    {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (m_maxBytes <= 0 || !length.isValid())
+            return true;
+        const qint64 announced = length.toLongLong();
+        if (announced > m_maxBytes) {
+            settle(BodyEnd::TooLarge);
+            return false;
+        }
+        if (announced > m_body.bytes.capacity())
+            m_body.bytes.reserve(announced);
+        return true;
+    }
+
+    void restart()
+    {
+        if (m_idle.count() > 0 && !m_done)
+            m_timer.start(m_idle);
+    }
+
+    void settle(BodyEnd end)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_timer.stop();
+        m_body.end = end;
+        Q_EMIT settled();
+    }
+
+    QNetworkReply *m_reply;
+    qint64 m_maxBytes;
+    std::chrono::milliseconds m_idle{0};
+    QTimer m_timer;
+    ReplyBody m_body;
+    bool m_done = false;
+};
+
 } // namespace
+
+QCoro::Task<ReplyBody> readBody(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes)
+{
+    BodyWatch watch(reply, idle, maxBytes);
+    // What arrived before the watch began.
+    if (watch.take() && reply->isFinished())
+        co_return watch.result();
+    if (!watch.done())
+        co_await qCoro(&watch, &BodyWatch::settled);
+    co_return watch.result();
+}
 
 QCoro::Task<bool> waitForHeaders(QNetworkReply *reply, std::chrono::milliseconds timeout)
 {

@@ -28,3 +28,21 @@ using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 QCoro::Task<bool> waitForHeaders(QNetworkReply *reply, std::chrono::milliseconds timeout);
 // Waits until the reply has finished; a zero timeout waits without limit.
 QCoro::Task<bool> waitForFinished(QNetworkReply *reply, std::chrono::milliseconds timeout);
+
+// How a body read ended: the reply finished (with or without an error), no
+// byte arrived for the idle interval, or the body grew past its cap. The
+// reply is still running in the last two cases.
+enum class BodyEnd { Finished, Stalled, TooLarge };
+
+struct ReplyBody
+{
+    QByteArray bytes;
+    BodyEnd end = BodyEnd::Finished;
+};
+
+// Reads a reply to its end, taking each piece as it arrives so the body is
+// held once. Gives up when nothing moves for `idle` (zero: no limit) or
+// when the body passes `maxBytes` (zero: no cap); an announced length past
+// the cap gives up at once. Before the headers are in, waiting for them
+// counts as no progress.
+QCoro::Task<ReplyBody> readBody(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes);

@@ -13,6 +13,7 @@
 #include "core/session/secure_store.h"
 #include "core/session/session.h"
 #include "fake_server.h"
+#include "fault_server.h"
 #include "task_wait.h"
 
 #include <QBuffer>
@@ -32,6 +33,8 @@
 #include <QtTest>
 
 using fixtures::FakeServer;
+using fixtures::FaultServer;
+using namespace std::chrono_literals;
 using fixtures::Reply;
 
 namespace {
@@ -198,6 +201,8 @@ private Q_SLOTS:
     void onlyWholePicturesAreStored_data();
     void onlyWholePicturesAreStored();
     void brokenTransferIsNotTaken();
+    void downloadThatStopsMovingFails_data();
+    void downloadThatStopsMovingFails();
     void badCacheFileIsAMiss_data();
     void badCacheFileIsAMiss();
     void requestedSizeIsHonoured_data();
@@ -244,6 +249,7 @@ void TestImageCache::cleanup()
     DiskImageCache::resetForTesting(QString());
     Clock::install(nullptr);
     ImageProvider::currentApi = m_sessionApi;
+    Api::transferIdleTimeout = 20s;
 }
 
 // --- names and addresses ----------------------------------------------------
@@ -477,6 +483,40 @@ void TestImageCache::brokenTransferIsNotTaken()
     QVERIFY(loaded.failure);
     QCOMPARE(loaded.failure->status(), 200);
     QCOMPARE(filesIn(folder()), QStringList());
+}
+
+void TestImageCache::downloadThatStopsMovingFails_data()
+{
+    QTest::addColumn<FaultServer::Mode>("mode");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("never answers") << FaultServer::Mode::Hang << false;
+    QTest::newRow("stalls after the headers") << FaultServer::Mode::StallAfterHeaders << false;
+    // Slower in all than the idle limit, but never still for that long.
+    QTest::newRow("slow but moving") << FaultServer::Mode::Trickle << true;
+}
+
+void TestImageCache::downloadThatStopsMovingFails()
+{
+    QFETCH(FaultServer::Mode, mode);
+    QFETCH(bool, loads);
+
+    Api::transferIdleTimeout = 500ms;
+    FaultServer server(mode);
+    server.setBody(png, "image/png");
+    server.setTrickle(int(png.size() / 8) + 1, 100ms);
+    QVERIFY(server.listen());
+    const QString address = server.baseUrl().toString() + QStringLiteral("/api/images/thumb/p.png");
+    QElapsedTimer timer;
+    timer.start();
+    const Loaded loaded = load(CachedNetworkImage(address, {}));
+    QCOMPARE(!loaded.failure, loads);
+    if (loads) {
+        QCOMPARE(loaded.image.size(), QSize(64, 32));
+        QVERIFY(timer.elapsed() > 500);
+    } else {
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(filesIn(folder()), QStringList());
+    }
 }
 
 void TestImageCache::badCacheFileIsAMiss_data()

@@ -7,6 +7,7 @@
 #include "task_wait.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QtTest>
@@ -54,7 +55,12 @@ private Q_SLOTS:
     void errorCodes();
     void transportFailures_data();
     void transportFailures();
-    void bodyBrokenMidwayIsNotANetworkError();
+    void bodyAfterTheHeaders_data();
+    void bodyAfterTheHeaders();
+    void answersPastTheCapAreMalformed_data();
+    void answersPastTheCapAreMalformed();
+    void dotSegmentPathSendsNothing_data();
+    void dotSegmentPathSendsNothing();
     void headersPerMethod();
     void bodiesKeepKeyOrder();
     void serverHooks();
@@ -76,6 +82,8 @@ void TestApi::cleanup()
     Api::onNetworkError = nullptr;
     Api::onNetworkHint = nullptr;
     Api::requestTimeout = 20s;
+    Api::transferIdleTimeout = 20s;
+    Api::maxAnswerBytes = 32 * 1024 * 1024;
 }
 
 void TestApi::decodesAnswers_data()
@@ -101,8 +109,6 @@ void TestApi::decodesAnswers_data()
     QTest::newRow("two values are text") << 200 << QByteArray("1,2") << QByteArray("text/plain") << true
                                          << QJsonValue("1,2");
     QTest::newRow("204 empty") << 204 << QByteArray() << QByteArray() << false << QJsonValue();
-    QTest::newRow("redirect is an answer, not followed")
-        << 302 << QByteArray() << QByteArray() << false << QJsonValue();
 }
 
 void TestApi::decodesAnswers()
@@ -115,12 +121,7 @@ void TestApi::decodesAnswers()
 
     FakeServer server;
     QVERIFY(server.listen());
-    FakeServer elsewhere;
-    QVERIFY(elsewhere.listen());
-    Reply reply = Reply::text(body, status, contentType);
-    if (status == 302)
-        reply.header("Location", elsewhere.url("/api/x").toEncoded());
-    server.route("GET", "/api/x", reply);
+    server.route("GET", "/api/x", Reply::text(body, status, contentType));
 
     const auto api = Api::create(server.baseUrl().toString(), QStringLiteral("secret-token"));
     const Outcome outcome = run(api->get(QStringLiteral("/api/x")));
@@ -128,7 +129,6 @@ void TestApi::decodesAnswers()
     QCOMPARE(outcome.value.has_value(), hasValue);
     if (hasValue)
         QCOMPARE(*outcome.value, expected);
-    QCOMPARE(elsewhere.requests().size(), 0);
 }
 
 void TestApi::errorCodes_data()
@@ -144,6 +144,9 @@ void TestApi::errorCodes_data()
     QTest::newRow("empty 404") << 404 << QByteArray() << "http_404";
     QTest::newRow("401 with code") << 401 << QByteArray(R"({"error":"unauthorized","message":"x"})")
                                    << "unauthorized";
+    // A redirect is never followed, nor taken for a success.
+    QTest::newRow("302, not followed") << 302 << QByteArray() << "http_302";
+    QTest::newRow("307 with a code, not followed") << 307 << QByteArray(R"({"error":"done"})") << "http_307";
 }
 
 void TestApi::errorCodes()
@@ -154,8 +157,14 @@ void TestApi::errorCodes()
 
     FakeServer server;
     QVERIFY(server.listen());
-    server.route("*", "/api/x", Reply::text(body, status, "application/json"));
-    const auto api = Api::create(server.baseUrl().toString(), std::nullopt);
+    FakeServer elsewhere;
+    QVERIFY(elsewhere.listen());
+    elsewhere.route("*", "/api/x", Reply::json(QJsonObject{}));
+    Reply reply = Reply::text(body, status, "application/json");
+    if (status / 100 == 3)
+        reply.header("Location", elsewhere.url("/api/x").toEncoded());
+    server.route("*", "/api/x", reply);
+    const auto api = Api::create(server.baseUrl().toString(), QStringLiteral("secret-token"));
     for (const auto &task : {0, 1}) {
         const Outcome outcome = run(task == 0 ? api->get(QStringLiteral("/api/x"))
                                               : api->post(QStringLiteral("/api/x")));
@@ -164,6 +173,7 @@ void TestApi::errorCodes()
         QCOMPARE(outcome.error->error(), code);
         QCOMPARE(outcome.error->toString(), QStringLiteral("ApiException(%1, %2)").arg(status).arg(code));
     }
+    QCOMPARE(elsewhere.requests().size(), 0);
 }
 
 void TestApi::transportFailures_data()
@@ -208,11 +218,27 @@ void TestApi::transportFailures()
     QVERIFY2(timer.elapsed() < 5000, "a failure is reported without waiting for the default time-out");
 }
 
-void TestApi::bodyBrokenMidwayIsNotANetworkError()
+void TestApi::bodyAfterTheHeaders_data()
 {
-    // The wait for the status and headers is over once they are in; a
-    // transfer that breaks afterwards is no "network" error.
-    FaultServer server(FaultServer::Mode::CloseMidBody);
+    QTest::addColumn<FaultServer::Mode>("mode");
+    QTest::addColumn<bool>("broken");
+    QTest::newRow("broken off midway") << FaultServer::Mode::CloseMidBody << true;
+    QTest::newRow("stalls after the headers") << FaultServer::Mode::StallAfterHeaders << true;
+    // Slower in all than the idle limit, but never still for that long.
+    QTest::newRow("slow but moving") << FaultServer::Mode::Trickle << false;
+}
+
+// The wait for the status and headers is over once they are in; a transfer
+// that breaks, or stops moving, afterwards is a broken transfer, no
+// "network" error.
+void TestApi::bodyAfterTheHeaders()
+{
+    QFETCH(FaultServer::Mode, mode);
+    QFETCH(bool, broken);
+
+    Api::transferIdleTimeout = 500ms;
+    FaultServer server(mode);
+    server.setTrickle(3, 100ms);
     QVERIFY(server.listen());
     const auto api = Api::create(server.baseUrl().toString(), std::nullopt);
     bool networkHookAsked = false;
@@ -220,8 +246,82 @@ void TestApi::bodyBrokenMidwayIsNotANetworkError()
         networkHookAsked = true;
         return []() -> QCoro::Task<bool> { co_return false; }();
     };
-    QVERIFY_THROWS_EXCEPTION(TransferFailed, fixtures::wait(api->get(QStringLiteral("/api/x"))));
+    QElapsedTimer timer;
+    timer.start();
+    if (broken) {
+        QVERIFY_THROWS_EXCEPTION(TransferFailed, fixtures::wait(api->get(QStringLiteral("/api/x")), 5000));
+        if (mode == FaultServer::Mode::StallAfterHeaders)
+            QVERIFY(timer.elapsed() >= 400);
+    } else {
+        const Api::Answer answer = fixtures::wait(api->get(QStringLiteral("/api/x")), 5000);
+        QCOMPARE(answer, Api::Answer(QJsonDocument::fromJson(FaultServer::noContentLengthBody()).object()));
+        QVERIFY(timer.elapsed() > 500);
+    }
     QVERIFY(!networkHookAsked);
+}
+
+void TestApi::answersPastTheCapAreMalformed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<bool>("malformed");
+
+    const qint64 streamed = FaultServer::noContentLengthBody().size();
+    QTest::newRow("announced length past the cap") << "announced" << qint64(1000) << true;
+    QTest::newRow("announced length at the cap") << "announced" << qint64(2000) << false;
+    QTest::newRow("no length, streamed past the cap") << "streamed" << streamed - 1 << true;
+    QTest::newRow("no length, at the cap") << "streamed" << streamed << false;
+    QTest::newRow("error answer past the cap") << "error" << qint64(1000) << true;
+}
+
+void TestApi::answersPastTheCapAreMalformed()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, cap);
+    QFETCH(bool, malformed);
+
+    Api::maxAnswerBytes = cap;
+    FakeServer fake;
+    QVERIFY(fake.listen());
+    // 2000 bytes of JSON.
+    const QByteArray big = "[\"" + QByteArray(1996, 'x') + "\"]";
+    fake.route("GET", "/api/x", Reply::rawJson(big, kind == "error" ? 500 : 200));
+    FaultServer streaming(FaultServer::Mode::NoContentLength);
+    QVERIFY(streaming.listen());
+    const QUrl base = kind == "streamed" ? streaming.baseUrl() : fake.baseUrl();
+    const auto api = Api::create(base.toString(), std::nullopt);
+    if (malformed) {
+        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(api->get(QStringLiteral("/api/x"))));
+        return;
+    }
+    const Api::Answer answer = fixtures::wait(api->get(QStringLiteral("/api/x")));
+    QVERIFY(answer);
+    QVERIFY(answer->isArray() || answer->isObject());
+}
+
+void TestApi::dotSegmentPathSendsNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("parent segments") << "/api/items/../../admin";
+    QTest::newRow("current segment") << "/api/./items";
+    QTest::newRow("trailing parent") << "/api/items/..";
+    QTest::newRow("encoded parent") << "/api/items/%2e%2e/%2E%2E/admin";
+    QTest::newRow("half encoded") << "/api/items/.%2E/admin";
+    QTest::newRow("encoded current") << "/api/%2e/items";
+}
+
+void TestApi::dotSegmentPathSendsNothing()
+{
+    QFETCH(QString, path);
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.setFallback([](const fixtures::RecordedRequest &) { return Reply::json(QJsonObject{}); });
+    const auto api = Api::create(server.baseUrl().toString(), QStringLiteral("secret-token"));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, api->url(path));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(api->get(path)));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(api->post(path)));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(Api::linked(api, QStringLiteral("s1"))->get(path)));
+    QCOMPARE(server.requests().size(), 0);
 }
 
 void TestApi::headersPerMethod()
@@ -479,6 +579,10 @@ void TestApi::pathsAndOrigins()
     QCOMPARE(Api::segment(QStringLiteral("a/b c?")), "a%2Fb%20c%3F");
     for (const char *bad : {"", ".", "..", "null"})
         QVERIFY_THROWS_EXCEPTION(MalformedAnswer, Api::segment(QString::fromLatin1(bad)));
+
+    // Dots inside a segment, or in the query, are no dot segments.
+    QCOMPARE(api->url(QStringLiteral("/api/a..b/.x/..y?up=../..")),
+             "https://media.example.org:8443/orvelo/api/a..b/.x/..y?up=../..");
 }
 
 QTEST_GUILESS_MAIN(TestApi)
