@@ -10,6 +10,7 @@
 #include "core/nav/qml_singleton.h"
 #include "core/session/screen_time.h"
 #include "core/session/secure_store.h"
+#include "core/session/stored_token.h"
 #include "core/nav/watched.h"
 
 #include <QGuiApplication>
@@ -128,9 +129,10 @@ ScreenTime *Session::screenTime()
 QCoro::Task<void> Session::start()
 {
     QPointer<Session> self(this);
-    const std::optional<QString> token = co_await m_secure->read(QString::fromLatin1(tokenKey));
+    const std::optional<QString> text = co_await m_secure->read(QString::fromLatin1(tokenKey));
     if (!self)
         co_return;
+    const std::optional<StoredToken> stored = text ? StoredToken::fromText(*text) : std::nullopt;
     const QStringList saved = addresses();
     if (saved.isEmpty()) {
         go(Stage::Connect);
@@ -141,12 +143,22 @@ QCoro::Task<void> Session::start()
         co_return;
     if (!picked) {
         m_error = QStringLiteral("network");
-        go(token ? Stage::Login : Stage::Connect);
+        go(stored ? Stage::Login : Stage::Connect);
         co_return;
     }
+    // A token goes only to the server that issued it; one of an earlier
+    // form, or of another server, is dropped and the user signs in again.
+    std::optional<QString> token;
+    if (stored && stored->belongsTo(picked->info, picked->url))
+        token = stored->token;
     m_server = picked->info;
     attach(Api::create(picked->url, token));
     if (!token) {
+        if (text) {
+            co_await m_secure->remove(QString::fromLatin1(tokenKey));
+            if (!self)
+                co_return;
+        }
         go(Stage::Login);
         co_return;
     }

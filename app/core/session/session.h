@@ -122,6 +122,7 @@ public:
     // How often the configuration is reloaded; tests shorten it.
     std::chrono::milliseconds configInterval = std::chrono::hours(1);
 
+    // The secure-store key of the device token, kept as a StoredToken record.
     static constexpr auto tokenKey = "device.token";
     static constexpr auto addressesKey = "server.addresses";
 

@@ -6,6 +6,7 @@
 #include "core/session/prefs.h"
 #include "core/session/secure_store.h"
 #include "core/session/session.h"
+#include "core/session/stored_token.h"
 
 #include <QUuid>
 
@@ -139,7 +140,12 @@ QCoro::Task<void> Session::signedIn(Api::Answer answer)
     const auto api = requireApi();
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("sign-in"));
     const QString token = r.requiredText(QStringLiteral("token"));
-    co_await m_secure->write(QString::fromLatin1(tokenKey), token);
+    // The token goes into a header line: anything but printable ASCII
+    // without blanks could break out of it.
+    if (!Api::isUsableToken(token))
+        r.fail(QStringLiteral("token"), QStringLiteral("not a printable token"));
+    const StoredToken stored = StoredToken::issued(token, m_server, api->baseUrl());
+    co_await m_secure->write(QString::fromLatin1(tokenKey), stored.toText());
     // A server change while the token was being stored: the token belongs
     // to the server the user left and must not stay for the next one.
     if (!self)

@@ -64,7 +64,13 @@ struct Fixture
         connection->setHomeProbeTimeout(500ms);
         connection->setOtherProbeTimeout(500ms);
     }
-    void storeToken(const QString &token) { fixtures::wait(secure.write(QStringLiteral("device.token"), token)); }
+    void storeText(const QString &text) { fixtures::wait(secure.write(QStringLiteral("device.token"), text)); }
+    // A token as sign-in stores it for a server without an id: bound to its
+    // origin.
+    void storeToken(const QString &token, const QUrl &server)
+    {
+        storeText(QStringLiteral(R"({"token":"%1","origin":"%2"})").arg(token, server.toString()));
+    }
     std::optional<QString> token() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
 };
 
@@ -86,48 +92,67 @@ private Q_SLOTS:
 void TestSession::firstStage_data()
 {
     QTest::addColumn<QString>("addresses"); // "none", "dead", "live"
-    QTest::addColumn<bool>("token");
+    QTest::addColumn<QString>("stored");    // what the secure store holds
     QTest::addColumn<int>("meStatus");
     QTest::addColumn<QByteArray>("meBody");
     QTest::addColumn<Stage>("stage");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("tokenKept");
     QTest::addColumn<bool>("apiAttached");
+    QTest::addColumn<bool>("sent"); // whether the server saw the token
 
     const QByteArray one = QJsonDocument(account(1)).toJson();
-    QTest::newRow("no saved address, token stays") << "none" << true << 200 << one << Stage::Connect << ""
-                                                   << true << false;
-    QTest::newRow("nothing answers, token stored") << "dead" << true << 200 << one << Stage::Login << "network"
-                                                   << true << false;
-    QTest::newRow("nothing answers, no token") << "dead" << false << 200 << one << Stage::Connect << "network"
-                                               << false << false;
-    QTest::newRow("server answers, no token") << "live" << false << 200 << one << Stage::Login << "" << false
-                                              << true;
-    QTest::newRow("one profile") << "live" << true << 200 << one << Stage::Ready << "" << true << true;
-    QTest::newRow("no profile list") << "live" << true << 200 << QJsonDocument(account(-1)).toJson()
-                                     << Stage::Ready << "" << true << true;
-    QTest::newRow("empty profile list") << "live" << true << 200 << QJsonDocument(account(0)).toJson()
-                                        << Stage::Ready << "" << true << true;
-    QTest::newRow("two profiles") << "live" << true << 200 << QJsonDocument(account(2)).toJson()
-                                  << Stage::Profiles << "" << true << true;
-    QTest::newRow("401 forgets the token") << "live" << true << 401 << QByteArray(R"({"error":"unauthorized"})")
-                                           << Stage::Login << "" << false << true;
-    QTest::newRow("other error is kept") << "live" << true << 503 << QByteArray("<html>down</html>")
-                                         << Stage::Login << "http_503" << true << true;
-    QTest::newRow("unreadable account") << "live" << true << 200 << QByteArray(R"({"id":5})") << Stage::Login
-                                        << "invalid_response" << true << true;
+    // A token of the server "srv", issued at another of its addresses.
+    const QString bound = R"({"token":"tok","serverId":"srv","origin":"http://127.0.0.1:1"})";
+    QTest::newRow("no saved address, token stays") << "none" << bound << 200 << one << Stage::Connect << ""
+                                                   << true << false << false;
+    QTest::newRow("nothing answers, token stored") << "dead" << bound << 200 << one << Stage::Login << "network"
+                                                   << true << false << false;
+    QTest::newRow("nothing answers, no token") << "dead" << "" << 200 << one << Stage::Connect << "network"
+                                               << false << false << false;
+    QTest::newRow("server answers, no token") << "live" << "" << 200 << one << Stage::Login << "" << false
+                                              << true << false;
+    QTest::newRow("one profile") << "live" << bound << 200 << one << Stage::Ready << "" << true << true << true;
+    QTest::newRow("no profile list") << "live" << bound << 200 << QJsonDocument(account(-1)).toJson()
+                                     << Stage::Ready << "" << true << true << true;
+    QTest::newRow("empty profile list") << "live" << bound << 200 << QJsonDocument(account(0)).toJson()
+                                        << Stage::Ready << "" << true << true << true;
+    QTest::newRow("two profiles") << "live" << bound << 200 << QJsonDocument(account(2)).toJson()
+                                  << Stage::Profiles << "" << true << true << true;
+    QTest::newRow("401 forgets the token") << "live" << bound << 401 << QByteArray(R"({"error":"unauthorized"})")
+                                           << Stage::Login << "" << false << true << true;
+    QTest::newRow("other error is kept") << "live" << bound << 503 << QByteArray("<html>down</html>")
+                                         << Stage::Login << "http_503" << true << true << true;
+    QTest::newRow("unreadable account") << "live" << bound << 200 << QByteArray(R"({"id":5})") << Stage::Login
+                                        << "invalid_response" << true << true << true;
+
+    // A token goes only to the server that issued it ("<origin>" stands
+    // for the live server's own origin).
+    QTest::newRow("token of another server") << "live"
+                                             << R"({"token":"tok","serverId":"elsewhere","origin":"<origin>"})"
+                                             << 200 << one << Stage::Login << "" << false << true << false;
+    QTest::newRow("bound by origin") << "live" << R"({"token":"tok","origin":"<origin>"})" << 200 << one
+                                     << Stage::Ready << "" << true << true << true;
+    QTest::newRow("bound to another origin") << "live" << R"({"token":"tok","origin":"http://127.0.0.1:1"})"
+                                             << 200 << one << Stage::Login << "" << false << true << false;
+    QTest::newRow("bare token of the earlier form") << "live" << "tok" << 200 << one << Stage::Login << ""
+                                                    << false << true << false;
+    QTest::newRow("stored token with a line break")
+        << "live" << R"({"token":"tok\r\nX-Injected: yes","serverId":"srv","origin":"<origin>"})" << 200 << one
+        << Stage::Login << "" << false << true << false;
 }
 
 void TestSession::firstStage()
 {
     QFETCH(QString, addresses);
-    QFETCH(bool, token);
+    QFETCH(QString, stored);
     QFETCH(int, meStatus);
     QFETCH(QByteArray, meBody);
     QFETCH(Stage, stage);
     QFETCH(QString, error);
     QFETCH(bool, tokenKept);
     QFETCH(bool, apiAttached);
+    QFETCH(bool, sent);
 
     FakeServer server;
     QVERIFY(server.listen());
@@ -136,8 +161,9 @@ void TestSession::firstStage()
     server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "Den"}}));
 
     Fixture f;
+    const bool token = !stored.isEmpty();
     if (token)
-        f.storeToken(QStringLiteral("tok"));
+        f.storeText(QString(stored).replace(QStringLiteral("<origin>"), server.baseUrl().toString()));
     if (addresses == "dead")
         f.prefs.setStringList(QStringLiteral("server.addresses"), {closedAddress()});
     else if (addresses == "live")
@@ -155,6 +181,10 @@ void TestSession::firstStage()
         QCOMPARE(f.session.server()->id, std::optional<QString>(QStringLiteral("srv")));
         QCOMPARE(f.session.api()->token().has_value(), tokenKept && token);
     }
+    for (const auto &request : server.requests()) {
+        if (request.path != QLatin1String("/api/info"))
+            QCOMPARE(request.header("authorization"), sent ? QByteArray("Bearer tok") : QByteArray());
+    }
     if (stage == Stage::Ready || stage == Stage::Profiles) {
         QCOMPARE(server.last().header("authorization"), "Bearer tok");
         QCOMPARE(f.session.config()->serverName, "Den");
@@ -171,7 +201,7 @@ void TestSession::accountLoadStartsTheHourlyReload()
     server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "First"}}));
     Fixture f;
     f.session.configInterval = 150ms;
-    f.storeToken(QStringLiteral("tok"));
+    f.storeToken(QStringLiteral("tok"), server.baseUrl());
     f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
     fixtures::wait(f.session.start());
     QVERIFY(f.session.configReloadRunning());
@@ -206,7 +236,7 @@ void TestSession::publicAddressIsSavedOnce()
                  Reply::json(QJsonObject{{"publicUrl", "media.example.org/"}, {"serverId", "SRV"},
                                          {"internalUrls", QJsonArray{"10.0.0.4:8080"}}}));
     Fixture f;
-    f.storeToken(QStringLiteral("tok"));
+    f.storeToken(QStringLiteral("tok"), server.baseUrl());
     const QString home = server.baseUrl().toString();
     f.prefs.setStringList(QStringLiteral("server.addresses"), {home});
     fixtures::wait(f.session.start());
@@ -228,7 +258,7 @@ void TestSession::screenTimePollsOnlyForOtherProfilesWhenReady()
         server.route("GET", "/api/auth/me", Reply::json(account(1, mainProfile)));
         server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
         Fixture f;
-        f.storeToken(QStringLiteral("tok"));
+        f.storeToken(QStringLiteral("tok"), server.baseUrl());
         f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
         fixtures::wait(f.session.start());
         QCOMPARE(f.session.stage(), Stage::Ready);

@@ -4,10 +4,12 @@
 #include "core/session/prefs.h"
 #include "core/session/secure_store.h"
 #include "core/session/session.h"
+#include "core/session/stored_token.h"
 #include "fake_server.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -28,6 +30,13 @@ QJsonObject account(int profiles)
     return {{"id", "u1"}, {"username", "anna"}, {"profile", QJsonObject{{"id", "p0"}, {"isMain", true}}},
             {"profiles", list}};
 }
+
+// A keyring that refuses to delete: what it holds stays.
+class KeepingStore : public MemorySecureStore
+{
+public:
+    QCoro::Task<void> remove(QString) override { co_return; }
+};
 
 struct Fixture
 {
@@ -52,7 +61,14 @@ struct Fixture
     }
     QString typedAddress() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
     void connectAndWait() { QCOMPARE(fixtures::wait(session.connect(typedAddress())), std::nullopt); }
-    std::optional<QString> token() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
+    std::optional<QString> stored() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
+    // The stored token, when the record holds a usable one.
+    std::optional<QString> token()
+    {
+        const auto text = stored();
+        const auto record = text ? StoredToken::fromText(*text) : std::nullopt;
+        return record ? std::optional<QString>(record->token) : std::nullopt;
+    }
 };
 
 QString closedPort()
@@ -79,6 +95,9 @@ private Q_SLOTS:
     void signOutKeepsTheServer();
     void changeServerForgetsIt();
     void signInThatLandsAfterAServerChangeIsDropped();
+    void unprintableTokenIsMalformed_data();
+    void unprintableTokenIsMalformed();
+    void tokenOfOneServerNeverGoesToAnother();
 };
 
 void TestSessionAccount::connectResults_data()
@@ -132,6 +151,10 @@ void TestSessionAccount::passwordSignIn()
     QCOMPARE(f.session.stage(), Stage::Ready);
     QCOMPARE(f.token(), std::optional<QString>(QStringLiteral("tok-1")));
     QCOMPARE(f.session.api()->token(), std::optional<QString>(QStringLiteral("tok-1")));
+    // The keyring holds readable JSON: the token with the server it is for.
+    const QJsonObject record = QJsonDocument::fromJson(f.stored()->toUtf8()).object();
+    QCOMPARE(record, (QJsonObject{{"token", "tok-1"}, {"serverId", "srv1"},
+                                  {"origin", f.server.baseUrl().toString()}}));
 
     fixtures::RecordedRequest login;
     for (const auto &r : f.server.requests()) {
@@ -318,6 +341,88 @@ void TestSessionAccount::signInThatLandsAfterAServerChangeIsDropped()
     QVERIFY(!f.session.config());
     QVERIFY(!f.session.configReloadRunning());
     QCOMPARE(f.token(), std::nullopt);
+}
+
+void TestSessionAccount::unprintableTokenIsMalformed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("token");
+    for (const char *how : {"password", "quick connect"}) {
+        QTest::addRow("%s, header injection", how) << how << "abc\r\nX-Injected: yes";
+        QTest::addRow("%s, line feed", how) << how << "abc\ndef";
+        QTest::addRow("%s, blank", how) << how << "abc def";
+        QTest::addRow("%s, tab", how) << how << "abc\tdef";
+        QTest::addRow("%s, delete", how) << how << "abc\x7f";
+        QTest::addRow("%s, beyond ASCII", how) << how << QStringLiteral("t\u00f6k");
+        QTest::addRow("%s, empty", how) << how << "";
+    }
+}
+
+void TestSessionAccount::unprintableTokenIsMalformed()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, token);
+    Fixture f;
+    f.connectAndWait();
+    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", token}}));
+    f.server.route("POST", "/api/auth/quick-connect/poll",
+                   Reply::json(QJsonObject{{"status", "approved"}, {"token", token}}));
+    if (how == "password") {
+        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session.loginWithPassword(
+                                                      QStringLiteral("anna"), QStringLiteral("pw"))));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session.pollQuickConnect(QStringLiteral("s"))));
+    }
+    QCOMPARE(f.stored(), std::nullopt);
+    QVERIFY(!f.session.api()->token());
+    QCOMPARE(f.session.stage(), Stage::Login);
+    // Nothing was asked with it, and nothing asked later carries it.
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session.api()->get(QStringLiteral("/api/none"))));
+    for (const auto &request : f.server.requests())
+        QVERIFY2(!request.hasHeader("authorization"), qPrintable(request.path));
+}
+
+void TestSessionAccount::tokenOfOneServerNeverGoesToAnother()
+{
+    // Signed in at server A; the keyring then refuses to forget the token
+    // when the user moves to server B.
+    QTemporaryDir dir;
+    Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    KeepingStore secure;
+    const DeviceProfile device{QStringLiteral("den-pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")};
+    FakeServer a;
+    FakeServer b;
+    for (FakeServer *server : {&a, &b}) {
+        QVERIFY(server->listen());
+        server->route("GET", "/api/auth/me", Reply::json(account(1)));
+        server->route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
+        server->route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-a"}}));
+        server->route("POST", "/api/auth/device/logout", Reply::empty());
+    }
+    a.route("GET", "/api/info", Reply::json(QJsonObject{{"id", "A"}, {"version", "1"}}));
+    for (const QJsonObject &info : {QJsonObject{{"id", "B"}, {"version", "1"}}, QJsonObject{{"version", "1"}}}) {
+        b.route("GET", "/api/info", Reply::json(info));
+        b.clearRequests();
+        {
+            Session session(device, &prefs, &secure);
+            QCOMPARE(fixtures::wait(session.connect(a.baseUrl().toString())), std::nullopt);
+            fixtures::wait(session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+            QCOMPARE(session.stage(), Stage::Ready);
+            fixtures::wait(session.changeServer());
+            QCOMPARE(fixtures::wait(session.connect(b.baseUrl().toString())), std::nullopt);
+        }
+        QVERIFY(fixtures::wait(secure.read(QStringLiteral("device.token")))); // the keyring kept it
+
+        // The next run starts at B: the token of A stays unused.
+        Session next(device, &prefs, &secure);
+        fixtures::wait(next.start());
+        QCOMPARE(next.stage(), Stage::Login);
+        QVERIFY(!next.api()->token());
+        QVERIFY(b.count("GET", "/api/info") > 0);
+        for (const auto &request : b.requests())
+            QVERIFY2(!request.hasHeader("authorization"), qPrintable(request.path));
+        QCOMPARE(b.count("GET", "/api/auth/me"), 0);
+    }
 }
 
 QTEST_MAIN(TestSessionAccount)

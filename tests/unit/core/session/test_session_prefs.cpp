@@ -5,6 +5,7 @@
 #include "core/session/prefs.h"
 #include "core/session/secure_store.h"
 #include "core/session/session.h"
+#include "core/session/stored_token.h"
 #include "fake_server.h"
 #include "l10n/l.h"
 #include "task_wait.h"
@@ -85,7 +86,10 @@ struct Fixture
         server.route("GET", "/api/clients/config", Reply::json(config));
         prefs->setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
         if (how == QLatin1String("in"))
-            fixtures::wait(secure.write(QStringLiteral("device.token"), QStringLiteral("tok")));
+            fixtures::wait(secure.write(QStringLiteral("device.token"),
+                                        StoredToken::issued(QStringLiteral("tok"), std::nullopt,
+                                                            server.baseUrl().toString())
+                                            .toText()));
         fixtures::wait(session->start());
         QCOMPARE(session->signedIn(), how == QLatin1String("in"));
     }
