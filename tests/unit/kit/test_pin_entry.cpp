@@ -6,6 +6,7 @@
 #include "core/session/secure_store.h"
 #include "core/session/session.h"
 #include "fake_server.h"
+#include "scripted_dialogs.h"
 #include "task_wait.h"
 #include "kit/pin_entry.h"
 #include "shell/profiles/profiles_screen.h"
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void padSubmitsFromFourDigits();
     void pickerSwitchesOrAsksForThePin();
     void pinDialogSwitchesWithThePin();
+    void pinDialogOfThePickerSwitchesAndCloses();
     void pinDialogHandsThePinToItsAction();
 };
 
@@ -254,7 +256,7 @@ void TestPinEntry::otherFailuresOnlyEndTheCheck()
         entry.add(digit);
     gate.answer(QStringLiteral("crash"));
     QVERIFY(!entry.busy());
-    QCOMPARE(entry.error(), QString());
+    QCOMPARE(entry.error(), "unknown"); // "Something went wrong (unknown)."
     // The digits are gone and the entry takes a new PIN at once.
     QCOMPARE(entry.pin(), QString());
     for (int digit : {1, 1, 1, 3})
@@ -301,11 +303,18 @@ void TestPinEntry::pickerSwitchesOrAsksForThePin()
     QCOMPARE(profiles.at(2).toMap().value("isKids"), true);
     QCOMPARE(picker.currentIndex(), 2);
 
-    // A profile with a PIN asks for it and sends nothing.
-    QSignalSpy pin(&picker, &ProfilesScreenState::pinNeeded);
+    // A profile with a PIN asks for it in the PIN dialog and sends nothing;
+    // closing the dialog leaves the picker as it was.
+    fixtures::ScriptedDialogs dialogs;
     picker.pick(QStringLiteral("p1"));
-    QCOMPARE(pin.count(), 1);
-    QCOMPARE(pin.at(0).at(0), "p1");
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.last().kind, "profilePin");
+    QCOMPARE(dialogs.last().args.value("profileId"), "p1");
+    const auto *pinState = qobject_cast<PinDialogState *>(dialogs.last().model);
+    QVERIFY(pinState);
+    QCOMPARE(pinState->profileId(), "p1");
+    dialogs.finish(QVariant());
+    QTRY_VERIFY(!dialogs.last().model); // the dialog's state goes with it
     QCOMPARE(f.server.count("POST", "/api/profiles/*/switch"), 0);
 
     // A refused switch without a PIN shows nothing and stays.
@@ -351,6 +360,28 @@ void TestPinEntry::pinDialogSwitchesWithThePin()
     QCOMPARE(f.server.last().json().toObject().value("pin"), "2468");
     QCOMPARE(f.session.stage(), Stage::Ready);
     QCOMPARE(f.session.me()->profile.id, "p1");
+}
+
+void TestPinEntry::pinDialogOfThePickerSwitchesAndCloses()
+{
+    Fixture f;
+    fixtures::ScriptedDialogs dialogs;
+    ProfilesScreenState picker;
+    picker.pick(QStringLiteral("p1"));
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    auto *pinState = qobject_cast<PinDialogState *>(dialogs.last().model);
+    QVERIFY(pinState);
+    // A wrong PIN keeps the dialog open with the message.
+    for (int digit : {1, 1, 1, 1})
+        pinState->entry()->add(digit);
+    QTRY_COMPARE(pinState->entry()->error(), "invalid_pin");
+    QCOMPARE(DialogService::instance()->openCount(), 1);
+    // The right one switches and answers the request: the dialog closes.
+    for (int digit : {2, 4, 6, 8})
+        pinState->entry()->add(digit);
+    QTRY_COMPARE(f.session.stage(), Stage::Ready);
+    QCOMPARE(f.session.me()->profile.id, "p1");
+    QTRY_COMPARE(DialogService::instance()->openCount(), 0);
 }
 
 void TestPinEntry::pinDialogHandsThePinToItsAction()

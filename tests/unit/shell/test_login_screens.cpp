@@ -86,11 +86,11 @@ void TestLoginScreens::connectPrefillsAndReportsCodes()
     QCOMPARE(state.error(), "network");
 
     state.setAddress(QStringLiteral("  "));
-    QSignalSpy changed(&state, &ConnectScreenState::changed);
+    QSignalSpy busy(&state, &ConnectScreenState::busyChanged);
     state.connect();
     QTRY_VERIFY(!state.busy());
     QCOMPARE(state.error(), "invalid_address");
-    QCOMPARE(changed.count(), 2); // busy with the error cleared, then the result
+    QCOMPARE(busy.count(), 2); // busy with the error cleared, then the result
 
     f.server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}).delay(100));
     state.setAddress(f.server.baseUrl().toString());

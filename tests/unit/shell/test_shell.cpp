@@ -170,7 +170,7 @@ void TestShell::destinations()
         }
     }
     QCOMPARE(shell.destinations().last().kind, ShellDestination::Kind::Settings);
-    QCOMPARE(shell.pageSource(), "HomeScreen.qml");
+    QCOMPARE(shell.pageName(), "home");
 }
 
 void TestShell::selectionStaysWhenLibrariesArriveLate()
@@ -187,7 +187,7 @@ void TestShell::selectionStaysWhenLibrariesArriveLate()
     QSignalSpy removed(&shell, &QAbstractItemModel::rowsRemoved);
     shell.choose(3);
     QCOMPARE(shell.pageKey(), "page-3-Settings");
-    QCOMPARE(shell.pageSource(), "SettingsScreen.qml");
+    QCOMPARE(shell.pageName(), "settings");
     QCOMPARE(page.count(), 1);
     QCOMPARE(shell.barIndex(), 3);
 
@@ -196,15 +196,15 @@ void TestShell::selectionStaysWhenLibrariesArriveLate()
     QTRY_COMPARE(shell.count(), 6);
     QCOMPARE(shell.currentIndex(), 3);
     QCOMPARE(shell.pageKey(), "page-3-FILMS");
-    QCOMPARE(shell.pageSource(), "LibraryLockGate.qml");
-    QCOMPARE(shell.pageProperties().value("pageSource"), "LibraryScreen.qml");
+    QCOMPARE(shell.pageName(), "libraryGate");
+    QCOMPARE(shell.pageProperties().value("pageName"), "library");
     QCOMPARE(page.count(), 2);
     QCOMPARE(removed.count(), 0);
     QVERIFY(shell.data(shell.index(3, 0), ShellState::SelectedRole).toBool());
     QVERIFY(!shell.data(shell.index(5, 0), ShellState::SelectedRole).toBool());
 
     shell.choose(4);
-    QCOMPARE(shell.pageProperties().value("pageSource"), "MusicLibraryScreen.qml");
+    QCOMPARE(shell.pageProperties().value("pageName"), "musicLibrary");
     // A position in the wide menu that has no bar entry shows Home selected
     // in the bar.
     QCOMPARE(shell.barIndex(), 0);
