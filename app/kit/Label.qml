@@ -5,7 +5,7 @@ import Orvelo.Core
 // (mono, 11, letter spacing 2), in `color` (the style's subtle colour when
 // not given). Plain text always.
 //
-//   Kit.Label { text: L.kids; color: Ov.bulb }
+//   Kit.Label { text: L.kidsLabel; color: Ov.bulb }
 Text {
     textFormat: Text.PlainText
     font.family: ThemeText.labelSmall.family

@@ -1,6 +1,6 @@
 #include "kit/pin_entry.h"
 
-#include "core/net/api_exception.h"
+#include "core/net/failure.h"
 #include "core/nav/launch.h"
 
 #include <QPointer>
@@ -107,23 +107,15 @@ QCoro::Task<void> PinEntry::check(QString pin)
         co_return;
     }
     const Action action = m_action;
+    std::exception_ptr failure;
     try {
         co_await action(pin);
-    } catch (const ApiException &e) {
-        if (self)
-            failed(e.error());
-        co_return;
-    } catch (const TransferFailed &) {
-        if (self)
-            failed(QStringLiteral("network"));
-        co_return;
-    } catch (const MalformedAnswer &) {
-        if (self)
-            failed(QStringLiteral("invalid_response"));
-        co_return;
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
         if (self)
-            failed(QString());
+            failed(failureCode(failure));
         co_return;
     }
     if (!self)

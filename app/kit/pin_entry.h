@@ -12,10 +12,9 @@
 // (4 digits, checked at the fourth) and the library PIN pad (4 to 6
 // digits, checked at the sixth or with Enter).
 //
-// While a check runs further digits are ignored. A refused check (an
-// ApiException of the action) clears the digits and keeps its code as the
-// error until the next digit; any other failure passes through with the
-// busy state cleared.
+// While a check runs further digits are ignored. A failed check clears the
+// digits and keeps its error code (failureCode: the server's code of a
+// refused PIN, "network" for a broken transfer, ...) until the next digit.
 class PinEntry : public QObject
 {
     Q_OBJECT

@@ -68,6 +68,9 @@ FocusScope {
     // The window's one message bar.
     Kit.MessageBarHost {}
 
+    // The dialogs that C++ awaits (DialogService).
+    DialogHost {}
+
     Keys.onPressed: (event) => {
         switch (event.key) {
         case Qt.Key_F11:

@@ -11,6 +11,7 @@
 #include "core/session/session.h"
 #include "core/style/theme_text.h"
 #include "engine/engine_context.h"
+#include "main/app_pages.h"
 #include "main/fonts.h"
 
 #include <QFont>
@@ -33,6 +34,7 @@ void registerOrveloQml(QQmlEngine *engine)
         return true;
     }();
     Q_UNUSED(registered);
+    registerAppPages();
     engine->addImportPath(QStringLiteral("qrc:/"));
     ImageProvider::install(engine);
 }

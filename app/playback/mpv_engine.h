@@ -1,53 +1,27 @@
 #pragma once
 
+#include "playback/engine/engine_disposed.h"
+#include "playback/engine/mpv_open_options.h"
+#include "playback/engine/mpv_settings.h"
+#include "playback/engine/playback_error_filter.h"
 #include "playback/video_output.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QCoroTask>
-#include <QList>
 #include <QMap>
 #include <QObject>
-#include <QPair>
-#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
-#include <coroutine>
 #include <memory>
 #include <optional>
-#include <stdexcept>
-#include <unordered_map>
 
 struct mpv_event;
+class Latch;
 class MpvHandle;
-
-// The named arguments of MpvEngine::open.
-struct MpvOpenOptions
-{
-    std::chrono::microseconds start{0};
-    std::optional<QString> subtitleUrl;
-    std::optional<QString> videoCodec; // lower case
-    bool pictureSubtitles = false;
-};
-
-// An engine's start-up choices; the defaults are the application's. Tests
-// ask for the null outputs.
-struct MpvSettings
-{
-    QString audioOutput; // libmpv "ao"; empty: libmpv's own choice
-    QString videoOutput; // libmpv "vo" where videoOutputFor leaves it open; empty: "libmpv"
-    // How long the first open waits for a shown view's render context.
-    std::chrono::milliseconds outputWait{3000};
-};
-
-// Thrown by every operation on an engine after dispose().
-class EngineDisposed : public std::logic_error
-{
-public:
-    EngineDisposed() : std::logic_error("the player engine was released") {}
-};
+class MpvOpener;
+class MpvRequests;
+class TurnQueue;
 
 // The player engine: the one piece of code that talks to libmpv. Each
 // player owns one (made by VideoEngine::factory) and calls dispose() when it
@@ -56,8 +30,11 @@ public:
 // All calls come from the GUI thread and never wait for libmpv there:
 // properties are observed and cached, commands and property writes are
 // asynchronous, and the player's events are drained on the GUI thread when
-// libmpv signals them. Operations run one after the other in the order they
-// are called; each completes when libmpv has taken it.
+// libmpv signals them. libmpv starts on a worker thread (MpvHandle), and a
+// released player is destroyed there too; operations called before it has
+// started wait for it. Operations run one after the other in the order they
+// are called (TurnQueue); each completes when libmpv has taken it
+// (MpvRequests). The open pipeline is MpvOpener's.
 //
 // What libmpv reports is published through the properties below (each
 // signal fires only on a real change) and through error(), which fires for
@@ -90,7 +67,7 @@ class MpvEngine : public QObject
 
 public:
     // Request headers, in order: name and value.
-    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    using Headers = MpvHeaders;
     // Property writes, in order. A text value is parsed by libmpv as it
     // parses option values; a list, map, number or flag is handed over as
     // a structured value (an "af" filter list, say), never as joined text.
@@ -106,8 +83,10 @@ public:
     // Opens `url` with `headers` and starts playing. The first open creates
     // the video output. An address that cannot be played does not fail:
     // libmpv's complaint arrives through error(). Headers go with every
-    // request for this file (redirects are then not followed), and with the
-    // subtitle's only when it has the stream's scheme, host and port; a
+    // request for this file, and with the subtitle's only when it has the
+    // stream's scheme, host and port. With headers, only redirects within
+    // the stream's origin are followed (at most five; MpvOpener), and the
+    // headers never leave that origin; a
     // header with a line break or an invalid name is refused (error(), and
     // nothing is opened). Completes when the file has loaded (or failed to)
     // and its subtitle was added.
@@ -157,14 +136,6 @@ public:
     void attachView();
     void detachView();
 
-    // Whether a libmpv log message is a playback error, and its text. Only
-    // level "error" of the modules file, vd, ad, cplayer and stream, and
-    // ffmpeg's "tcp:" messages count, less a decoder's failed attempts that
-    // libmpv recovers from; a message that carries one of the header values
-    // never leaves the engine.
-    static std::optional<QString> playbackError(QStringView prefix, QStringView level,
-                                                QString text, const QList<QByteArray> &secrets);
-
 Q_SIGNALS:
     void positionChanged();
     void playingChanged();
@@ -178,29 +149,14 @@ Q_SIGNALS:
 
 private:
     friend class MpvHandle;
-    struct Shared;
-    struct Reply;
-    struct Latch;
-    struct Load;
-    class Turn;
+    friend class MpvOpener;
 
-    // Waits for the engine's turn (then held until a Turn made right after
-    // lets go); throws EngineDisposed.
-    QCoro::Task<void> enter();
-    QCoro::Task<Reply> request(std::shared_ptr<Reply> reply);
-    QCoro::Task<void> waitFor(std::shared_ptr<Latch> latch);
-    // The libmpv requests, asynchronous; each answers the reply.
-    QCoro::Task<Reply> command(QVariant node);
-    QCoro::Task<Reply> setProperty(QString name, QVariant value);
-    QCoro::Task<Reply> getProperty(QString name);
     QCoro::Task<void> createOutput(std::optional<QString> videoCodec, bool pictureSubtitles);
     QCoro::Task<void> startPlaying();
-    QCoro::Task<void> addSubtitle(QString stream, QString subtitle, Headers headers);
     QCoro::Task<void> restoreVideo();
-    static void check(const std::shared_ptr<Shared> &shared);
-    void resolveLoads();
 
     // Called by MpvHandle on the GUI thread.
+    void started(bool ok);
     void handleEvent(const mpv_event &event);
     void renderContextChanged(bool created);
 
@@ -211,17 +167,19 @@ private:
     void setCompleted(bool completed);
     void setSubtitle(const QStringList &subtitle);
     void updateBuffering();
-    std::shared_ptr<Reply> newReply();
+    // Playback errors wait (while an open waits for its file) until they
+    // are released (published) or dropped.
+    void holdErrors();
+    void releaseErrors();
+    void dropErrors();
 
     Settings m_settings;
     std::shared_ptr<MpvHandle> m_handle;
-    std::shared_ptr<Shared> m_shared;
-    std::unordered_map<quint64, std::shared_ptr<Reply>> m_replies;
-    quint64 m_nextRequest = 1;
-    QList<std::shared_ptr<Load>> m_loads;
-    qint64 m_currentEntry = -1;
-    QHash<qint64, qint64> m_entries; // playlist entry: started, loaded or ended
-    QList<QByteArray> m_secrets;      // every header value this engine sent
+    std::shared_ptr<TurnQueue> m_turns;
+    std::unique_ptr<MpvRequests> m_requests;
+    std::unique_ptr<MpvOpener> m_opener;
+    PlaybackErrorFilter m_errors;
+    std::optional<QStringList> m_heldErrors; // while errors are held
 
     std::optional<VideoOutput> m_output;
     bool m_outputRequested = false;
@@ -241,7 +199,6 @@ private:
 
     // Cached libmpv state.
     bool m_followPause = false; // between play() and the next pause()
-    QSet<quint64> m_pauseWrites; // writes of "pause" libmpv has not answered yet
     bool m_pauseProperty = false;
     bool m_pausedForCache = false;
     bool m_coreIdle = false;

@@ -3,6 +3,7 @@
 #include "playback/mpv_engine.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <clocale>
 #include <cstring>
@@ -11,13 +12,27 @@
 
 namespace {
 
-// How long a quitting player may take before it is destroyed regardless.
-constexpr int quitGraceMs = 3000;
-
 std::set<std::shared_ptr<MpvHandle>> &retiring()
 {
     static std::set<std::shared_ptr<MpvHandle>> handles;
     return handles;
+}
+
+// The threads that start and destroy players, where waiting for libmpv is
+// harmless.
+QThreadPool &workers()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// Set once the program's end destroys what is left.
+bool exiting = false;
+
+// Whether no event loop will run again.
+bool endOfProgram()
+{
+    return exiting || !QCoreApplication::instance() || QCoreApplication::closingDown();
 }
 
 void postToGui(std::function<void()> work)
@@ -28,7 +43,8 @@ void postToGui(std::function<void()> work)
 
 } // namespace
 
-std::shared_ptr<MpvHandle> MpvHandle::create(const Options &options)
+std::shared_ptr<MpvHandle> MpvHandle::create(const Options &options,
+                                             std::chrono::milliseconds quitGrace)
 {
     // libmpv refuses to start unless numbers are read the C way; Qt sets the
     // locale from the environment when the application object is made.
@@ -41,14 +57,10 @@ std::shared_ptr<MpvHandle> MpvHandle::create(const Options &options)
         return nullptr;
     for (const auto &[name, value] : options)
         mpv_set_option_string(mpv, name.constData(), value.constData());
-    if (mpv_initialize(mpv) < 0) {
-        mpv_terminate_destroy(mpv);
-        return nullptr;
-    }
 
     std::shared_ptr<MpvHandle> handle(new MpvHandle);
     handle->m_mpv = mpv;
-    mpv_set_wakeup_callback(mpv, &MpvHandle::onWakeup, handle.get());
+    handle->m_quitGrace = quitGrace;
 
     static const bool exitHook = [] {
         qAddPostRoutine(&MpvHandle::finishAllAtExit);
@@ -56,6 +68,42 @@ std::shared_ptr<MpvHandle> MpvHandle::create(const Options &options)
     }();
     Q_UNUSED(exitHook);
     return handle;
+}
+
+void MpvHandle::start()
+{
+    if (m_starting || !m_mpv)
+        return;
+    m_starting = true;
+    // The worker holds the player until the GUI thread has heard of the
+    // result; nothing else touches it meanwhile.
+    auto self = shared_from_this();
+    mpv_handle *mpv = m_mpv;
+    workers().start([self, mpv] {
+        const bool ok = mpv_initialize(mpv) >= 0;
+        postToGui([self, ok] { self->started(ok); });
+    });
+}
+
+void MpvHandle::started(bool ok)
+{
+    if (!m_starting)
+        return; // already destroyed at program exit
+    m_starting = false;
+    if (ok) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ready = true;
+        }
+        mpv_set_wakeup_callback(m_mpv, &MpvHandle::onWakeup, this);
+        wakeup(); // whatever libmpv queued while it started
+    }
+    if (retired()) {
+        finish();
+        return;
+    }
+    if (m_engine)
+        m_engine->started(ok);
 }
 
 MpvHandle::~MpvHandle()
@@ -92,26 +140,25 @@ void MpvHandle::retire()
     }
     if (!m_mpv)
         return;
-    auto *app = QCoreApplication::instance();
-    if (!app || QCoreApplication::closingDown()) {
-        // No event loop will run again: destroy now (blocking is fine while
-        // the program ends). A player whose render context still exists is
-        // left to the end of the process.
-        if (!rendering) {
-            auto keep = shared_from_this();
-            finish();
-        }
-        return;
+    auto keep = shared_from_this();
+    retiring().insert(keep);
+    if (m_starting)
+        return; // started() finishes it
+    bool ready = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        ready = m_ready;
     }
-    retiring().insert(shared_from_this());
-    if (!rendering)
+    if (!ready)
+        finish(); // start-up failed: nothing to quit
+    else if (!rendering)
         beginQuit();
 }
 
 bool MpvHandle::claimRender()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_retired || m_rendering || !m_mpv)
+    if (m_retired || m_rendering || !m_ready || !m_mpv)
         return false;
     m_rendering = true;
     return true;
@@ -204,14 +251,18 @@ void MpvHandle::beginQuit()
     if (m_quitting || !m_mpv)
         return;
     m_quitting = true;
+    if (endOfProgram()) {
+        // No event loop will run again: destroy now.
+        finish();
+        return;
+    }
     const char *quit[] = {"quit", nullptr};
     if (mpv_command_async(m_mpv, 0, quit) < 0) {
-        auto keep = shared_from_this();
         finish();
         return;
     }
     std::weak_ptr<MpvHandle> weak = weak_from_this();
-    QTimer::singleShot(quitGraceMs, QCoreApplication::instance(), [weak] {
+    QTimer::singleShot(m_quitGrace, QCoreApplication::instance(), [weak] {
         if (auto self = weak.lock())
             self->finish();
     });
@@ -219,18 +270,33 @@ void MpvHandle::beginQuit()
 
 void MpvHandle::finish()
 {
-    if (m_mpv) {
-        mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
-        mpv_terminate_destroy(m_mpv);
-        m_mpv = nullptr;
+    auto self = shared_from_this();
+    if (m_destroying)
+        return; // a worker destroys it already
+    mpv_handle *mpv = std::exchange(m_mpv, nullptr);
+    if (mpv) {
+        mpv_set_wakeup_callback(mpv, nullptr, nullptr);
+        if (!endOfProgram()) {
+            // mpv_terminate_destroy waits for a core that has not quit yet:
+            // never on the GUI thread. The player counts as winding down
+            // until it is gone.
+            m_destroying = true;
+            workers().start([self, mpv] {
+                mpv_terminate_destroy(mpv);
+                postToGui([self] { retiring().erase(self); });
+            });
+            return;
+        }
+        mpv_terminate_destroy(mpv); // the program ends: blocking is fine
     }
-    // May drop the last reference: nothing after this line touches `this`
-    // unless the caller holds one.
-    retiring().erase(shared_from_this());
+    retiring().erase(self);
 }
 
 void MpvHandle::finishAllAtExit()
 {
+    // Start-ups and destructions under way end first.
+    exiting = true;
+    workers().waitForDone();
     const auto handles = retiring();
     for (const auto &handle : handles) {
         bool rendering = false;
@@ -238,6 +304,7 @@ void MpvHandle::finishAllAtExit()
             const std::lock_guard lock(handle->m_mutex);
             rendering = handle->m_rendering;
         }
+        handle->m_starting = false;
         if (!rendering)
             handle->finish();
     }

@@ -28,12 +28,14 @@ QCoro::Task<void> NotificationsScreen::refreshUnread(std::shared_ptr<Api> api)
 {
     if (!api)
         co_return;
-    Api::Answer answer;
+    // A count that cannot be had leaves the badge as it is.
+    int count = 0;
     try {
-        answer = co_await api->get(QStringLiteral("/api/notifications?take=0"));
-    } catch (const ApiException &) {
+        const Api::Answer answer = co_await api->get(QStringLiteral("/api/notifications?take=0"));
+        const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("notifications"));
+        count = JsonReader::clampToInt(r.integer(QStringLiteral("unread"), 0));
+    } catch (...) {
         co_return;
     }
-    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("notifications"));
-    unread().setCount(JsonReader::clampToInt(r.integer(QStringLiteral("unread"), 0)));
+    unread().setCount(count);
 }

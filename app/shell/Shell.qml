@@ -41,16 +41,16 @@ FocusScope {
 
     function loadPage() {
         pageLoader.source = ""
-        pageLoader.setSource(Qt.resolvedUrl(state.pageSource), state.pageProperties)
+        pageLoader.setSource(Pages.url(state.pageName), state.pageProperties)
     }
 
     // The neighbouring parts' entry points; their own pages come later.
     function openProfileMenu() {
         if (state.hasProfile)
-            Navigator.pushPage(Qt.resolvedUrl("PendingPage.qml"), { title: L.profileMenu, standalone: true }, shell)
+            Navigator.pushPage("pending", { title: L.profileMenu, standalone: true }, shell)
     }
     function joinPartyWithCode() {
-        Navigator.pushPage(Qt.resolvedUrl("PendingPage.qml"), { title: L.joinWatchParty, standalone: true }, shell)
+        Navigator.pushPage("pending", { title: L.joinWatchParty, standalone: true }, shell)
     }
     function openNotifications() {
         state.openNotifications(shell)

@@ -43,16 +43,16 @@ QString text(const char *name)
     return L::of().text(QString::fromLatin1(name));
 }
 
-// The page that shows an open library of a kind.
+// The page (by name) that shows an open library of a kind.
 QString libraryPage(const QString &kind)
 {
     if (kind == QLatin1String("Music"))
-        return QStringLiteral("MusicLibraryScreen.qml");
+        return QStringLiteral("musicLibrary");
     if (kind == QLatin1String("Audiobooks"))
-        return QStringLiteral("AudiobookLibraryScreen.qml");
+        return QStringLiteral("audiobookLibrary");
     if (kind == QLatin1String("Podcasts"))
-        return QStringLiteral("PodcastLibraryScreen.qml");
-    return QStringLiteral("LibraryScreen.qml");
+        return QStringLiteral("podcastLibrary");
+    return QStringLiteral("library");
 }
 
 QVariant lockState(const Library &library)
@@ -251,25 +251,25 @@ QString ShellState::pageKey() const
     return QStringLiteral("page-%1-%2").arg(m_index).arg(m_destinations.value(m_index).label);
 }
 
-QString ShellState::pageSource() const
+QString ShellState::pageName() const
 {
     switch (m_destinations.value(m_index).kind) {
     case Kind::Home:
-        return QStringLiteral("HomeScreen.qml");
+        return QStringLiteral("home");
     case Kind::Search:
-        return QStringLiteral("SearchScreen.qml");
+        return QStringLiteral("search");
     case Kind::Watchlist:
-        return QStringLiteral("WatchlistScreen.qml");
+        return QStringLiteral("watchlist");
     case Kind::LiveTv:
-        return QStringLiteral("LiveScreen.qml");
+        return QStringLiteral("live");
     case Kind::Library:
-        return QStringLiteral("LibraryLockGate.qml");
+        return QStringLiteral("libraryGate");
     case Kind::Linked:
-        return QStringLiteral("LinkedServerScreen.qml");
+        return QStringLiteral("linkedServer");
     case Kind::Requests:
-        return QStringLiteral("RequestsScreen.qml");
+        return QStringLiteral("requests");
     case Kind::Settings:
-        return QStringLiteral("SettingsScreen.qml");
+        return QStringLiteral("settings");
     }
     return {};
 }
@@ -284,7 +284,7 @@ QVariantMap ShellState::pageProperties() const
         const Library &library = *d.library;
         return {{QStringLiteral("library"), QVariant::fromValue(library)},
                 {QStringLiteral("locked"), lockState(library)},
-                {QStringLiteral("pageSource"), libraryPage(library.kind)}};
+                {QStringLiteral("pageName"), libraryPage(library.kind)}};
     }
     case Kind::Linked:
         return {{QStringLiteral("linked"), QVariant::fromValue(*d.linked)},
@@ -328,10 +328,20 @@ void ShellState::start(QQuickItem *view)
     Session *session = Session::instance();
     if (!session)
         return;
+    // A load that fails leaves the destinations as they are.
     if (const auto api = session->api()) {
-        launch(loadLibraries(api));
-        launch(loadModules(api));
-        launch(loadLinked(api));
+        m_page.loadBeside<QList<Library>>(fetchLibraries(api), [this](QList<Library> libraries) {
+            m_libraries = std::move(libraries);
+            rebuild();
+        });
+        m_page.loadBeside<Modules>(fetchModules(api), [this](Modules modules) {
+            m_modules = modules;
+            rebuild();
+        });
+        m_page.loadBeside<QList<LinkedServer>>(LinkedServer::load(api), [this](QList<LinkedServer> linked) {
+            m_linked = std::move(linked);
+            rebuild();
+        });
     }
     refreshUnread();
     m_bellTimer.start(bellInterval);
@@ -370,23 +380,12 @@ void ShellState::onUrlChanged()
 
 void ShellState::runUpdateCheck()
 {
-    launch(checkForUpdate());
-}
-
-QCoro::Task<void> ShellState::checkForUpdate()
-{
-    QPointer<ShellState> self(this);
-    Updater updater(Session::instance());
-    UpdateCheck check;
-    try {
-        check = co_await updater.check();
-    } catch (const ApiException &) {
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (check.updateAvailable && check.installable())
-        Q_EMIT updateOffered(check.toVariant());
+    // A failed check offers nothing.
+    auto updater = std::make_shared<Updater>(Session::instance());
+    m_page.loadBeside<UpdateCheck>(updater->check(), [this, updater](UpdateCheck check) {
+        if (check.updateAvailable && check.installable())
+            Q_EMIT updateOffered(check.toVariant());
+    });
 }
 
 void ShellState::openNotifications(QObject *from)
@@ -397,7 +396,7 @@ void ShellState::openNotifications(QObject *from)
 QCoro::Task<void> ShellState::notifications(QPointer<QObject> from)
 {
     QPointer<ShellState> self(this);
-    Navigator::Page page(QUrl(QStringLiteral("qrc:/Orvelo/NotificationsScreen.qml")));
+    const Navigator::Page page = Navigator::Page::named(QStringLiteral("notifications"));
     const QObject *context = from ? from.data() : static_cast<QObject *>(this);
     co_await openAccountPage(context, page);
     if (self)
@@ -406,15 +405,9 @@ QCoro::Task<void> ShellState::notifications(QPointer<QObject> from)
 
 // --- the loads ------------------------------------------------------------------
 
-QCoro::Task<void> ShellState::loadLibraries(std::shared_ptr<Api> api)
+QCoro::Task<QList<Library>> ShellState::fetchLibraries(std::shared_ptr<Api> api)
 {
-    QPointer<ShellState> self(this);
-    Api::Answer answer;
-    try {
-        answer = co_await api->get(QStringLiteral("/api/libraries"));
-    } catch (const ApiException &) {
-        co_return;
-    }
+    const Api::Answer answer = co_await api->get(QStringLiteral("/api/libraries"));
     if (!answer || !answer->isArray())
         throw MalformedAnswer(QStringLiteral("the libraries are not a list"));
     QList<Library> libraries;
@@ -425,34 +418,11 @@ QCoro::Task<void> ShellState::loadLibraries(std::shared_ptr<Api> api)
         if (!library.hidden)
             libraries.append(std::move(library));
     }
-    if (!self)
-        co_return;
-    m_libraries = std::move(libraries);
-    rebuild();
+    co_return libraries;
 }
 
-QCoro::Task<void> ShellState::loadModules(std::shared_ptr<Api> api)
+QCoro::Task<Modules> ShellState::fetchModules(std::shared_ptr<Api> api)
 {
-    QPointer<ShellState> self(this);
-    Api::Answer answer;
-    try {
-        answer = co_await api->get(QStringLiteral("/api/modules"));
-    } catch (const ApiException &) {
-        co_return;
-    }
-    const Modules modules = Modules::fromJson(answer.value_or(QJsonValue()));
-    if (!self)
-        co_return;
-    m_modules = modules;
-    rebuild();
-}
-
-QCoro::Task<void> ShellState::loadLinked(std::shared_ptr<Api> api)
-{
-    QPointer<ShellState> self(this);
-    QList<LinkedServer> linked = co_await LinkedServer::load(api);
-    if (!self)
-        co_return;
-    m_linked = std::move(linked);
-    rebuild();
+    const Api::Answer answer = co_await api->get(QStringLiteral("/api/modules"));
+    co_return Modules::fromJson(answer.value_or(QJsonValue()));
 }

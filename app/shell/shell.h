@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nav/page_state.h"
+
 #include "core/records/library.h"
 #include "core/records/linked_server.h"
 
@@ -57,9 +59,9 @@ class ShellState : public QAbstractListModel
     Q_PROPERTY(int barIndex READ barIndex NOTIFY barIndexChanged)
     // "page-<index>-<label>": a new key means a fresh page.
     Q_PROPERTY(QString pageKey READ pageKey NOTIFY pageChanged)
-    // The page of the shown destination: a QML file of the app module and
-    // its properties.
-    Q_PROPERTY(QString pageSource READ pageSource NOTIFY pageChanged)
+    // The page of the shown destination: its name in the page registry
+    // and its properties.
+    Q_PROPERTY(QString pageName READ pageName NOTIFY pageChanged)
     Q_PROPERTY(QVariantMap pageProperties READ pageProperties NOTIFY pageChanged)
     // The current profile (see ProfilesScreenState::toVariant); empty
     // without an account.
@@ -88,7 +90,7 @@ public:
     QVariantList barEntries() const;
     int barIndex() const;
     QString pageKey() const;
-    QString pageSource() const;
+    QString pageName() const;
     QVariantMap pageProperties() const;
     QVariantMap profile() const;
     bool hasProfile() const;
@@ -133,10 +135,8 @@ private:
     void emitSelection(int previous);
     void onUrlChanged();
     void runUpdateCheck();
-    QCoro::Task<void> loadLibraries(std::shared_ptr<Api> api);
-    QCoro::Task<void> loadModules(std::shared_ptr<Api> api);
-    QCoro::Task<void> loadLinked(std::shared_ptr<Api> api);
-    QCoro::Task<void> checkForUpdate();
+    static QCoro::Task<QList<Library>> fetchLibraries(std::shared_ptr<Api> api);
+    static QCoro::Task<Modules> fetchModules(std::shared_ptr<Api> api);
     QCoro::Task<void> notifications(QPointer<QObject> from);
 
     QList<ShellDestination> m_destinations;
@@ -147,4 +147,6 @@ private:
     QList<LinkedServer> m_linked;
     QTimer m_bellTimer;
     bool m_started = false;
+    // The loads of the destinations and the update check.
+    PageState m_page{this};
 };

@@ -1,14 +1,10 @@
 // The demo server as a user meets it: connect, sign in both ways, and start
 // again with the stored token.
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
 #include "demo_sample.h"
 #include "demo_server.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestDemoFlow : public QObject
@@ -21,21 +17,13 @@ private Q_SLOTS:
 };
 
 namespace {
-struct Client
+// A client made but not started; it talks to the demo server, not to the
+// fixture's own.
+fixtures::SessionOptions demoClient()
 {
-    Prefs *prefs;
-    MemorySecureStore *secure;
-    Session session;
-    Client(Prefs *p, MemorySecureStore *s)
-        : prefs(p), secure(s), session(DeviceProfile{QStringLiteral("demo-pc"), QStringLiteral("Linux"),
-                                                     QStringLiteral("1")},
-                                       p, s)
-    {
-        session.connection()->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-    }
-};
+    return {.device = DeviceProfile{QStringLiteral("demo-pc"), QStringLiteral("Linux"), QStringLiteral("1")},
+            .start = fixtures::SessionStart::None};
+}
 } // namespace
 
 void TestDemoFlow::signInWithPasswordThenStartAgain()
@@ -43,41 +31,36 @@ void TestDemoFlow::signInWithPasswordThenStartAgain()
     fixtures::DemoServer server;
     const fixtures::DemoSample sample(server, 0);
     QVERIFY(server.listen());
-    QTemporaryDir dir;
-    Prefs prefs(dir.filePath(QStringLiteral("p.ini")));
-    MemorySecureStore secure;
-    {
-        Client client(&prefs, &secure);
-        fixtures::wait(client.session.start());
-        QCOMPARE(client.session.stage(), Stage::Connect);
-        QCOMPARE(fixtures::wait(client.session.connect(QStringLiteral("127.0.0.1:%1").arg(server.port()))),
-                 std::nullopt);
-        QCOMPARE(client.session.stage(), Stage::Login);
-        QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(client.session.loginWithPassword(
-                                                   QStringLiteral("demo"), QStringLiteral("wrong"))));
-        fixtures::wait(client.session.loginWithPassword(QStringLiteral("demo"), QStringLiteral("demo")));
-        // The household has several profiles: the picker comes first, and
-        // Sam's profile wants its PIN.
-        QCOMPARE(client.session.stage(), Stage::Profiles);
-        QCOMPARE(client.session.serverName(), "Orvelo Demo");
-        const ProfileSummary sam = client.session.me()->profiles.at(1);
-        QVERIFY(sam.hasPin);
-        try {
-            fixtures::wait(client.session.switchProfile(sam, QStringLiteral("9999")));
-            QFAIL("a wrong PIN was taken");
-        } catch (const ApiException &e) {
-            QCOMPARE(e.error(), "invalid_pin");
-        }
-        QCOMPARE(client.session.stage(), Stage::Profiles);
-        fixtures::wait(client.session.switchProfile(sam, QStringLiteral("1234")));
-        QCOMPARE(client.session.stage(), Stage::Ready);
-        QCOMPARE(client.session.me()->profile.name, "Sam");
+    fixtures::SignedInSession client(demoClient());
+    fixtures::wait(client.session().start());
+    QCOMPARE(client.session().stage(), Stage::Connect);
+    QCOMPARE(fixtures::wait(client.session().connect(QStringLiteral("127.0.0.1:%1").arg(server.port()))),
+             std::nullopt);
+    QCOMPARE(client.session().stage(), Stage::Login);
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(client.session().loginWithPassword(
+                                               QStringLiteral("demo"), QStringLiteral("wrong"))));
+    fixtures::wait(client.session().loginWithPassword(QStringLiteral("demo"), QStringLiteral("demo")));
+    // The household has several profiles: the picker comes first, and
+    // Sam's profile wants its PIN.
+    QCOMPARE(client.session().stage(), Stage::Profiles);
+    QCOMPARE(client.session().serverName(), "Orvelo Demo");
+    const ProfileSummary sam = client.session().me()->profiles.at(1);
+    QVERIFY(sam.hasPin);
+    try {
+        fixtures::wait(client.session().switchProfile(sam, QStringLiteral("9999")));
+        QFAIL("a wrong PIN was taken");
+    } catch (const ApiException &e) {
+        QCOMPARE(e.error(), "invalid_pin");
     }
+    QCOMPARE(client.session().stage(), Stage::Profiles);
+    fixtures::wait(client.session().switchProfile(sam, QStringLiteral("1234")));
+    QCOMPARE(client.session().stage(), Stage::Ready);
+    QCOMPARE(client.session().me()->profile.name, "Sam");
     // The next run starts with the stored token and skips the sign-in.
-    Client again(&prefs, &secure);
-    fixtures::wait(again.session.start());
-    QCOMPARE(again.session.stage(), Stage::Profiles);
-    QCOMPARE(again.session.me()->username, "demo");
+    client.reopen();
+    fixtures::wait(client.session().start());
+    QCOMPARE(client.session().stage(), Stage::Profiles);
+    QCOMPARE(client.session().me()->username, "demo");
 }
 
 void TestDemoFlow::signInWithACode()
@@ -85,17 +68,14 @@ void TestDemoFlow::signInWithACode()
     fixtures::DemoServer server;
     const fixtures::DemoSample sample(server, 0);
     QVERIFY(server.listen());
-    QTemporaryDir dir;
-    Prefs prefs(dir.filePath(QStringLiteral("p.ini")));
-    MemorySecureStore secure;
-    Client client(&prefs, &secure);
-    fixtures::wait(client.session.connect(server.baseUrl().toString()));
-    const QuickConnectCode code = fixtures::wait(client.session.startQuickConnect());
+    fixtures::SignedInSession client(demoClient());
+    fixtures::wait(client.session().connect(server.baseUrl().toString()));
+    const QuickConnectCode code = fixtures::wait(client.session().startQuickConnect());
     QCOMPARE(code.code.size(), 6);
-    QCOMPARE(fixtures::wait(client.session.pollQuickConnect(code.secret)), "approved");
-    QCOMPARE(client.session.stage(), Stage::Profiles);
-    fixtures::wait(client.session.switchProfile(client.session.me()->profiles.at(0), std::nullopt));
-    QCOMPARE(client.session.stage(), Stage::Ready);
+    QCOMPARE(fixtures::wait(client.session().pollQuickConnect(code.secret)), "approved");
+    QCOMPARE(client.session().stage(), Stage::Profiles);
+    fixtures::wait(client.session().switchProfile(client.session().me()->profiles.at(0), std::nullopt));
+    QCOMPARE(client.session().stage(), Stage::Ready);
 }
 
 QTEST_MAIN(TestDemoFlow)

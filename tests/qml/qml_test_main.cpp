@@ -1,19 +1,16 @@
 #include "core/nav/launch.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
 #include "demo_sample.h"
 #include "demo_server.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "kit/focus/hold_tap.h"
+#include "signed_in_session.h"
 
 #include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 
 // Lets QML tests move the session between stages the way the session's own
@@ -80,12 +77,11 @@ public Q_SLOTS:
     void applicationAvailable()
     {
         loadBundledFonts();
-        m_prefs = std::make_unique<Prefs>(m_dir.filePath(QStringLiteral("prefs.ini")));
-        m_session = std::make_unique<Session>(DeviceProfile{QStringLiteral("test"), QStringLiteral("Linux"),
-                                                            QStringLiteral("0")},
-                                              m_prefs.get(), &m_secure);
-        Session::setInstance(m_session.get());
-        m_driver = std::make_unique<SessionDriver>(m_session.get());
+        m_session = std::make_unique<fixtures::SignedInSession>(fixtures::SessionOptions{
+            .device = DeviceProfile{QStringLiteral("test"), QStringLiteral("Linux"), QStringLiteral("0")},
+            .start = fixtures::SessionStart::None,
+            .instance = true});
+        m_driver = std::make_unique<SessionDriver>(&m_session->session());
         qmlRegisterType<ManualHoldTimer>("Orvelo.Testing", 1, 0, "ManualHoldTimer");
     }
     void qmlEngineAvailable(QQmlEngine *engine)
@@ -96,16 +92,12 @@ public Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        Session::setInstance(nullptr);
         m_driver.reset();
         m_session.reset();
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    MemorySecureStore m_secure;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<fixtures::SignedInSession> m_session;
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
 };

@@ -1,6 +1,7 @@
 #include "core/nav/navigator.h"
 
 #include "core/nav/page_scope.h"
+#include "core/nav/page_registry.h"
 #include "core/nav/qml_singleton.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,11 @@ Navigator::Page::Page(QUrl url, QVariantMap properties)
 {
 }
 
+Navigator::Page Navigator::Page::named(const QString &name, QVariantMap properties)
+{
+    return Page(PageRegistry::instance()->url(name), std::move(properties));
+}
+
 Navigator::Page::Page(QQmlComponent *component, QVariantMap properties)
     : component(component), properties(std::move(properties))
 {
@@ -70,7 +76,7 @@ Navigator::~Navigator()
 {
     // Nobody waits forever for a page of a navigator that is gone.
     for (const Entry &entry : std::as_const(m_entries)) {
-        complete(entry.closing, QVariant());
+        entry.closing->complete(QVariant());
         if (entry.item)
             entry.item->deleteLater();
     }
@@ -148,37 +154,25 @@ QList<QQuickItem *> Navigator::pages() const
     return result;
 }
 
-void Navigator::complete(const std::shared_ptr<Closing> &closing, QVariant result)
-{
-    if (!closing || closing->done)
-        return;
-    closing->done = true;
-    closing->result = std::move(result);
-    if (const std::coroutine_handle<> waiter = std::exchange(closing->waiter, {})) {
-        // The caller goes on after the pop has finished, not inside it.
-        QTimer::singleShot(0, [waiter] { waiter.resume(); });
-    }
-}
-
 QCoro::Task<QVariant> Navigator::push(Page page, const QObject *from)
 {
     // Made before the first suspension: the page stands when push returns.
     const Entry entry = add(page, from, Scope::Keep);
-    Awaiter closed{entry.closing};
+    auto closed = Completion::wait(entry.closing);
     co_return co_await closed;
 }
 
 QCoro::Task<QVariant> Navigator::pushUnscoped(Page page)
 {
     const Entry entry = add(page, nullptr, Scope::None);
-    Awaiter closed{entry.closing};
+    auto closed = Completion::wait(entry.closing);
     co_return co_await closed;
 }
 
 QCoro::Task<QVariant> Navigator::replace(Page page, const QObject *from, QVariant result, bool animated)
 {
     const Entry entry = swap(page, from, result, animated);
-    Awaiter closed{entry.closing};
+    auto closed = Completion::wait(entry.closing);
     co_return co_await closed;
 }
 
@@ -187,6 +181,8 @@ Navigator::Page Navigator::pageFrom(const QVariant &page, const QVariantMap &pro
 {
     if (auto *component = qvariant_cast<QQmlComponent *>(page))
         return Page(component, properties);
+    if (page.userType() == QMetaType::QString && PageRegistry::instance()->contains(page.toString()))
+        return Page::named(page.toString(), properties);
     QUrl url = page.userType() == QMetaType::QUrl ? page.toUrl() : QUrl(page.toString());
     if (url.isRelative() && from) {
         if (const QQmlContext *context = qmlContext(from))
@@ -282,7 +278,7 @@ QQuickItem *Navigator::make(const Page &page, const PageScope *scope, const QObj
 Navigator::Entry Navigator::add(const Page &page, const QObject *from, Scope rule)
 {
     QQuickItem *item = make(page, scopeFor(from, rule), from);
-    Entry entry{item, std::make_shared<Closing>()};
+    Entry entry{item, Completion::make()};
     m_entries.append(entry);
     Q_EMIT pushed(item);
     Q_EMIT depthChanged();
@@ -295,11 +291,11 @@ Navigator::Entry Navigator::swap(const Page &page, const QObject *from, const QV
         return add(page, from, Scope::Keep);
     QQuickItem *item = make(page, scopeFor(from, Scope::Keep), from);
     const Entry old = m_entries.takeLast();
-    Entry entry{item, std::make_shared<Closing>()};
+    Entry entry{item, Completion::make()};
     m_entries.append(entry);
     Q_EMIT replaced(item, animated);
     retire(old.item);
-    complete(old.closing, result);
+    old.closing->complete(result);
     return entry;
 }
 
@@ -311,7 +307,7 @@ bool Navigator::pop(const QVariant &result)
     Q_EMIT poppedTo(top());
     Q_EMIT depthChanged();
     retire(old.item);
-    complete(old.closing, result);
+    old.closing->complete(result);
     return true;
 }
 
@@ -324,7 +320,7 @@ void Navigator::popToFirst()
     Q_EMIT depthChanged();
     for (auto it = old.crbegin(); it != old.crend(); ++it) {
         retire(it->item);
-        complete(it->closing, QVariant());
+        it->closing->complete(QVariant());
     }
 }
 
@@ -419,7 +415,7 @@ void Navigator::dropAll()
             disconnect(it->item, &QObject::destroyed, this, &Navigator::onPageDestroyed);
             it->item->deleteLater();
         }
-        complete(it->closing, QVariant());
+        it->closing->complete(QVariant());
     }
     for (const auto &item : std::exchange(m_retired, {})) {
         if (item)
@@ -435,7 +431,7 @@ void Navigator::onPageDestroyed(QObject *item)
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].item == item || m_entries[i].item.isNull()) {
             const Entry old = m_entries.takeAt(i);
-            complete(old.closing, QVariant());
+            old.closing->complete(QVariant());
             Q_EMIT depthChanged();
             return;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nav/completion.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -8,7 +10,6 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <coroutine>
 #include <functional>
 #include <memory>
 
@@ -76,10 +77,13 @@ class Navigator : public QObject
 
 public:
     // A page to make: a QML file or a component, with initial properties.
+    // QML may also name a page of the registry ("notifications").
     struct Page
     {
         Page(QUrl url, QVariantMap properties = {});
         Page(QQmlComponent *component, QVariantMap properties = {});
+        // A page of the registry (PageRegistry) by its name.
+        static Page named(const QString &name, QVariantMap properties = {});
 
         QUrl url;
         QPointer<QQmlComponent> component;
@@ -160,27 +164,13 @@ private Q_SLOTS:
     void releaseRetired();
 
 private:
-    struct Closing
-    {
-        bool done = false;
-        QVariant result;
-        std::coroutine_handle<> waiter;
-    };
-    struct Awaiter
-    {
-        std::shared_ptr<Closing> closing;
-        bool await_ready() const noexcept { return closing->done; }
-        void await_suspend(std::coroutine_handle<> waiter) noexcept { closing->waiter = waiter; }
-        QVariant await_resume() const { return closing->result; }
-    };
     struct Entry
     {
         QPointer<QQuickItem> item;
-        std::shared_ptr<Closing> closing;
+        std::shared_ptr<Completion> closing;
     };
     enum class Scope { Keep, None };
 
-    static void complete(const std::shared_ptr<Closing> &closing, QVariant result);
     Page pageFrom(const QVariant &page, const QVariantMap &properties, const QObject *from) const;
     QQmlEngine *engineFor(const QObject *from) const;
     QQuickItem *make(const Page &page, const PageScope *scope, const QObject *from);

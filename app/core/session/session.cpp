@@ -235,16 +235,18 @@ QCoro::Task<void> Session::refreshConfig()
     const auto api = m_api;
     if (!api)
         co_return;
-    std::optional<Api::Answer> answer;
+    // A reload that fails in any way (refused, broken off, unreadable)
+    // keeps the configuration the client has.
+    ClientConfig config;
     try {
-        answer = co_await api->get(QStringLiteral("/api/clients/config"));
-    } catch (const ApiException &) {
+        const Api::Answer answer = co_await api->get(QStringLiteral("/api/clients/config"));
+        config = ClientConfig::fromJson(answer.value_or(QJsonValue()));
+    } catch (...) {
         co_return;
     }
     // An answer of a server the user has left meanwhile is dropped.
     if (!self || m_api != api)
         co_return;
-    ClientConfig config = ClientConfig::fromJson(answer->value_or(QJsonValue()));
     m_config = config;
 
     if (config.publicUrl) {

@@ -128,9 +128,11 @@ QCoro::Task<void> Session::cancelQuickConnect(QString secret)
         co_return;
     JsonBody body = JsonBody::object();
     body["secret"] = secret.toStdString();
+    // Giving the code back is a courtesy to the server: whatever fails,
+    // nothing depends on it.
     try {
         co_await api->post(QStringLiteral("/api/auth/quick-connect/cancel"), body);
-    } catch (const ApiException &) {
+    } catch (...) {
     }
 }
 

@@ -10,18 +10,15 @@ import Orvelo.Kit as Kit
 // backspace key take one back, the fourth digit checks at once; Escape and
 // the close key close the dialog without a result.
 //
-// Without `action` the check switches the session to the profile; the
-// screen-time block page hands an action that takes the PIN instead
-// (PinDialogState::setAction). `finished(true)` follows a successful check.
+// The dialog host shows it for a "profilePin" request of the DialogService
+// with the request's PinDialogState as `model` (ProfilesScreenState::askPin):
+// the model checks the PIN (switching the session to the profile, or the
+// caller's action) and answers the request itself when the check succeeds.
 Popup {
     id: dialog
-    property alias profileId: pinState.profileId
-    property alias title: pinState.title
-    readonly property PinDialogState dialogState: pinState
-    readonly property Kit.PinEntry entry: pinState.entry
-    property bool result: false
-
-    signal finished(bool ok)
+    required property PinDialogState model
+    readonly property PinDialogState dialogState: model
+    readonly property Kit.PinEntry entry: model.entry
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -31,18 +28,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape
 
     onOpened: Navigator.addDialog(dialog)
-    onClosed: {
-        Navigator.removeDialog(dialog)
-        dialog.finished(dialog.result)
-    }
-
-    PinDialogState {
-        id: pinState
-        onAccepted: {
-            dialog.result = true
-            dialog.close()
-        }
-    }
+    onClosed: Navigator.removeDialog(dialog)
 
     background: Rectangle {
         radius: 28
@@ -71,13 +57,13 @@ Popup {
                 spacing: 14
                 anchors.horizontalCenter: parent.horizontalCenter
                 Kit.ProfileAvatar {
-                    profile: pinState.profile
+                    profile: dialog.model.profile
                     size: 40
                 }
                 Text {
                     objectName: "pinTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: pinState.titleText
+                    text: dialog.model.titleText
                     font: ThemeText.titleLarge
                     color: Ov.text
                     textFormat: Text.PlainText

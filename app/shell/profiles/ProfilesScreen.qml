@@ -11,15 +11,8 @@ import Orvelo.Kit as Kit
 FocusScope {
     id: screen
     objectName: "profilesScreen"
-    // The PIN dialog while one is open.
-    property PinDialog pinDialogShown: null
-
     ProfilesScreenState {
         id: picker
-        onPinNeeded: (profileId) => {
-            screen.pinDialogShown = pinDialog.createObject(screen, { profileId: profileId })
-            screen.pinDialogShown.open()
-        }
     }
 
     readonly property int tileWidth: 120 + 6   // the tile and its focus ring
@@ -144,17 +137,6 @@ FocusScope {
                 topPadding: 4
                 text: L.kidsLabel
                 color: Ov.bulb
-            }
-        }
-    }
-
-    Component {
-        id: pinDialog
-        PinDialog {
-            onFinished: {
-                if (screen.pinDialogShown === this)
-                    screen.pinDialogShown = null
-                destroy()
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "shell/profiles/profiles_screen.h"
 
+#include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
@@ -21,18 +22,6 @@ std::optional<ProfileSummary> findProfile(const QString &id)
     return std::nullopt;
 }
 
-// Switches without a PIN; the picker shows no failure.
-QCoro::Task<void> switchTo(ProfileSummary profile)
-{
-    Session *session = Session::instance();
-    if (!session)
-        co_return;
-    try {
-        co_await session->switchProfile(profile, std::nullopt);
-    } catch (const ApiException &) {
-    }
-}
-
 QCoro::Task<void> nothing()
 {
     co_return;
@@ -42,7 +31,7 @@ QCoro::Task<void> nothing()
 
 // --- ProfilesScreenState ---------------------------------------------------
 
-ProfilesScreenState::ProfilesScreenState(QObject *parent) : QObject(parent)
+ProfilesScreenState::ProfilesScreenState(QObject *parent) : PageState(parent)
 {
     if (Session *session = Session::instance())
         QObject::connect(session, &Session::changed, this, &ProfilesScreenState::profilesChanged);
@@ -93,10 +82,25 @@ void ProfilesScreenState::pick(const QString &profileId)
     if (!profile)
         return;
     if (profile->hasPin) {
-        Q_EMIT pinNeeded(profile->id);
+        launch(askPin(profile->id));
         return;
     }
-    launch(switchTo(*profile));
+    if (Session *session = Session::instance())
+        load(session->switchProfile(*profile, std::nullopt), {});
+}
+
+QCoro::Task<bool> ProfilesScreenState::askPin(QString profileId, QString title, PinEntry::Action action)
+{
+    auto *dialog = new PinDialogState;
+    dialog->setProfileId(profileId);
+    dialog->setTitle(title);
+    if (action)
+        dialog->setAction(std::move(action));
+    QVariantMap args;
+    args.insert(QStringLiteral("profileId"), profileId);
+    const QVariant answer =
+        co_await DialogService::instance()->open(QString::fromLatin1(DialogService::profilePinKind), args, dialog);
+    co_return answer.toBool();
 }
 
 // --- PinDialogState ----------------------------------------------------------
@@ -111,7 +115,10 @@ PinDialogState::PinDialogState(QObject *parent) : QObject(parent)
             return nothing();
         return self->run(std::move(pin));
     });
-    QObject::connect(&m_entry, &PinEntry::accepted, this, &PinDialogState::accepted);
+    QObject::connect(&m_entry, &PinEntry::accepted, this, [this] {
+        Q_EMIT accepted();
+        Q_EMIT finished(true);
+    });
     QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, &PinDialogState::profileChanged);
     if (Session *session = Session::instance())
         QObject::connect(session, &Session::changed, this, &PinDialogState::profileChanged);

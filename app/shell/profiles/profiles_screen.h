@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/records/me.h"
 #include "kit/pin_entry.h"
 
@@ -13,7 +14,7 @@
 // tile that takes the focus (the current profile's), and what picking a
 // profile does. It follows the session: every change of it rebuilds the
 // list.
-class ProfilesScreenState : public QObject
+class ProfilesScreenState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,22 +30,27 @@ public:
     QVariantList profiles() const;
     int currentIndex() const;
 
-    // A profile with a PIN asks for it (pinNeeded); any other switches at
-    // once. A failed switch is not shown and leaves the picker as it was.
+    // A profile with a PIN asks for it in the PIN dialog, which switches
+    // once the PIN is right; any other switches at once. A failed switch
+    // is not shown and leaves the picker as it was.
     Q_INVOKABLE void pick(const QString &profileId);
+
+    // Opens the PIN dialog of a profile; completes when it closed, true
+    // after a successful check.
+    static QCoro::Task<bool> askPin(QString profileId, QString title = {}, PinEntry::Action action = {});
 
     static QVariantMap toVariant(const ProfileSummary &profile, bool current);
 
 Q_SIGNALS:
     void profilesChanged();
-    // The view opens the PIN dialog for this profile.
-    void pinNeeded(const QString &profileId);
 };
 
 // The PIN dialog's state: the profile whose avatar and name it shows, its
 // title, and the PIN entry. Without an action of the caller's the check
 // switches the session to the profile with the PIN; with one (the
-// screen-time block page's) the PIN goes to that action instead.
+// screen-time block page's) the PIN goes to that action instead. It is the
+// model of a "profilePin" request of the DialogService: a successful check
+// answers the request with true.
 class PinDialogState : public QObject
 {
     Q_OBJECT
@@ -78,6 +84,8 @@ Q_SIGNALS:
     void profileChanged();
     // The check succeeded: the dialog closes with the result true.
     void accepted();
+    // The dialog's answer (DialogService).
+    void finished(const QVariant &result);
 
 private:
     std::optional<ProfileSummary> profile() const;

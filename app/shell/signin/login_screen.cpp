@@ -32,39 +32,16 @@ void LoginScreenState::otherServer()
 
 void PasswordFormState::submit(const QString &username, const QString &password)
 {
-    if (m_busy || !Session::instance())
+    Session *session = Session::instance();
+    if (busy() || !session)
         return;
-    m_busy = true;
-    m_error.clear();
-    Q_EMIT changed();
-    launch(signIn(username.trimmed(), password));
+    // Whatever fails, the form is usable again with a message: an answer
+    // without a usable token reads "invalid_response", a broken transfer
+    // "network".
+    load(session->loginWithPassword(username.trimmed(), password), {});
 }
 
-QCoro::Task<void> PasswordFormState::signIn(QString username, QString password)
-{
-    QPointer<PasswordFormState> self(this);
-    QString error;
-    try {
-        co_await Session::instance()->loginWithPassword(username, password);
-    } catch (const ApiException &e) {
-        error = e.error();
-    } catch (const MalformedAnswer &) {
-        // The server's answer held no usable token: say so instead of
-        // leaving the user with a form that seems to do nothing.
-        error = QStringLiteral("invalid_response");
-    } catch (const TransferFailed &) {
-        error = QStringLiteral("network");
-    } catch (...) {
-        // Whatever failed, the form is usable again.
-    }
-    if (!self)
-        co_return;
-    m_error = error;
-    m_busy = false;
-    Q_EMIT changed();
-}
-
-QuickConnectState::QuickConnectState(QObject *parent) : QObject(parent)
+QuickConnectState::QuickConnectState(QObject *parent) : PageState(parent)
 {
     m_timer.setSingleShot(false);
     QObject::connect(&m_timer, &QTimer::timeout, this, &QuickConnectState::check);
@@ -107,44 +84,26 @@ QString QuickConnectState::qrText() const
 
 void QuickConnectState::start()
 {
-    if (m_ended)
+    Session *session = Session::instance();
+    if (m_ended || !session)
         return;
     m_timer.stop();
-    m_error.clear();
     m_expired = false;
     m_code.clear();
     m_secret.clear();
     Q_EMIT changed();
-    launch(fetch(++m_generation));
+    // A newer code asked for makes the answers to older requests and polls
+    // stale.
+    load<QuickConnectCode>(session->startQuickConnect(), [this](QuickConnectCode code) { show(code); });
 }
 
-QCoro::Task<void> QuickConnectState::fetch(int generation)
+void QuickConnectState::show(const QuickConnectCode &code)
 {
-    QPointer<QuickConnectState> self(this);
-    Session *session = Session::instance();
-    if (!session)
-        co_return;
-    std::optional<QuickConnectCode> code;
-    QString error;
-    try {
-        code = co_await session->startQuickConnect();
-    } catch (const ApiException &e) {
-        error = e.error();
-    } catch (const MalformedAnswer &) {
-        error = QStringLiteral("invalid_response");
-    } catch (const TransferFailed &) {
-        error = QStringLiteral("network");
-    }
-    if (!self || m_ended || generation != m_generation)
-        co_return;
-    if (!code) {
-        m_error = error;
-        Q_EMIT changed();
-        co_return;
-    }
-    m_code = code->code;
-    m_secret = code->secret;
-    m_expires = code->expires;
+    if (m_ended)
+        return;
+    m_code = code.code;
+    m_secret = code.secret;
+    m_expires = code.expires;
     m_timer.start(pollInterval);
     Q_EMIT changed();
 }
@@ -167,10 +126,10 @@ void QuickConnectState::check()
         setExpired();
         return;
     }
-    launch(poll(m_secret, m_generation));
+    launch(poll(m_secret, current()));
 }
 
-QCoro::Task<void> QuickConnectState::poll(QString secret, int generation)
+QCoro::Task<void> QuickConnectState::poll(QString secret, Guard guard)
 {
     QPointer<QuickConnectState> self(this);
     Session *session = Session::instance();
@@ -181,17 +140,13 @@ QCoro::Task<void> QuickConnectState::poll(QString secret, int generation)
     bool failed = false;
     try {
         status = co_await session->pollQuickConnect(secret);
-    } catch (const ApiException &) {
-        failed = true; // a failed poll changes nothing; the next tick asks again
     } catch (...) {
-        if (self)
-            m_asking = false;
-        throw;
+        failed = true; // a failed poll changes nothing; the next tick asks again
     }
     if (!self)
         co_return;
     m_asking = false;
-    if (failed || m_ended || generation != m_generation)
+    if (failed || m_ended || !guard)
         co_return;
     if (status == QLatin1String("expired"))
         setExpired();

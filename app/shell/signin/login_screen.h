@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/nav/page_state.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+
+struct QuickConnectCode;
 
 // Which panel of the sign-in screen is chosen: the code panel or the
 // password form (shown first).
@@ -33,34 +37,22 @@ private:
 };
 
 // The password form: a sign-in with the trimmed user name and the password
-// exactly as typed.
-class PasswordFormState : public QObject
+// exactly as typed; `busy` while it runs, `error` after a failure.
+class PasswordFormState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
 public:
-    using QObject::QObject;
-    QString error() const { return m_error; }
-    bool busy() const { return m_busy; }
+    using PageState::PageState;
     Q_INVOKABLE void submit(const QString &username, const QString &password);
-
-Q_SIGNALS:
-    void changed();
-
-private:
-    QCoro::Task<void> signIn(QString username, QString password);
-
-    QString m_error;
-    bool m_busy = false;
 };
 
 // The quick-connect panel: asks the server for a code, shows it with its
 // link and QR code, polls every 3 seconds until it is approved or expires,
 // and cancels it when the panel ends while the stage is still sign-in.
-class QuickConnectState : public QObject
+// A failure to get a code is the `error`.
+class QuickConnectState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -68,7 +60,6 @@ class QuickConnectState : public QObject
     // The code split after its third character.
     Q_PROPERTY(QString codeText READ codeText NOTIFY changed)
     Q_PROPERTY(bool hasCode READ hasCode NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool expired READ expired NOTIFY changed)
     // "<host>/link": the server address without its scheme.
     Q_PROPERTY(QString linkText READ linkText NOTIFY changed)
@@ -83,7 +74,6 @@ public:
     QString code() const { return m_code; }
     QString codeText() const;
     bool hasCode() const { return !m_code.isEmpty(); }
-    QString error() const { return m_error; }
     bool expired() const { return m_expired; }
     QString linkText() const;
     QString qrText() const;
@@ -104,17 +94,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<void> fetch(int generation);
-    QCoro::Task<void> poll(QString secret, int generation);
+    void show(const QuickConnectCode &code);
+    QCoro::Task<void> poll(QString secret, Guard guard);
     void setExpired();
 
     QString m_code;
     QString m_secret;
     QDateTime m_expires;
-    QString m_error;
     bool m_expired = false;
     bool m_ended = false;
     bool m_asking = false; // a poll is unanswered
-    int m_generation = 0;
     QTimer m_timer;
 };

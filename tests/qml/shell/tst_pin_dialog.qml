@@ -86,9 +86,9 @@ TestCase {
         const ui = signedInPicker()
         const sam = find(ui.screen, "profile-p-sam")
         mouseClick(sam)
-        const picker = find(ui.screen, "profilesScreen")
-        tryVerify(() => picker.pinDialogShown !== null && picker.pinDialogShown.opened, 3000)
-        const dialog = picker.pinDialogShown
+        const host = find(ui.root, "dialogHost")
+        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        const dialog = host.newest
         compare(Session.stage, Stage.Profiles, "a protected profile asks first")
         compare(find(dialog.contentItem, "pinTitle").text, "PIN for Sam")
         const one = find(dialog.contentItem, "pinKey-1")
@@ -129,15 +129,16 @@ TestCase {
         const ui = signedInPicker()
         for (const close of ["key", "escape"]) {
             mouseClick(find(ui.screen, "profile-p-sam"))
-            const picker = find(ui.screen, "profilesScreen")
-            tryVerify(() => picker.pinDialogShown !== null && picker.pinDialogShown.opened, 3000)
-            const dialog = picker.pinDialogShown
+            const host = find(ui.root, "dialogHost")
+            tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+            const dialog = host.newest
             keyClick(Qt.Key_5)
             if (close === "key")
                 mouseClick(find(dialog.contentItem, "pinKey-close"))
             else
                 keyClick(Qt.Key_Escape)
-            tryVerify(() => picker.pinDialogShown === null, 3000)
+            tryVerify(() => host.newest === null, 3000)
+            compare(DialogService.openCount, 0)
             compare(Session.stage, Stage.Profiles)
             wait(50)
         }

@@ -1,12 +1,8 @@
 // Typing a PIN (keyboard and keypad alike), the check it starts and a
 // refused check; the profile picker and its PIN dialog against a fake
 // server.
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
-#include "fake_server.h"
-#include "task_wait.h"
+#include "scripted_dialogs.h"
+#include "signed_in_session.h"
 #include "kit/pin_entry.h"
 #include "shell/profiles/profiles_screen.h"
 
@@ -14,10 +10,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
-using fixtures::FakeServer;
 using fixtures::Reply;
 
 // Holds a check open until the test answers it.
@@ -95,36 +89,23 @@ QJsonObject account(const QString &current)
     return {{"id", "u1"}, {"username", "anna"}, {"profile", chosen}, {"profiles", profiles}};
 }
 
-struct Fixture
+// Signed in on the profile picker with the account's three profiles; p1
+// switches only with the PIN 2468.
+fixtures::SessionOptions onThePicker()
 {
-    QTemporaryDir dir;
-    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    MemorySecureStore secure;
-    Session session{DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("1")}, &prefs,
-                    &secure};
-    FakeServer server;
-
-    Fixture()
-    {
-        Session::setInstance(&session);
-        session.connection()->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-        server.listen();
-        server.route("GET", "/api/auth/me", Reply::json(account("p2")));
-        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
-        server.route("POST", "/api/profiles/p0/switch", Reply::json(account("p0")));
-        server.route("POST", "/api/profiles/p1/switch", [](const fixtures::RecordedRequest &request) {
-            if (request.json().toObject().value("pin") != QJsonValue("2468"))
-                return Reply::json(QJsonObject{{"error", "invalid_pin"}}, 403);
-            return Reply::json(account("p1"));
-        });
-        session.attach(Api::create(server.baseUrl().toString(), QStringLiteral("tok")));
-        fixtures::wait(session.loadAccount());
-        session.go(Stage::Profiles);
-    }
-    ~Fixture() { Session::setInstance(nullptr); }
-};
+    return {.start = fixtures::SessionStart::Attached,
+            .stage = Stage::Profiles,
+            .account = account("p2"),
+            .instance = true,
+            .prepare = [](fixtures::SignedInSession &f) {
+                f.server().route("POST", "/api/profiles/p0/switch", Reply::json(account("p0")));
+                f.server().route("POST", "/api/profiles/p1/switch", [](const fixtures::RecordedRequest &request) {
+                    if (request.json().toObject().value("pin") != QJsonValue("2468"))
+                        return Reply::json(QJsonObject{{"error", "invalid_pin"}}, 403);
+                    return Reply::json(account("p1"));
+                });
+            }};
+}
 
 } // namespace
 
@@ -141,6 +122,7 @@ private Q_SLOTS:
     void padSubmitsFromFourDigits();
     void pickerSwitchesOrAsksForThePin();
     void pinDialogSwitchesWithThePin();
+    void pinDialogOfThePickerSwitchesAndCloses();
     void pinDialogHandsThePinToItsAction();
 };
 
@@ -254,7 +236,7 @@ void TestPinEntry::otherFailuresOnlyEndTheCheck()
         entry.add(digit);
     gate.answer(QStringLiteral("crash"));
     QVERIFY(!entry.busy());
-    QCOMPARE(entry.error(), QString());
+    QCOMPARE(entry.error(), "unknown"); // "Something went wrong (unknown)."
     // The digits are gone and the entry takes a new PIN at once.
     QCOMPARE(entry.pin(), QString());
     for (int digit : {1, 1, 1, 3})
@@ -292,7 +274,7 @@ void TestPinEntry::padSubmitsFromFourDigits()
 
 void TestPinEntry::pickerSwitchesOrAsksForThePin()
 {
-    Fixture f;
+    fixtures::SignedInSession f(onThePicker());
     ProfilesScreenState picker;
     const QVariantList profiles = picker.profiles();
     QCOMPARE(profiles.size(), 3);
@@ -301,35 +283,42 @@ void TestPinEntry::pickerSwitchesOrAsksForThePin()
     QCOMPARE(profiles.at(2).toMap().value("isKids"), true);
     QCOMPARE(picker.currentIndex(), 2);
 
-    // A profile with a PIN asks for it and sends nothing.
-    QSignalSpy pin(&picker, &ProfilesScreenState::pinNeeded);
+    // A profile with a PIN asks for it in the PIN dialog and sends nothing;
+    // closing the dialog leaves the picker as it was.
+    fixtures::ScriptedDialogs dialogs;
     picker.pick(QStringLiteral("p1"));
-    QCOMPARE(pin.count(), 1);
-    QCOMPARE(pin.at(0).at(0), "p1");
-    QCOMPARE(f.server.count("POST", "/api/profiles/*/switch"), 0);
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.last().kind, "profilePin");
+    QCOMPARE(dialogs.last().args.value("profileId"), "p1");
+    const auto *pinState = qobject_cast<PinDialogState *>(dialogs.last().model);
+    QVERIFY(pinState);
+    QCOMPARE(pinState->profileId(), "p1");
+    dialogs.finish(QVariant());
+    QTRY_VERIFY(!dialogs.last().model); // the dialog's state goes with it
+    QCOMPARE(f.server().count("POST", "/api/profiles/*/switch"), 0);
 
     // A refused switch without a PIN shows nothing and stays.
     picker.pick(QStringLiteral("p1-gone"));
-    f.server.route("POST", "/api/profiles/p0/switch", Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
+    f.server().route("POST", "/api/profiles/p0/switch", Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
     picker.pick(QStringLiteral("p0"));
-    QTRY_COMPARE(f.server.count("POST", "/api/profiles/p0/switch"), 1);
-    QCOMPARE(f.server.last().json().toObject().value("pin"), QJsonValue(QJsonValue::Null));
+    QTRY_COMPARE(f.server().count("POST", "/api/profiles/p0/switch"), 1);
+    QCOMPARE(f.server().last().json().toObject().value("pin"), QJsonValue(QJsonValue::Null));
     QTest::qWait(20);
-    QCOMPARE(f.session.stage(), Stage::Profiles);
+    QCOMPARE(f.session().stage(), Stage::Profiles);
 
     // Any other profile switches at once.
-    f.server.route("POST", "/api/profiles/p0/switch", Reply::json(account("p0")));
+    f.server().route("POST", "/api/profiles/p0/switch", Reply::json(account("p0")));
     QSignalSpy changed(&picker, &ProfilesScreenState::profilesChanged);
     picker.pick(QStringLiteral("p0"));
-    QTRY_COMPARE(f.session.stage(), Stage::Ready);
-    QCOMPARE(f.session.me()->profile.id, "p0");
+    QTRY_COMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.session().me()->profile.id, "p0");
     QVERIFY(changed.count() > 0);
     QCOMPARE(picker.currentIndex(), 0);
 }
 
 void TestPinEntry::pinDialogSwitchesWithThePin()
 {
-    Fixture f;
+    fixtures::SignedInSession f(onThePicker());
     PinDialogState dialog;
     dialog.setProfileId(QStringLiteral("p1"));
     QCOMPARE(dialog.titleText(), "PIN for Ben");
@@ -343,19 +332,41 @@ void TestPinEntry::pinDialogSwitchesWithThePin()
     QTRY_VERIFY(!entry->busy());
     QCOMPARE(entry->error(), "invalid_pin");
     QCOMPARE(entry->pin(), QString());
-    QCOMPARE(f.session.stage(), Stage::Profiles);
+    QCOMPARE(f.session().stage(), Stage::Profiles);
 
     for (const QString &digit : {"2", "4", "6", "8"})
         QVERIFY(entry->keyPressed(Qt::Key_0 + digit.toInt(), digit));
     QTRY_COMPARE(accepted.count(), 1);
-    QCOMPARE(f.server.last().json().toObject().value("pin"), "2468");
-    QCOMPARE(f.session.stage(), Stage::Ready);
-    QCOMPARE(f.session.me()->profile.id, "p1");
+    QCOMPARE(f.server().last().json().toObject().value("pin"), "2468");
+    QCOMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.session().me()->profile.id, "p1");
+}
+
+void TestPinEntry::pinDialogOfThePickerSwitchesAndCloses()
+{
+    fixtures::SignedInSession f(onThePicker());
+    fixtures::ScriptedDialogs dialogs;
+    ProfilesScreenState picker;
+    picker.pick(QStringLiteral("p1"));
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    auto *pinState = qobject_cast<PinDialogState *>(dialogs.last().model);
+    QVERIFY(pinState);
+    // A wrong PIN keeps the dialog open with the message.
+    for (int digit : {1, 1, 1, 1})
+        pinState->entry()->add(digit);
+    QTRY_COMPARE(pinState->entry()->error(), "invalid_pin");
+    QCOMPARE(DialogService::instance()->openCount(), 1);
+    // The right one switches and answers the request: the dialog closes.
+    for (int digit : {2, 4, 6, 8})
+        pinState->entry()->add(digit);
+    QTRY_COMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.session().me()->profile.id, "p1");
+    QTRY_COMPARE(DialogService::instance()->openCount(), 0);
 }
 
 void TestPinEntry::pinDialogHandsThePinToItsAction()
 {
-    Fixture f;
+    fixtures::SignedInSession f(onThePicker());
     Gate gate;
     PinDialogState dialog;
     dialog.setProfileId(QStringLiteral("p0"));
@@ -374,8 +385,8 @@ void TestPinEntry::pinDialogHandsThePinToItsAction()
     gate.answer(QStringLiteral("ok"));
     QCOMPARE(accepted.count(), 1);
     // Nothing went to the server.
-    QCOMPARE(f.server.count("POST", "/api/profiles/*/switch"), 0);
-    QCOMPARE(f.session.stage(), Stage::Profiles);
+    QCOMPARE(f.server().count("POST", "/api/profiles/*/switch"), 0);
+    QCOMPARE(f.session().stage(), Stage::Profiles);
 }
 
 QTEST_MAIN(TestPinEntry)

@@ -1,61 +1,45 @@
 // The state behind the connect and sign-in screens: busy rules, errors,
 // the quick-connect code's life (polling, expiry, cancel).
 #include "core/session/clock.h"
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
-#include "fake_server.h"
 #include "fault_server.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 #include "shell/signin/connect_screen.h"
 #include "shell/signin/login_screen.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
-using fixtures::FakeServer;
 using fixtures::Reply;
 using namespace std::chrono_literals;
 
 namespace {
-struct Fixture
+// A session made but not started, with the quick-connect answers and a
+// manual clock at 14:00 UTC.
+struct Fixture : fixtures::SignedInSession
 {
-    QTemporaryDir dir;
-    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    MemorySecureStore secure;
-    Session session{DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("1")}, &prefs,
-                    &secure};
-    FakeServer server;
     ManualClock clock;
 
     Fixture()
+        : SignedInSession({.start = fixtures::SessionStart::None,
+                           .info = QJsonObject{{"version", "1"}, {"name", "Den"}},
+                           .instance = true,
+                           .prepare = [](SignedInSession &f) {
+                               f.server().route("POST", "/api/auth/quick-connect/start",
+                                                Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "sec"},
+                                                                        {"expiresAtUtc", "2026-12-14T14:05:00Z"}}));
+                               f.server().route("POST", "/api/auth/quick-connect/poll",
+                                                Reply::json(QJsonObject{{"status", "pending"}}));
+                               f.server().route("POST", "/api/auth/quick-connect/cancel", Reply::empty());
+                           }})
     {
-        Session::setInstance(&session);
         Clock::install(&clock);
         clock.setNow(QDateTime(QDate(2026, 12, 14), QTime(14, 0), Qt::UTC));
-        session.connection()->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-        server.listen();
-        server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}, {"name", "Den"}}));
-        server.route("POST", "/api/auth/quick-connect/start",
-                     Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "sec"},
-                                             {"expiresAtUtc", "2026-12-14T14:05:00Z"}}));
-        server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "pending"}}));
-        server.route("POST", "/api/auth/quick-connect/cancel", Reply::empty());
     }
-    ~Fixture()
-    {
-        Clock::install(nullptr);
-        Session::setInstance(nullptr);
-    }
-    void connect()
-    {
-        QCOMPARE(fixtures::wait(session.connect(server.baseUrl().toString())), std::nullopt);
-    }
+    ~Fixture() { Clock::install(nullptr); }
+
+    void connect() { QCOMPARE(fixtures::wait(session().connect(server().baseUrl().toString())), std::nullopt); }
 };
 } // namespace
 
@@ -79,44 +63,44 @@ private Q_SLOTS:
 void TestLoginScreens::connectPrefillsAndReportsCodes()
 {
     Fixture f;
-    f.prefs.setStringList(QStringLiteral("server.addresses"), {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("http://127.0.0.1:2")});
-    fixtures::wait(f.session.start()); // nothing answers at the saved address
+    f.prefs().setStringList(QStringLiteral("server.addresses"), {QStringLiteral("http://127.0.0.1:1"), QStringLiteral("http://127.0.0.1:2")});
+    fixtures::wait(f.session().start()); // nothing answers at the saved address
     ConnectScreenState state;
     QCOMPARE(state.address(), "http://127.0.0.1:1");
     QCOMPARE(state.error(), "network");
 
     state.setAddress(QStringLiteral("  "));
-    QSignalSpy changed(&state, &ConnectScreenState::changed);
+    QSignalSpy busy(&state, &ConnectScreenState::busyChanged);
     state.connect();
     QTRY_VERIFY(!state.busy());
     QCOMPARE(state.error(), "invalid_address");
-    QCOMPARE(changed.count(), 2); // busy with the error cleared, then the result
+    QCOMPARE(busy.count(), 2); // busy with the error cleared, then the result
 
-    f.server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}).delay(100));
-    state.setAddress(f.server.baseUrl().toString());
+    f.server().route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}).delay(100));
+    state.setAddress(f.server().baseUrl().toString());
     state.connect();
     QVERIFY(state.busy());
     QVERIFY(state.error().isEmpty()); // starting an attempt clears the old error
     state.connect(); // a second press while busy starts nothing
     QTRY_VERIFY(!state.busy());
     QVERIFY(state.error().isEmpty());
-    QCOMPARE(f.session.stage(), Stage::Login);
-    QCOMPARE(f.server.count("GET", "/api/info"), 1);
+    QCOMPARE(f.session().stage(), Stage::Login);
+    QCOMPARE(f.server().count("GET", "/api/info"), 1);
 }
 
 void TestLoginScreens::passwordFormTrimsOnlyTheName()
 {
     Fixture f;
     f.connect();
-    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"error", "invalid_credentials"}}, 401));
+    f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"error", "invalid_credentials"}}, 401));
     PasswordFormState form;
     form.submit(QStringLiteral("  anna "), QStringLiteral(" secret "));
     QVERIFY(form.busy());
     form.submit(QStringLiteral("x"), QStringLiteral("y"));
     QTRY_VERIFY(!form.busy());
     QCOMPARE(form.error(), "invalid_credentials");
-    QCOMPARE(f.server.count("POST", "/api/auth/device/login"), 1);
-    const QJsonObject body = f.server.last().json().toObject();
+    QCOMPARE(f.server().count("POST", "/api/auth/device/login"), 1);
+    const QJsonObject body = f.server().last().json().toObject();
     QCOMPARE(body.value("username").toString(), "anna");
     QCOMPARE(body.value("password").toString(), " secret ");
 
@@ -124,15 +108,15 @@ void TestLoginScreens::passwordFormTrimsOnlyTheName()
     // usable again.
     fixtures::FaultServer broken(fixtures::FaultServer::Mode::CloseMidBody);
     QVERIFY(broken.listen());
-    const auto api = f.session.api();
-    f.session.attach(Api::create(broken.baseUrl().toString(), std::nullopt));
+    const auto api = f.session().api();
+    f.session().attach(Api::create(broken.baseUrl().toString(), std::nullopt));
     form.submit(QStringLiteral("anna"), QStringLiteral("pw"));
     QTRY_VERIFY(!form.busy());
     QCOMPARE(form.error(), "network");
-    f.session.attach(api);
+    f.session().attach(api);
 
     // An answer without a token is reported, not swallowed.
-    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{}));
+    f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{}));
     form.submit(QStringLiteral("anna"), QStringLiteral("pw"));
     QTRY_VERIFY(!form.busy());
     QCOMPARE(form.error(), "invalid_response");
@@ -147,23 +131,23 @@ void TestLoginScreens::codeIsShownSplitWithItsLinks()
     QVERIFY(!panel.hasCode());
     QTRY_VERIFY(panel.hasCode());
     QCOMPARE(panel.codeText(), "ABC 123");
-    const QString base = f.server.baseUrl().toString();
-    QCOMPARE(panel.linkText(), QStringLiteral("127.0.0.1:%1/link").arg(f.server.port()));
+    const QString base = f.server().baseUrl().toString();
+    QCOMPARE(panel.linkText(), QStringLiteral("127.0.0.1:%1/link").arg(f.server().port()));
     QCOMPARE(panel.qrText(), base + "/link?code=ABC123");
     QVERIFY(panel.polling());
-    QTRY_VERIFY(f.server.count("POST", "/api/auth/quick-connect/poll") >= 2);
-    QCOMPARE(f.server.last().json().toObject().value("secret").toString(), "sec");
+    QTRY_VERIFY(f.server().count("POST", "/api/auth/quick-connect/poll") >= 2);
+    QCOMPARE(f.server().last().json().toObject().value("secret").toString(), "sec");
 
     // Approval signs in; polling stops.
-    f.server.route("GET", "/api/auth/me",
+    f.server().route("GET", "/api/auth/me",
                    Reply::json(QJsonObject{{"id", "u"}, {"profile", QJsonObject{{"id", "p"}}}}));
-    f.server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
-    f.server.route("POST", "/api/auth/quick-connect/poll",
+    f.server().route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
+    f.server().route("POST", "/api/auth/quick-connect/poll",
                    Reply::json(QJsonObject{{"status", "approved"}, {"token", "t"}}));
-    QTRY_COMPARE(f.session.stage(), Stage::Ready);
+    QTRY_COMPARE(f.session().stage(), Stage::Ready);
     QTRY_VERIFY(!panel.polling());
     panel.end();
-    QCOMPARE(f.server.count("POST", "/api/auth/quick-connect/cancel"), 0); // the stage moved on
+    QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 0); // the stage moved on
 }
 
 void TestLoginScreens::codeExpiresByTheClockWithoutAPoll()
@@ -173,33 +157,33 @@ void TestLoginScreens::codeExpiresByTheClockWithoutAPoll()
     QuickConnectState panel;
     panel.start();
     QTRY_VERIFY(panel.hasCode());
-    f.server.clearRequests();
+    f.server().clearRequests();
     f.clock.advance(6 * 60 * 1000);
     panel.check();
     QVERIFY(panel.expired());
     QVERIFY(!panel.polling());
-    QCOMPARE(f.server.count("POST", "/api/auth/quick-connect/poll"), 0);
+    QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/poll"), 0);
 
     // "New code" starts afresh without giving the old one back.
     f.clock.setNow(QDateTime(QDate(2026, 12, 14), QTime(14, 0), Qt::UTC));
     panel.start();
     QVERIFY(!panel.expired());
     QTRY_VERIFY(panel.hasCode());
-    QCOMPARE(f.server.count("POST", "/api/auth/quick-connect/cancel"), 0);
+    QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 0);
 }
 
 void TestLoginScreens::serverSaysExpired()
 {
     Fixture f;
     f.connect();
-    f.server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "expired"}}));
+    f.server().route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "expired"}}));
     QuickConnectState panel;
     panel.start();
     QTRY_VERIFY(panel.expired());
     QVERIFY(!panel.polling());
 
     // A failed start shows its code and keeps no code.
-    f.server.route("POST", "/api/auth/quick-connect/start",
+    f.server().route("POST", "/api/auth/quick-connect/start",
                    Reply::json(QJsonObject{{"error", "quick_connect_disabled"}}, 403));
     panel.start();
     QTRY_COMPARE(panel.error(), "quick_connect_disabled");
@@ -210,14 +194,14 @@ void TestLoginScreens::oneUnansweredPollAtATime()
 {
     Fixture f;
     f.connect();
-    f.server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "pending"}}).delay(300));
+    f.server().route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "pending"}}).delay(300));
     QuickConnectState panel;
     panel.start();
     QTRY_VERIFY(panel.hasCode());
     // Several ticks pass while the first poll is unanswered.
     QTest::qWait(250);
-    QCOMPARE(f.server.count("POST", "/api/auth/quick-connect/poll"), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(f.server.count("POST", "/api/auth/quick-connect/poll") >= 2, 2000);
+    QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/poll"), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.server().count("POST", "/api/auth/quick-connect/poll") >= 2, 2000);
 }
 
 void TestLoginScreens::leavingThePanelCancelsTheCode()
@@ -229,15 +213,15 @@ void TestLoginScreens::leavingThePanelCancelsTheCode()
         panel.start();
         QTRY_VERIFY(panel.hasCode());
     }
-    QTRY_COMPARE(f.server.count("POST", "/api/auth/quick-connect/cancel"), 1);
-    QCOMPARE(f.server.last().body, R"({"secret":"sec"})");
+    QTRY_COMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 1);
+    QCOMPARE(f.server().last().body, R"({"secret":"sec"})");
 
     // A panel that never got its code has nothing to give back.
     {
         QuickConnectState panel;
     }
     QTest::qWait(50);
-    QCOMPARE(f.server.count("POST", "/api/auth/quick-connect/cancel"), 1);
+    QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 1);
 }
 
 void TestLoginScreens::splitCode_data()

@@ -4,11 +4,7 @@
 // unread count, the route notice and the update check.
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
-#include "fake_server.h"
-#include "task_wait.h"
+#include "signed_in_session.h"
 #include "kit/message_bar.h"
 #include "settings/notifications_screen.h"
 #include "settings/settings_back.h"
@@ -17,10 +13,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
-using fixtures::FakeServer;
 using fixtures::Reply;
 using namespace std::chrono_literals;
 
@@ -31,50 +25,37 @@ QJsonObject library(const QString &id, const QString &kind, bool hidden = false)
     return {{"id", id}, {"name", id.toUpper()}, {"kind", kind}, {"hidden", hidden}};
 }
 
-struct Fixture
+// Signed in and ready, with no libraries, modules, linked servers or
+// unread notifications; `autoUpdate` is the device's update choice.
+struct Fixture : fixtures::SignedInSession
 {
-    QTemporaryDir dir;
-    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    MemorySecureStore secure;
-    Session session{DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")}, &prefs,
-                    &secure};
-    FakeServer server;
-
     explicit Fixture(bool autoUpdate = false)
+        : SignedInSession(
+            {.device = DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")},
+             .start = fixtures::SessionStart::Attached,
+             .account = QJsonObject{{"id", "u1"},
+                                    {"username", "anna"},
+                                    {"profile", QJsonObject{{"id", "p0"}, {"name", "Anna"}}},
+                                    {"profiles", QJsonArray{QJsonObject{{"id", "p0"}, {"name", "Anna"}}}}},
+             .instance = true,
+             .prepare = [autoUpdate](SignedInSession &f) {
+                 f.prefs().setBoolean(QStringLiteral("updates.auto"), autoUpdate);
+                 f.server().route("GET", "/api/libraries", Reply::json(QJsonArray{}));
+                 f.server().route("GET", "/api/modules", Reply::json(QJsonObject{}));
+                 f.server().route("GET", "/api/federation/servers", Reply::json(QJsonArray{}));
+                 f.server().route("GET", "/api/notifications", Reply::json(QJsonObject{{"unread", 0}}));
+             }})
     {
-        Session::setInstance(&session);
-        prefs.setBoolean(QStringLiteral("updates.auto"), autoUpdate);
-        session.connection()->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-        server.listen();
-        server.route("GET", "/api/auth/me",
-                     Reply::json(QJsonObject{{"id", "u1"},
-                                             {"username", "anna"},
-                                             {"profile", QJsonObject{{"id", "p0"}, {"name", "Anna"}}},
-                                             {"profiles", QJsonArray{QJsonObject{{"id", "p0"}, {"name", "Anna"}}}}}));
-        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
-        server.route("GET", "/api/libraries", Reply::json(QJsonArray{}));
-        server.route("GET", "/api/modules", Reply::json(QJsonObject{}));
-        server.route("GET", "/api/federation/servers", Reply::json(QJsonArray{}));
-        server.route("GET", "/api/notifications", Reply::json(QJsonObject{{"unread", 0}}));
-        session.attach(Api::create(server.baseUrl().toString(), QStringLiteral("tok")));
-        fixtures::wait(session.loadAccount());
-        session.go(Stage::Ready);
         NotificationsScreen::unread().setCount(0);
     }
-    ~Fixture()
-    {
-        Session::setInstance(nullptr);
-        settingsBackHandler() = nullptr;
-    }
+    ~Fixture() { settingsBackHandler() = nullptr; }
 
     // Starts a shell and waits for its three loads.
     void startAndLoad(ShellState &shell)
     {
         shell.start();
-        QTRY_VERIFY(server.count("GET", "/api/libraries") == 1 && server.count("GET", "/api/modules") == 1
-                    && server.count("GET", "/api/federation/servers") == 1);
+        QTRY_VERIFY(server().count("GET", "/api/libraries") == 1 && server().count("GET", "/api/modules") == 1
+                    && server().count("GET", "/api/federation/servers") == 1);
         QTest::qWait(20);
     }
 };
@@ -147,9 +128,9 @@ void TestShell::destinations()
     const auto reply = [](const QJsonValue &value) {
         return value.isObject() && value.toObject().contains("error") ? Reply::json(value, 500) : Reply::json(value);
     };
-    f.server.route("GET", "/api/libraries", reply(libraries));
-    f.server.route("GET", "/api/modules", reply(modules));
-    f.server.route("GET", "/api/federation/servers", reply(linked));
+    f.server().route("GET", "/api/libraries", reply(libraries));
+    f.server().route("GET", "/api/modules", reply(modules));
+    f.server().route("GET", "/api/federation/servers", reply(linked));
     ShellState shell;
     f.startAndLoad(shell);
 
@@ -170,13 +151,13 @@ void TestShell::destinations()
         }
     }
     QCOMPARE(shell.destinations().last().kind, ShellDestination::Kind::Settings);
-    QCOMPARE(shell.pageSource(), "HomeScreen.qml");
+    QCOMPARE(shell.pageName(), "home");
 }
 
 void TestShell::selectionStaysWhenLibrariesArriveLate()
 {
     Fixture f;
-    f.server.route("GET", "/api/libraries", [](const fixtures::RecordedRequest &) {
+    f.server().route("GET", "/api/libraries", [](const fixtures::RecordedRequest &) {
         return Reply::json(QJsonArray{library("films", "Movies"), library("tunes", "Music")}).delay(300);
     });
     ShellState shell;
@@ -187,7 +168,7 @@ void TestShell::selectionStaysWhenLibrariesArriveLate()
     QSignalSpy removed(&shell, &QAbstractItemModel::rowsRemoved);
     shell.choose(3);
     QCOMPARE(shell.pageKey(), "page-3-Settings");
-    QCOMPARE(shell.pageSource(), "SettingsScreen.qml");
+    QCOMPARE(shell.pageName(), "settings");
     QCOMPARE(page.count(), 1);
     QCOMPARE(shell.barIndex(), 3);
 
@@ -196,15 +177,15 @@ void TestShell::selectionStaysWhenLibrariesArriveLate()
     QTRY_COMPARE(shell.count(), 6);
     QCOMPARE(shell.currentIndex(), 3);
     QCOMPARE(shell.pageKey(), "page-3-FILMS");
-    QCOMPARE(shell.pageSource(), "LibraryLockGate.qml");
-    QCOMPARE(shell.pageProperties().value("pageSource"), "LibraryScreen.qml");
+    QCOMPARE(shell.pageName(), "libraryGate");
+    QCOMPARE(shell.pageProperties().value("pageName"), "library");
     QCOMPARE(page.count(), 2);
     QCOMPARE(removed.count(), 0);
     QVERIFY(shell.data(shell.index(3, 0), ShellState::SelectedRole).toBool());
     QVERIFY(!shell.data(shell.index(5, 0), ShellState::SelectedRole).toBool());
 
     shell.choose(4);
-    QCOMPARE(shell.pageProperties().value("pageSource"), "MusicLibraryScreen.qml");
+    QCOMPARE(shell.pageProperties().value("pageName"), "musicLibrary");
     // A position in the wide menu that has no bar entry shows Home selected
     // in the bar.
     QCOMPARE(shell.barIndex(), 0);
@@ -254,7 +235,7 @@ void TestShell::unreadCountIsRefreshed()
 {
     Fixture f;
     int unread = 4;
-    f.server.route("GET", "/api/notifications", [&](const fixtures::RecordedRequest &request) {
+    f.server().route("GET", "/api/notifications", [&](const fixtures::RecordedRequest &request) {
         if (unread < 0)
             return Reply::json(QJsonObject{{"error", "nope"}}, 500);
         return Reply::json(QJsonObject{{"unread", unread}, {"take", request.query.queryItemValue("take")}});
@@ -264,7 +245,7 @@ void TestShell::unreadCountIsRefreshed()
     shell.start();
     QTRY_COMPARE(NotificationsScreen::unread().count(), 4);
     QVERIFY(shell.bellRunning());
-    for (const auto &request : f.server.requests()) {
+    for (const auto &request : f.server().requests()) {
         if (request.path == QLatin1String("/api/notifications"))
             QCOMPARE(request.query.toString(), "take=0");
     }
@@ -273,8 +254,8 @@ void TestShell::unreadCountIsRefreshed()
     QTRY_COMPARE(NotificationsScreen::unread().count(), 120);
     // A failed refresh keeps the last count.
     unread = -1;
-    const int before = f.server.count("GET", "/api/notifications");
-    QTRY_VERIFY(f.server.count("GET", "/api/notifications") > before);
+    const int before = f.server().count("GET", "/api/notifications");
+    QTRY_VERIFY(f.server().count("GET", "/api/notifications") > before);
     QTest::qWait(20);
     QCOMPARE(NotificationsScreen::unread().count(), 120);
 }
@@ -286,22 +267,22 @@ void TestShell::routeChangeNotice()
     bar.setDuration(150ms);
     ShellState shell;
     shell.start();
-    ConnectionManager *connection = f.session.connection();
+    ConnectionManager *connection = f.session().connection();
 
     // Without a host nothing is shown.
-    Q_EMIT connection->urlChanged(f.session.api()->baseUrl());
+    Q_EMIT connection->urlChanged(f.session().api()->baseUrl());
     QVERIFY(!bar.shown());
 
     QObject host;
     bar.addHost(&host);
-    Q_EMIT connection->urlChanged(f.session.api()->baseUrl()); // 127.0.0.1: a home address
+    Q_EMIT connection->urlChanged(f.session().api()->baseUrl()); // 127.0.0.1: a home address
     QVERIFY(bar.shown());
     QCOMPARE(bar.text(), "You're home: switched to the direct connection.");
     QCOMPARE(bar.icon(), "home");
     QTRY_VERIFY(!bar.shown());
 
-    f.session.api()->setBase(QStringLiteral("https://media.example.com"));
-    Q_EMIT connection->urlChanged(f.session.api()->baseUrl());
+    f.session().api()->setBase(QStringLiteral("https://media.example.com"));
+    Q_EMIT connection->urlChanged(f.session().api()->baseUrl());
     QCOMPARE(bar.text(), "Switched to the outside address.");
     QCOMPARE(bar.icon(), "public");
     // Each change shows the notice once, for the bar's time.
@@ -343,15 +324,15 @@ void TestShell::updateCheckAfterTheFirstFrame()
     QFETCH(bool, offered);
 
     Fixture f(autoUpdate);
-    f.server.route("GET", "/api/clients/update", Reply::json(answer, status));
+    f.server().route("GET", "/api/clients/update", Reply::json(answer, status));
     ShellState shell;
     QSignalSpy offers(&shell, &ShellState::updateOffered);
     f.startAndLoad(shell);
     QTest::qWait(50);
-    QCOMPARE(f.server.count("GET", "/api/clients/update"), autoUpdate ? 1 : 0);
+    QCOMPARE(f.server().count("GET", "/api/clients/update"), autoUpdate ? 1 : 0);
     QCOMPARE(offers.count(), offered ? 1 : 0);
     if (autoUpdate) {
-        const auto requests = f.server.requests();
+        const auto requests = f.server().requests();
         const auto check = std::find_if(requests.cbegin(), requests.cend(), [](const auto &r) {
             return r.path == QLatin1String("/api/clients/update");
         });

@@ -9,11 +9,9 @@
 #include "core/artwork/disk_image_cache.h"
 #include "core/artwork/image_address.h"
 #include "core/artwork/image_provider.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
 #include "fake_server.h"
 #include "fault_server.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QBuffer>
@@ -859,11 +857,8 @@ void TestImageCache::imageItemLoadsThroughTheProvider()
 void TestImageCache::sourcesFollowTheSessionsServer()
 {
     m_server.route("GET", "/api/images/thumb/p.png", Reply::text(png, 200, "image/png"));
-    Prefs prefs(m_root->filePath(QStringLiteral("prefs.ini")));
-    MemorySecureStore secure;
-    Session session(DeviceProfile{QStringLiteral("test"), QStringLiteral("Linux"), QStringLiteral("0")},
-                    &prefs, &secure);
-    Session::setInstance(&session);
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::None, .instance = true});
+    Session &session = f.session();
     ImageAddress helper;
     QSignalSpy baseChanged(&helper, &ImageAddress::baseChanged);
     QCOMPARE(helper.base(), QString());
@@ -888,7 +883,6 @@ void TestImageCache::sourcesFollowTheSessionsServer()
     QCOMPARE(baseChanged.count(), 2);
     QVERIFY(helper.source(QStringLiteral("thumb"), QStringLiteral("/p.png")) != source);
     QVERIFY(ImageProvider::headersFor(api.get(), m_server.url(QStringLiteral("/p.png"))).isEmpty());
-    Session::setInstance(nullptr);
 }
 
 QTEST_MAIN(TestImageCache)

@@ -7,16 +7,13 @@
 #include "core/net/api.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -89,10 +86,7 @@ private:
 
     QQmlEngine *m_engine = nullptr;
     std::unique_ptr<Navigator> m_navigator;
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    MemorySecureStore m_secure;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<fixtures::SignedInSession> m_session;
     std::shared_ptr<Api> m_mainApi;
     std::shared_ptr<Api> m_linkedApi;
     std::unique_ptr<PageScope> m_linkedScope;
@@ -102,18 +96,16 @@ void TestNavigator::initTestCase()
 {
     m_engine = new QQmlEngine(this);
     registerOrveloQml(m_engine);
-    m_prefs = std::make_unique<Prefs>(m_dir.filePath("prefs.ini"));
-    m_session = std::make_unique<Session>(DeviceProfile{"test", "Linux", "0"}, m_prefs.get(), &m_secure);
-    Session::setInstance(m_session.get());
+    m_session = std::make_unique<fixtures::SignedInSession>(
+        fixtures::SessionOptions{.start = fixtures::SessionStart::None, .instance = true});
     m_mainApi = Api::create("http://127.0.0.1:9", QStringLiteral("tok"));
-    m_session->attach(m_mainApi);
+    m_session->session().attach(m_mainApi);
     m_linkedApi = Api::linked(m_mainApi, "ls1");
     m_linkedScope = std::make_unique<PageScope>(m_linkedApi, linkedServer("ls1"));
 }
 
 void TestNavigator::cleanupTestCase()
 {
-    Session::setInstance(nullptr);
     m_session.reset();
 }
 
@@ -359,7 +351,7 @@ void TestNavigator::apiOfWithoutScopeOrServer()
     Session::setInstance(nullptr);
     QObject unscoped;
     QVERIFY_THROWS_EXCEPTION(std::logic_error, apiOf(&unscoped));
-    Session::setInstance(m_session.get());
+    Session::setInstance(&m_session->session());
 }
 
 void TestNavigator::goBackClosesDialogsFirst()

@@ -1,11 +1,7 @@
 // The session's start-up decision and what it keeps, against a fake server
 // on loopback.
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
 #include "core/session/screen_time.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
-#include "fake_server.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QHostAddress>
@@ -13,7 +9,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using fixtures::FakeServer;
@@ -45,34 +40,21 @@ QString closedAddress()
     return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
 }
 
-// A session over a temporary preference file and an in-memory secure store,
-// on a device that sits on a home network.
-struct Fixture
+// Probes on a dead address give up quickly.
+void shortProbes(fixtures::SignedInSession &f)
 {
-    QTemporaryDir dir;
-    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    MemorySecureStore secure;
-    Session session{DeviceProfile{QStringLiteral("den"), QStringLiteral("Linux"), QStringLiteral("1.0")}, &prefs,
-                    &secure};
+    f.session().connection()->setHomeProbeTimeout(500ms);
+    f.session().connection()->setOtherProbeTimeout(500ms);
+}
 
-    Fixture()
-    {
-        ConnectionManager *connection = session.connection();
-        connection->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-        connection->setHomeProbeTimeout(500ms);
-        connection->setOtherProbeTimeout(500ms);
-    }
-    void storeText(const QString &text) { fixtures::wait(secure.write(QStringLiteral("device.token"), text)); }
-    // A token as sign-in stores it for a server without an id: bound to its
-    // origin.
-    void storeToken(const QString &token, const QUrl &server)
-    {
-        storeText(QStringLiteral(R"({"token":"%1","origin":"%2"})").arg(token, server.toString()));
-    }
-    std::optional<QString> token() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
-};
+// A session that is made but not started, over a server answering `info`.
+fixtures::SessionOptions unstarted(QJsonObject info)
+{
+    return {.device = DeviceProfile{QStringLiteral("den"), QStringLiteral("Linux"), QStringLiteral("1.0")},
+            .start = fixtures::SessionStart::None,
+            .info = std::move(info),
+            .prepare = shortProbes};
+}
 
 } // namespace
 
@@ -154,32 +136,30 @@ void TestSession::firstStage()
     QFETCH(bool, apiAttached);
     QFETCH(bool, sent);
 
-    FakeServer server;
-    QVERIFY(server.listen());
-    server.route("GET", "/api/info", Reply::json(QJsonObject{{"id", "srv"}, {"version", "1.0"}}));
+    fixtures::SignedInSession f(unstarted(QJsonObject{{"id", "srv"}, {"version", "1.0"}}));
+    FakeServer &server = f.server();
+    Session &session = f.session();
     server.route("GET", "/api/auth/me", Reply::rawJson(meBody, meStatus));
     server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "Den"}}));
-
-    Fixture f;
     const bool token = !stored.isEmpty();
     if (token)
         f.storeText(QString(stored).replace(QStringLiteral("<origin>"), server.baseUrl().toString()));
     if (addresses == "dead")
-        f.prefs.setStringList(QStringLiteral("server.addresses"), {closedAddress()});
+        f.prefs().setStringList(QStringLiteral("server.addresses"), {closedAddress()});
     else if (addresses == "live")
-        f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
+        f.prefs().setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
 
-    QCOMPARE(f.session.stage(), Stage::Starting);
-    fixtures::wait(f.session.start());
+    QCOMPARE(session.stage(), Stage::Starting);
+    fixtures::wait(session.start());
 
-    QCOMPARE(f.session.stage(), stage);
-    QCOMPARE(f.session.errorCode(), error);
-    QCOMPARE(f.token().has_value(), tokenKept);
-    QCOMPARE(bool(f.session.api()), apiAttached);
+    QCOMPARE(session.stage(), stage);
+    QCOMPARE(session.errorCode(), error);
+    QCOMPARE(f.storedText().has_value(), tokenKept);
+    QCOMPARE(bool(session.api()), apiAttached);
     if (apiAttached) {
-        QCOMPARE(f.session.api()->baseUrl(), server.baseUrl().toString());
-        QCOMPARE(f.session.server()->id, std::optional<QString>(QStringLiteral("srv")));
-        QCOMPARE(f.session.api()->token().has_value(), tokenKept && token);
+        QCOMPARE(session.api()->baseUrl(), server.baseUrl().toString());
+        QCOMPARE(session.server()->id, std::optional<QString>(QStringLiteral("srv")));
+        QCOMPARE(session.api()->token().has_value(), tokenKept && token);
     }
     for (const auto &request : server.requests()) {
         if (request.path != QLatin1String("/api/info"))
@@ -187,30 +167,30 @@ void TestSession::firstStage()
     }
     if (stage == Stage::Ready || stage == Stage::Profiles) {
         QCOMPARE(server.last().header("authorization"), "Bearer tok");
-        QCOMPARE(f.session.config()->serverName, "Den");
-        QCOMPARE(f.session.me()->username, "anna");
+        QCOMPARE(session.config()->serverName, "Den");
+        QCOMPARE(session.me()->username, "anna");
     }
 }
 
 void TestSession::accountLoadStartsTheHourlyReload()
 {
-    FakeServer server;
-    QVERIFY(server.listen());
-    server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}));
-    server.route("GET", "/api/auth/me", Reply::json(account(1)));
-    server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "First"}}));
-    Fixture f;
-    f.session.configInterval = 150ms;
-    f.storeToken(QStringLiteral("tok"), server.baseUrl());
-    f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
-    fixtures::wait(f.session.start());
-    QVERIFY(f.session.configReloadRunning());
-    QCOMPARE(f.session.serverName(), "First");
+    fixtures::SessionOptions options = unstarted(QJsonObject{{"version", "1"}});
+    options.account = account(1);
+    options.config = QJsonObject{{"serverName", "First"}};
+    options.prepare = [](fixtures::SignedInSession &f) {
+        shortProbes(f);
+        f.session().configInterval = 150ms;
+    };
+    fixtures::SignedInSession f(options);
+    FakeServer &server = f.server();
+    f.start(fixtures::SessionStart::SignedIn);
+    QVERIFY(f.session().configReloadRunning());
+    QCOMPARE(f.session().serverName(), "First");
 
     // The reload picks up the new configuration and notifies.
-    QSignalSpy changed(&f.session, &Session::changed);
+    QSignalSpy changed(&f.session(), &Session::changed);
     server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "Second"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(f.session.serverName(), QStringLiteral("Second"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.session().serverName(), QStringLiteral("Second"), 3000);
     QVERIFY(changed.count() >= 1);
 
     // A failing reload keeps what was there and says nothing.
@@ -218,67 +198,56 @@ void TestSession::accountLoadStartsTheHourlyReload()
     changed.clear();
     const int before = server.count("GET", "/api/clients/config");
     QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/clients/config") > before, 3000);
-    QCOMPARE(f.session.serverName(), "Second");
+    QCOMPARE(f.session().serverName(), "Second");
     QCOMPARE(changed.count(), 0);
 
-    fixtures::wait(f.session.forgetToken());
-    QVERIFY(!f.session.configReloadRunning());
-    QVERIFY(!f.session.api()->token());
+    fixtures::wait(f.session().forgetToken());
+    QVERIFY(!f.session().configReloadRunning());
+    QVERIFY(!f.api()->token());
 }
 
 void TestSession::publicAddressIsSavedOnce()
 {
-    FakeServer server;
-    QVERIFY(server.listen());
-    server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}));
-    server.route("GET", "/api/auth/me", Reply::json(account(1)));
-    server.route("GET", "/api/clients/config",
-                 Reply::json(QJsonObject{{"publicUrl", "media.example.org/"}, {"serverId", "SRV"},
-                                         {"internalUrls", QJsonArray{"10.0.0.4:8080"}}}));
-    Fixture f;
-    f.storeToken(QStringLiteral("tok"), server.baseUrl());
-    const QString home = server.baseUrl().toString();
-    f.prefs.setStringList(QStringLiteral("server.addresses"), {home});
-    fixtures::wait(f.session.start());
-    const QStringList expected{home, QStringLiteral("https://media.example.org")};
-    QCOMPARE(f.session.addresses(), expected);
-    QCOMPARE(f.session.connection()->serverId(), std::optional<QString>(QStringLiteral("srv")));
-    QCOMPARE(f.session.connection()->internalUrls(), QStringList{QStringLiteral("http://10.0.0.4:8080")});
+    fixtures::SessionOptions options = unstarted(QJsonObject{{"version", "1"}});
+    options.start = fixtures::SessionStart::SignedIn;
+    options.account = account(1);
+    options.config = QJsonObject{{"publicUrl", "media.example.org/"}, {"serverId", "SRV"},
+                                 {"internalUrls", QJsonArray{"10.0.0.4:8080"}}};
+    fixtures::SignedInSession f(options);
+    Session &session = f.session();
+    const QStringList expected{f.server().baseUrl().toString(), QStringLiteral("https://media.example.org")};
+    QCOMPARE(session.addresses(), expected);
+    QCOMPARE(session.connection()->serverId(), std::optional<QString>(QStringLiteral("srv")));
+    QCOMPARE(session.connection()->internalUrls(), QStringList{QStringLiteral("http://10.0.0.4:8080")});
 
-    fixtures::wait(f.session.refreshConfig());
-    QCOMPARE(f.session.addresses(), expected);
+    fixtures::wait(session.refreshConfig());
+    QCOMPARE(session.addresses(), expected);
 }
 
 void TestSession::screenTimePollsOnlyForOtherProfilesWhenReady()
 {
     for (const bool mainProfile : {true, false}) {
-        FakeServer server;
-        QVERIFY(server.listen());
-        server.route("GET", "/api/info", Reply::json(QJsonObject{{"version", "1"}}));
-        server.route("GET", "/api/auth/me", Reply::json(account(1, mainProfile)));
-        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
-        Fixture f;
-        f.storeToken(QStringLiteral("tok"), server.baseUrl());
-        f.prefs.setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
-        fixtures::wait(f.session.start());
-        QCOMPARE(f.session.stage(), Stage::Ready);
-        QCOMPARE(f.session.screenTime()->polling(), !mainProfile);
-        f.session.go(Stage::Profiles);
-        QVERIFY(!f.session.screenTime()->polling());
+        fixtures::SessionOptions options = unstarted(QJsonObject{{"version", "1"}});
+        options.start = fixtures::SessionStart::SignedIn;
+        options.account = account(1, mainProfile);
+        fixtures::SignedInSession f(options);
+        Session &session = f.session();
+        QCOMPARE(session.stage(), Stage::Ready);
+        QCOMPARE(session.screenTime()->polling(), !mainProfile);
+        session.go(Stage::Profiles);
+        QVERIFY(!session.screenTime()->polling());
     }
 }
 
 void TestSession::adminStopIsPublished()
 {
-    FakeServer server;
-    QVERIFY(server.listen());
-    server.route("GET", "/api/x", Reply::rawJson(R"({"error":"stopped_by_admin","message":"Dinner"})", 403));
-    Fixture f;
-    QSignalSpy stopped(&f.session, &Session::adminStopChanged);
-    const auto api = Api::create(server.baseUrl().toString(), std::nullopt);
+    fixtures::SignedInSession f(unstarted(QJsonObject{{"version", "1"}}));
+    f.server().route("GET", "/api/x", Reply::rawJson(R"({"error":"stopped_by_admin","message":"Dinner"})", 403));
+    QSignalSpy stopped(&f.session(), &Session::adminStopChanged);
+    const auto api = Api::create(f.server().baseUrl().toString(), std::nullopt);
     QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(api->get(QStringLiteral("/api/x"))));
     QCOMPARE(stopped.count(), 1);
-    QCOMPARE(f.session.adminStop()->message, std::optional<QString>(QStringLiteral("Dinner")));
+    QCOMPARE(f.session().adminStop()->message, std::optional<QString>(QStringLiteral("Dinner")));
 }
 
 QTEST_MAIN(TestSession)

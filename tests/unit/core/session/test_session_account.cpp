@@ -1,11 +1,6 @@
 // Connecting, signing in (password and quick connect), switching profile,
 // signing out and changing server, against a fake server on loopback.
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
-#include "core/session/stored_token.h"
-#include "fake_server.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
@@ -13,7 +8,6 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using fixtures::FakeServer;
@@ -31,45 +25,26 @@ QJsonObject account(int profiles)
             {"profiles", list}};
 }
 
-// A keyring that refuses to delete: what it holds stays.
-class KeepingStore : public MemorySecureStore
+// A session made but not started, on the device the sign-in bodies name,
+// over a server whose sign-in answers "tok-1".
+fixtures::SessionOptions unstarted()
 {
-public:
-    QCoro::Task<void> remove(QString) override { co_return; }
-};
+    return {.device = DeviceProfile{QStringLiteral("den-pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")},
+            .start = fixtures::SessionStart::None,
+            .token = QStringLiteral("tok-1"),
+            .info = QJsonObject{{"id", "SRV1"}, {"version", "1"}, {"name", "Den"}},
+            .account = account(1)};
+}
 
-struct Fixture
+QString typedAddress(fixtures::SignedInSession &f)
 {
-    QTemporaryDir dir;
-    Prefs prefs{dir.filePath(QStringLiteral("prefs.ini"))};
-    MemorySecureStore secure;
-    Session session{DeviceProfile{QStringLiteral("den-pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")},
-                    &prefs, &secure};
-    FakeServer server;
+    return QStringLiteral("127.0.0.1:%1").arg(f.server().port());
+}
 
-    Fixture()
-    {
-        session.connection()->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-        server.listen();
-        server.route("GET", "/api/info", Reply::json(QJsonObject{{"id", "SRV1"}, {"version", "1"}, {"name", "Den"}}));
-        server.route("GET", "/api/auth/me", Reply::json(account(1)));
-        server.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
-        server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-1"}}));
-        server.route("POST", "/api/auth/device/logout", Reply::empty());
-    }
-    QString typedAddress() const { return QStringLiteral("127.0.0.1:%1").arg(server.port()); }
-    void connectAndWait() { QCOMPARE(fixtures::wait(session.connect(typedAddress())), std::nullopt); }
-    std::optional<QString> stored() { return fixtures::wait(secure.read(QStringLiteral("device.token"))); }
-    // The stored token, when the record holds a usable one.
-    std::optional<QString> token()
-    {
-        const auto text = stored();
-        const auto record = text ? StoredToken::fromText(*text) : std::nullopt;
-        return record ? std::optional<QString>(record->token) : std::nullopt;
-    }
-};
+void connectAndWait(fixtures::SignedInSession &f)
+{
+    QCOMPARE(fixtures::wait(f.session().connect(typedAddress(f))), std::nullopt);
+}
 
 QString closedPort()
 {
@@ -112,52 +87,52 @@ void TestSessionAccount::connectResults()
 {
     QFETCH(QString, typed);
     QFETCH(QString, code);
-    Fixture f;
-    f.session.go(Stage::Connect);
-    QCOMPARE(fixtures::wait(f.session.connect(typed)), std::optional<QString>(code));
-    QCOMPARE(f.session.stage(), Stage::Connect);
-    QVERIFY(!f.session.api());
-    QVERIFY(f.session.addresses().isEmpty());
+    fixtures::SignedInSession f(unstarted());
+    f.session().go(Stage::Connect);
+    QCOMPARE(fixtures::wait(f.session().connect(typed)), std::optional<QString>(code));
+    QCOMPARE(f.session().stage(), Stage::Connect);
+    QVERIFY(!f.session().api());
+    QVERIFY(f.session().addresses().isEmpty());
 }
 
 void TestSessionAccount::connectAttachesAndRemembersOneAddress()
 {
-    Fixture f;
-    f.prefs.setStringList(QStringLiteral("server.addresses"), {QStringLiteral("http://old:1"), QStringLiteral("x")});
-    f.session.connection()->learn(QStringLiteral("old-server"), QStringList{QStringLiteral("http://10.0.0.9:8080")});
-    f.connectAndWait();
-    const QString address = f.server.baseUrl().toString();
-    QCOMPARE(f.session.addresses(), QStringList{address});
-    QCOMPARE(f.session.stage(), Stage::Login);
-    QCOMPARE(f.session.api()->baseUrl(), address);
-    QVERIFY(!f.session.api()->token());
-    QCOMPARE(f.session.server()->name, "Den");
-    QCOMPARE(f.session.connection()->serverId(), std::optional<QString>(QStringLiteral("srv1")));
-    QVERIFY(f.session.connection()->internalUrls().isEmpty());
+    fixtures::SignedInSession f(unstarted());
+    f.prefs().setStringList(QStringLiteral("server.addresses"), {QStringLiteral("http://old:1"), QStringLiteral("x")});
+    f.session().connection()->learn(QStringLiteral("old-server"), QStringList{QStringLiteral("http://10.0.0.9:8080")});
+    connectAndWait(f);
+    const QString address = f.server().baseUrl().toString();
+    QCOMPARE(f.session().addresses(), QStringList{address});
+    QCOMPARE(f.session().stage(), Stage::Login);
+    QCOMPARE(f.session().api()->baseUrl(), address);
+    QVERIFY(!f.session().api()->token());
+    QCOMPARE(f.session().server()->name, "Den");
+    QCOMPARE(f.session().connection()->serverId(), std::optional<QString>(QStringLiteral("srv1")));
+    QVERIFY(f.session().connection()->internalUrls().isEmpty());
 
     // An address typed with https is never retried without TLS.
-    Fixture g;
-    const int before = g.server.count("GET", "/api/info");
-    QCOMPARE(fixtures::wait(g.session.connect(QStringLiteral("https://") + g.typedAddress())),
+    fixtures::SignedInSession g(unstarted());
+    const int before = g.server().count("GET", "/api/info");
+    QCOMPARE(fixtures::wait(g.session().connect(QStringLiteral("https://") + typedAddress(g))),
              std::optional<QString>(QStringLiteral("server_not_found")));
-    QCOMPARE(g.server.count("GET", "/api/info"), before);
+    QCOMPARE(g.server().count("GET", "/api/info"), before);
 }
 
 void TestSessionAccount::passwordSignIn()
 {
-    Fixture f;
-    f.connectAndWait();
-    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral(" p w ")));
-    QCOMPARE(f.session.stage(), Stage::Ready);
-    QCOMPARE(f.token(), std::optional<QString>(QStringLiteral("tok-1")));
-    QCOMPARE(f.session.api()->token(), std::optional<QString>(QStringLiteral("tok-1")));
+    fixtures::SignedInSession f(unstarted());
+    connectAndWait(f);
+    fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral(" p w ")));
+    QCOMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.storedToken(), std::optional<QString>(QStringLiteral("tok-1")));
+    QCOMPARE(f.session().api()->token(), std::optional<QString>(QStringLiteral("tok-1")));
     // The keyring holds readable JSON: the token with the server it is for.
-    const QJsonObject record = QJsonDocument::fromJson(f.stored()->toUtf8()).object();
+    const QJsonObject record = QJsonDocument::fromJson(f.storedText()->toUtf8()).object();
     QCOMPARE(record, (QJsonObject{{"token", "tok-1"}, {"serverId", "srv1"},
-                                  {"origin", f.server.baseUrl().toString()}}));
+                                  {"origin", f.server().baseUrl().toString()}}));
 
     fixtures::RecordedRequest login;
-    for (const auto &r : f.server.requests()) {
+    for (const auto &r : f.server().requests()) {
         if (r.path == QLatin1String("/api/auth/device/login"))
             login = r;
     }
@@ -171,146 +146,146 @@ void TestSessionAccount::passwordSignIn()
                 .match(installId).hasMatch());
 
     // The same installation sends the same id again.
-    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("x")));
-    QCOMPARE(f.server.last().path, "/api/clients/config");
-    QCOMPARE(f.session.installId(), installId);
+    fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("x")));
+    QCOMPARE(f.server().last().path, "/api/clients/config");
+    QCOMPARE(f.session().installId(), installId);
 
     // A refused sign-in leaves everything as it was.
-    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"error", "invalid_credentials"}}, 401));
+    f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"error", "invalid_credentials"}}, 401));
     try {
-        fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("bad")));
+        fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("bad")));
         QFAIL("a refused sign-in fails");
     } catch (const ApiException &e) {
         QCOMPARE(e.error(), "invalid_credentials");
     }
-    QCOMPARE(f.session.stage(), Stage::Ready);
+    QCOMPARE(f.session().stage(), Stage::Ready);
 }
 
 void TestSessionAccount::signInNeedsAServer()
 {
-    Fixture f;
-    f.session.go(Stage::Login);
+    fixtures::SignedInSession f(unstarted());
+    f.session().go(Stage::Login);
     try {
-        fixtures::wait(f.session.loginWithPassword(QStringLiteral("a"), QStringLiteral("b")));
+        fixtures::wait(f.session().loginWithPassword(QStringLiteral("a"), QStringLiteral("b")));
         QFAIL("no server to sign in to");
     } catch (const ApiException &e) {
         QCOMPARE(e.status(), 0);
         QCOMPARE(e.error(), "network");
     }
-    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session.startQuickConnect()));
-    fixtures::wait(f.session.cancelQuickConnect(QStringLiteral("s"))); // never fails
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session().startQuickConnect()));
+    fixtures::wait(f.session().cancelQuickConnect(QStringLiteral("s"))); // never fails
     // Signing out and changing server still work and lead to connect.
-    fixtures::wait(f.session.changeServer());
-    QCOMPARE(f.session.stage(), Stage::Connect);
+    fixtures::wait(f.session().changeServer());
+    QCOMPARE(f.session().stage(), Stage::Connect);
 }
 
 void TestSessionAccount::quickConnect()
 {
-    Fixture f;
-    f.connectAndWait();
-    f.server.route("POST", "/api/auth/quick-connect/start",
+    fixtures::SignedInSession f(unstarted());
+    connectAndWait(f);
+    f.server().route("POST", "/api/auth/quick-connect/start",
                    Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "s3"}, {"expiresAtUtc", "2026-12-14T15:00:00Z"}}));
-    const QuickConnectCode code = fixtures::wait(f.session.startQuickConnect());
+    const QuickConnectCode code = fixtures::wait(f.session().startQuickConnect());
     QCOMPARE(code.code, "ABC123");
     QCOMPARE(code.secret, "s3");
     QCOMPARE(code.expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
 
     // A time without a zone is UTC too, wherever the device stands.
-    f.server.route("POST", "/api/auth/quick-connect/start",
+    f.server().route("POST", "/api/auth/quick-connect/start",
                    Reply::json(QJsonObject{{"code", "X"}, {"secret", "s"}, {"expiresAtUtc", "2026-12-14T15:00:00"}}));
-    QCOMPARE(fixtures::wait(f.session.startQuickConnect()).expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
-    f.server.route("POST", "/api/auth/quick-connect/start",
+    QCOMPARE(fixtures::wait(f.session().startQuickConnect()).expires, QDateTime(QDate(2026, 12, 14), QTime(15, 0), Qt::UTC));
+    f.server().route("POST", "/api/auth/quick-connect/start",
                    Reply::json(QJsonObject{{"code", "ABC123"}, {"secret", "s3"}, {"expiresAtUtc", "2026-12-14T15:00:00Z"}}));
-    QVERIFY(f.server.last().json().toObject().contains("device"));
+    QVERIFY(f.server().last().json().toObject().contains("device"));
 
-    f.server.route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{}));
-    QCOMPARE(fixtures::wait(f.session.pollQuickConnect(QStringLiteral("s3"))), "pending");
-    QCOMPARE(f.server.last().body, R"({"secret":"s3"})");
-    QCOMPARE(f.session.stage(), Stage::Login);
+    f.server().route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{}));
+    QCOMPARE(fixtures::wait(f.session().pollQuickConnect(QStringLiteral("s3"))), "pending");
+    QCOMPARE(f.server().last().body, R"({"secret":"s3"})");
+    QCOMPARE(f.session().stage(), Stage::Login);
 
-    f.server.route("POST", "/api/auth/quick-connect/poll",
+    f.server().route("POST", "/api/auth/quick-connect/poll",
                    Reply::json(QJsonObject{{"status", "approved"}, {"token", "tok-q"}}));
-    QCOMPARE(fixtures::wait(f.session.pollQuickConnect(QStringLiteral("s3"))), "approved");
-    QCOMPARE(f.session.stage(), Stage::Ready);
-    QCOMPARE(f.token(), std::optional<QString>(QStringLiteral("tok-q")));
+    QCOMPARE(fixtures::wait(f.session().pollQuickConnect(QStringLiteral("s3"))), "approved");
+    QCOMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.storedToken(), std::optional<QString>(QStringLiteral("tok-q")));
 
-    f.server.route("POST", "/api/auth/quick-connect/cancel", Reply::json(QJsonObject{{"error", "gone"}}, 410));
-    fixtures::wait(f.session.cancelQuickConnect(QStringLiteral("s3")));
-    QCOMPARE(f.server.last().path, "/api/auth/quick-connect/cancel");
+    f.server().route("POST", "/api/auth/quick-connect/cancel", Reply::json(QJsonObject{{"error", "gone"}}, 410));
+    fixtures::wait(f.session().cancelQuickConnect(QStringLiteral("s3")));
+    QCOMPARE(f.server().last().path, "/api/auth/quick-connect/cancel");
 
     // A start answer without its secret is malformed, not a server error.
-    f.server.route("POST", "/api/auth/quick-connect/start", Reply::json(QJsonObject{{"code", "X"}}));
-    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session.startQuickConnect()));
+    f.server().route("POST", "/api/auth/quick-connect/start", Reply::json(QJsonObject{{"code", "X"}}));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session().startQuickConnect()));
 }
 
 void TestSessionAccount::switchProfileSendsNullPin()
 {
-    Fixture f;
-    f.server.route("GET", "/api/auth/me", Reply::json(account(2)));
-    f.connectAndWait();
-    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
-    QCOMPARE(f.session.stage(), Stage::Profiles);
+    fixtures::SignedInSession f(unstarted());
+    f.server().route("GET", "/api/auth/me", Reply::json(account(2)));
+    connectAndWait(f);
+    fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+    QCOMPARE(f.session().stage(), Stage::Profiles);
 
     QJsonObject switched = account(2);
     switched["profile"] = QJsonObject{{"id", "p 1/x"}, {"isMain", false}};
-    f.server.route("POST", "/api/profiles/*/switch", Reply::json(switched));
+    f.server().route("POST", "/api/profiles/*/switch", Reply::json(switched));
     ProfileSummary kid;
     kid.id = QStringLiteral("p 1/x");
-    fixtures::wait(f.session.switchProfile(kid, std::nullopt));
-    QCOMPARE(f.server.last().path, "/api/profiles/p%201%2Fx/switch");
-    QCOMPARE(f.server.last().body, R"({"pin":null})");
-    QCOMPARE(f.session.stage(), Stage::Ready);
-    QCOMPARE(f.session.me()->profile.id, "p 1/x");
+    fixtures::wait(f.session().switchProfile(kid, std::nullopt));
+    QCOMPARE(f.server().last().path, "/api/profiles/p%201%2Fx/switch");
+    QCOMPARE(f.server().last().body, R"({"pin":null})");
+    QCOMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.session().me()->profile.id, "p 1/x");
 
-    fixtures::wait(f.session.switchProfile(kid, QStringLiteral("1234")));
-    QCOMPARE(f.server.last().body, R"({"pin":"1234"})");
+    fixtures::wait(f.session().switchProfile(kid, QStringLiteral("1234")));
+    QCOMPARE(f.server().last().body, R"({"pin":"1234"})");
 
-    f.session.chooseProfile();
-    QCOMPARE(f.session.stage(), Stage::Profiles);
-    QVERIFY(f.session.me());
+    f.session().chooseProfile();
+    QCOMPARE(f.session().stage(), Stage::Profiles);
+    QVERIFY(f.session().me());
 }
 
 void TestSessionAccount::signOutKeepsTheServer()
 {
-    Fixture f;
-    f.connectAndWait();
-    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
-    f.server.route("POST", "/api/auth/device/logout", Reply::json(QJsonObject{{"error", "boom"}}, 500));
-    fixtures::wait(f.session.signOut());
-    QCOMPARE(f.server.count("POST", "/api/auth/device/logout"), 1);
-    QCOMPARE(f.server.last().header("authorization"), "Bearer tok-1");
-    QCOMPARE(f.session.stage(), Stage::Login);
-    QVERIFY(!f.session.me());
-    QCOMPARE(f.token(), std::nullopt);
-    QVERIFY(!f.session.api()->token());
-    QVERIFY(!f.session.configReloadRunning());
-    QVERIFY(f.session.api());
-    QCOMPARE(f.session.addresses().size(), 1);
+    fixtures::SignedInSession f(unstarted());
+    connectAndWait(f);
+    fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+    f.server().route("POST", "/api/auth/device/logout", Reply::json(QJsonObject{{"error", "boom"}}, 500));
+    fixtures::wait(f.session().signOut());
+    QCOMPARE(f.server().count("POST", "/api/auth/device/logout"), 1);
+    QCOMPARE(f.server().last().header("authorization"), "Bearer tok-1");
+    QCOMPARE(f.session().stage(), Stage::Login);
+    QVERIFY(!f.session().me());
+    QCOMPARE(f.storedToken(), std::nullopt);
+    QVERIFY(!f.session().api()->token());
+    QVERIFY(!f.session().configReloadRunning());
+    QVERIFY(f.session().api());
+    QCOMPARE(f.session().addresses().size(), 1);
 }
 
 void TestSessionAccount::changeServerForgetsIt()
 {
-    Fixture f;
-    fixtures::wait(f.session.connection()->setMode(ConnectionMode::External));
-    f.connectAndWait();
-    fixtures::wait(f.session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
-    fixtures::wait(f.session.changeServer());
-    QCOMPARE(f.session.stage(), Stage::Connect);
-    QVERIFY(!f.session.api());
-    QVERIFY(!f.session.server());
-    QVERIFY(!f.session.config());
-    QVERIFY(f.session.addresses().isEmpty());
-    QVERIFY(!f.session.connection()->serverId());
-    QVERIFY(!f.session.connection()->watching());
-    QCOMPARE(f.session.connection()->mode(), ConnectionMode::External);
-    QCOMPARE(f.token(), std::nullopt);
+    fixtures::SignedInSession f(unstarted());
+    fixtures::wait(f.session().connection()->setMode(ConnectionMode::External));
+    connectAndWait(f);
+    fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+    fixtures::wait(f.session().changeServer());
+    QCOMPARE(f.session().stage(), Stage::Connect);
+    QVERIFY(!f.session().api());
+    QVERIFY(!f.session().server());
+    QVERIFY(!f.session().config());
+    QVERIFY(f.session().addresses().isEmpty());
+    QVERIFY(!f.session().connection()->serverId());
+    QVERIFY(!f.session().connection()->watching());
+    QCOMPARE(f.session().connection()->mode(), ConnectionMode::External);
+    QCOMPARE(f.storedToken(), std::nullopt);
 }
 
 void TestSessionAccount::signInThatLandsAfterAServerChangeIsDropped()
 {
-    Fixture f;
-    f.connectAndWait();
-    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "late"}}).delay(150));
+    fixtures::SignedInSession f(unstarted());
+    connectAndWait(f);
+    f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "late"}}).delay(150));
     bool failed = false;
     auto signIn = [](Session *session, bool *failed) -> QCoro::Task<void> {
         try {
@@ -319,28 +294,28 @@ void TestSessionAccount::signInThatLandsAfterAServerChangeIsDropped()
             *failed = true;
         }
     };
-    auto running = signIn(&f.session, &failed);
-    fixtures::wait(f.session.changeServer());
-    QCOMPARE(f.session.stage(), Stage::Connect);
+    auto running = signIn(&f.session(), &failed);
+    fixtures::wait(f.session().changeServer());
+    QCOMPARE(f.session().stage(), Stage::Connect);
     QTRY_VERIFY(running.isReady());
     QVERIFY(!failed);
-    QCOMPARE(f.session.stage(), Stage::Connect);
-    QVERIFY(!f.session.me());
-    QCOMPARE(f.token(), std::nullopt);
+    QCOMPARE(f.session().stage(), Stage::Connect);
+    QVERIFY(!f.session().me());
+    QCOMPARE(f.storedToken(), std::nullopt);
 
     // The same for an answer that arrives while the account loads.
-    f.connectAndWait();
-    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "t2"}}));
-    f.server.route("GET", "/api/auth/me", Reply::json(account(1)).delay(150));
-    auto second = signIn(&f.session, &failed);
-    QTRY_COMPARE(f.server.count("GET", "/api/auth/me"), 1);
-    fixtures::wait(f.session.changeServer());
+    connectAndWait(f);
+    f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "t2"}}));
+    f.server().route("GET", "/api/auth/me", Reply::json(account(1)).delay(150));
+    auto second = signIn(&f.session(), &failed);
+    QTRY_COMPARE(f.server().count("GET", "/api/auth/me"), 1);
+    fixtures::wait(f.session().changeServer());
     QTRY_VERIFY(second.isReady());
-    QCOMPARE(f.session.stage(), Stage::Connect);
-    QVERIFY(!f.session.me());
-    QVERIFY(!f.session.config());
-    QVERIFY(!f.session.configReloadRunning());
-    QCOMPARE(f.token(), std::nullopt);
+    QCOMPARE(f.session().stage(), Stage::Connect);
+    QVERIFY(!f.session().me());
+    QVERIFY(!f.session().config());
+    QVERIFY(!f.session().configReloadRunning());
+    QCOMPARE(f.storedToken(), std::nullopt);
 }
 
 void TestSessionAccount::unprintableTokenIsMalformed_data()
@@ -362,62 +337,59 @@ void TestSessionAccount::unprintableTokenIsMalformed()
 {
     QFETCH(QString, how);
     QFETCH(QString, token);
-    Fixture f;
-    f.connectAndWait();
-    f.server.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", token}}));
-    f.server.route("POST", "/api/auth/quick-connect/poll",
-                   Reply::json(QJsonObject{{"status", "approved"}, {"token", token}}));
+    fixtures::SignedInSession f(unstarted());
+    connectAndWait(f);
+    f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", token}}));
+    f.server().route("POST", "/api/auth/quick-connect/poll",
+                     Reply::json(QJsonObject{{"status", "approved"}, {"token", token}}));
     if (how == "password") {
-        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session.loginWithPassword(
+        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session().loginWithPassword(
                                                       QStringLiteral("anna"), QStringLiteral("pw"))));
     } else {
-        QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(f.session.pollQuickConnect(QStringLiteral("s"))));
+        QVERIFY_THROWS_EXCEPTION(MalformedAnswer,
+                                 fixtures::wait(f.session().pollQuickConnect(QStringLiteral("s"))));
     }
-    QCOMPARE(f.stored(), std::nullopt);
-    QVERIFY(!f.session.api()->token());
-    QCOMPARE(f.session.stage(), Stage::Login);
+    QCOMPARE(f.storedText(), std::nullopt);
+    QVERIFY(!f.session().api()->token());
+    QCOMPARE(f.session().stage(), Stage::Login);
     // Nothing was asked with it, and nothing asked later carries it.
-    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session.api()->get(QStringLiteral("/api/none"))));
-    for (const auto &request : f.server.requests())
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session().api()->get(QStringLiteral("/api/none"))));
+    for (const auto &request : f.server().requests())
         QVERIFY2(!request.hasHeader("authorization"), qPrintable(request.path));
 }
 
 void TestSessionAccount::tokenOfOneServerNeverGoesToAnother()
 {
-    // Signed in at server A; the keyring then refuses to forget the token
-    // when the user moves to server B.
-    QTemporaryDir dir;
-    Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
-    KeepingStore secure;
-    const DeviceProfile device{QStringLiteral("den-pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")};
-    FakeServer a;
+    // Signed in at server A (the fixture's); the keyring then refuses to
+    // forget the token when the user moves to server B.
+    fixtures::SessionOptions options = unstarted();
+    options.token = QStringLiteral("tok-a");
+    options.info = QJsonObject{{"id", "A"}, {"version", "1"}};
+    options.keyringKeeps = true;
+    fixtures::SignedInSession f(options);
+    FakeServer &a = f.server();
     FakeServer b;
-    for (FakeServer *server : {&a, &b}) {
-        QVERIFY(server->listen());
-        server->route("GET", "/api/auth/me", Reply::json(account(1)));
-        server->route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
-        server->route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-a"}}));
-        server->route("POST", "/api/auth/device/logout", Reply::empty());
-    }
-    a.route("GET", "/api/info", Reply::json(QJsonObject{{"id", "A"}, {"version", "1"}}));
+    QVERIFY(b.listen());
+    b.route("GET", "/api/auth/me", Reply::json(account(1)));
+    b.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
+    b.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-a"}}));
+    b.route("POST", "/api/auth/device/logout", Reply::empty());
     for (const QJsonObject &info : {QJsonObject{{"id", "B"}, {"version", "1"}}, QJsonObject{{"version", "1"}}}) {
         b.route("GET", "/api/info", Reply::json(info));
         b.clearRequests();
-        {
-            Session session(device, &prefs, &secure);
-            QCOMPARE(fixtures::wait(session.connect(a.baseUrl().toString())), std::nullopt);
-            fixtures::wait(session.loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
-            QCOMPARE(session.stage(), Stage::Ready);
-            fixtures::wait(session.changeServer());
-            QCOMPARE(fixtures::wait(session.connect(b.baseUrl().toString())), std::nullopt);
-        }
-        QVERIFY(fixtures::wait(secure.read(QStringLiteral("device.token")))); // the keyring kept it
+        f.reopen();
+        QCOMPARE(fixtures::wait(f.session().connect(a.baseUrl().toString())), std::nullopt);
+        fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
+        QCOMPARE(f.session().stage(), Stage::Ready);
+        fixtures::wait(f.session().changeServer());
+        QCOMPARE(fixtures::wait(f.session().connect(b.baseUrl().toString())), std::nullopt);
 
         // The next run starts at B: the token of A stays unused.
-        Session next(device, &prefs, &secure);
-        fixtures::wait(next.start());
-        QCOMPARE(next.stage(), Stage::Login);
-        QVERIFY(!next.api()->token());
+        f.reopen();
+        QVERIFY(f.storedText()); // the keyring kept it
+        fixtures::wait(f.session().start());
+        QCOMPARE(f.session().stage(), Stage::Login);
+        QVERIFY(!f.session().api()->token());
         QVERIFY(b.count("GET", "/api/info") > 0);
         for (const auto &request : b.requests())
             QVERIFY2(!request.hasHeader("authorization"), qPrintable(request.path));

@@ -1,13 +1,8 @@
 // The session's preferences: language and palette resolution, the update
 // channel, library views, the stored home page, and the account updates
 // (against a fake server on loopback).
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
-#include "core/session/stored_token.h"
-#include "fake_server.h"
 #include "l10n/l.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QFile>
@@ -19,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using fixtures::FakeServer;
 using fixtures::Reply;
 using namespace std::chrono_literals;
 
@@ -36,64 +30,27 @@ const QByteArray themeFile = [] {
     return "{\"default\":\"ocean\",\"themes\":{" + themes + "}}";
 }();
 
-// A session over a temporary preference file, with a fake server it can
-// reach. How far it gets: "none" (no server chosen), "out" (server known,
-// signed out) or "in" (signed in).
-struct Fixture
+// A session made but not started, with the test palettes and an English
+// system; the server knows it as "srv".
+fixtures::SessionOptions unstarted()
 {
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("prefs.ini"));
-    std::unique_ptr<Prefs> prefs = std::make_unique<Prefs>(file);
-    MemorySecureStore secure;
-    std::unique_ptr<Session> session;
-    FakeServer server;
-    QJsonObject info{{"id", "srv"}, {"version", "1"}};
-    QJsonObject me{{"id", "u1"},
-                   {"username", "anna"},
-                   {"profile", QJsonObject{{"id", "p0"}, {"isMain", true}}},
-                   {"profiles", QJsonArray{QJsonObject{{"id", "p0"}, {"isMain", true}}}}};
-    QJsonObject config;
+    return {.start = fixtures::SessionStart::None,
+            .info = QJsonObject{{"id", "srv"}, {"version", "1"}},
+            .prepare = [](fixtures::SignedInSession &f) {
+                f.session().setPalettes(Palettes::parse(themeFile));
+                f.session().systemLocale = [] { return QLocale(QLocale::English); };
+            }};
+}
 
-    Fixture()
-    {
-        server.listen();
-        server.route("GET", "/api/clients/config", Reply::json(config));
-        reopen();
-    }
-
-    // A new session (and preference store) over the same file, as after a
-    // restart of the program.
-    void reopen()
-    {
-        session.reset();
-        prefs = std::make_unique<Prefs>(file);
-        session = std::make_unique<Session>(
-            DeviceProfile{QStringLiteral("den"), QStringLiteral("Linux"), QStringLiteral("1.0")}, prefs.get(),
-            &secure);
-        session->setPalettes(Palettes::parse(themeFile));
-        session->systemLocale = [] { return QLocale(QLocale::English); };
-        session->connection()->setAddressLister([] {
-            return std::optional<QList<QHostAddress>>({QHostAddress(QStringLiteral("192.168.1.5"))});
-        });
-    }
-
-    void reach(const QString &how)
-    {
-        if (how == QLatin1String("none"))
-            return;
-        server.route("GET", "/api/info", Reply::json(info));
-        server.route("GET", "/api/auth/me", Reply::json(me));
-        server.route("GET", "/api/clients/config", Reply::json(config));
-        prefs->setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
-        if (how == QLatin1String("in"))
-            fixtures::wait(secure.write(QStringLiteral("device.token"),
-                                        StoredToken::issued(QStringLiteral("tok"), std::nullopt,
-                                                            server.baseUrl().toString())
-                                            .toText()));
-        fixtures::wait(session->start());
-        QCOMPARE(session->signedIn(), how == QLatin1String("in"));
-    }
-};
+// How far the session gets: "none" (no server chosen), "out" (server known,
+// signed out) or "in" (signed in).
+void reach(fixtures::SignedInSession &f, const QString &how)
+{
+    if (how == QLatin1String("out"))
+        f.start(fixtures::SessionStart::SignedOut);
+    else if (how == QLatin1String("in"))
+        f.start(fixtures::SessionStart::SignedIn);
+}
 
 // "-" for absent.
 void putOrSkip(QJsonObject &object, const char *key, const QString &value)
@@ -158,16 +115,17 @@ void TestSessionPrefs::languageResolution()
     QFETCH(QString, locale);
     QFETCH(QString, texts);
 
-    Fixture f;
-    putOrSkip(f.me, "uiLanguage", account);
-    putOrSkip(f.info, "defaultLanguage", server);
-    f.session->systemLocale = [system] { return QLocale(system); };
-    f.reach(how);
+    fixtures::SessionOptions options = unstarted();
+    putOrSkip(options.account, "uiLanguage", account);
+    putOrSkip(options.info, "defaultLanguage", server);
+    fixtures::SignedInSession f(options);
+    f.session().systemLocale = [system] { return QLocale(system); };
+    reach(f, how);
     if (device != QLatin1String("-"))
-        f.prefs->setString(QStringLiteral("ui.language"), device); // chosen while signed out
+        f.prefs().setString(QStringLiteral("ui.language"), device); // chosen while signed out
 
-    QCOMPARE(f.session->locale(), locale);
-    const L &l = L::lookupL(f.session->locale());
+    QCOMPARE(f.session().locale(), locale);
+    const L &l = L::lookupL(f.session().locale());
     QCOMPARE(l.localeName(), texts);
     if (locale == QLatin1String("de"))
         QCOMPARE(l.langName(QStringLiteral("de")), QStringLiteral("German"));
@@ -200,14 +158,15 @@ void TestSessionPrefs::paletteResolution()
     QFETCH(QString, server);
     QFETCH(QString, palette);
 
-    Fixture f;
-    putOrSkip(f.me, "theme", account);
-    putOrSkip(f.info, "defaultTheme", server);
-    f.reach(how);
+    fixtures::SessionOptions options = unstarted();
+    putOrSkip(options.account, "theme", account);
+    putOrSkip(options.info, "defaultTheme", server);
+    fixtures::SignedInSession f(options);
+    reach(f, how);
     if (device != QLatin1String("-"))
-        f.prefs->setString(QStringLiteral("ui.theme"), device);
-    QCOMPARE(f.session->palette().id, palette);
-    QCOMPARE(f.session->themeId(), palette);
+        f.prefs().setString(QStringLiteral("ui.theme"), device);
+    QCOMPARE(f.session().palette().id, palette);
+    QCOMPARE(f.session().themeId(), palette);
 }
 
 void TestSessionPrefs::channel_data()
@@ -233,17 +192,18 @@ void TestSessionPrefs::channel()
     QFETCH(QString, local);
     QFETCH(QString, channel);
 
-    Fixture f;
-    f.config = {{"defaultChannel", defaultChannel}, {"lockChannel", locked}};
-    f.reach(configured ? QStringLiteral("in") : QStringLiteral("none"));
-    QCOMPARE(f.session->config().has_value(), configured);
+    fixtures::SessionOptions options = unstarted();
+    options.config = {{"defaultChannel", defaultChannel}, {"lockChannel", locked}};
+    fixtures::SignedInSession f(options);
+    reach(f, configured ? QStringLiteral("in") : QStringLiteral("none"));
+    QCOMPARE(f.session().config().has_value(), configured);
     if (local != QLatin1String("-")) {
-        QSignalSpy changed(f.session.get(), &Session::changed);
-        f.session->setChannel(local);
+        QSignalSpy changed(&f.session(), &Session::changed);
+        f.session().setChannel(local);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(f.prefs->string(QStringLiteral("updates.channel")), std::optional<QString>(local));
+        QCOMPARE(f.prefs().string(QStringLiteral("updates.channel")), std::optional<QString>(local));
     }
-    QCOMPARE(f.session->channel(), channel);
+    QCOMPARE(f.session().channel(), channel);
 }
 
 void TestSessionPrefs::libraryView_data()
@@ -268,32 +228,32 @@ void TestSessionPrefs::libraryView()
     QFETCH(QString, mode);
     QFETCH(int, step);
 
-    Fixture f;
+    fixtures::SignedInSession f(unstarted());
     if (stored != QLatin1String("-"))
-        f.prefs->setString(QStringLiteral("library.view.lib/1"), stored);
-    const LibraryView view = f.session->libraryView(QStringLiteral("lib/1"));
+        f.prefs().setString(QStringLiteral("library.view.lib/1"), stored);
+    const LibraryView view = f.session().libraryView(QStringLiteral("lib/1"));
     QCOMPARE(view.mode, mode);
     QCOMPARE(view.sizeStep, step);
 }
 
 void TestSessionPrefs::choicesSurviveARestart()
 {
-    Fixture f;
-    f.reach(QStringLiteral("out"));
-    fixtures::wait(f.session->setLanguage(QStringLiteral("nl")));
-    fixtures::wait(f.session->setTheme(QStringLiteral("sage")));
-    f.session->setChannel(QStringLiteral("Beta"));
-    f.session->setLibraryView(QStringLiteral("lib/1"), QStringLiteral("list"), 4);
-    f.session->setCachedHome(QJsonObject{{"rows", QJsonArray{1, 2}}});
+    fixtures::SignedInSession f(unstarted());
+    reach(f, QStringLiteral("out"));
+    fixtures::wait(f.session().setLanguage(QStringLiteral("nl")));
+    fixtures::wait(f.session().setTheme(QStringLiteral("sage")));
+    f.session().setChannel(QStringLiteral("Beta"));
+    f.session().setLibraryView(QStringLiteral("lib/1"), QStringLiteral("list"), 4);
+    f.session().setCachedHome(QJsonObject{{"rows", QJsonArray{1, 2}}});
 
     f.reopen();
-    f.reach(QStringLiteral("out"));
-    QCOMPARE(f.session->locale(), QStringLiteral("nl"));
-    QCOMPARE(f.session->themeId(), QStringLiteral("sage"));
-    QCOMPARE(f.session->channel(), QStringLiteral("Beta"));
-    QCOMPARE(f.session->libraryView(QStringLiteral("lib/1")).mode, QStringLiteral("list"));
-    QCOMPARE(f.session->libraryView(QStringLiteral("lib/1")).sizeStep, 4);
-    QCOMPARE(f.session->cachedHome(), std::optional<QJsonObject>(QJsonObject{{"rows", QJsonArray{1, 2}}}));
+    reach(f, QStringLiteral("out"));
+    QCOMPARE(f.session().locale(), QStringLiteral("nl"));
+    QCOMPARE(f.session().themeId(), QStringLiteral("sage"));
+    QCOMPARE(f.session().channel(), QStringLiteral("Beta"));
+    QCOMPARE(f.session().libraryView(QStringLiteral("lib/1")).mode, QStringLiteral("list"));
+    QCOMPARE(f.session().libraryView(QStringLiteral("lib/1")).sizeStep, 4);
+    QCOMPARE(f.session().cachedHome(), std::optional<QJsonObject>(QJsonObject{{"rows", QJsonArray{1, 2}}}));
 }
 
 void TestSessionPrefs::storeRoundTrips()
@@ -323,54 +283,55 @@ void TestSessionPrefs::storeRoundTrips()
 
 void TestSessionPrefs::cachedHome()
 {
-    Fixture f;
+    fixtures::SignedInSession f(unstarted());
     // Without a server or account the key holds "null" in their places.
-    f.session->setCachedHome(QJsonObject{{"where", "nowhere"}});
-    QCOMPARE(f.prefs->string(QStringLiteral("home.cache.null.null")),
+    f.session().setCachedHome(QJsonObject{{"where", "nowhere"}});
+    QCOMPARE(f.prefs().string(QStringLiteral("home.cache.null.null")),
              std::optional<QString>(QStringLiteral(R"({"where":"nowhere"})")));
 
-    f.reach(QStringLiteral("in"));
-    const QString key = QStringLiteral("home.cache.") + f.server.baseUrl().toString() + QStringLiteral(".p0");
-    QVERIFY(!f.session->cachedHome());
+    reach(f, QStringLiteral("in"));
+    const QString key = QStringLiteral("home.cache.") + f.server().baseUrl().toString() + QStringLiteral(".p0");
+    QVERIFY(!f.session().cachedHome());
 
     const QJsonObject home{{"sections", QJsonArray{QJsonObject{{"id", "s1"}}}}};
-    f.session->setCachedHome(home);
-    QVERIFY(f.prefs->string(key).has_value());
-    QCOMPARE(f.session->cachedHome(), std::optional<QJsonObject>(home));
+    f.session().setCachedHome(home);
+    QVERIFY(f.prefs().string(key).has_value());
+    QCOMPARE(f.session().cachedHome(), std::optional<QJsonObject>(home));
 
     // Damaged or foreign copies read as none.
     for (const char *text : {"{\"sections\":", "[1,2]", "42", ""}) {
-        f.prefs->setString(key, QString::fromLatin1(text));
-        QVERIFY2(!f.session->cachedHome(), text);
+        f.prefs().setString(key, QString::fromLatin1(text));
+        QVERIFY2(!f.session().cachedHome(), text);
     }
 }
 
 void TestSessionPrefs::signedInChoicesGoToTheAccount()
 {
-    Fixture f;
-    f.me.insert(QStringLiteral("uiLanguage"), QStringLiteral("en"));
-    f.reach(QStringLiteral("in"));
-    f.prefs->setString(QStringLiteral("ui.theme"), QStringLiteral("crimson"));
-    f.prefs->setString(QStringLiteral("ui.language"), QStringLiteral("de"));
+    fixtures::SessionOptions options = unstarted();
+    options.account.insert(QStringLiteral("uiLanguage"), QStringLiteral("en"));
+    fixtures::SignedInSession f(options);
+    reach(f, QStringLiteral("in"));
+    f.prefs().setString(QStringLiteral("ui.theme"), QStringLiteral("crimson"));
+    f.prefs().setString(QStringLiteral("ui.language"), QStringLiteral("de"));
 
-    QJsonObject updated = f.me;
+    QJsonObject updated = f.options().account;
     updated.insert(QStringLiteral("theme"), QStringLiteral("sage"));
     updated.insert(QStringLiteral("uiLanguage"), QStringLiteral("nl"));
-    f.server.route("PUT", "/api/auth/me/preferences", Reply::json(updated));
+    f.server().route("PUT", "/api/auth/me/preferences", Reply::json(updated));
 
-    QSignalSpy changed(f.session.get(), &Session::changed);
-    fixtures::wait(f.session->setTheme(QStringLiteral("sage")));
-    QCOMPARE(f.server.last().method, QStringLiteral("PUT"));
-    QCOMPARE(f.server.last().body, QByteArray(R"({"theme":"sage"})"));
+    QSignalSpy changed(&f.session(), &Session::changed);
+    fixtures::wait(f.session().setTheme(QStringLiteral("sage")));
+    QCOMPARE(f.server().last().method, QStringLiteral("PUT"));
+    QCOMPARE(f.server().last().body, QByteArray(R"({"theme":"sage"})"));
     // The device's earlier choice is gone: the account's palette shows.
-    QVERIFY(!f.prefs->contains(QStringLiteral("ui.theme")));
-    QCOMPARE(f.session->themeId(), QStringLiteral("sage"));
+    QVERIFY(!f.prefs().contains(QStringLiteral("ui.theme")));
+    QCOMPARE(f.session().themeId(), QStringLiteral("sage"));
     QCOMPARE(changed.count(), 1);
 
-    fixtures::wait(f.session->setLanguage(QStringLiteral("nl")));
-    QCOMPARE(f.server.last().body, QByteArray(R"({"uiLanguage":"nl"})"));
-    QVERIFY(!f.prefs->contains(QStringLiteral("ui.language")));
-    QCOMPARE(f.session->locale(), QStringLiteral("nl"));
+    fixtures::wait(f.session().setLanguage(QStringLiteral("nl")));
+    QCOMPARE(f.server().last().body, QByteArray(R"({"uiLanguage":"nl"})"));
+    QVERIFY(!f.prefs().contains(QStringLiteral("ui.language")));
+    QCOMPARE(f.session().locale(), QStringLiteral("nl"));
     QCOMPARE(changed.count(), 2);
 }
 
@@ -389,54 +350,54 @@ void TestSessionPrefs::failedAccountUpdateKeepsTheChoice()
     QFETCH(bool, theme);
     QFETCH(bool, earlier);
 
-    Fixture f;
-    f.reach(QStringLiteral("in"));
+    fixtures::SignedInSession f(unstarted());
+    reach(f, QStringLiteral("in"));
     const QString key = theme ? QStringLiteral("ui.theme") : QStringLiteral("ui.language");
     const QString chosen = theme ? QStringLiteral("crimson") : QStringLiteral("nl");
     if (earlier)
-        f.prefs->setString(key, chosen);
-    const QString palette = f.session->themeId();
-    const QString locale = f.session->locale();
-    f.server.route("PUT", "/api/auth/me/preferences", Reply::json(QJsonObject{{"error", "boom"}}, 500));
+        f.prefs().setString(key, chosen);
+    const QString palette = f.session().themeId();
+    const QString locale = f.session().locale();
+    f.server().route("PUT", "/api/auth/me/preferences", Reply::json(QJsonObject{{"error", "boom"}}, 500));
 
-    QSignalSpy changed(f.session.get(), &Session::changed);
+    QSignalSpy changed(&f.session(), &Session::changed);
     try {
         if (theme)
-            fixtures::wait(f.session->setTheme(QStringLiteral("sage")));
+            fixtures::wait(f.session().setTheme(QStringLiteral("sage")));
         else
-            fixtures::wait(f.session->setLanguage(QStringLiteral("de")));
+            fixtures::wait(f.session().setLanguage(QStringLiteral("de")));
         QFAIL("the failure must reach the caller");
     } catch (const ApiException &e) {
         QCOMPARE(e.status(), 500);
     }
-    QCOMPARE(f.server.count("PUT", "/api/auth/me/preferences"), 1);
-    QCOMPARE(f.prefs->string(key), earlier ? std::optional<QString>(chosen) : std::nullopt);
-    QCOMPARE(f.session->themeId(), palette);
-    QCOMPARE(f.session->locale(), locale);
+    QCOMPARE(f.server().count("PUT", "/api/auth/me/preferences"), 1);
+    QCOMPARE(f.prefs().string(key), earlier ? std::optional<QString>(chosen) : std::nullopt);
+    QCOMPARE(f.session().themeId(), palette);
+    QCOMPARE(f.session().locale(), locale);
     QCOMPARE(changed.count(), earlier ? 1 : 0);
 }
 
 void TestSessionPrefs::setPreferencesKeepsTheOrder()
 {
-    Fixture f;
-    f.reach(QStringLiteral("in"));
-    QJsonObject updated = f.me;
+    fixtures::SignedInSession f(unstarted());
+    reach(f, QStringLiteral("in"));
+    QJsonObject updated = f.options().account;
     updated.insert(QStringLiteral("username"), QStringLiteral("anna2"));
-    f.server.route("PUT", "/api/auth/me/preferences", Reply::json(updated));
+    f.server().route("PUT", "/api/auth/me/preferences", Reply::json(updated));
 
     JsonBody body = JsonBody::object();
     body["zeta"] = true;
     body["alpha"] = 2;
-    QSignalSpy changed(f.session.get(), &Session::changed);
-    fixtures::wait(f.session->setPreferences(body));
-    QCOMPARE(f.server.last().body, QByteArray(R"({"zeta":true,"alpha":2})"));
-    QCOMPARE(f.session->me()->username, QStringLiteral("anna2"));
+    QSignalSpy changed(&f.session(), &Session::changed);
+    fixtures::wait(f.session().setPreferences(body));
+    QCOMPARE(f.server().last().body, QByteArray(R"({"zeta":true,"alpha":2})"));
+    QCOMPARE(f.session().me()->username, QStringLiteral("anna2"));
     QCOMPARE(changed.count(), 1);
 
     // A refused update changes nothing and reaches the caller.
-    f.server.route("PUT", "/api/auth/me/preferences", Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
-    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session->setPreferences(body)));
-    QCOMPARE(f.session->me()->username, QStringLiteral("anna2"));
+    f.server().route("PUT", "/api/auth/me/preferences", Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(f.session().setPreferences(body)));
+    QCOMPARE(f.session().me()->username, QStringLiteral("anna2"));
     QCOMPARE(changed.count(), 1);
 }
 

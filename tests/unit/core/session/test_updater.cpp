@@ -1,16 +1,11 @@
 // The client's update check: the query it sends and how it reads the
 // answer.
 #include "core/net/api.h"
-#include "core/net/connection_manager.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
-#include "core/session/session.h"
 #include "core/session/updater.h"
-#include "fake_server.h"
+#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using fixtures::FakeServer;
@@ -96,13 +91,16 @@ void TestUpdater::readsTheAnswer()
 
 void TestUpdater::checkAsksTheSessionsServer()
 {
-    QTemporaryDir dir;
-    Prefs prefs(dir.filePath(QStringLiteral("p.ini")));
-    prefs.setString(QStringLiteral("updates.channel"), QStringLiteral("Beta"));
-    MemorySecureStore secure;
-    Session session(DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("3.1.0"),
-                                  QStringLiteral("77")},
-                    &prefs, &secure);
+    // A device without network addresses, not yet connected.
+    fixtures::SignedInSession f({.device = DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"),
+                                                         QStringLiteral("3.1.0"), QStringLiteral("77")},
+                                 .start = fixtures::SessionStart::None,
+                                 .addresses = [] { return std::optional<QList<QHostAddress>>(QList<QHostAddress>()); },
+                                 .prepare = [](fixtures::SignedInSession &f) {
+                                     f.prefs().setString(QStringLiteral("updates.channel"), QStringLiteral("Beta"));
+                                 }});
+    Session &session = f.session();
+    FakeServer &server = f.server();
     Updater updater(&session);
     // No server yet: the Api's own failure.
     try {
@@ -112,11 +110,8 @@ void TestUpdater::checkAsksTheSessionsServer()
         QCOMPARE(e.error(), "network");
     }
 
-    FakeServer server;
-    QVERIFY(server.listen());
     server.route("GET", "/api/clients/update",
                  Reply::json(QJsonObject{{"channel", "Beta"}, {"latest", "3.2.0"}, {"updateAvailable", true}}));
-    session.connection()->setAddressLister([] { return std::optional<QList<QHostAddress>>(QList<QHostAddress>()); });
     session.attach(Api::create(server.baseUrl().toString(), QStringLiteral("tok")));
     const UpdateCheck check = fixtures::wait(updater.check());
     QCOMPARE(check.latest, QStringLiteral("3.2.0"));

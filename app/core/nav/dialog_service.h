@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/nav/completion.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Dialogs and sheets that C++ awaits. open() asks the window's dialog host
+// (a QML item that listens to `opened`) to show a dialog of a kind with
+// its arguments, and completes with the dialog's answer once the host calls
+// finish(). Tests answer the same requests without QML by listening to
+// `opened` themselves.
+//
+// A dialog with logic of its own (the PIN pad checks the PIN while it
+// stays open) gets a model object from its caller: the host hands it to
+// the view, a model with a signal `finished(QVariant)` answers the request
+// by emitting it. The service deletes the model when the request ended and
+// its dialog is gone: at once when no dialog showed it, else when the host
+// releases it.
+//
+// A request ends exactly once: with the answer, or with no answer (an
+// invalid QVariant) when the user dismisses the dialog, when dismissAll()
+// runs or when no host is listening.
+class DialogService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
+
+public:
+    // The kinds the dialog host shows.
+    static constexpr auto sheetKind = "sheet";
+    static constexpr auto questionKind = "question";
+    static constexpr auto textKind = "text";
+    static constexpr auto profilePinKind = "profilePin";
+
+    // No default argument: QML would make its own instance of a
+    // default-constructible singleton instead of asking create().
+    explicit DialogService(QObject *parent);
+    ~DialogService() override;
+
+    static DialogService *instance();
+    static DialogService *create(QQmlEngine *, QJSEngine *);
+
+    QCoro::Task<QVariant> open(QString kind, QVariantMap args, QObject *model = nullptr);
+
+    // A list of choices under a title: the index of the chosen one, or none.
+    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options);
+    // A question with an accepting and a declining button (the callers'
+    // texts): true only when the user accepted.
+    QCoro::Task<bool> question(QString title, QString text, QString accept, QString decline);
+    // One line of text under a field label, prefilled with `text`
+    // (`secret` hides it while typed), with a confirming and a cancelling
+    // button: the text when confirmed, none when cancelled.
+    QCoro::Task<std::optional<QString>> textInput(QString title, QString label, QString text, QString accept,
+                                                  QString cancel, bool secret = false);
+
+    // The host's answer to a request; an unknown or ended request is left
+    // alone.
+    Q_INVOKABLE void finish(int id, const QVariant &result);
+    Q_INVOKABLE void dismiss(int id) { finish(id, QVariant()); }
+    // Ends every open request without an answer (the host closes them).
+    Q_INVOKABLE void dismissAll();
+    // The host's dialog of a request is gone: its model may go too.
+    Q_INVOKABLE void release(int id);
+
+    int openCount() const { return int(m_open.size()); }
+
+Q_SIGNALS:
+    // For the host: show a dialog.
+    void opened(int id, const QString &kind, const QVariantMap &args, QObject *model);
+    // For the host: the request ended without the dialog closing itself.
+    void ended(int id);
+    void openCountChanged();
+
+private Q_SLOTS:
+    void modelFinished(const QVariant &result);
+
+private:
+    struct Request
+    {
+        std::shared_ptr<Completion> completion;
+        QPointer<QObject> model;
+        bool shown = false;
+    };
+
+    int m_next = 0;
+    QHash<int, Request> m_open;
+    // Models of ended requests whose dialogs still stand.
+    QHash<int, QPointer<QObject>> m_shownModels;
+};

@@ -1,0 +1,101 @@
+#include "core/nav/page_state.h"
+
+#include "core/nav/page_scope.h"
+
+PageState::PageState(QObject *parent) : QObject(parent) {}
+
+std::shared_ptr<Api> PageState::api() const
+{
+    return apiOf(this);
+}
+
+std::optional<LinkedServer> PageState::linked() const
+{
+    return linkedOf(this);
+}
+
+void PageState::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void PageState::setError(const QString &code)
+{
+    if (m_error == code)
+        return;
+    m_error = code;
+    Q_EMIT errorChanged();
+}
+
+PageState::Guard PageState::begin()
+{
+    return Guard(this, ++m_generation);
+}
+
+PageState::Guard PageState::current()
+{
+    return Guard(this, m_generation);
+}
+
+PageState::Guard PageState::start()
+{
+    const Guard guard = begin();
+    setError(QString());
+    setBusy(true);
+    return guard;
+}
+
+QString PageState::fail(const Guard &guard, std::exception_ptr failure)
+{
+    const QString code = failureCode(failure);
+    if (PageState *page = guard.page()) {
+        page->setBusy(false);
+        page->setError(code);
+    }
+    return code;
+}
+
+void PageState::succeed(const Guard &guard)
+{
+    if (PageState *page = guard.page()) {
+        page->setBusy(false);
+        page->setError(QString());
+    }
+}
+
+void PageState::settle(const Guard &guard, std::exception_ptr failure, const std::function<void(QString)> &failed,
+                       bool owned)
+{
+    const QString code = owned ? fail(guard, failure) : failureCode(failure);
+    if (failed)
+        failed(code);
+}
+
+void PageState::load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed)
+{
+    const Guard guard = start();
+    launch(driveVoid(guard, std::move(work), std::move(apply), std::move(failed)));
+}
+
+QCoro::Task<void> PageState::driveVoid(Guard guard, QCoro::Task<void> work, std::function<void()> apply,
+                                       std::function<void(QString)> failed)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(work);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    if (failure) {
+        settle(guard, failure, failed, true);
+        co_return;
+    }
+    succeed(guard);
+    if (apply)
+        apply();
+}

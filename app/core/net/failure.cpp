@@ -1,0 +1,20 @@
+#include "core/net/failure.h"
+
+#include "core/net/api_exception.h"
+
+QString failureCode(std::exception_ptr failure)
+{
+    if (!failure)
+        return QStringLiteral("unknown");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return e.error();
+    } catch (const MalformedAnswer &) {
+        return QStringLiteral("invalid_response");
+    } catch (const TransferFailed &) {
+        return QStringLiteral("network");
+    } catch (...) {
+        return QStringLiteral("unknown");
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The error code that errorText shows for any failure of a request or of
+// the work around it: an ApiException gives its own code, an answer that
+// does not have its record's shape "invalid_response", a transfer that
+// broke off after the headers "network", anything else "unknown". Pages
+// hand every failure here instead of writing their own catch ladders.
+QString failureCode(std::exception_ptr failure);

@@ -1,0 +1,21 @@
+import QtQuick
+import Orvelo.Core
+
+// A list of choices (`args.options`) under the title: the request's
+// answer is the index of the chosen one. The first choice has the focus.
+DialogFrame {
+    id: sheet
+
+    Repeater {
+        model: sheet.args.options || []
+        TextButton {
+            required property int index
+            required property string modelData
+            objectName: "sheetOption-" + index
+            width: parent ? parent.width : implicitWidth
+            text: modelData
+            focus: index === 0
+            onClicked: sheet.answer(index)
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <chrono>
+
+// An engine's start-up choices; the defaults are the application's. Tests
+// ask for the null outputs and shorter waits.
+struct MpvSettings
+{
+    QString audioOutput; // libmpv "ao"; empty: libmpv's own choice
+    QString videoOutput; // libmpv "vo" where videoOutputFor leaves it open; empty: "libmpv"
+    // How long the first open waits for a shown view's render context.
+    std::chrono::milliseconds outputWait{3000};
+    // How long a released player may take to quit before it is destroyed
+    // regardless (in the background).
+    std::chrono::milliseconds quitGrace{3000};
+    // Start-up options set after the engine's own, from code only (never
+    // server text); tests use them to make libmpv's start-up slow.
+    QList<QPair<QByteArray, QByteArray>> extraOptions;
+};

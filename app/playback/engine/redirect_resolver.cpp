@@ -1,0 +1,80 @@
+#include "playback/engine/redirect_resolver.h"
+
+#include "core/net/origin.h"
+#include "playback/engine/latch.h"
+#include "playback/engine/turn_queue.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+std::chrono::milliseconds RedirectResolver::timeout{20000};
+
+RedirectResolver::RedirectResolver(std::shared_ptr<TurnQueue> turns) : m_turns(std::move(turns)) {}
+
+RedirectResolver::~RedirectResolver() = default;
+
+QNetworkAccessManager &RedirectResolver::manager()
+{
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    return *m_manager;
+}
+
+QCoro::Task<RedirectResolver::Result> RedirectResolver::resolve(QUrl url, MpvHeaders headers)
+{
+    const auto turns = m_turns;
+    const QUrl origin = url;
+    QUrl current = url;
+    for (int hop = 0;; ++hop) {
+        const std::optional<QUrl> next = co_await probe(current, headers);
+        turns->check();
+        if (!next)
+            co_return Result{hop == 0 ? Outcome::NotRedirected : Outcome::Resolved, current};
+        if (!sameOrigin(origin, *next))
+            co_return Result{Outcome::CrossOrigin, *next};
+        if (hop == maxHops)
+            co_return Result{Outcome::TooMany, *next};
+        current = *next;
+    }
+}
+
+QCoro::Task<std::optional<QUrl>> RedirectResolver::probe(QUrl url, MpvHeaders headers)
+{
+    const auto turns = m_turns;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(int(timeout.count()));
+    // Only ever called for the stream's own origin (resolve() stops before
+    // any other), so the headers may go along.
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    request.setRawHeader("Range", "bytes=0-0");
+
+    QPointer<QNetworkReply> reply = manager().get(request);
+    auto answered = std::make_shared<Latch>();
+    const auto release = [answered] { answered->release(); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, release);
+    QObject::connect(reply, &QNetworkReply::finished, reply, release);
+    QObject::connect(reply, &QObject::destroyed, release);
+    co_await answered->wait();
+
+    std::optional<QUrl> location;
+    if (reply && !turns->disposed()) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray target = reply->rawHeader("Location");
+        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307
+                              || status == 308;
+        if (redirect && !target.isEmpty())
+            location = url.resolved(QUrl::fromEncoded(target));
+    }
+    if (reply) {
+        reply->disconnect();
+        reply->abort();
+        reply->deleteLater();
+    }
+    turns->check();
+    co_return location;
+}

@@ -1,0 +1,340 @@
+// The page-state kit: failures become the codes errorText shows, only the
+// newest query of a living page is applied, dialogs are awaited and
+// answered without QML, pages are opened by name, and a failure that
+// escapes launched work is reported with its type.
+#include "core/nav/completion.h"
+#include "core/nav/dialog_service.h"
+#include "core/nav/launch.h"
+#include "core/nav/page_registry.h"
+#include "core/nav/page_state.h"
+#include "core/net/api_exception.h"
+#include "core/net/failure.h"
+#include "main/app_main.h"
+#include "scripted_dialogs.h"
+#include "task_wait.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A request whose answer the test gives: a number, or a string naming the
+// failure to throw.
+QCoro::Task<int> answerOf(std::shared_ptr<Completion> gate)
+{
+    const QVariant answer = co_await Completion::wait(gate);
+    if (answer.userType() == QMetaType::QString) {
+        const QString failure = answer.toString();
+        if (failure == QLatin1String("malformed"))
+            throw MalformedAnswer(QStringLiteral("not a record"));
+        throw ApiException(403, failure);
+    }
+    co_return answer.toInt();
+}
+
+void turn()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Applied
+{
+    QList<int> values;
+    QStringList failures;
+};
+
+void loadInto(PageState &page, std::shared_ptr<Completion> gate, std::shared_ptr<Applied> applied)
+{
+    page.load<int>(
+        answerOf(gate), [applied](int value) { applied->values.append(value); },
+        [applied](const QString &code) { applied->failures.append(code); });
+}
+
+QCoro::Task<QVariant> awaitDialog(QString kind)
+{
+    co_return co_await DialogService::instance()->open(kind, {});
+}
+
+// Follows a dialog's request in the background.
+struct Outcome
+{
+    bool done = false;
+    QVariant result;
+};
+
+QCoro::Task<void> follow(QCoro::Task<QVariant> task, std::shared_ptr<Outcome> outcome)
+{
+    outcome->result = co_await std::move(task);
+    outcome->done = true;
+}
+
+std::shared_ptr<Outcome> track(QCoro::Task<QVariant> &&task)
+{
+    auto outcome = std::make_shared<Outcome>();
+    follow(std::move(task), outcome);
+    return outcome;
+}
+
+} // namespace
+
+// A dialog's model that answers its request itself.
+class AnsweringModel : public QObject
+{
+    Q_OBJECT
+
+Q_SIGNALS:
+    void finished(const QVariant &result);
+};
+
+class TestPageKit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failureCodes_data();
+    void failureCodes();
+    void onlyTheNewestAnswerIsApplied();
+    void aFailureBecomesTheErrorOnlyWhileNewest();
+    void aGoneOrMovedOnPageAppliesNothing();
+    void loadsBesideEachOther();
+    void dialogsAreAwaitedAndAnswered();
+    void aDialogModelAnswersAndGoesAway();
+    void withoutAHostADialogEndsAtOnce();
+    void everyRegisteredPageLoads();
+    void launchReportsAnUnexpectedFailureWithItsType();
+};
+
+void TestPageKit::failureCodes_data()
+{
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("server refusal") << std::make_exception_ptr(ApiException(403, QStringLiteral("invalid_pin")))
+                                    << "invalid_pin";
+    QTest::newRow("no answer") << std::make_exception_ptr(ApiException(0, QStringLiteral("network"))) << "network";
+    QTest::newRow("malformed answer") << std::make_exception_ptr(MalformedAnswer(QStringLiteral("x")))
+                                      << "invalid_response";
+    QTest::newRow("broken transfer") << std::make_exception_ptr(TransferFailed(QStringLiteral("x"))) << "network";
+    QTest::newRow("anything else") << std::make_exception_ptr(std::runtime_error("x")) << "unknown";
+    QTest::newRow("not even an exception") << std::make_exception_ptr(42) << "unknown";
+}
+
+void TestPageKit::failureCodes()
+{
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, code);
+    QCOMPARE(failureCode(failure), code);
+}
+
+void TestPageKit::onlyTheNewestAnswerIsApplied()
+{
+    PageState page;
+    auto applied = std::make_shared<Applied>();
+    auto first = Completion::make();
+    auto second = Completion::make();
+    loadInto(page, first, applied);
+    QVERIFY(page.busy());
+    loadInto(page, second, applied);
+    second->complete(2);
+    turn();
+    QCOMPARE(applied->values, QList<int>{2});
+    QVERIFY(!page.busy());
+    // The older answer arrives late: nothing changes, not even busy.
+    first->complete(1);
+    turn();
+    QCOMPARE(applied->values, QList<int>{2});
+    QVERIFY(!page.busy());
+
+    // The other way round: the late answer of the newer query still wins,
+    // and the page stays busy until it came.
+    auto third = Completion::make();
+    auto fourth = Completion::make();
+    loadInto(page, third, applied);
+    loadInto(page, fourth, applied);
+    third->complete(3);
+    turn();
+    QVERIFY(page.busy());
+    fourth->complete(4);
+    turn();
+    QCOMPARE(applied->values, (QList<int>{2, 4}));
+    QVERIFY(!page.busy());
+}
+
+void TestPageKit::aFailureBecomesTheErrorOnlyWhileNewest()
+{
+    PageState page;
+    auto applied = std::make_shared<Applied>();
+    auto refused = Completion::make();
+    loadInto(page, refused, applied);
+    refused->complete(QStringLiteral("forbidden"));
+    turn();
+    QCOMPARE(page.error(), "forbidden");
+    QCOMPARE(applied->failures, QStringList{"forbidden"});
+    QVERIFY(!page.busy());
+
+    // A new query clears the error; a stale failure does not set it again.
+    auto stale = Completion::make();
+    auto fresh = Completion::make();
+    loadInto(page, stale, applied);
+    QCOMPARE(page.error(), QString());
+    loadInto(page, fresh, applied);
+    stale->complete(QStringLiteral("malformed"));
+    fresh->complete(7);
+    turn();
+    QCOMPARE(page.error(), QString());
+    QCOMPARE(applied->failures, QStringList{"forbidden"});
+    QCOMPARE(applied->values, QList<int>{7});
+}
+
+void TestPageKit::aGoneOrMovedOnPageAppliesNothing()
+{
+    auto applied = std::make_shared<Applied>();
+    auto gate = Completion::make();
+    {
+        PageState page;
+        loadInto(page, gate, applied);
+    }
+    gate->complete(1);
+    turn();
+    QVERIFY(applied->values.isEmpty());
+
+    // The guard of a coroutine: stale once a newer query began or the page
+    // is gone.
+    auto page = std::make_unique<PageState>();
+    const PageState::Guard first = page->begin();
+    QVERIFY(first);
+    const PageState::Guard second = page->begin();
+    QVERIFY(!first);
+    QVERIFY(second);
+    QVERIFY(page->current());
+    page.reset();
+    QVERIFY(!second);
+    QCOMPARE(second.page(), nullptr);
+}
+
+void TestPageKit::loadsBesideEachOther()
+{
+    PageState page;
+    QList<int> values;
+    QStringList failures;
+    auto a = Completion::make();
+    auto b = Completion::make();
+    auto c = Completion::make();
+    const auto apply = [&values](int value) { values.append(value); };
+    page.loadBeside<int>(answerOf(a), apply);
+    page.loadBeside<int>(answerOf(b), apply, [&failures](const QString &code) { failures.append(code); });
+    QVERIFY(!page.busy());
+    b->complete(QStringLiteral("malformed"));
+    a->complete(1);
+    turn();
+    QCOMPARE(values, QList<int>{1});
+    QCOMPARE(failures, QStringList{"invalid_response"});
+    QCOMPARE(page.error(), QString()); // side loads leave the page's error alone
+    // A new query makes them stale.
+    page.loadBeside<int>(answerOf(c), apply);
+    page.begin();
+    c->complete(3);
+    turn();
+    QCOMPARE(values, QList<int>{1});
+}
+
+void TestPageKit::dialogsAreAwaitedAndAnswered()
+{
+    fixtures::ScriptedDialogs dialogs;
+    DialogService *service = DialogService::instance();
+
+    dialogs.answerNext(1);
+    QCOMPARE(fixtures::wait(service->sheet(QStringLiteral("Sort by"), {"Name", "Year"})), std::optional<int>(1));
+    QCOMPARE(dialogs.last().kind, "sheet");
+    QCOMPARE(dialogs.last().args.value("title"), "Sort by");
+    QCOMPARE(dialogs.last().args.value("options").toStringList(), (QStringList{"Name", "Year"}));
+
+    // An index the sheet does not have, and a dismissed sheet: no choice.
+    dialogs.answerNext(5);
+    QCOMPARE(fixtures::wait(service->sheet(QStringLiteral("t"), {"a"})), std::nullopt);
+    dialogs.answerNext(QVariant());
+    QCOMPARE(fixtures::wait(service->sheet(QStringLiteral("t"), {"a"})), std::nullopt);
+
+    dialogs.answerNext(true);
+    QVERIFY(fixtures::wait(service->question("Remove?", "It goes for good.", "Remove", "Keep")));
+    QCOMPARE(dialogs.last().args.value("accept"), "Remove");
+    QCOMPARE(dialogs.last().args.value("decline"), "Keep");
+    dialogs.answerNext(QVariant());
+    QVERIFY(!fixtures::wait(service->question("Remove?", "", "Remove", "Keep")));
+
+    dialogs.answerNext(QStringLiteral("Living room"));
+    QCOMPARE(fixtures::wait(service->textInput("Name", "Device name", "PC", "Save", "Cancel")),
+             std::optional<QString>("Living room"));
+    QCOMPARE(dialogs.last().args.value("text"), "PC");
+    dialogs.answerNext(QVariant());
+    QCOMPARE(fixtures::wait(service->textInput("Name", "Device name", "PC", "Save", "Cancel")), std::nullopt);
+
+    // dismissAll ends what is open, without an answer.
+    auto open = track(awaitDialog(QStringLiteral("question")));
+    turn();
+    QCOMPARE(service->openCount(), 1);
+    service->dismissAll();
+    turn();
+    QVERIFY(open->done);
+    QVERIFY(!open->result.isValid());
+    QCOMPARE(service->openCount(), 0);
+}
+
+void TestPageKit::aDialogModelAnswersAndGoesAway()
+{
+    fixtures::ScriptedDialogs dialogs;
+    auto *model = new AnsweringModel;
+    QPointer<QObject> watch(model);
+    auto open = track(DialogService::instance()->open(QStringLiteral("profilePin"), {}, model));
+    turn();
+    QCOMPARE(dialogs.last().model, model);
+    Q_EMIT model->finished(true);
+    turn();
+    QVERIFY(open->done);
+    QCOMPARE(open->result, QVariant(true));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watch);
+}
+
+void TestPageKit::withoutAHostADialogEndsAtOnce()
+{
+    // No window and no script listens: nobody can answer, so nobody waits.
+    const QVariant answer = fixtures::wait(DialogService::instance()->open(QStringLiteral("question"), {}));
+    QVERIFY(!answer.isValid());
+    QCOMPARE(DialogService::instance()->openCount(), 0);
+}
+
+void TestPageKit::everyRegisteredPageLoads()
+{
+    QQmlEngine engine;
+    registerOrveloQml(&engine);
+    const QStringList names = PageRegistry::instance()->names();
+    QVERIFY(names.contains("home"));
+    QVERIFY(names.contains("notifications"));
+    for (const QString &name : names) {
+        QQmlComponent component(&engine, PageRegistry::instance()->url(name));
+        QVERIFY2(component.isReady(), qPrintable(name + ": " + component.errorString()));
+    }
+    QTest::ignoreMessage(QtWarningMsg, "No page is named \"no-such-page\"");
+    QVERIFY(PageRegistry::instance()->url(QStringLiteral("no-such-page")).isEmpty());
+}
+
+void TestPageKit::launchReportsAnUnexpectedFailureWithItsType()
+{
+    QStringList reported;
+    setUnexpectedFailureHandler([&reported](const QString &description) { reported.append(description); });
+    auto gate = Completion::make();
+    launch(answerOf(gate));
+    gate->complete(QStringLiteral("malformed"));
+    turn();
+    setUnexpectedFailureHandler([](const QString &description) {
+        qFatal("Unexpected failure of background work: %s", qPrintable(description));
+    });
+    QCOMPARE(reported, QStringList{"MalformedAnswer: malformed answer: not a record"});
+    QCOMPARE(describeFailure(std::make_exception_ptr(std::runtime_error("boom"))), "std::runtime_error: boom");
+}
+
+QTEST_MAIN(TestPageKit)
+#include "test_page_kit.moc"
