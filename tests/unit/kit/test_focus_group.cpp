@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTest::newRow("focused first") << 0 << false;
         QTest::newRow("focused last") << 2 << false;
         QTest::newRow("no focus") << -1 << false;
-        QTest::newRow("focused in an inner group") << 1 << true;
+        QTest::newRow("no focus, inner group") << -1 << true;
     }
 
     void destroyWithChildren()
