@@ -5,6 +5,14 @@ FocusGroup::FocusGroup(QQuickItem *parent) : QQuickItem(parent)
     connect(this, &QQuickItem::childrenRectChanged, this, &FocusGroup::followChildren);
 }
 
+FocusGroup::~FocusGroup()
+{
+    // QQuickItem's destructor lets the children go after this one has run,
+    // and each child that leaves changes childrenRect: stop following it
+    // while this is still a FocusGroup.
+    disconnect(this, &QQuickItem::childrenRectChanged, this, &FocusGroup::followChildren);
+}
+
 void FocusGroup::componentComplete()
 {
     QQuickItem::componentComplete();

@@ -15,6 +15,7 @@ class FocusGroup : public QQuickItem
 
 public:
     explicit FocusGroup(QQuickItem *parent = nullptr);
+    ~FocusGroup() override;
 
 protected:
     void componentComplete() override;

@@ -18,26 +18,6 @@
 
 namespace {
 
-// Runs a push to its end in the background and records its result.
-struct Outcome
-{
-    bool done = false;
-    QVariant result;
-};
-
-QCoro::Task<void> follow(QCoro::Task<QVariant> task, std::shared_ptr<Outcome> outcome)
-{
-    outcome->result = co_await std::move(task);
-    outcome->done = true;
-}
-
-std::shared_ptr<Outcome> track(QCoro::Task<QVariant> &&task)
-{
-    auto outcome = std::make_shared<Outcome>();
-    follow(std::move(task), outcome);
-    return outcome;
-}
-
 void settle()
 {
     // The caller resumes after the pop, from the event loop.
@@ -139,14 +119,14 @@ void TestNavigator::pushCompletesWhenPopped()
 {
     QSignalSpy pushed(m_navigator.get(), &Navigator::pushed);
     QSignalSpy poppedTo(m_navigator.get(), &Navigator::poppedTo);
-    const auto a = track(m_navigator->push(page({{"label", "a"}}), nullptr));
+    const auto a = fixtures::track(m_navigator->push(page({{"label", "a"}}), nullptr));
     QPointer<QQuickItem> first = m_navigator->top();
     QVERIFY(first);
     QCOMPARE(first->property("label").toString(), QStringLiteral("a"));
     QCOMPARE(pushed.size(), 1);
     QCOMPARE(pushed.at(0).at(0).value<QQuickItem *>(), first.data());
 
-    const auto b = track(m_navigator->push(page({{"label", "b"}}), first));
+    const auto b = fixtures::track(m_navigator->push(page({{"label", "b"}}), first));
     QPointer<QQuickItem> second = m_navigator->top();
     QCOMPARE(m_navigator->depth(), 2);
     settle();
@@ -173,9 +153,9 @@ void TestNavigator::pushCompletesWhenPopped()
 
 void TestNavigator::replaceCompletesTheReplacedPage()
 {
-    const auto a = track(m_navigator->push(page({{"label", "a"}}), nullptr));
+    const auto a = fixtures::track(m_navigator->push(page({{"label", "a"}}), nullptr));
     QSignalSpy replaced(m_navigator.get(), &Navigator::replaced);
-    const auto b = track(m_navigator->replace(page({{"label", "b"}}), nullptr, QStringLiteral("next"), false));
+    const auto b = fixtures::track(m_navigator->replace(page({{"label", "b"}}), nullptr, QStringLiteral("next"), false));
     QCOMPARE(m_navigator->depth(), 1);
     QCOMPARE(m_navigator->top()->property("label").toString(), QStringLiteral("b"));
     QCOMPARE(replaced.size(), 1);
@@ -196,9 +176,9 @@ void TestNavigator::popToFirstCompletesEveryPage()
     m_navigator->attach(&view, &firstPage);
     QCOMPARE(m_navigator->depth(), 1);
     QList<QString> order;
-    QList<std::shared_ptr<Outcome>> outcomes;
+    QList<std::shared_ptr<fixtures::Outcome>> outcomes;
     for (const char *label : {"a", "b", "c"})
-        outcomes.append(track(m_navigator->push(page({{"label", label}}), nullptr)));
+        outcomes.append(fixtures::track(m_navigator->push(page({{"label", label}}), nullptr)));
     QCOMPARE(m_navigator->depth(), 4);
     QSignalSpy poppedTo(m_navigator.get(), &Navigator::poppedTo);
     m_navigator->popToFirst();
@@ -356,7 +336,7 @@ void TestNavigator::apiOfWithoutScopeOrServer()
 
 void TestNavigator::goBackClosesDialogsFirst()
 {
-    const auto a = track(m_navigator->push(page(), nullptr));
+    const auto a = fixtures::track(m_navigator->push(page(), nullptr));
     int closedFirst = 0;
     int closedSecond = 0;
     QObject first;

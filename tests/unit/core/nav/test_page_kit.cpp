@@ -58,26 +58,6 @@ QCoro::Task<QVariant> awaitDialog(QString kind)
     co_return co_await DialogService::instance()->open(kind, {});
 }
 
-// Follows a dialog's request in the background.
-struct Outcome
-{
-    bool done = false;
-    QVariant result;
-};
-
-QCoro::Task<void> follow(QCoro::Task<QVariant> task, std::shared_ptr<Outcome> outcome)
-{
-    outcome->result = co_await std::move(task);
-    outcome->done = true;
-}
-
-std::shared_ptr<Outcome> track(QCoro::Task<QVariant> &&task)
-{
-    auto outcome = std::make_shared<Outcome>();
-    follow(std::move(task), outcome);
-    return outcome;
-}
-
 } // namespace
 
 // A dialog's model that answers its request itself.
@@ -272,7 +252,7 @@ void TestPageKit::dialogsAreAwaitedAndAnswered()
     QCOMPARE(fixtures::wait(service->textInput("Name", "Device name", "PC", "Save", "Cancel")), std::nullopt);
 
     // dismissAll ends what is open, without an answer.
-    auto open = track(awaitDialog(QStringLiteral("question")));
+    auto open = fixtures::track(awaitDialog(QStringLiteral("question")));
     turn();
     QCOMPARE(service->openCount(), 1);
     service->dismissAll();
@@ -287,7 +267,7 @@ void TestPageKit::aDialogModelAnswersAndGoesAway()
     fixtures::ScriptedDialogs dialogs;
     auto *model = new AnsweringModel;
     QPointer<QObject> watch(model);
-    auto open = track(DialogService::instance()->open(QStringLiteral("profilePin"), {}, model));
+    auto open = fixtures::track(DialogService::instance()->open(QStringLiteral("profilePin"), {}, model));
     turn();
     QCOMPARE(dialogs.last().model, model);
     Q_EMIT model->finished(true);
