@@ -44,6 +44,19 @@ Kit.FocusGroup {
 })";
 }
 
+// An item by name among the visual descendants (a Repeater's delegates are
+// not QObject children of anything).
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestFocusGroup : public QObject
@@ -88,6 +101,7 @@ private Q_SLOTS:
         QTest::newRow("focused last") << 2 << false;
         QTest::newRow("no focus") << -1 << false;
         QTest::newRow("no focus, inner group") << -1 << true;
+        QTest::newRow("focused, inner group") << 1 << true;
     }
 
     void destroyWithChildren()
@@ -107,7 +121,9 @@ private Q_SLOTS:
 
         QList<QPointer<QQuickItem>> elements;
         for (int i = 0; i < 3; ++i)
-            elements << group->findChild<QQuickItem *>(u"e"_s + QString::number(i));
+            elements << findItem(group, u"e"_s + QString::number(i));
+        for (const auto &item : std::as_const(elements))
+            QVERIFY(item);
         if (focused >= 0) {
             elements[focused]->forceActiveFocus();
             QCOMPARE(window.activeFocusItem(), elements[focused].data());
@@ -120,7 +136,7 @@ private Q_SLOTS:
         QSignalSpy height(group, &QQuickItem::implicitHeightChanged);
         std::optional<QSignalSpy> innerWidth;
         if (nested)
-            innerWidth.emplace(group->findChild<QQuickItem *>(u"inner"_s), &QQuickItem::implicitWidthChanged);
+            innerWidth.emplace(findItem(group, u"inner"_s), &QQuickItem::implicitWidthChanged);
         delete group;
 
         QCOMPARE(width.count(), 0);
