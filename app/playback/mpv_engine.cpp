@@ -199,33 +199,38 @@ void MpvEngine::renderContextChanged(bool created)
 QCoro::Task<void> MpvEngine::restoreVideo()
 {
     const auto turns = m_turns;
-    // A view draws again: choose the file's video track (the one chosen
-    // before, else its first picture that is no cover) so that its chain is
-    // built for the new render context.
-    co_await turns->enter();
-    Turn turn(turns);
-    Reply reply = co_await m_requests->setProperty(QStringLiteral("audio-display"),
-                                       QStringLiteral("embedded-first"));
-    turns->check();
-    Reply tracks = co_await m_requests->getProperty(QStringLiteral("track-list"));
-    turns->check();
-    QString chosen;
-    const QJsonArray list = QJsonDocument::fromJson(tracks.value.toString().toUtf8()).array();
-    for (const QJsonValue &value : list) {
-        const QJsonObject track = value.toObject();
-        if (track.value(QStringLiteral("type")).toString() != QLatin1String("video"))
-            continue;
-        const QString id = QString::number(track.value(QStringLiteral("id")).toInteger());
-        if (id == m_lastVideoTrack) {
-            chosen = id;
-            break;
+    // Started without waiting: an engine released meanwhile ends it, which
+    // is no fault.
+    try {
+        // A view draws again: choose the file's video track (the one chosen
+        // before, else its first picture that is no cover) so that its chain is
+        // built for the new render context.
+        co_await turns->enter();
+        Turn turn(turns);
+        Reply reply =
+            co_await m_requests->setProperty(QStringLiteral("audio-display"), QStringLiteral("embedded-first"));
+        turns->check();
+        Reply tracks = co_await m_requests->getProperty(QStringLiteral("track-list"));
+        turns->check();
+        QString chosen;
+        const QJsonArray list = QJsonDocument::fromJson(tracks.value.toString().toUtf8()).array();
+        for (const QJsonValue &value : list) {
+            const QJsonObject track = value.toObject();
+            if (track.value(QStringLiteral("type")).toString() != QLatin1String("video"))
+                continue;
+            const QString id = QString::number(track.value(QStringLiteral("id")).toInteger());
+            if (id == m_lastVideoTrack) {
+                chosen = id;
+                break;
+            }
+            if (chosen.isEmpty() && !track.value(QStringLiteral("albumart")).toBool())
+                chosen = id;
         }
-        if (chosen.isEmpty() && !track.value(QStringLiteral("albumart")).toBool())
-            chosen = id;
+        if (chosen.isEmpty())
+            chosen = QStringLiteral("auto");
+        reply = co_await m_requests->setProperty(QStringLiteral("vid"), chosen);
+    } catch (const EngineDisposed &) {
     }
-    if (chosen.isEmpty())
-        chosen = QStringLiteral("auto");
-    reply = co_await m_requests->setProperty(QStringLiteral("vid"), chosen);
 }
 
 QCoro::Task<void> MpvEngine::startPlaying()
