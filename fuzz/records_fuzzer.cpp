@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Reader &read = readers().at(data[0] % readers().size());
     const QByteArray text(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     // The way Api reads an answer body.
-    const QJsonValue value = Api::tryJson(QString::fromUtf8(text));
+    const QJsonValue value = Api::tryJson(text);
     try {
         read(value);
     } catch (const MalformedAnswer &) {
