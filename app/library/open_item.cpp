@@ -6,12 +6,13 @@
 
 namespace {
 
-QVariantMap pageOf(const QString &id, const QString &title)
+// The page of one item, by its name in the page registry.
+Navigator::Page itemPage(const QString &name, const QString &id, const QString &title, QVariantMap properties = {})
 {
-    QVariantMap properties;
+    properties.insert(QStringLiteral("pageName"), name);
     properties.insert(QStringLiteral("itemId"), id);
     properties.insert(QStringLiteral("title"), title);
-    return properties;
+    return Navigator::Page::named(name, properties);
 }
 
 bool isSpokenAudio(const QString &type)
@@ -24,16 +25,12 @@ bool isSpokenAudio(const QString &type)
 
 QCoro::Task<QVariant> openPhotoAlbum(const QObject *context, QString id, QString title)
 {
-    co_return co_await Navigator::instance()->push(Navigator::Page::named(QStringLiteral("photoAlbum"),
-                                                                         pageOf(id, title)),
-                                                   context);
+    co_return co_await Navigator::instance()->push(itemPage(QStringLiteral("photoAlbum"), id, title), context);
 }
 
 QCoro::Task<QVariant> openCollection(const QObject *context, QString id, QString title)
 {
-    co_return co_await Navigator::instance()->push(Navigator::Page::named(QStringLiteral("collection"),
-                                                                         pageOf(id, title)),
-                                                   context);
+    co_return co_await Navigator::instance()->push(itemPage(QStringLiteral("collection"), id, title), context);
 }
 
 QCoro::Task<QVariant> openItem(const QObject *context, MediaCard card)
@@ -50,8 +47,8 @@ QCoro::Task<QVariant> openItem(const QObject *context, MediaCard card)
     // The item page, with the card standing on it while the details load.
     // The navigator puts a copy of the caller's scope on it (keepScope), so
     // the pages pushed from it stay on the same server.
-    QVariantMap properties = pageOf(card.id, card.title);
-    properties.insert(QStringLiteral("hero"), QVariant::fromValue(card));
-    co_return co_await Navigator::instance()->push(Navigator::Page::named(QStringLiteral("item"), properties),
+    QVariantMap hero;
+    hero.insert(QStringLiteral("hero"), QVariant::fromValue(card));
+    co_return co_await Navigator::instance()->push(itemPage(QStringLiteral("item"), card.id, card.title, hero),
                                                    context);
 }

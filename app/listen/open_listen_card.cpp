@@ -21,6 +21,7 @@ std::optional<QCoro::Task<QVariant>> openListenCard(const QObject *context, cons
         return std::nullopt;
     }
     QVariantMap properties;
+    properties.insert(QStringLiteral("pageName"), page);
     properties.insert(QStringLiteral("itemId"), id);
     properties.insert(QStringLiteral("title"), title);
     properties.insert(QStringLiteral("hero"), QVariant::fromValue(card));

@@ -5,7 +5,9 @@ import QtQuick
 // not in this build: titled with the item, and holding what it was opened
 // with.
 PendingPage {
-    // The item's id, and its card when the opener had one.
+    // The name of the page it stands for ("item", "podcast", ...), the
+    // item's id, and its card when the opener had one.
+    property string pageName
     property string itemId
     property var hero
     standalone: true
