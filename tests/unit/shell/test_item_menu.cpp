@@ -2,6 +2,7 @@
 // languages, the sheet's title, running the chosen action against the fake
 // server, and the question before a whole season is marked.
 #include "core/nav/dialog_service.h"
+#include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
 #include "core/net/api.h"
@@ -10,12 +11,16 @@
 #include "l10n/l_en.h"
 #include "l10n/l_nl.h"
 #include "l10n/l_texts.h"
+#include "main/app_main.h"
 #include "scripted_dialogs.h"
 #include "shell/itemmenu/item_menu.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QtTest>
 
 using fixtures::Reply;
@@ -61,6 +66,7 @@ private Q_SLOTS:
     void sheetTitles();
     void theMenuRunsTheChosenAction();
     void aClosedSheetOrAGoneOpenerRunsNothing();
+    void aCoveredPageRunsNothing();
     void seasonQuestion_data();
     void seasonQuestion();
     void markingASeasonAsksFirst();
@@ -288,6 +294,39 @@ void TestItemMenu::aClosedSheetOrAGoneOpenerRunsNothing()
     QVERIFY(shown->done);
     QCOMPARE(m_session->server().requests().size(), 0);
     QCOMPARE(MessageBar::instance().shown(), false);
+}
+
+void TestItemMenu::aCoveredPageRunsNothing()
+{
+    QQmlEngine engine;
+    registerOrveloQml(&engine);
+    Navigator &navigator = *Navigator::instance();
+    navigator.setEngine(&engine);
+    QQmlComponent page(&engine);
+    page.setData("import QtQuick\nItem { Item { objectName: 'tile' } }", QUrl(u"qrc:/test/Page.qml"_s));
+    fixtures::track(navigator.push(Navigator::Page(&page), nullptr));
+    QObject *tile = navigator.top()->findChild<QQuickItem *>(u"tile"_s);
+    QVERIFY(tile);
+
+    // Another page opened over the tile's page while the sheet stood.
+    fixtures::ScriptedDialogs dialogs;
+    auto shown = fixtures::track([](QObject *c, MediaCard m) -> QCoro::Task<QVariant> {
+        co_await showItemMenu(c, m);
+        co_return QVariant();
+    }(tile, card(u"m1"_s, u"Movie"_s)));
+    fixtures::track(navigator.push(Navigator::Page(&page), nullptr));
+    dialogs.finish(0);
+    QTest::qWait(20);
+    QVERIFY(shown->done);
+    QCOMPARE(m_session->server().requests().size(), 0);
+
+    // Back on the tile's page, the menu works.
+    navigator.pop();
+    dialogs.answerNext(0);
+    fixtures::wait(showItemMenu(tile, card(u"m1"_s, u"Movie"_s)));
+    QCOMPARE(m_session->server().count("POST", "/api/items/m1/watched"), 1);
+    navigator.pop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestItemMenu::seasonQuestion_data()
