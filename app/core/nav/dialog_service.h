@@ -55,8 +55,9 @@ public:
 
     QCoro::Task<QVariant> open(QString kind, QVariantMap args, QObject *model = nullptr);
 
-    // A list of choices under a title: the index of the chosen one, or none.
-    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options);
+    // A list of choices under a title, each optionally with an icon (a
+    // glyph name of the icon font): the index of the chosen one, or none.
+    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options, QStringList icons = {});
     // A question with an accepting and a declining button (the callers'
     // texts): true only when the user accepted.
     QCoro::Task<bool> question(QString title, QString text, QString accept, QString decline);

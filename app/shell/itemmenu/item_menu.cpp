@@ -148,6 +148,25 @@ QString itemActionLabel(const L &l, const MediaCard &card, ItemAction action)
     return {};
 }
 
+QString itemActionIcon(ItemAction action)
+{
+    switch (action) {
+    case ItemAction::Watched:
+        return QStringLiteral("check_circle");
+    case ItemAction::Unwatched:
+        return QStringLiteral("remove_done");
+    case ItemAction::Details:
+        return QStringLiteral("info");
+    case ItemAction::GoToShow:
+        return QStringLiteral("tv");
+    case ItemAction::Watchlist:
+        return QStringLiteral("bookmark_add");
+    case ItemAction::HideContinue:
+        return QStringLiteral("visibility_off");
+    }
+    return {};
+}
+
 QString itemMenuTitle(const MediaCard &card)
 {
     if (!card.isEpisode())
@@ -167,15 +186,18 @@ QCoro::Task<void> showItemMenu(QObject *context, MediaCard card, bool resumable,
         co_return;
     const L &l = L::of();
     QStringList labels;
-    for (const ItemAction action : actions)
+    QStringList icons;
+    for (const ItemAction action : actions) {
         labels.append(itemActionLabel(l, card, action));
+        icons.append(itemActionIcon(action));
+    }
 
     // The action runs only while the menu's opener exists and its page is
     // still the one on top.
     const QPointer<QObject> opener(context);
     QQuickItem *openerPage = pageOf(context);
     const QPointer<QQuickItem> page(openerPage);
-    const std::optional<int> chosen = co_await DialogService::instance()->sheet(itemMenuTitle(card), labels);
+    const std::optional<int> chosen = co_await DialogService::instance()->sheet(itemMenuTitle(card), labels, icons);
     if (!chosen || !opener)
         co_return;
     if (openerPage && (!page || Navigator::instance()->top() != page))

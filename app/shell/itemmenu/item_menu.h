@@ -20,6 +20,8 @@ enum class ItemAction { Watched, Unwatched, Details, GoToShow, Watchlist, HideCo
 QList<ItemAction> itemActions(const MediaCard &card, bool linked, bool resumable, bool details = false);
 // The label of an action for a card in `l`'s language.
 QString itemActionLabel(const L &l, const MediaCard &card, ItemAction action);
+// The glyph of an action in the icon font.
+QString itemActionIcon(ItemAction action);
 // The title of a card's menu: for an episode the show title, the episode
 // code and the title (those that are there, joined by " · "), else the
 // title.

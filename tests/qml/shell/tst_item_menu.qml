@@ -79,6 +79,7 @@ TestCase {
         compare(find(sheet.contentItem, "dialogTitle").text, "Heat")
         const first = find(sheet.contentItem, "sheetOption-0")
         compare(first.text, "Mark as watched")
+        compare(first.iconName, "check_circle")
         compare(find(sheet.contentItem, "sheetOption-4").text, "Remove from Continue watching")
         tryVerify(() => first.activeFocus, 3000)
         compare(DialogService.openCount, 1)
