@@ -113,13 +113,16 @@ QCoro::Task<std::optional<int>> DialogService::sheet(QString title, QStringList 
     co_return index;
 }
 
-QCoro::Task<bool> DialogService::question(QString title, QString text, QString accept, QString decline)
+QCoro::Task<bool> DialogService::question(QString title, QString text, QString accept, QString decline,
+                                          QString icon)
 {
     QVariantMap args;
     args.insert(QStringLiteral("title"), title);
     args.insert(QStringLiteral("text"), text);
     args.insert(QStringLiteral("accept"), accept);
     args.insert(QStringLiteral("decline"), decline);
+    if (!icon.isEmpty())
+        args.insert(QStringLiteral("icon"), icon);
     const QVariant answer = co_await open(QString::fromLatin1(questionKind), args);
     co_return answer.userType() == QMetaType::Bool && answer.toBool();
 }

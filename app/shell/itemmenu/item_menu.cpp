@@ -253,7 +253,7 @@ QCoro::Task<bool> confirmSeasonWatched(QObject *context, QString seasonName, boo
         l.countText(episodes, l.text(QStringLiteral("markSeasonZero")), l.text(QStringLiteral("markSeasonOne")),
                     l.text(QStringLiteral("markSeasonOther")));
     co_return co_await DialogService::instance()->question(title, text.arg(lead, seasonName), accept,
-                                                           l.text(QStringLiteral("cancel")));
+                                                           l.text(QStringLiteral("cancel")), QStringLiteral("warning"));
 }
 
 void installItemMenu()

@@ -390,6 +390,7 @@ void TestItemMenu::seasonQuestion()
     QCOMPARE(dialogs.last().args.value(u"text"_s).toString(), text);
     QCOMPARE(dialogs.last().args.value(u"accept"_s).toString(), accept);
     QCOMPARE(dialogs.last().args.value(u"decline"_s).toString(), decline);
+    QCOMPARE(dialogs.last().args.value(u"icon"_s).toString(), u"warning"_s);
 
     // Declining and closing both count as no.
     dialogs.answerNext(false);
