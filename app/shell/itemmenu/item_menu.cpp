@@ -171,12 +171,13 @@ QString itemMenuTitle(const MediaCard &card)
 {
     if (!card.isEpisode())
         return card.title;
-    QStringList parts;
-    for (const std::optional<QString> &part : {card.showTitle, card.episodeCode(), std::optional<QString>(card.title)}) {
+    const std::optional<QString> parts[] = {card.showTitle, card.episodeCode(), card.title};
+    QStringList present;
+    for (const std::optional<QString> &part : parts) {
         if (part && !part->isEmpty())
-            parts.append(*part);
+            present.append(*part);
     }
-    return parts.join(QStringLiteral(" · "));
+    return present.join(QStringLiteral(" · "));
 }
 
 QCoro::Task<void> showItemMenu(QObject *context, MediaCard card, bool resumable, bool details)
@@ -243,7 +244,8 @@ QCoro::Task<bool> confirmSeasonWatched(QObject *context, QString seasonName, boo
     QString text;
     if (watched) {
         title = l.text(QStringLiteral("markSeasonWatchedTitle"));
-        text = episodes == 1 ? l.text(QStringLiteral("seasonWatchedTextOne")) : l.text(QStringLiteral("seasonWatchedText"));
+        text = episodes == 1 ? l.text(QStringLiteral("seasonWatchedTextOne"))
+                             : l.text(QStringLiteral("seasonWatchedText"));
     } else {
         title = l.text(QStringLiteral("markSeasonUnwatchedTitle"));
         text = episodes == 1 ? l.text(QStringLiteral("seasonUnwatchedTextOne"))
