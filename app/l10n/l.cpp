@@ -61,3 +61,8 @@ QString L::plural(qint64 count, const QString &one, const QString &other) const
 {
     return plural(count) == Plural::One ? one : other.arg(count);
 }
+
+QString L::countText(qint64 count, const QString &zero, const QString &one, const QString &other) const
+{
+    return count == 0 ? zero : plural(count, one, other);
+}

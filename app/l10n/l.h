@@ -49,6 +49,10 @@ public:
     // replacement of withdrawn codes.
     static QString languageCode(const QString &locale);
 
+    // The text for a count with an explicit zero form: `zero` at 0, else
+    // `one` or `other` (with %1 set to the count) by the plural rules.
+    QString countText(qint64 count, const QString &zero, const QString &one, const QString &other) const;
+
 protected:
     enum class Plural { One, Other };
     // The plural form of a count in this language: one exactly at 1, other

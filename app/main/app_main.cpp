@@ -8,6 +8,7 @@
 #include "core/artwork/image_provider.h"
 #include "core/nav/launch.h"
 #include "core/session/prefs.h"
+#include "shell/itemmenu/item_menu.h"
 #include "core/session/session.h"
 #include "core/style/theme_text.h"
 #include "engine/engine_context.h"
@@ -35,6 +36,7 @@ void registerOrveloQml(QQmlEngine *engine)
     }();
     Q_UNUSED(registered);
     registerAppPages();
+    installItemMenu();
     engine->addImportPath(QStringLiteral("qrc:/"));
     ImageProvider::install(engine);
 }

@@ -13,6 +13,12 @@ void registerAppPages()
         const char *file;
     } pages[] = {
         {"pending", "PendingPage.qml"},
+        // The pages of one item; a stand-in each until they are built.
+        {"item", "StandInPage.qml"},
+        {"photoAlbum", "StandInPage.qml"},
+        {"collection", "StandInPage.qml"},
+        {"podcast", "StandInPage.qml"},
+        {"audiobook", "StandInPage.qml"},
         {"home", "HomeScreen.qml"},
         {"search", "SearchScreen.qml"},
         {"watchlist", "WatchlistScreen.qml"},

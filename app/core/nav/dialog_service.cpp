@@ -99,11 +99,12 @@ void DialogService::dismissAll()
 
 // The arguments are made before the await: GCC 12 miscompiles braced
 // lists of string literals inside a co_await expression.
-QCoro::Task<std::optional<int>> DialogService::sheet(QString title, QStringList options)
+QCoro::Task<std::optional<int>> DialogService::sheet(QString title, QStringList options, QStringList icons)
 {
     QVariantMap args;
     args.insert(QStringLiteral("title"), title);
     args.insert(QStringLiteral("options"), options);
+    args.insert(QStringLiteral("icons"), icons);
     const QVariant answer = co_await open(QString::fromLatin1(sheetKind), args);
     bool ok = false;
     const int index = answer.toInt(&ok);
@@ -112,13 +113,16 @@ QCoro::Task<std::optional<int>> DialogService::sheet(QString title, QStringList 
     co_return index;
 }
 
-QCoro::Task<bool> DialogService::question(QString title, QString text, QString accept, QString decline)
+QCoro::Task<bool> DialogService::question(QString title, QString text, QString accept, QString decline,
+                                          QString icon)
 {
     QVariantMap args;
     args.insert(QStringLiteral("title"), title);
     args.insert(QStringLiteral("text"), text);
     args.insert(QStringLiteral("accept"), accept);
     args.insert(QStringLiteral("decline"), decline);
+    if (!icon.isEmpty())
+        args.insert(QStringLiteral("icon"), icon);
     const QVariant answer = co_await open(QString::fromLatin1(questionKind), args);
     co_return answer.userType() == QMetaType::Bool && answer.toBool();
 }

@@ -55,11 +55,14 @@ public:
 
     QCoro::Task<QVariant> open(QString kind, QVariantMap args, QObject *model = nullptr);
 
-    // A list of choices under a title: the index of the chosen one, or none.
-    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options);
+    // A list of choices under a title, each optionally with an icon (a
+    // glyph name of the icon font): the index of the chosen one, or none.
+    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options, QStringList icons = {});
     // A question with an accepting and a declining button (the callers'
-    // texts): true only when the user accepted.
-    QCoro::Task<bool> question(QString title, QString text, QString accept, QString decline);
+    // texts), optionally headed by an icon (a glyph name of the icon font):
+    // true only when the user accepted.
+    QCoro::Task<bool> question(QString title, QString text, QString accept, QString decline,
+                               QString icon = QString());
     // One line of text under a field label, prefilled with `text`
     // (`secret` hides it while typed), with a confirming and a cancelling
     // button: the text when confirmed, none when cancelled.

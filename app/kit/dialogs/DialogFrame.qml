@@ -48,6 +48,14 @@ Popup {
             width: parent.width
             spacing: 18
 
+            // The request's icon (`args.icon`), when it has one.
+            Icon {
+                objectName: "dialogIcon"
+                visible: !!frame.args.icon
+                name: frame.args.icon || ""
+                size: 36
+                color: Ov.bulb
+            }
             Text {
                 objectName: "dialogTitle"
                 width: parent.width

@@ -1,8 +1,9 @@
 import QtQuick
 import Orvelo.Core
 
-// A list of choices (`args.options`) under the title: the request's
-// answer is the index of the chosen one. The first choice has the focus.
+// A list of choices (`args.options`, each with the icon of `args.icons`
+// when given) under the title: the request's answer is the index of the
+// chosen one. The first choice has the focus.
 DialogFrame {
     id: sheet
 
@@ -14,6 +15,7 @@ DialogFrame {
             objectName: "sheetOption-" + index
             width: parent ? parent.width : implicitWidth
             text: modelData
+            iconName: (sheet.args.icons || [])[index] || ""
             focus: index === 0
             onClicked: sheet.answer(index)
         }

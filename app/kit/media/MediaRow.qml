@@ -33,7 +33,7 @@ Column {
 
     // A tile was activated.
     signal open(var card)
-    // A tile asked for its item menu.
+    // A tile's menu gesture (the tile opens the item menu itself).
     signal menu(var card)
 
     onActionChanged: {

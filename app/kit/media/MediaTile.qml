@@ -13,8 +13,10 @@ import Orvelo.Kit
 //       wide: true                // optional: overrides the card's shape
 //       autofocus: index === 0
 //       onTap: page.open(card)
-//       onMenu: ...               // the item menu, for cards that can be marked
 //   }
+//
+// Its menu gesture opens the card's item menu when the card can be marked
+// watched (TileInfo.openMenu).
 //
 // The tile is the image's width plus 6 (the room of the focus ring).
 Pickable {
@@ -33,6 +35,7 @@ Pickable {
     radius: 18
     focusScale: 1.04
     hasMenu: info.hasMenu
+    onMenu: info.openMenu(tile)
 
     Accessible.role: Accessible.Button
     Accessible.name: info.title

@@ -1,5 +1,6 @@
 #include "kit/media/tile_info.h"
 
+#include "kit/media/tile_menu.h"
 #include "core/nav/watched.h"
 #include "l10n/l_texts.h"
 #include "kit/media/tiles.h"
@@ -60,4 +61,10 @@ void TileInfo::update()
         return;
     m_look = std::move(look);
     Q_EMIT lookChanged();
+}
+
+void TileInfo::openMenu(QObject *tile) const
+{
+    if (hasMenu())
+        TileMenu::open(tile, m_card);
 }

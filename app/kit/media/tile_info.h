@@ -75,6 +75,10 @@ public:
     QString subtitle() const { return m_look.subtitle; }
     bool hasMenu() const { return m_look.hasMenu; }
 
+    // The tile's menu gesture: opens the card's item menu (TileMenu) with
+    // `tile` as its context when the card has one.
+    Q_INVOKABLE void openMenu(QObject *tile) const;
+
 Q_SIGNALS:
     void cardChanged();
     void wideChanged();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/records/media_card.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QVariant>
+
+class QObject;
+
+// Opens a card that the user picked, by its type in lower case: "album" the
+// photo album page, "collection" the collection page, "audiobook",
+// "podcast" and "podcastepisode" the spoken-audio pages (openListenCard),
+// every other type, and a spoken-audio card that those decline, the item
+// page with the card as its hero. Pages are pushed in the nearest scope of
+// `context`, so an item picked on a linked server's row talks to that
+// server. Inside a linked server's scope spoken-audio cards open the item
+// page as well: the spoken-audio pages talk to the session's server only.
+//
+// Completes when the pushed page is closed, with that page's result.
+QCoro::Task<QVariant> openItem(const QObject *context, MediaCard card);
+
+// The photo album page of an album, in the nearest scope of `context`.
+QCoro::Task<QVariant> openPhotoAlbum(const QObject *context, QString id, QString title);
+// The collection page of a collection, in the nearest scope of `context`.
+QCoro::Task<QVariant> openCollection(const QObject *context, QString id, QString title);

@@ -1,0 +1,106 @@
+import QtQuick
+import QtTest
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+import Orvelo.Testing
+
+// The item menu of a media tile: OK held on the tile opens the sheet with
+// its first row focused; Escape closes it and runs nothing.
+TestCase {
+    id: test
+    name: "ItemMenu"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 700
+
+    Component {
+        id: rootComponent
+        OrveloApp { anchors.fill: parent }
+    }
+
+    Component {
+        id: tileComponent
+        Kit.MediaTile {
+            tileWidth: 160
+            card: ({ id: "m1", type: "Movie", title: "Heat", progress: 0.4 })
+        }
+    }
+
+    Component {
+        id: timerComponent
+        ManualHoldTimer {}
+    }
+
+    function find(parent, name) {
+        if (!parent)
+            return null
+        if (parent.objectName === name)
+            return parent
+        const lists = [parent.children, parent.resources]
+        for (const list of lists) {
+            if (!list)
+                continue
+            for (let i = 0; i < list.length; ++i) {
+                const found = find(list[i], name)
+                if (found)
+                    return found
+            }
+        }
+        if (parent.contentItem && parent.contentItem !== parent) {
+            const found = find(parent.contentItem, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function test_heldOkOpensTheSheetAndEscapeRunsNothing() {
+        sessionDriver.go(Stage.Connect)
+        const root = createTemporaryObject(rootComponent, test)
+        verify(root !== null)
+        const host = find(root, "dialogHost")
+        verify(host !== null)
+        const tile = createTemporaryObject(tileComponent, root)
+        verify(tile.hasMenu)
+        const clock = createTemporaryObject(timerComponent, test)
+        tile.holdTap.timer = clock
+        tile.forceActiveFocus()
+        verify(tile.activeFocus)
+        const changes = Watched.changes
+
+        keyPress(Qt.Key_Return)
+        compare(host.newest, null, "a short press is no menu yet")
+        clock.advance(550)
+        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        keyRelease(Qt.Key_Return)
+        const sheet = host.newest
+        compare(find(sheet.contentItem, "dialogTitle").text, "Heat")
+        const first = find(sheet.contentItem, "sheetOption-0")
+        compare(first.text, "Mark as watched")
+        compare(first.iconName, "check_circle")
+        compare(find(sheet.contentItem, "sheetOption-4").text, "Remove from Continue watching")
+        tryVerify(() => first.activeFocus, 3000)
+        compare(DialogService.openCount, 1)
+
+        keyClick(Qt.Key_Escape)
+        tryCompare(DialogService, "openCount", 0, 3000)
+        tryVerify(() => !sheet.opened, 3000)
+        wait(50)
+        compare(Watched.changes, changes)
+        compare(Kit.MessageBar.shown, false)
+    }
+
+    function test_aTileThatCannotBeMarkedHasNoMenu() {
+        sessionDriver.go(Stage.Connect)
+        const root = createTemporaryObject(rootComponent, test)
+        const tile = createTemporaryObject(tileComponent, root,
+                                           { card: { id: "c1", type: "Collection", title: "Heists" } })
+        verify(!tile.hasMenu)
+        tile.forceActiveFocus()
+        keyClick(Qt.Key_Menu)
+        wait(50)
+        compare(DialogService.openCount, 0)
+    }
+}
