@@ -224,10 +224,16 @@ QCoro::Task<void> runItemAction(QObject *context, MediaCard card, ItemAction act
         if (!confirmed)
             co_return;
     }
+    // Every failure of the request gets its message: a refusal, a broken
+    // transfer and an unreadable answer alike.
+    std::exception_ptr failure;
     try {
         co_await sendAction(api, card.id, action);
-    } catch (const ApiException &) {
-        MessageBar::instance().show(errorText(L::of(), failureCode(std::current_exception())));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        MessageBar::instance().show(errorText(L::of(), failureCode(failure)));
         co_return;
     }
     MessageBar::instance().show(doneText(L::of(), action));
