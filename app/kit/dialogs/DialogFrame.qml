@@ -11,6 +11,9 @@ Popup {
     id: frame
     property int requestId: -1
     property var args: ({})
+    // A sheet rises from the window's bottom edge instead of standing in
+    // its middle; its title takes at most two lines.
+    property bool bottomSheet: false
     default property alias content: body.data
 
     function answer(result) {
@@ -19,10 +22,17 @@ Popup {
     }
 
     parent: Overlay.overlay
-    anchors.centerIn: parent
+    anchors.centerIn: bottomSheet ? undefined : parent
+    x: bottomSheet && parent ? Math.round((parent.width - width) / 2) : 0
+    y: bottomSheet && parent ? parent.height - height : 0
+    width: bottomSheet && parent ? Math.min(parent.width, 640) : implicitWidth
     modal: true
     focus: true
     padding: 24
+    topPadding: bottomSheet ? 12 : 24
+    bottomPadding: bottomSheet ? 12 : 24
+    leftPadding: bottomSheet ? 0 : 24
+    rightPadding: bottomSheet ? 0 : 24
     closePolicy: Popup.CloseOnEscape
 
     onOpened: Navigator.addDialog(frame)
@@ -34,6 +44,15 @@ Popup {
         color: Ov.surface
         border.width: 1
         border.color: Ov.line
+        // A sheet's lower corners stand on the window's edge.
+        Rectangle {
+            visible: frame.bottomSheet
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: Ov.surface
+        }
     }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
@@ -46,7 +65,7 @@ Popup {
         Column {
             id: column
             width: parent.width
-            spacing: 18
+            spacing: frame.bottomSheet ? 0 : 18
 
             // The request's icon (`args.icon`), when it has one.
             Icon {
@@ -64,6 +83,12 @@ Popup {
                 font: ThemeText.titleLarge
                 color: Ov.text
                 wrapMode: Text.Wrap
+                maximumLineCount: frame.bottomSheet ? 2 : 100
+                elide: Text.ElideRight
+                leftPadding: frame.bottomSheet ? 24 : 0
+                rightPadding: frame.bottomSheet ? 24 : 0
+                topPadding: frame.bottomSheet ? 4 : 0
+                bottomPadding: frame.bottomSheet ? 8 : 0
                 textFormat: Text.PlainText
             }
             FocusScope {

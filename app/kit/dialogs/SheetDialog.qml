@@ -3,9 +3,10 @@ import Orvelo.Core
 
 // A list of choices (`args.options`, each with the icon of `args.icons`
 // when given) under the title: the request's answer is the index of the
-// chosen one. The first choice has the focus.
+// chosen one. The first choice has the focus. It is a bottom sheet.
 DialogFrame {
     id: sheet
+    bottomSheet: true
 
     Repeater {
         model: sheet.args.options || []
