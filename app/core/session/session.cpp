@@ -149,7 +149,7 @@ QCoro::Task<void> Session::start()
     // A token goes only to the server that issued it; one of an earlier
     // form, or of another server, is dropped and the user signs in again.
     std::optional<QString> token;
-    if (stored && stored->belongsTo(picked->info, picked->url))
+    if (stored && stored->belongsTo(picked->info, picked->url, saved))
         token = stored->token;
     m_server = picked->info;
     attach(Api::create(picked->url, token));

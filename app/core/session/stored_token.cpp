@@ -56,9 +56,18 @@ std::optional<StoredToken> StoredToken::fromText(const QString &text)
     return stored;
 }
 
-bool StoredToken::belongsTo(const std::optional<ServerInfo> &server, const QString &address) const
+bool StoredToken::belongsTo(const std::optional<ServerInfo> &server, const QString &address,
+                            const QStringList &known) const
 {
-    if (serverId)
-        return server && server->id == serverId;
-    return sameOrigin(QUrl(origin), QUrl(address));
+    if (serverId && !(server && server->id == serverId))
+        return false;
+    if (sameOrigin(QUrl(origin), QUrl(address)))
+        return true;
+    if (!serverId)
+        return false;
+    for (const QString &other : known) {
+        if (sameOrigin(QUrl(origin), QUrl(other)))
+            return true;
+    }
+    return false;
 }

@@ -21,8 +21,13 @@ struct StoredToken
     // Nothing for text that is no such record: a bare token of the earlier
     // form, broken JSON, no origin, or a token that may not be sent.
     static std::optional<StoredToken> fromText(const QString &text);
-    // Whether the token may go to `server` at `address`: a token of a server
-    // that names itself goes only to a server of that id (at any of its
-    // addresses); one of a server without an id only to its own origin.
-    bool belongsTo(const std::optional<ServerInfo> &server, const QString &address) const;
+    // Whether the token may go to `server` at `address`, `known` being the
+    // addresses the client keeps for its server. A token goes to the origin
+    // it was issued at; a token of a server that names itself also goes to
+    // another address of that server (its home and its public address),
+    // but only while the address it was issued at is still one of the
+    // known ones: after a change of server the new server's word about its
+    // id is not enough, since anyone can repeat a public id.
+    bool belongsTo(const std::optional<ServerInfo> &server, const QString &address,
+                   const QStringList &known) const;
 };

@@ -84,8 +84,9 @@ void TestSession::firstStage_data()
     QTest::addColumn<bool>("sent"); // whether the server saw the token
 
     const QByteArray one = QJsonDocument(account(1)).toJson();
-    // A token of the server "srv", issued at another of its addresses.
-    const QString bound = R"({"token":"tok","serverId":"srv","origin":"http://127.0.0.1:1"})";
+    // A token of the server "srv", issued at the live server's origin
+    // ("<origin>").
+    const QString bound = R"({"token":"tok","serverId":"srv","origin":"<origin>"})";
     QTest::newRow("no saved address, token stays") << "none" << bound << 200 << one << Stage::Connect << ""
                                                    << true << false << false;
     QTest::newRow("nothing answers, token stored") << "dead" << bound << 200 << one << Stage::Login << "network"
@@ -113,6 +114,14 @@ void TestSession::firstStage_data()
     QTest::newRow("token of another server") << "live"
                                              << R"({"token":"tok","serverId":"elsewhere","origin":"<origin>"})"
                                              << 200 << one << Stage::Login << "" << false << true << false;
+    // Issued at another address of the same server: used while that
+    // address is still one the client keeps for its server, never on the
+    // word of a server at an address it does not know.
+    const QString elsewhere = R"({"token":"tok","serverId":"srv","origin":"http://127.0.0.1:1"})";
+    QTest::newRow("same server, its other known address") << "live+known" << elsewhere << 200 << one
+                                                          << Stage::Ready << "" << true << true << true;
+    QTest::newRow("same id, issued at an address not kept") << "live" << elsewhere << 200 << one << Stage::Login
+                                                           << "" << false << true << false;
     QTest::newRow("bound by origin") << "live" << R"({"token":"tok","origin":"<origin>"})" << 200 << one
                                      << Stage::Ready << "" << true << true << true;
     QTest::newRow("bound to another origin") << "live" << R"({"token":"tok","origin":"http://127.0.0.1:1"})"
@@ -148,6 +157,9 @@ void TestSession::firstStage()
         f.prefs().setStringList(QStringLiteral("server.addresses"), {closedAddress()});
     else if (addresses == "live")
         f.prefs().setStringList(QStringLiteral("server.addresses"), {server.baseUrl().toString()});
+    else if (addresses == "live+known")
+        f.prefs().setStringList(QStringLiteral("server.addresses"),
+                                {server.baseUrl().toString(), QStringLiteral("http://127.0.0.1:1")});
 
     QCOMPARE(session.stage(), Stage::Starting);
     fixtures::wait(session.start());

@@ -374,7 +374,9 @@ void TestSessionAccount::tokenOfOneServerNeverGoesToAnother()
     b.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
     b.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-a"}}));
     b.route("POST", "/api/auth/device/logout", Reply::empty());
-    for (const QJsonObject &info : {QJsonObject{{"id", "B"}, {"version", "1"}}, QJsonObject{{"version", "1"}}}) {
+    // B names an id of its own, none, or repeats A's public id.
+    for (const QJsonObject &info : {QJsonObject{{"id", "B"}, {"version", "1"}}, QJsonObject{{"version", "1"}},
+                                    QJsonObject{{"id", "A"}, {"version", "1"}}}) {
         b.route("GET", "/api/info", Reply::json(info));
         b.clearRequests();
         f.reopen();
