@@ -4,10 +4,9 @@
 
 #include "kit/focus/focus_group.h"
 #include "kit/focus/remote_keys.h"
+#include "kit/focus/scroll_into_view.h"
 
-#include <QEasingCurve>
 #include <QKeyEvent>
-#include <QPropertyAnimation>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -177,28 +176,27 @@ bool whollyBeyond(Direction d, const QRectF &src, const QRectF &dest)
     return false;
 }
 
+// From the source's leading edge to the destination's near edge, or with
+// `far` to its far edge: positive ahead of the source.
+qreal leadDistance(Direction d, const QRectF &src, const QRectF &dest, bool far)
+{
+    switch (d) {
+    case FocusNavigator::Left: return src.left() - (far ? dest.left() : dest.right());
+    case FocusNavigator::Right: return (far ? dest.right() : dest.left()) - src.right();
+    case FocusNavigator::Up: return src.top() - (far ? dest.top() : dest.bottom());
+    case FocusNavigator::Down: return (far ? dest.bottom() : dest.top()) - src.bottom();
+    }
+    return 0;
+}
+
 qreal majorDistance(Direction d, const QRectF &src, const QRectF &dest)
 {
-    qreal distance = 0;
-    switch (d) {
-    case FocusNavigator::Left: distance = src.left() - dest.right(); break;
-    case FocusNavigator::Right: distance = dest.left() - src.right(); break;
-    case FocusNavigator::Up: distance = src.top() - dest.bottom(); break;
-    case FocusNavigator::Down: distance = dest.top() - src.bottom(); break;
-    }
-    return qMax<qreal>(0, distance);
+    return qMax<qreal>(0, leadDistance(d, src, dest, false));
 }
 
 qreal majorDistanceToFarEdge(Direction d, const QRectF &src, const QRectF &dest)
 {
-    qreal distance = 0;
-    switch (d) {
-    case FocusNavigator::Left: distance = src.left() - dest.left(); break;
-    case FocusNavigator::Right: distance = dest.right() - src.right(); break;
-    case FocusNavigator::Up: distance = src.top() - dest.top(); break;
-    case FocusNavigator::Down: distance = dest.bottom() - src.bottom(); break;
-    }
-    return qMax<qreal>(1, distance);
+    return qMax<qreal>(1, leadDistance(d, src, dest, true));
 }
 
 qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
@@ -227,114 +225,6 @@ bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRe
     if (beamBeats(d, src, best, candidate))
         return false;
     return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
-}
-
-// --- scroll views ------------------------------------------------------
-
-bool isScrollView(const QQuickItem *item)
-{
-    return item->inherits("QQuickFlickable");
-}
-
-bool scrollsAlong(const QQuickItem *view, bool vertical)
-{
-    if (view->inherits("QQuickListView"))
-        return view->property("orientation").toInt() == (vertical ? Qt::Vertical : Qt::Horizontal);
-    if (view->inherits("QQuickGridView")) // flow: 0 left to right (scrolls down), 1 top to bottom
-        return view->property("flow").toInt() == (vertical ? 0 : 1);
-    switch (view->property("flickableDirection").toInt()) {
-    case 1: return !vertical;       // HorizontalFlick
-    case 2: return vertical;        // VerticalFlick
-    case 3: return true;            // HorizontalAndVerticalFlick
-    default:                        // automatic: where the content differs from the view
-        return vertical ? view->property("contentHeight").toReal() != view->height()
-                        : view->property("contentWidth").toReal() != view->width();
-    }
-}
-
-struct AxisNames
-{
-    const char *content;
-    const char *origin;
-    const char *size;
-    const char *marginBefore;
-    const char *marginAfter;
-};
-
-constexpr AxisNames xAxis{"contentX", "originX", "contentWidth", "leftMargin", "rightMargin"};
-constexpr AxisNames yAxis{"contentY", "originY", "contentHeight", "topMargin", "bottomMargin"};
-
-QEasingCurve revealCurve()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
-
-void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
-{
-    // One running scroll per view and axis: the newest wins.
-    const QString name = QStringLiteral("focusScroll_") + QLatin1String(property);
-    if (auto *running = view->findChild<QPropertyAnimation *>(name, Qt::FindDirectChildrenOnly)) {
-        running->setObjectName(QString());
-        running->stop();
-    }
-    if (durationMs <= 0) {
-        view->setProperty(property, target);
-        return;
-    }
-    auto *animation = new QPropertyAnimation(view, property, view);
-    animation->setObjectName(name);
-    animation->setDuration(durationMs);
-    animation->setEasingCurve(revealCurve());
-    animation->setEndValue(target);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-// Scrolls every scroll view around `item`, innermost first: with `centre`
-// so that the item's middle comes to the view's middle, else just far
-// enough to show it; in both cases as far as the view can scroll.
-void bringIntoView(QQuickItem *item, int durationMs, bool centre)
-{
-    QPointF sceneShift; // how far the item moves on screen through the inner views' scrolls
-    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
-        if (!isScrollView(view))
-            continue;
-        const QPointF localShift = view->mapFromScene(sceneShift) - view->mapFromScene(QPointF(0, 0));
-        const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()))
-                               .translated(localShift);
-        QPointF applied;
-        for (const bool vertical : {false, true}) {
-            if (!scrollsAlong(view, vertical))
-                continue;
-            const AxisNames &axis = vertical ? yAxis : xAxis;
-            const qreal viewport = vertical ? view->height() : view->width();
-            // A view not laid out yet has nothing to measure against: a
-            // scroll worked out now would leave it stuck part-way.
-            if (viewport <= 0)
-                continue;
-            const qreal current = view->property(axis.content).toReal();
-            const qreal origin = view->property(axis.origin).toReal();
-            const qreal minimum = origin - view->property(axis.marginBefore).toReal();
-            const qreal maximum = qMax(minimum, origin + view->property(axis.size).toReal() +
-                                                    view->property(axis.marginAfter).toReal() - viewport);
-            const qreal start = vertical ? box.top() : box.left();
-            const qreal end = vertical ? box.bottom() : box.right();
-            qreal delta = 0;
-            if (centre)
-                delta = (start + end) / 2 - viewport / 2;
-            else if (start < 0)
-                delta = start;
-            else if (end > viewport)
-                delta = qMin(end - viewport, start);
-            const qreal target = std::clamp(current + delta, minimum, maximum);
-            if (std::abs(target - current) < 0.5)
-                continue;
-            scrollTo(view, axis.content, target, durationMs);
-            (vertical ? applied.ry() : applied.rx()) = target - current;
-        }
-        sceneShift += view->mapToScene(-applied) - view->mapToScene(QPointF(0, 0));
-    }
 }
 
 // One paging run: a step, then the next frame, then the next step.

@@ -1,0 +1,114 @@
+#include "kit/focus/scroll_into_view.h"
+
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+#include <QQuickItem>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct AxisNames
+{
+    const char *content;
+    const char *origin;
+    const char *size;
+    const char *marginBefore;
+    const char *marginAfter;
+};
+
+constexpr AxisNames xAxis{"contentX", "originX", "contentWidth", "leftMargin", "rightMargin"};
+constexpr AxisNames yAxis{"contentY", "originY", "contentHeight", "topMargin", "bottomMargin"};
+
+QEasingCurve revealCurve()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
+    return curve;
+}
+
+void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
+{
+    // One running scroll per view and axis: the newest wins.
+    const QString name = QStringLiteral("focusScroll_") + QLatin1String(property);
+    if (auto *running = view->findChild<QPropertyAnimation *>(name, Qt::FindDirectChildrenOnly)) {
+        running->setObjectName(QString());
+        running->stop();
+    }
+    if (durationMs <= 0) {
+        view->setProperty(property, target);
+        return;
+    }
+    auto *animation = new QPropertyAnimation(view, property, view);
+    animation->setObjectName(name);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(revealCurve());
+    animation->setEndValue(target);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+bool isScrollView(const QQuickItem *item)
+{
+    return item->inherits("QQuickFlickable");
+}
+
+bool scrollsAlong(const QQuickItem *view, bool vertical)
+{
+    if (view->inherits("QQuickListView"))
+        return view->property("orientation").toInt() == (vertical ? Qt::Vertical : Qt::Horizontal);
+    if (view->inherits("QQuickGridView")) // flow: 0 left to right (scrolls down), 1 top to bottom
+        return view->property("flow").toInt() == (vertical ? 0 : 1);
+    switch (view->property("flickableDirection").toInt()) {
+    case 1: return !vertical;       // HorizontalFlick
+    case 2: return vertical;        // VerticalFlick
+    case 3: return true;            // HorizontalAndVerticalFlick
+    default:                        // automatic: where the content differs from the view
+        return vertical ? view->property("contentHeight").toReal() != view->height()
+                        : view->property("contentWidth").toReal() != view->width();
+    }
+}
+
+void bringIntoView(QQuickItem *item, int durationMs, bool centre)
+{
+    QPointF sceneShift; // how far the item moves on screen through the inner views' scrolls
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!isScrollView(view))
+            continue;
+        const QPointF localShift = view->mapFromScene(sceneShift) - view->mapFromScene(QPointF(0, 0));
+        const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()))
+                               .translated(localShift);
+        QPointF applied;
+        for (const bool vertical : {false, true}) {
+            if (!scrollsAlong(view, vertical))
+                continue;
+            const AxisNames &axis = vertical ? yAxis : xAxis;
+            const qreal viewport = vertical ? view->height() : view->width();
+            // A view not laid out yet has nothing to measure against: a
+            // scroll worked out now would leave it stuck part-way.
+            if (viewport <= 0)
+                continue;
+            const qreal current = view->property(axis.content).toReal();
+            const qreal origin = view->property(axis.origin).toReal();
+            const qreal minimum = origin - view->property(axis.marginBefore).toReal();
+            const qreal maximum = qMax(minimum, origin + view->property(axis.size).toReal() +
+                                                    view->property(axis.marginAfter).toReal() - viewport);
+            const qreal start = vertical ? box.top() : box.left();
+            const qreal end = vertical ? box.bottom() : box.right();
+            qreal delta = 0;
+            if (centre)
+                delta = (start + end) / 2 - viewport / 2;
+            else if (start < 0)
+                delta = start;
+            else if (end > viewport)
+                delta = qMin(end - viewport, start);
+            const qreal target = std::clamp(current + delta, minimum, maximum);
+            if (std::abs(target - current) < 0.5)
+                continue;
+            scrollTo(view, axis.content, target, durationMs);
+            (vertical ? applied.ry() : applied.rx()) = target - current;
+        }
+        sceneShift += view->mapToScene(-applied) - view->mapToScene(QPointF(0, 0));
+    }
+}

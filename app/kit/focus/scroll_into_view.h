@@ -1,0 +1,17 @@
+#pragma once
+
+class QQuickItem;
+
+// Scrolling the views around a focused element so that it shows. A scroll
+// view is any Flickable (lists, grids, flickables); each scrolls along the
+// axes it can move on.
+
+bool isScrollView(const QQuickItem *item);
+// Whether a scroll view moves along the vertical (else horizontal) axis.
+bool scrollsAlong(const QQuickItem *view, bool vertical);
+// Scrolls every scroll view around `item`, innermost first: with `centre`
+// so that the item's middle comes to the view's middle, else just far
+// enough to show it; in both cases as far as the view can scroll. A view
+// scrolls over `durationMs` (at once for 0); a newer scroll of the same
+// view and axis replaces a running one.
+void bringIntoView(QQuickItem *item, int durationMs, bool centre);
