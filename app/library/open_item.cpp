@@ -6,15 +6,6 @@
 
 namespace {
 
-// The page of one item, by its name in the page registry.
-Navigator::Page itemPage(const QString &name, const QString &id, const QString &title, QVariantMap properties = {})
-{
-    properties.insert(QStringLiteral("pageName"), name);
-    properties.insert(QStringLiteral("itemId"), id);
-    properties.insert(QStringLiteral("title"), title);
-    return Navigator::Page::named(name, properties);
-}
-
 bool isSpokenAudio(const QString &type)
 {
     return type == QLatin1String("audiobook") || type == QLatin1String("podcast")
@@ -22,6 +13,14 @@ bool isSpokenAudio(const QString &type)
 }
 
 } // namespace
+
+Navigator::Page itemPage(const QString &name, const QString &id, const QString &title, QVariantMap properties)
+{
+    properties.insert(QStringLiteral("pageName"), name);
+    properties.insert(QStringLiteral("itemId"), id);
+    properties.insert(QStringLiteral("title"), title);
+    return Navigator::Page::named(name, properties);
+}
 
 QCoro::Task<QVariant> openPhotoAlbum(const QObject *context, QString id, QString title)
 {

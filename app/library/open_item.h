@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/navigator.h"
 #include "core/records/media_card.h"
 
 #include <QCoroTask>
@@ -19,6 +20,11 @@ class QObject;
 //
 // Completes when the pushed page is closed, with that page's result.
 QCoro::Task<QVariant> openItem(const QObject *context, MediaCard card);
+
+// The page of one item by its name in the page registry, with the item's
+// id and title (and further properties, such as its card as "hero").
+Navigator::Page itemPage(const QString &name, const QString &id, const QString &title,
+                         QVariantMap properties = {});
 
 // The photo album page of an album, in the nearest scope of `context`.
 QCoro::Task<QVariant> openPhotoAlbum(const QObject *context, QString id, QString title);

@@ -1,6 +1,7 @@
 #include "listen/open_listen_card.h"
 
 #include "core/nav/navigator.h"
+#include "library/open_item.h"
 
 std::optional<QCoro::Task<QVariant>> openListenCard(const QObject *context, const MediaCard &card)
 {
@@ -20,10 +21,7 @@ std::optional<QCoro::Task<QVariant>> openListenCard(const QObject *context, cons
     } else {
         return std::nullopt;
     }
-    QVariantMap properties;
-    properties.insert(QStringLiteral("pageName"), page);
-    properties.insert(QStringLiteral("itemId"), id);
-    properties.insert(QStringLiteral("title"), title);
-    properties.insert(QStringLiteral("hero"), QVariant::fromValue(card));
-    return Navigator::instance()->pushUnscoped(Navigator::Page::named(page, properties));
+    QVariantMap hero;
+    hero.insert(QStringLiteral("hero"), QVariant::fromValue(card));
+    return Navigator::instance()->pushUnscoped(itemPage(page, id, title, hero));
 }

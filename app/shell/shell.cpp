@@ -395,12 +395,12 @@ void ShellState::openNotifications(QObject *from)
 
 QCoro::Task<void> ShellState::notifications(QPointer<QObject> from)
 {
-    QPointer<ShellState> self(this);
+    const PageState::Guard guard = m_page.current();
     const Navigator::Page page = Navigator::Page::named(QStringLiteral("notifications"));
     const QObject *context = from ? from.data() : static_cast<QObject *>(this);
     co_await openAccountPage(context, page);
-    if (self)
-        self->refreshUnread();
+    if (guard)
+        refreshUnread();
 }
 
 // --- the loads ------------------------------------------------------------------

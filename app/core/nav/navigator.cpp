@@ -324,6 +324,16 @@ void Navigator::popToFirst()
     }
 }
 
+QQuickItem *Navigator::pageOf(const QObject *context) const
+{
+    const QList<QQuickItem *> stack = pages();
+    for (const QObject *object = context; object; object = above(object)) {
+        if (auto *item = qobject_cast<QQuickItem *>(const_cast<QObject *>(object)); item && stack.contains(item))
+            return item;
+    }
+    return nullptr;
+}
+
 bool Navigator::maybePop()
 {
     QQuickItem *page = top();
@@ -334,12 +344,7 @@ bool Navigator::maybePop()
             BackGuard *guard = *it;
             if (guard->canPop())
                 continue;
-            const QObject *object = guard->owner();
-            while (object && object != page) {
-                const auto *item = qobject_cast<const QQuickItem *>(object);
-                object = item && item->parentItem() ? item->parentItem() : object->parent();
-            }
-            if (object == page) {
+            if (pageOf(guard->owner()) == page) {
                 Q_EMIT guard->backRequested();
                 return false;
             }

@@ -112,6 +112,8 @@ public:
     int depth() const;
     QQuickItem *top() const;
     QList<QQuickItem *> pages() const;
+    // The page on the stack that `context` stands in, or none.
+    QQuickItem *pageOf(const QObject *context) const;
 
     // Pushes a page in the nearest scope of `from` (or of the top page when
     // `from` is null). Completes when the page is popped or replaced.

@@ -47,9 +47,7 @@ void ApiScope::set(QObject *object, PageScope *scope)
     qmlAttachedProperties(object)->setScope(scope);
 }
 
-// The next object up: the visual parent of an item that has one, else the
-// object's owner.
-static const QObject *above(const QObject *object)
+const QObject *above(const QObject *object)
 {
     if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
         if (QQuickItem *parent = item->parentItem())

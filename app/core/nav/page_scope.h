@@ -83,6 +83,10 @@ private:
     QPointer<PageScope> m_scope;
 };
 
+// The next object up from `object`: the visual parent of an item that has
+// one, else the object's owner. Scopes and pages are found along it.
+const QObject *above(const QObject *object);
+
 // The Api of the nearest scope, else the session's. Throws
 // std::logic_error when neither exists (pages that ask stand only in the
 // stages that have a server).

@@ -24,22 +24,6 @@ bool isShowOrSeason(const QString &type)
     return type == QLatin1String("show") || type == QLatin1String("season");
 }
 
-// The page of the navigator that `context` stands on, or none.
-QQuickItem *pageOf(QObject *context)
-{
-    const QList<QQuickItem *> pages = Navigator::instance()->pages();
-    for (QObject *object = context; object;) {
-        if (auto *item = qobject_cast<QQuickItem *>(object)) {
-            if (pages.contains(item))
-                return item;
-            object = item->parentItem() ? static_cast<QObject *>(item->parentItem()) : item->parent();
-        } else {
-            object = object->parent();
-        }
-    }
-    return nullptr;
-}
-
 // The message bar's text for a successful action.
 QString doneText(const L &l, ItemAction action)
 {
@@ -196,7 +180,7 @@ QCoro::Task<void> showItemMenu(QObject *context, MediaCard card, bool resumable,
     // The action runs only while the menu's opener exists and its page is
     // still the one on top.
     const QPointer<QObject> opener(context);
-    QQuickItem *openerPage = pageOf(context);
+    QQuickItem *openerPage = Navigator::instance()->pageOf(context);
     const QPointer<QQuickItem> page(openerPage);
     const std::optional<int> chosen = co_await DialogService::instance()->sheet(itemMenuTitle(card), labels, icons);
     if (!chosen || !opener)
