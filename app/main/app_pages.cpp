@@ -13,6 +13,7 @@ void registerAppPages()
         const char *file;
     } pages[] = {
         {"pending", "PendingPage.qml"},
+        {"player", "PlayerScreen.qml"},
         // The pages of one item; a stand-in each until they are built.
         {"item", "StandInPage.qml"},
         {"photoAlbum", "StandInPage.qml"},
