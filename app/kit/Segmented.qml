@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Orvelo.Core
 
 // A choice of segments, exactly one selected, without a check mark.
-// model: [{ icon: "qr_code", text: "..." }, ...]
+// model: [{ icon: "qr_code", text: "..." }, ...]; a segment without an
+// icon shows its text alone.
 Row {
     id: segmented
     spacing: 8
@@ -38,7 +39,8 @@ Row {
             contentItem: Row {
                 spacing: 8
                 Icon {
-                    name: segment.modelData.icon
+                    name: segment.modelData.icon || ""
+                    visible: name !== ""
                     size: 20
                     color: segment.selected ? Ov.bulb : Ov.muted
                     anchors.verticalCenter: parent.verticalCenter

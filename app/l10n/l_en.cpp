@@ -91,6 +91,28 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"markSeasonOne"_s, u"Yes, mark 1 episode"_s},
         {u"markSeasonOther"_s, u"Yes, mark all %1 episodes"_s},
         {u"cancel"_s, u"Cancel"_s},
+        // Person and collection pages.
+        {u"back"_s, u"Back"_s},
+        {u"personNotFound"_s, u"This person could not be found."_s},
+        {u"personBorn"_s, u"Born %1"_s},
+        {u"personDied"_s, u"Died %1"_s},
+        {u"readMore"_s, u"Read more"_s},
+        {u"showLess"_s, u"Show less"_s},
+        {u"filterAll"_s, u"All"_s},
+        {u"filterMovies"_s, u"Movies"_s},
+        {u"filterSeries"_s, u"Series"_s},
+        {u"personOnServer"_s, u"On this server (%1)"_s},
+        {u"personNothingOnServer"_s, u"Nothing with this person is on this server yet."_s},
+        {u"personAs"_s, u"as %1"_s},
+        {u"personAlsoPlayed"_s, u"Also played in"_s},
+        {u"personAlsoPlayedNote"_s, u"Films and series that are not on this server."_s},
+        {u"creditSeries"_s, u"Series"_s},
+        {u"creditMovie"_s, u"Movie"_s},
+        {u"collectionTitlesOne"_s, u"1 title"_s},
+        {u"collectionTitlesOther"_s, u"%1 titles"_s},
+        {u"collectionContinue"_s, u"Continue %1"_s},
+        {u"collectionPlay"_s, u"Play %1"_s},
+        {u"manage"_s, u"Manage"_s},
     };
     return table;
 }

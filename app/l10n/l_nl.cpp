@@ -89,6 +89,28 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"markSeasonOne"_s, u"Ja, markeer 1 aflevering"_s},
         {u"markSeasonOther"_s, u"Ja, markeer alle %1 afleveringen"_s},
         {u"cancel"_s, u"Annuleren"_s},
+        // Person and collection pages.
+        {u"back"_s, u"Terug"_s},
+        {u"personNotFound"_s, u"Deze persoon is niet gevonden."_s},
+        {u"personBorn"_s, u"Geboren %1"_s},
+        {u"personDied"_s, u"Overleden %1"_s},
+        {u"readMore"_s, u"Lees meer"_s},
+        {u"showLess"_s, u"Minder tonen"_s},
+        {u"filterAll"_s, u"Alles"_s},
+        {u"filterMovies"_s, u"Films"_s},
+        {u"filterSeries"_s, u"Series"_s},
+        {u"personOnServer"_s, u"Op deze server (%1)"_s},
+        {u"personNothingOnServer"_s, u"Er staat nog niets met deze persoon op deze server."_s},
+        {u"personAs"_s, u"als %1"_s},
+        {u"personAlsoPlayed"_s, u"Speelde ook in"_s},
+        {u"personAlsoPlayedNote"_s, u"Films en series die niet op deze server staan."_s},
+        {u"creditSeries"_s, u"Serie"_s},
+        {u"creditMovie"_s, u"Film"_s},
+        {u"collectionTitlesOne"_s, u"1 titel"_s},
+        {u"collectionTitlesOther"_s, u"%1 titels"_s},
+        {u"collectionContinue"_s, u"Verder met %1"_s},
+        {u"collectionPlay"_s, u"%1 afspelen"_s},
+        {u"manage"_s, u"Beheren"_s},
     };
     return table;
 }

@@ -17,7 +17,6 @@ void registerAppPages()
         // The pages of one item; a stand-in each until they are built.
         {"item", "StandInPage.qml"},
         {"photoAlbum", "StandInPage.qml"},
-        {"collection", "StandInPage.qml"},
         {"podcast", "StandInPage.qml"},
         {"audiobook", "StandInPage.qml"},
         {"home", "HomeScreen.qml"},
@@ -33,6 +32,8 @@ void registerAppPages()
         {"requests", "RequestsScreen.qml"},
         {"settings", "SettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
+        {"person", "PersonScreen.qml"},
+        {"collection", "CollectionScreen.qml"},
     };
     PageRegistry *registry = PageRegistry::instance();
     for (const auto &page : pages) {

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Orvelo.Core
+
+// A round button with one icon and its text as the tooltip (also the
+// accessible name). `tonal` gives it a filled background; otherwise it is
+// transparent until hovered or focused. The ring shows the focus.
+//
+//   Kit.IconButton { iconName: "arrow_back"; text: L.back; tonal: true; onClicked: Navigator.pop() }
+Button {
+    id: control
+    property string iconName
+    property bool tonal: false
+
+    implicitWidth: 48
+    implicitHeight: 48
+    padding: 0
+    focusPolicy: Qt.StrongFocus
+    display: AbstractButton.IconOnly
+    Accessible.name: control.text
+
+    ToolTip.visible: control.text !== "" && (control.hovered || control.visualFocus)
+    ToolTip.text: control.text
+    ToolTip.delay: 500
+
+    background: Rectangle {
+        radius: height / 2
+        color: control.activeFocus || control.hovered ? Ov.hover : (control.tonal ? Ov.raised : "transparent")
+        border.width: control.activeFocus ? 2 : 0
+        border.color: Ov.bulb
+        opacity: control.enabled ? 1 : 0.45
+    }
+    contentItem: Icon {
+        name: control.iconName
+        size: 24
+        color: Ov.text
+    }
+}
