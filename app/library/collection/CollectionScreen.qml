@@ -165,8 +165,9 @@ FocusScope {
                 width: parent.width
                 height: titleFlow.implicitHeight
 
-                readonly property int columns: Math.max(1, Math.ceil((width + 12) / (136 + 12)))
-                readonly property real cellWidth: (width - 12 * (columns - 1)) / columns
+                // Cells of 136 (a tile and its ring), as many as fit.
+                readonly property int columns: Math.max(1, Math.floor((width + 12) / (136 + 12)))
+                readonly property real cellWidth: 136
 
                 Grid {
                     id: titleFlow

@@ -227,8 +227,8 @@ FocusScope {
                     visible: person.credits.length > 0
                     height: creditFlow.implicitHeight
 
-                    readonly property int columns: Math.max(1, Math.ceil((width + 10) / (126 + 10)))
-                    readonly property real cellWidth: (width - 10 * (columns - 1)) / columns
+                    // Cells of 126 (a tile and its ring), as many as fit.
+                    readonly property real cellWidth: 126
 
                     Flow {
                         id: creditFlow
@@ -242,9 +242,11 @@ FocusScope {
                                 width: creditGroup.cellWidth
                                 height: 292
                                 Column {
+                                    // Every title as a poster: the cells are of one size.
                                     Kit.MediaTile {
                                         card: creditCell.modelData.card
                                         tileWidth: 120
+                                        wide: false
                                         onTap: person.open(creditCell.modelData.card)
                                     }
                                     Text {
