@@ -152,6 +152,12 @@ void TestCollectionScreen::pagesThroughEveryTitleOnce()
     QCOMPARE(skips(server()),
              (QStringList{u"skip=0&take=60"_s, u"skip=60&take=60"_s, u"skip=120&take=60"_s}));
     QCOMPARE(state->titles()->cards().at(129).id, u"t129"_s);
+
+    // Every title stands in the grid; a tile opens its title.
+    QQuickItem *page = Navigator::instance()->top();
+    QTRY_COMPARE(fixtures::mediaTiles(page).size(), 130);
+    QMetaObject::invokeMethod(fixtures::mediaTiles(page).at(61), "tap");
+    QCOMPARE(Navigator::instance()->top()->property("itemId").toString(), u"t61"_s);
 }
 
 void TestCollectionScreen::answerWithoutTotalEndsThePaging()

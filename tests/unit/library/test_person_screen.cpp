@@ -36,7 +36,6 @@ QJsonObject fullPerson()
         {u"deathday"_s, u"2020-03-02"_s},
         {u"placeOfBirth"_s, u"Utrecht"_s},
         {u"biography"_s, u"One short line."_s},
-        {u"profile"_s, u"/person/p1.png"_s},
         {u"inLibrary"_s,
          QJsonArray{QJsonObject{{u"card"_s, film}, {u"character"_s, u"Ann"_s}},
                     QJsonObject{{u"card"_s, card(u"e1"_s, u"Episode"_s, u"Pilot"_s)}},
@@ -345,6 +344,16 @@ void TestPersonScreen::pageLaysOutThePerson()
     for (QQuickItem *item : inside)
         QVERIFY2(!item->activeFocusOnTab(), qPrintable(item->objectName()));
 
+    // A tile opens its title's item page, with the card as its hero.
+    const QList<QQuickItem *> tiles = fixtures::mediaTiles(child(page, "personCredits"));
+    QCOMPARE(tiles.size(), 1);
+    QMetaObject::invokeMethod(tiles.first(), "tap");
+    QQuickItem *item = Navigator::instance()->top();
+    QVERIFY(item != page);
+    QCOMPARE(item->property("pageName").toString(), u"item"_s);
+    QCOMPARE(item->property("itemId").toString(), u"m1"_s);
+    QCOMPARE(item->property("hero").value<MediaCard>().title, u"Harbour Lights"_s);
+    Navigator::instance()->pop();
     Navigator::instance()->pop();
     settle();
 
