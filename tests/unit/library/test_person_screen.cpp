@@ -2,6 +2,8 @@
 // both languages, the filter over both lists, the backdrop, the failures,
 // and the page as it lays them out.
 #include "core/nav/navigator.h"
+#include "core/nav/page_scope.h"
+#include "core/net/api.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
@@ -140,8 +142,13 @@ void TestPersonScreen::asksOnceByIdOrName_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("query");
 
-    QTest::newRow("by id") << member(42, u"Zoë Doe"_s) << "/api/people/42" << "";
-    QTest::newRow("by name") << member(std::nullopt, u"Zoë Doe"_s) << "/api/people" << "name=Zo%C3%AB+Doe";
+    QTest::addColumn<bool>("linked");
+
+    QTest::newRow("by id") << member(42, u"Zoë Doe"_s) << "/api/people/42" << "" << false;
+    QTest::newRow("by name") << member(std::nullopt, u"Zoë Doe"_s) << "/api/people" << "name=Zo%C3%AB+Doe"
+                             << false;
+    QTest::newRow("on a linked server") << member(42, u"Zoë Doe"_s) << "/api/federation/ls1/api/people/42" << ""
+                                        << true;
 }
 
 void TestPersonScreen::asksOnceByIdOrName()
@@ -149,9 +156,17 @@ void TestPersonScreen::asksOnceByIdOrName()
     QFETCH(CastMember, member);
     QFETCH(QString, path);
     QFETCH(QString, query);
+    QFETCH(bool, linked);
 
     m_bed->server().route("GET", path, fixtures::Reply::json(fullPerson()));
-    PersonScreenState state;
+    // The page's scope: the state asks through its Api.
+    QObject page;
+    if (linked) {
+        LinkedServer server;
+        server.id = u"ls1"_s;
+        ApiScope::set(&page, new PageScope(Api::linked(m_bed->session().api(), server.id), server, &page));
+    }
+    PersonScreenState state(&page);
     state.setMember(member);
     state.load();
     QTRY_VERIFY(state.loaded());
