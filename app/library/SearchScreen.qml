@@ -11,11 +11,11 @@ FocusScope {
     objectName: "searchScreen"
 
     property bool requests: false
-    readonly property alias searchState: state
+    readonly property alias searchState: search
     readonly property alias field: field
 
     SearchScreenState {
-        id: state
+        id: search
         requests: page.requests
     }
 
@@ -58,12 +58,12 @@ FocusScope {
                     icon: "search"
                     label: L.searchHint
                     focus: true
-                    onTextChanged: state.text = field.text
-                    onAccepted: state.submit()
+                    onTextChanged: search.text = field.text
+                    onAccepted: search.submit()
                 }
                 Kit.Spinner {
                     objectName: "searchBusy"
-                    visible: state.busy
+                    visible: search.busy
                     size: 22
                     anchors.right: parent.right
                     anchors.rightMargin: 16
@@ -74,8 +74,8 @@ FocusScope {
             Text {
                 objectName: "searchError"
                 width: parent.width
-                visible: state.error !== ""
-                text: L.language, Kit.ErrorText.errorText(state.error)
+                visible: search.error !== ""
+                text: L.language, Kit.ErrorText.errorText(search.error)
                 font: ThemeText.bodyMedium
                 color: Ov.bulb
                 wrapMode: Text.Wrap
@@ -85,8 +85,8 @@ FocusScope {
             Text {
                 objectName: "searchNothingFound"
                 width: parent.width
-                visible: state.nothingFound
-                text: L.searchNothingFound.arg(state.query)
+                visible: search.nothingFound
+                text: L.searchNothingFound.arg(search.query)
                 font: ThemeText.bodyMedium
                 color: Ov.muted
                 wrapMode: Text.Wrap
@@ -95,7 +95,7 @@ FocusScope {
 
             Repeater {
                 objectName: "mediaRows"
-                model: state.mediaGroups
+                model: search.mediaGroups
                 delegate: Kit.MediaRow {
                     id: mediaRow
                     required property var modelData
@@ -105,16 +105,16 @@ FocusScope {
                     items: modelData.cards
                     tileWidth: 150
                     autofocusFirst: false
-                    onOpen: (card) => state.open(card, mediaRow)
+                    onOpen: (card) => search.open(card, mediaRow)
                 }
             }
 
             MusicRow {
                 objectName: "artistsRow"
                 width: content.width
-                visible: state.artists.length > 0
+                visible: search.artists.length > 0
                 title: L.searchArtists
-                model: state.artists
+                model: search.artists
                 delegate: ArtistTile {
                     required property var modelData
                     required property int index
@@ -128,9 +128,9 @@ FocusScope {
             MusicRow {
                 objectName: "albumsRow"
                 width: content.width
-                visible: state.albums.length > 0
+                visible: search.albums.length > 0
                 title: L.searchAlbums
-                model: state.albums
+                model: search.albums
                 delegate: AlbumTile {
                     required property var modelData
                     required property int index
@@ -144,7 +144,7 @@ FocusScope {
             Kit.FocusGroup {
                 objectName: "songs"
                 width: content.width
-                visible: state.tracks.length > 0
+                visible: search.tracks.length > 0
 
                 Column {
                     width: parent.width
@@ -162,14 +162,14 @@ FocusScope {
                     }
 
                     Repeater {
-                        model: state.tracks
+                        model: search.tracks
                         delegate: Kit.Pickable {
                             id: trackRow
                             required property var modelData
                             required property int index
                             objectName: "track" + index
                             radius: 12
-                            onTap: state.playTrack(index)
+                            onTap: search.playTrack(index)
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.title
 
@@ -228,7 +228,7 @@ FocusScope {
 
             Repeater {
                 objectName: "linkedBlocks"
-                model: state.linked
+                model: search.linked
                 delegate: Column {
                     id: block
                     required property var modelData
@@ -255,7 +255,7 @@ FocusScope {
                             items: modelData.cards
                             tileWidth: 150
                             autofocusFirst: false
-                            onOpen: (card) => state.open(card, linkedRow)
+                            onOpen: (card) => search.open(card, linkedRow)
                         }
                     }
                 }
@@ -264,9 +264,9 @@ FocusScope {
             CandidateRow {
                 objectName: "candidateRow"
                 width: content.width
-                visible: page.requests && state.candidates.length > 0
+                visible: page.requests && search.candidates.length > 0
                 title: L.searchCandidates
-                candidates: state.candidates
+                candidates: search.candidates
                 tileWidth: 150
             }
         }

@@ -540,6 +540,13 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     auto *mainTile = findItem(findItem(page, u"mediaRow_movies"_s), u"tile0"_s);
     QVERIFY(mainTile);
     QCOMPARE(apiOf(mainTile)->prefix(), QString());
+
+    // Picking the linked card opens its item page on that server.
+    const MediaCard card = state->linkedList().first().results.at(1).second.first();
+    QVERIFY(QMetaObject::invokeMethod(linkedRow, "open", Q_ARG(QVariant, QVariant::fromValue(card))));
+    QVERIFY(until([] { return Navigator::instance()->top() != nullptr; }));
+    QCOMPARE(Navigator::instance()->top()->property("itemId").toString(), u"c1"_s);
+    QCOMPARE(apiOf(Navigator::instance()->top())->prefix(), u"/api/federation/cabin"_s);
 }
 
 QTEST_MAIN(TestSearch)
