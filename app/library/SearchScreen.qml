@@ -57,6 +57,7 @@ FocusScope {
                     width: parent.width
                     icon: "search"
                     label: L.searchHint
+                    enterKeyType: Qt.EnterKeySearch
                     focus: true
                     onTextChanged: search.text = field.text
                     onAccepted: search.submit()

@@ -95,6 +95,7 @@ private Q_SLOTS:
 
     void typingSearchesOnceForTheWholeWord();
     void submitSearchesAtOnce();
+    void aPageInALinkedScopeStillSearchesTheSessionsServer();
     void aTooShortTextSendsNothingAndEmptiesTheRows_data();
     void aTooShortTextSendsNothingAndEmptiesTheRows();
     void theQueryIsEncodedOnce_data();
@@ -194,6 +195,20 @@ void TestSearch::submitSearchesAtOnce()
     QVERIFY(state->busy());
     QVERIFY(until([&] { return server().count("GET", "/api/search") == 1 && !state->busy(); }));
     QCOMPARE(titles(state->groups(), u"movies"_s), QStringList{u"dune"_s});
+}
+
+void TestSearch::aPageInALinkedScopeStillSearchesTheSessionsServer()
+{
+    QObject page;
+    ApiScope::set(&page, new PageScope(Api::linked(m_session->api(), u"cabin"_s), LinkedServer(), &page));
+    auto *state = new SearchScreenState(&page);
+    state->setRequests(true);
+    state->setText(u"dune"_s);
+    state->submit();
+    QVERIFY(until([&] { return server().count("GET", "/api/music/search") == 1 && !state->busy(); }));
+    QVERIFY(until([&] { return server().count("GET", "/api/federation/search") == 1; }));
+    QCOMPARE(server().requests().size(), 4);
+    QCOMPARE(server().count("GET", "/api/federation/cabin/**"), 0);
 }
 
 void TestSearch::aTooShortTextSendsNothingAndEmptiesTheRows_data()
