@@ -14,6 +14,8 @@ FocusScope {
     property string icon
     property bool password: false
     property alias inputMethodHints: input.inputMethodHints
+    // The action an on-screen keyboard offers for Enter (Qt.EnterKeySearch, ...).
+    property int enterKeyType: Qt.EnterKeyDefault
     property alias input: input
     signal accepted()
 
@@ -70,6 +72,7 @@ FocusScope {
             clip: true
             echoMode: field.password ? TextInput.Password : TextInput.Normal
             selectByMouse: true
+            EnterKey.type: field.enterKeyType
             onAccepted: field.accepted()
         }
 

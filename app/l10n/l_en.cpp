@@ -113,6 +113,22 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"collectionContinue"_s, u"Continue %1"_s},
         {u"collectionPlay"_s, u"Play %1"_s},
         {u"manage"_s, u"Manage"_s},
+        // Search page, music tiles and request candidates.
+        {u"searchHint"_s, u"Movies, series, episodes, artists…"_s},
+        {u"searchNothingFound"_s, u"Nothing found for “%1”."_s},
+        {u"searchMovies"_s, u"Movies"_s},
+        {u"searchShows"_s, u"Series"_s},
+        {u"searchEpisodes"_s, u"Episodes"_s},
+        {u"searchMusicVideos"_s, u"Music videos"_s},
+        {u"searchAlbums"_s, u"Albums"_s},
+        {u"searchArtists"_s, u"Artists"_s},
+        {u"searchSongs"_s, u"Songs"_s},
+        {u"searchOnServer"_s, u"On %1"_s},
+        {u"searchCandidates"_s, u"Not on the server yet: request it"_s},
+        {u"candidateSeries"_s, u"Series"_s},
+        {u"candidateMovie"_s, u"Movie"_s},
+        {u"requestTitle"_s, u"Request"_s},
+        {u"close"_s, u"Close"_s},
     };
     return table;
 }

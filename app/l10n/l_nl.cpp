@@ -111,6 +111,22 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"collectionContinue"_s, u"Verder met %1"_s},
         {u"collectionPlay"_s, u"%1 afspelen"_s},
         {u"manage"_s, u"Beheren"_s},
+        // Search page, music tiles and request candidates.
+        {u"searchHint"_s, u"Films, series, afleveringen, artiesten…"_s},
+        {u"searchNothingFound"_s, u"Niets gevonden voor “%1”."_s},
+        {u"searchMovies"_s, u"Films"_s},
+        {u"searchShows"_s, u"Series"_s},
+        {u"searchEpisodes"_s, u"Afleveringen"_s},
+        {u"searchMusicVideos"_s, u"Muziekvideo's"_s},
+        {u"searchAlbums"_s, u"Albums"_s},
+        {u"searchArtists"_s, u"Artiesten"_s},
+        {u"searchSongs"_s, u"Nummers"_s},
+        {u"searchOnServer"_s, u"Op %1"_s},
+        {u"searchCandidates"_s, u"Nog niet op de server: vraag het aan"_s},
+        {u"candidateSeries"_s, u"Serie"_s},
+        {u"candidateMovie"_s, u"Film"_s},
+        {u"requestTitle"_s, u"Aanvragen"_s},
+        {u"close"_s, u"Sluiten"_s},
     };
     return table;
 }

@@ -19,6 +19,9 @@ void registerAppPages()
         {"photoAlbum", "StandInPage.qml"},
         {"podcast", "StandInPage.qml"},
         {"audiobook", "StandInPage.qml"},
+        // The music album and artist pages; stand-ins until they are built.
+        {"album", "StandInPage.qml"},
+        {"artist", "StandInPage.qml"},
         {"home", "HomeScreen.qml"},
         {"search", "SearchScreen.qml"},
         {"watchlist", "WatchlistScreen.qml"},

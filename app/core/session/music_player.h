@@ -1,10 +1,23 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QObject>
+#include "core/records/music_records.h"
 
-// The app-wide music queue player. Playback itself arrives with the music
-// pages; the session already drives what it needs of it.
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Api;
+
+// The app-wide music queue player: one queue of tracks, the current one
+// streamed from the server. The engine that plays the streams stands behind
+// an opener that the player's own pages install; without one the player
+// keeps its queue and current track and opens nothing.
 class MusicPlayer : public QObject
 {
     Q_OBJECT
@@ -12,12 +25,36 @@ class MusicPlayer : public QObject
     Q_PROPERTY(bool active READ active NOTIFY changed)
 
 public:
-    using QObject::QObject;
+    // Asked for the Api at every open; it throws when no server is attached.
+    using ApiSource = std::function<std::shared_ptr<Api>()>;
+    using DeviceNameSource = std::function<QString()>;
+    // One stream to open and play: its address, the request headers and
+    // where to start.
+    struct Stream
+    {
+        QString url;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        std::chrono::milliseconds start{0};
+    };
+    using Opener = std::function<QCoro::Task<void>(Stream)>;
+
+    MusicPlayer(ApiSource api, DeviceNameSource deviceName, QObject *parent = nullptr);
 
     bool playing() const { return m_playing; }
     // Whether there is a current track.
-    bool active() const { return m_index >= 0 && m_index < m_queueLength; }
+    bool active() const { return m_index >= 0 && m_index < m_queue.size(); }
+    const QList<Track> &queue() const { return m_queue; }
+    int index() const { return m_index; }
+    std::optional<Track> current() const;
+    // Seconds into the current track.
+    double position() const { return m_position; }
 
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+
+    // Plays a copy of `tracks` as the queue from the track at `start`
+    // (held inside the list), from its beginning. An empty list changes
+    // nothing. Completes once the track is opened.
+    QCoro::Task<void> playAll(QList<Track> tracks, int start = 0);
     // Reopens the current track at its position, keeping its paused state.
     QCoro::Task<void> reopen();
     QCoro::Task<void> toggle();
@@ -29,8 +66,16 @@ Q_SIGNALS:
 
 protected:
     void setPlaying(bool playing);
+    // Opens the current track at `start` seconds.
+    QCoro::Task<void> open(double start);
 
+    ApiSource m_api;
+    DeviceNameSource m_deviceName;
+    Opener m_opener;
+    QList<Track> m_queue;
     int m_index = -1;
-    int m_queueLength = 0;
     bool m_playing = false;
+    double m_position = 0;
+    // A play report went out for the current play of the current track.
+    bool m_reported = false;
 };

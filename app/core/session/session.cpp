@@ -106,7 +106,7 @@ PlayerSettings *Session::player()
 MusicPlayer *Session::music()
 {
     if (!m_music) {
-        m_music = new MusicPlayer(this);
+        m_music = new MusicPlayer([this] { return requireApi(); }, [this] { return m_device.name; }, this);
         QObject::connect(m_music, &MusicPlayer::changed, this, &Session::onMusicChanged);
     }
     return m_music;

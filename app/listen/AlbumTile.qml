@@ -1,0 +1,65 @@
+import QtQuick
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+
+// The tile of one music album: its square cover with rounded corners, the
+// title and "<artist> · <year>" below it, each on one line. Picking it
+// opens the album's page. The tile is the cover's size plus 6 wide.
+//
+//   AlbumTile { album: modelData; size: 110 }
+Kit.Pickable {
+    id: tile
+
+    // An Album value.
+    property var album
+    property real size: 110
+
+    radius: 14
+    focusScale: 1.04
+    onTap: Navigator.pushUnscopedPage("album", {
+        pageName: "album", itemId: tile.album.id, title: tile.album.title }, tile)
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tile.album ? tile.album.title : ""
+
+    Column {
+        width: tile.size
+        spacing: 0
+
+        Kit.RoundClip {
+            objectName: "albumCover"
+            width: tile.size
+            height: tile.size
+            radius: 10
+            Kit.NetImage {
+                anchors.fill: parent
+                kind: "thumb"
+                path: tile.album ? tile.album.poster : undefined
+            }
+        }
+        Item { width: 1; height: 8 }
+        Text {
+            objectName: "albumTitle"
+            width: parent.width
+            text: tile.album ? tile.album.title : ""
+            textFormat: Text.PlainText
+            font.family: ThemeText.family
+            font.pixelSize: 14
+            font.weight: 600
+            color: Ov.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "albumByline"
+            width: parent.width
+            text: tile.album ? tile.album.byline : ""
+            textFormat: Text.PlainText
+            font: ThemeText.bodySmall
+            color: Ov.subtle
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+}

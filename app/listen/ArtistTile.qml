@@ -1,0 +1,55 @@
+import QtQuick
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+
+// The tile of one music artist: the picture as a circle and the name
+// centred below it on one line. Picking it opens the artist's page. The
+// tile is the picture's size plus 6 wide.
+//
+//   ArtistTile { artist: modelData; size: 110 }
+Kit.Pickable {
+    id: tile
+
+    // An Artist value.
+    property var artist
+    property real size: 110
+
+    radius: tile.size / 2 + 3
+    focusScale: 1.04
+    onTap: Navigator.pushUnscopedPage("artist", {
+        pageName: "artist", itemId: tile.artist.id, title: tile.artist.name }, tile)
+
+    Accessible.role: Accessible.Button
+    Accessible.name: tile.artist ? tile.artist.name : ""
+
+    Column {
+        width: tile.size
+        spacing: 8
+
+        Kit.RoundClip {
+            objectName: "artistPicture"
+            width: tile.size
+            height: tile.size
+            radius: tile.size / 2
+            Kit.NetImage {
+                anchors.fill: parent
+                kind: "thumb"
+                path: tile.artist ? tile.artist.poster : undefined
+            }
+        }
+        Text {
+            objectName: "artistName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.artist ? tile.artist.name : ""
+            textFormat: Text.PlainText
+            font.family: ThemeText.family
+            font.pixelSize: 14
+            font.weight: 600
+            color: Ov.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+}
