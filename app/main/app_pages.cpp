@@ -16,11 +16,13 @@ void registerAppPages()
         {"player", "PlayerScreen.qml"},
         // The pages of one item; a stand-in each until they are built.
         {"item", "StandInPage.qml"},
-        {"photoAlbum", "StandInPage.qml"},
         {"collection", "StandInPage.qml"},
         {"podcast", "StandInPage.qml"},
         {"audiobook", "StandInPage.qml"},
         {"home", "HomeScreen.qml"},
+        // Photo albums and the photo viewer.
+        {"photoAlbum", "AlbumScreen.qml"},
+        {"photoViewer", "PhotoViewer.qml"},
         {"search", "SearchScreen.qml"},
         {"watchlist", "WatchlistScreen.qml"},
         {"live", "LiveScreen.qml"},
