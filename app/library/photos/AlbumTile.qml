@@ -65,5 +65,8 @@ Kit.Pickable {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
+
+        // Room between the title and the ring.
+        Item { width: 1; height: 1 }
     }
 }

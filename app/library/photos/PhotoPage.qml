@@ -5,7 +5,8 @@ import Orvelo.Kit as Kit
 // One page of the photo viewer: the entry's full photo, fitted and
 // centred, in a zoom view (pinch, wheel, or a double click; dragged around
 // while zoomed in). When the photo cannot be loaded the page shows the
-// entry's thumbnail instead.
+// entry's thumbnail instead; the thumbnail also stands while the photo
+// loads.
 Flickable {
     id: zoom
 
@@ -16,6 +17,7 @@ Flickable {
     readonly property real maxZoom: 5
     readonly property bool zoomed: zoom.zoomFactor > 1.001
     readonly property bool photoFailed: photo.status === Image.Error || zoom.source === ""
+    readonly property bool thumbnailShown: photo.status !== Image.Ready
 
     clip: true
     contentWidth: zoom.width * zoom.zoomFactor
@@ -59,9 +61,9 @@ Flickable {
         Kit.NetImage {
             objectName: "photoThumbnail"
             anchors.fill: parent
-            visible: zoom.photoFailed
+            visible: zoom.thumbnailShown
             kind: "thumb"
-            path: zoom.photoFailed ? zoom.thumbnail : undefined
+            path: zoom.thumbnail
             fit: Image.PreserveAspectFit
             decodeAtWidth: false
         }

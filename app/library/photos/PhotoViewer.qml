@@ -28,7 +28,13 @@ Kit.VideoTheme {
     Component.onCompleted: {
         viewerState.start()
         pages.positionViewAtIndex(viewerState.index, ListView.Beginning)
-        keys.forceActiveFocus()
+        keysNode.requestFocus()
+    }
+
+    // The viewer takes the focus once it is shown.
+    Kit.FocusNode {
+        id: keysNode
+        item: keys
     }
 
     Rectangle {

@@ -5,6 +5,7 @@
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
+#include "library/open_item.h"
 #include "l10n/l_texts.h"
 #include "library/photos/album_screen.h"
 #include "library/photos/photo_dates.h"
@@ -66,6 +67,18 @@ fixtures::Reply pngReply()
     return reply;
 }
 
+// Every visible item below `root` with an object name, in the order of
+// the visual tree.
+QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (root->objectName() == name && root->isVisible())
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        found += findAllNamed(child, name);
+    return found;
+}
+
 // An item below `root` by its object name, through the visual tree (a
 // view's delegates have no QObject parent).
 QQuickItem *findNamed(QQuickItem *root, const QString &name)
@@ -103,6 +116,8 @@ private Q_SLOTS:
     void countsAndEmptyAlbums_data();
     void countsAndEmptyAlbums();
     void aFailedLoadShowsItsError();
+    void thePageShowsItsLayout_data();
+    void thePageShowsItsLayout();
     void slideshowNeedsTwoPhotosAndShowsPhotosOnly();
     void aPhotoOpensTheViewerOverEveryEntry();
     void aVideoPlaysFromTheStartAsAHomeVideo();
@@ -130,6 +145,7 @@ void TestPhotoAlbums::initTestCase()
     Navigator::instance()->setEngine(m_engine);
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(800, 600);
+    m_window->show();
 }
 
 void TestPhotoAlbums::cleanup()
@@ -377,6 +393,63 @@ void TestPhotoAlbums::aFailedLoadShowsItsError()
     QVERIFY(!state->empty());
 }
 
+void TestPhotoAlbums::thePageShowsItsLayout_data()
+{
+    QTest::addColumn<QJsonValue>("view");
+    QTest::addColumn<QJsonArray>("items");
+    QTest::addColumn<QString>("name");      // the object name of what to count
+    QTest::addColumn<QStringList>("texts"); // the texts of those items, in order
+
+    const QDateTime a(QDate(2026, 7, 4), QTime(9, 0));
+    const QDateTime b(QDate(2026, 7, 5), QTime(9, 0));
+    const auto at = [](const QDateTime &local) { return local.toUTC().toString(Qt::ISODate); };
+    QTest::newRow("Days: a day that comes back has a heading again")
+        << QJsonValue() << QJsonArray{photo("p1", at(a)), photo("p2", at(a)), photo("p3", at(b)), photo("p4", at(a))}
+        << "dayHeading" << QStringList{fullDate(a.date()), fullDate(b.date()), fullDate(a.date())};
+    QJsonObject timed = video("v1");
+    timed.insert("duration", 65.4);
+    QTest::newRow("Tiles: the length of a video with a duration")
+        << QJsonValue(QJsonObject{{"layout", "Tiles"}}) << QJsonArray{photo("p1"), timed, video("v2")}
+        << "lengthBadge" << QStringList{u"1:05"_s};
+    QTest::newRow("List: date and place")
+        << QJsonValue(QJsonObject{{"layout", "List"}})
+        << QJsonArray{[&] {
+               QJsonObject placed = photo("p1", at(a));
+               placed.insert("place", "Zandvoort");
+               return placed;
+           }(), photo("p2")}
+        << "rowDetail" << QStringList{mediumDate(a.date()) + u" \u00B7 Zandvoort"_s};
+}
+
+void TestPhotoAlbums::thePageShowsItsLayout()
+{
+    QFETCH(QJsonValue, view);
+    QFETCH(QJsonArray, items);
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    m_session->server().route("GET", "/api/albums/a1",
+                              fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "a1"}, {"title", "Summer"}}},
+                                                                {"items", items},
+                                                                {"view", view}}));
+    QObject context;
+    launch(openPhotoAlbum(&context, u"a1"_s, u"Summer"_s));
+    QTRY_VERIFY(top());
+    QQuickItem *page = top();
+    page->setParentItem(m_window->contentItem());
+    page->setSize(m_window->size());
+    auto *state = page->property("screenState").value<AlbumScreenState *>();
+    QVERIFY(state);
+    QTRY_VERIFY(state->loaded());
+    QTRY_COMPARE(findAllNamed(page, name).size(), texts.size());
+    QStringList shown;
+    for (QQuickItem *item : findAllNamed(page, name)) {
+        QQuickItem *label = item->property("text").isValid() ? item : item->childItems().value(0);
+        shown.append(label->property("text").toString());
+    }
+    QCOMPARE(shown, texts);
+    QCOMPARE(findNamed(page, u"albumTitle"_s)->property("text").toString(), u"Summer"_s);
+}
+
 void TestPhotoAlbums::slideshowNeedsTwoPhotosAndShowsPhotosOnly()
 {
     m_session->server().route("GET", "/api/albums/one",
@@ -470,6 +543,8 @@ void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()
     QCOMPARE(request->mode, ImageProvider::Mode::Direct);
     QCOMPARE(request->address, m_session->api()->baseUrl() + u"/api/federation/ls1/api/photos/p1/view"_s);
     QTRY_COMPARE(server.count("GET", "/api/federation/ls1/api/photos/p1/view"), 1);
+    // The thumbnail that stands while the photo loads: from there too.
+    QTRY_VERIFY(server.count("GET", "/api/federation/ls1/api/images/thumb/p/p1.png") >= 1);
     for (const auto &recorded : server.requests()) {
         if (recorded.path.endsWith(u"/view"_s))
             QCOMPARE(recorded.header("authorization"), QByteArray("Bearer tok"));
