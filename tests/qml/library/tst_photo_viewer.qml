@@ -88,4 +88,21 @@ TestCase {
         compare(state.index, 2)
         tryCompare(pages, "contentX", 2 * pages.width)
     }
+
+    function test_aFocusedOverlayButtonTakesTheOkKeys() {
+        const viewer = makeViewer()
+        const state = viewer.screenState
+        const toggle = find(viewer, "photoSlideshow")
+        toggle.forceActiveFocus()
+        verify(toggle.activeFocus)
+        // The button alone starts the slideshow: the viewer leaves the key
+        // to it (both would start and stop it at once).
+        keyClick(Qt.Key_Return)
+        verify(state.running)
+        verify(!state.overlayShown)
+        // Hidden, the overlay gives the focus back to the viewer.
+        tryVerify(() => find(viewer, "photoViewerKeys").activeFocus)
+        keyClick(Qt.Key_Return)
+        verify(!state.running)
+    }
 }
