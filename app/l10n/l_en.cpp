@@ -129,6 +129,18 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"candidateMovie"_s, u"Movie"_s},
         {u"requestTitle"_s, u"Request"_s},
         {u"close"_s, u"Close"_s},
+        // Photo albums and the photo viewer.
+        {u"photosSlideshow"_s, u"Slideshow"_s},
+        {u"photosCountOne"_s, u"1 photo or video"_s},
+        {u"photosCountOther"_s, u"%1 photos and videos"_s},
+        {u"photosEmpty"_s, u"This album is empty."_s},
+        {u"photosFolders"_s, u"Folders"_s},
+        {u"photosAlbums"_s, u"Albums"_s},
+        {u"photosNoDate"_s, u"No date"_s},
+        {u"photosBack"_s, u"Back"_s},
+        // Date patterns (QLocale::toString) in this language.
+        {u"dateMediumPattern"_s, u"MMM d, yyyy"_s},
+        {u"dateFullPattern"_s, u"dddd, MMMM d, yyyy"_s},
     };
     return table;
 }

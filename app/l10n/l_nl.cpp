@@ -127,6 +127,18 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"candidateMovie"_s, u"Film"_s},
         {u"requestTitle"_s, u"Aanvragen"_s},
         {u"close"_s, u"Sluiten"_s},
+        // Photo albums and the photo viewer.
+        {u"photosSlideshow"_s, u"Diavoorstelling"_s},
+        {u"photosCountOne"_s, u"1 foto of video"_s},
+        {u"photosCountOther"_s, u"%1 foto's en video's"_s},
+        {u"photosEmpty"_s, u"Dit album is leeg."_s},
+        {u"photosFolders"_s, u"Mappen"_s},
+        {u"photosAlbums"_s, u"Albums"_s},
+        {u"photosNoDate"_s, u"Geen datum"_s},
+        {u"photosBack"_s, u"Terug"_s},
+        // Date patterns (QLocale::toString) in this language.
+        {u"dateMediumPattern"_s, u"d MMM yyyy"_s},
+        {u"dateFullPattern"_s, u"dddd d MMMM yyyy"_s},
     };
     return table;
 }

@@ -16,13 +16,15 @@ void registerAppPages()
         {"player", "PlayerScreen.qml"},
         // The pages of one item; a stand-in each until they are built.
         {"item", "StandInPage.qml"},
-        {"photoAlbum", "StandInPage.qml"},
         {"podcast", "StandInPage.qml"},
         {"audiobook", "StandInPage.qml"},
         // The music album and artist pages; stand-ins until they are built.
         {"album", "StandInPage.qml"},
         {"artist", "StandInPage.qml"},
         {"home", "HomeScreen.qml"},
+        // Photo albums and the photo viewer.
+        {"photoAlbum", "AlbumScreen.qml"},
+        {"photoViewer", "PhotoViewer.qml"},
         {"search", "SearchScreen.qml"},
         {"watchlist", "WatchlistScreen.qml"},
         {"live", "LiveScreen.qml"},
