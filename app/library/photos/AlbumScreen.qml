@@ -158,7 +158,7 @@ FocusScope {
                     required property var modelData
                     width: parent.cell
                     height: parent.cell / 1.4
-                    AlbumTile {
+                    AlbumEntryTile {
                         objectName: "entry" + modelData.index
                         entry: modelData
                         cellWidth: parent.width
