@@ -37,9 +37,9 @@ Item {
         function onScrollRequested(offset) { view.scrollTo(offset) }
     }
 
+    // Not sized by the loader: the grid is wider than the titles area.
     Loader {
         id: loader
-        anchors.fill: parent
         sourceComponent: view.mode === "list" ? listView : view.mode === "details" ? detailsView : gridView
     }
 
@@ -78,6 +78,7 @@ Item {
             height: view.layout.cellHeight
             Kit.MediaTile {
                 card: modelData
+                wide: false
                 tileWidth: view.pageState.tileWidth
                 autofocus: index === 0
                 onTap: view.pageState.openCollectionAt(index)
@@ -103,6 +104,8 @@ Item {
                 id: poster
                 Kit.MediaTile {
                     card: cell.card
+                    // The grid's rows are poster rows, whatever the card.
+                    wide: false
                     tileWidth: view.pageState.tileWidth
                     autofocus: cell.index === 0
                     focusNode: cell.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
@@ -134,6 +137,8 @@ Item {
             id: list
             objectName: "titlesList"
             readonly property Flickable flick: list
+            width: view.width
+            height: view.height
             topMargin: 6
             bottomMargin: 32
             clip: true
@@ -181,6 +186,8 @@ Item {
         id: detailsView
         Item {
             readonly property Flickable flick: table
+            width: view.width
+            height: view.height
             DetailsHeader {
                 id: header
                 width: parent.width

@@ -108,6 +108,11 @@ Item {
                 fuzzyCompare(cell.y, row * layout.stride, 0.01)
                 fuzzyCompare(cell.x, column * (layout.columnWidth + layout.spacing), 0.01)
                 fuzzyCompare(cell.width, layout.columnWidth, 0.01)
+                // The view has the layout's columns: the last one still
+                // stands in the first row.
+                verify(layout.columns > 1)
+                compare(find(page, "cell-" + (layout.columns - 1)).y, 0)
+                fuzzyCompare(find(page, "cell-" + layout.columns).y, layout.stride, 0.01)
             } else {
                 compare(cell.y, data.index * (data.mode === "list" ? 112 : 62))
             }
