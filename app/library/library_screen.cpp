@@ -15,7 +15,6 @@
 #include "library/open_item.h"
 #include "library/play_mix.h"
 
-#include <QJSValue>
 #include <QJsonArray>
 #include <QPointer>
 #include <QTimer>
@@ -141,20 +140,8 @@ QVariant LibraryScreenState::qmlLibrary() const
 
 void LibraryScreenState::setQmlLibrary(const QVariant &value)
 {
-    QVariant v = value;
-    if (v.metaType() == QMetaType::fromType<QJSValue>())
-        v = v.value<QJSValue>().toVariant();
-    if (v.metaType() == QMetaType::fromType<Library>()) {
-        setLibrary(v.value<Library>());
-        return;
-    }
-    const QVariantMap map = v.toMap();
-    Library library;
-    library.id = map.value(QStringLiteral("id")).toString();
-    library.name = map.value(QStringLiteral("name")).toString();
-    library.kind = map.value(QStringLiteral("kind"), library.kind).toString();
-    library.count = map.value(QStringLiteral("count")).toInt();
-    setLibrary(library);
+    if (const auto library = Library::fromVariant(value))
+        setLibrary(*library);
 }
 
 bool LibraryScreenState::photos() const

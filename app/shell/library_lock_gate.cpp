@@ -4,18 +4,14 @@
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
 
-#include <QJSValue>
 #include <QPointer>
 
 LibraryLockGateState::LibraryLockGateState(QObject *parent) : QObject(parent) {}
 
 void LibraryLockGateState::setQmlLibrary(const QVariant &value)
 {
-    QVariant v = value;
-    if (v.metaType() == QMetaType::fromType<QJSValue>())
-        v = v.value<QJSValue>().toVariant();
-    if (v.metaType() == QMetaType::fromType<Library>())
-        setLibrary(v.value<Library>());
+    if (const auto library = Library::fromVariant(value))
+        setLibrary(*library);
 }
 
 void LibraryLockGateState::setLibrary(const Library &library)

@@ -6,7 +6,6 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 
-#include <QJSValue>
 
 LibraryPinPadState::LibraryPinPadState(QObject *parent) : QObject(parent)
 {
@@ -20,12 +19,10 @@ LibraryPinPadState::LibraryPinPadState(QObject *parent) : QObject(parent)
 
 void LibraryPinPadState::setQmlLibrary(const QVariant &value)
 {
-    QVariant v = value;
-    if (v.metaType() == QMetaType::fromType<QJSValue>())
-        v = v.value<QJSValue>().toVariant();
-    if (v.metaType() != QMetaType::fromType<Library>())
+    const auto library = Library::fromVariant(value);
+    if (!library)
         return;
-    m_library = v.value<Library>();
+    m_library = *library;
     Q_EMIT libraryChanged();
 }
 

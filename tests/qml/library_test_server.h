@@ -11,7 +11,7 @@
 
 // A library for QML tests of the library page: `total` titles "t<index>"
 // served sixty at a time after `delayMs`, letters every 100 titles, and
-// `artists` artists; scope() gives the page a scope whose Api talks to it.
+// `artists` artists, the library PIN 2468; scope() gives the page a scope whose Api talks to it.
 class LibraryTestServer : public QObject
 {
     Q_OBJECT
@@ -43,6 +43,12 @@ public:
                 list.append(QJsonObject{{"artist", QStringLiteral("Artist %1").arg(i)}, {"count", 1 + i}});
             return fixtures::Reply::json(list);
         });
+        m_server.route("POST", "/api/libraries/*/unlock", [](const fixtures::RecordedRequest &request) {
+            if (request.json().toObject().value("pin").toString() == QLatin1String("2468"))
+                return fixtures::Reply::empty();
+            return fixtures::Reply::json(QJsonObject{{"error", "invalid_pin"}}, 403);
+        });
+        m_server.route("POST", "/api/libraries/*/lock", fixtures::Reply::empty());
         m_server.route("GET", "/api/libraries/*/genres", fixtures::Reply::json(QJsonArray()));
         m_server.route("GET", "/api/libraries/*/facets", fixtures::Reply::json(QJsonObject()));
         m_server.route("GET", "/api/libraries/*/collections", fixtures::Reply::json(QJsonArray()));

@@ -28,6 +28,11 @@ Item {
         LibraryScreen { anchors.fill: parent }
     }
 
+    Component {
+        id: gateComponent
+        LibraryLockGate { anchors.fill: parent; pageName: "library" }
+    }
+
     TestCase {
         id: test
         name: "LibraryScreen"
@@ -155,6 +160,36 @@ Item {
             verify(letter.activeFocus)
             keyClick(Qt.Key_Left)
             verify(!letter.activeFocus)
+        }
+
+        function test_theLockGateOpensWithThePinAndLocksAgain() {
+            libraryServer.total = 3
+            const gate = createTemporaryObject(gateComponent, holder, {
+                library: { id: "locked", name: "Private", kind: "Movies", locked: true },
+                locked: true
+            })
+            const one = find(gate, "padKey-1")
+            verify(one)
+            tryVerify(() => one.activeFocus)
+            verify(find(gate, "gatePage").item === null)
+            // A wrong PIN of four, sent with Enter: the dots empty, the pad
+            // says why; the next digit clears the message.
+            for (const key of [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4])
+                keyClick(key)
+            compare(find(gate, "padDots").children.length - 1, 4)
+            keyClick(Qt.Key_Return)
+            tryCompare(find(gate, "padError"), "text", "That PIN is not right.")
+            keyClick(Qt.Key_2)
+            compare(find(gate, "padError").text, "")
+            for (const key of [Qt.Key_4, Qt.Key_6, Qt.Key_8])
+                keyClick(key)
+            keyClick(Qt.Key_Enter)
+            tryVerify(() => find(gate, "gatePage").item !== null)
+            const page = find(gate, "gatePage").item
+            compare(page.objectName, "open-1")
+            verify(find(page, "lockAgain").visible)
+            find(page, "lockAgain").clicked()
+            tryVerify(() => find(gate, "padKey-1") !== null && find(gate, "gatePage").item === null)
         }
 
         function test_shuffleStrip_data() {
