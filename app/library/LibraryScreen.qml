@@ -301,6 +301,7 @@ FocusScope {
                 }
                 LetterBar {
                     id: letterBar
+                    objectName: "letterBar"
                     anchors.right: parent.right
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom

@@ -149,6 +149,20 @@ Item {
             verify(find(page, "cell-600").loaded)
         }
 
+        function test_letterBarShown_data() {
+            return [
+                { tag: "one letter: no bar", total: 100, kind: "Movies", shown: false },
+                { tag: "two letters", total: 200, kind: "Movies", shown: true },
+                { tag: "photos: no bar", total: 500, kind: "Photos", shown: false },
+            ]
+        }
+
+        function test_letterBarShown(data) {
+            const page = makePage(data.kind, data.total)
+            wait(50)
+            compare(find(page, "letterBar").visible, data.shown)
+        }
+
         function test_theRightArrowStaysOnTheLetterBar() {
             const page = makePage("Movies", 500)
             tryVerify(() => page.pageState.letters.length === 5)
