@@ -1,11 +1,12 @@
 import QtQuick
+import Orvelo
 import Orvelo.Core
 
 // Stands between the shell and a library's page: the page of the open
-// library (`pageName`, made with the library), or, while the library is
-// locked on this device, the PIN pad that opens it. The PIN pad is not in
-// this build yet: a locked library shows its title and that notice, never
-// its page.
+// library (`pageName`, made with the library and, for a library with a
+// lock, the action that locks it again), or, while the library is locked
+// on this device, the PIN pad that opens it. Every unlock builds the page
+// afresh (its objectName is the gate's page key, "open-<unlocks>").
 FocusScope {
     id: gate
     property var library
@@ -13,15 +14,44 @@ FocusScope {
     property var locked: null
     property string pageName
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        active: gate.locked !== true
-        Component.onCompleted: setSource(Pages.url(gate.pageName), { library: gate.library })
+    readonly property LibraryLockGateState gateState: gateModel
+
+    LibraryLockGateState {
+        id: gateModel
+        lockState: gate.locked
+        library: gate.library
     }
-    PendingPage {
+
+    Loader {
+        id: pageLoader
+        objectName: "gatePage"
         anchors.fill: parent
-        visible: gate.locked === true
-        title: gate.library ? gate.library.name : ""
+        focus: !gateModel.locked
+        Component.onCompleted: load()
+        function load() {
+            if (gateModel.locked) {
+                source = ""
+                return
+            }
+            const properties = { objectName: gateModel.pageKey, library: gateModel.openLibrary }
+            // Only a library with a lock can be locked again.
+            if (gateModel.hasLock)
+                properties.lockAgain = function() { gateModel.lockAgain() }
+            setSource(Pages.url(gate.pageName), properties)
+        }
+        Connections {
+            target: gateModel
+            function onLockedChanged() { pageLoader.load() }
+        }
+    }
+    Loader {
+        objectName: "gatePad"
+        anchors.fill: parent
+        focus: gateModel.locked
+        active: gateModel.locked
+        sourceComponent: LibraryPinPad {
+            library: gateModel.library
+            onUnlocked: gateModel.unlocked()
+        }
     }
 }

@@ -4,6 +4,7 @@
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "kit/focus/hold_tap.h"
+#include "library_test_server.h"
 #include "signed_in_session.h"
 
 #include <QKeyEvent>
@@ -89,10 +90,15 @@ public Q_SLOTS:
         registerOrveloQml(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
+        // The library page's tests.
+        if (!m_library)
+            m_library = std::make_unique<LibraryTestServer>();
+        engine->rootContext()->setContextProperty(QStringLiteral("libraryServer"), m_library.get());
     }
     void cleanupTestCase()
     {
         m_driver.reset();
+        m_library.reset();
         m_session.reset();
     }
 
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<fixtures::SignedInSession> m_session;
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
+    std::unique_ptr<LibraryTestServer> m_library;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(orvelo, QmlTestSetup)

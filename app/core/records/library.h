@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 // One library of the server or of a linked server.
@@ -26,6 +27,10 @@ public:
     std::optional<bool> locked;
 
     static Library fromJson(const QJsonObject &object);
+    // A library handed over by QML: a Library value, or an object with its
+    // id, name, kind, count, hidden and locked (true, false or absent);
+    // none for anything else.
+    static std::optional<Library> fromVariant(const QVariant &value);
 };
 
 // The server's module switches.

@@ -51,9 +51,9 @@ TestCase {
         sessionDriver.go(Stage.Ready)
         let shell = null
         tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
-        // Home, Search, Watchlist, Live TV, seven libraries (one hidden of
-        // eight), Cabin, Requests, Settings.
-        tryCompare(shell.shellState, "count", 14, 5000)
+        // Home, Search, Watchlist, Live TV, eight libraries (one hidden of
+        // nine), Cabin, Requests, Settings.
+        tryCompare(shell.shellState, "count", 15, 5000)
         return { root: root, shell: shell }
     }
 
@@ -118,7 +118,7 @@ TestCase {
         const bar = find(ui.shell, "bottomBar")
         // Home, Search, Watchlist, the first library (after Live TV) and
         // Settings.
-        compare(state.barPositions, [0, 1, 2, 4, 13])
+        compare(state.barPositions, [0, 1, 2, 4, 14])
         // Home's entry keeps the focus it took before the libraries came.
         tryVerify(() => find(bar, "barEntry-Home").activeFocus, 3000)
         verify(find(ui.shell, "bell").visible)
@@ -126,7 +126,7 @@ TestCase {
         tryCompare(find(ui.shell, "bellBadge"), "visible", true, 5000)
 
         mouseClick(find(bar, "barEntry-Settings"))
-        compare(state.currentIndex, 13)
+        compare(state.currentIndex, 14)
         compare(pageTitle(ui.shell), "SETTINGS")
         verify(!find(ui.shell, "bell").visible)
         verify(!find(ui.shell, "avatarButton").visible)

@@ -1,0 +1,246 @@
+import QtQuick
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+
+// The titles of a library page in its view mode (or the collections, always
+// as a poster grid). Rows stand exactly at the strides of the page's layout:
+// a grid's cells take the column spacing inside them, so the view is that
+// spacing wider than the titles area and every column starts where the
+// layout puts it. The page's scroll requests (a reload, a letter jump) move
+// the view without animation, held to its largest offset.
+Item {
+    id: view
+    property LibraryScreenState pageState
+    property bool collections: false
+
+    readonly property string mode: view.collections ? "grid" : view.pageState.mode
+    readonly property var layout: view.collections
+        ? (view.pageState.width, view.pageState.size, view.pageState.layoutOf("grid"))
+        : view.pageState.layout
+    readonly property Flickable flickable: loader.item ? loader.item.flick : null
+
+    onWidthChanged: view.pageState.width = view.width
+    Component.onCompleted: view.pageState.width = view.width
+
+    function scrollTo(offset) {
+        const f = view.flickable
+        if (!f)
+            return
+        const largest = Math.max(0, f.contentHeight + f.topMargin + f.bottomMargin - f.height)
+        f.cancelFlick()
+        f.contentY = f.originY + Math.min(offset, largest)
+    }
+
+    Connections {
+        target: view.pageState
+        function onScrollRequested(offset) { view.scrollTo(offset) }
+    }
+
+    // Not sized by the loader: the grid is wider than the titles area.
+    Loader {
+        id: loader
+        sourceComponent: view.mode === "list" ? listView : view.mode === "details" ? detailsView : gridView
+    }
+
+    Component {
+        id: gridView
+        GridView {
+            id: grid
+            objectName: "titlesGrid"
+            readonly property Flickable flick: grid
+            readonly property bool banner: view.mode === "banner"
+            // Half a point more, so rounding never drops a column.
+            width: view.width + view.layout.spacing + 0.5
+            height: view.height
+            cellWidth: (view.width + view.layout.spacing) / view.layout.columns
+            cellHeight: view.layout.stride
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            currentIndex: -1
+            // Cells are made as they come into view: a letter jump loads
+            // only the pages of what it shows.
+            cacheBuffer: 0
+            model: view.collections ? view.pageState.collections : view.pageState.titles
+            delegate: view.collections ? collectionCell : titleCell
+        }
+    }
+
+    Component {
+        id: collectionCell
+        Item {
+            required property int index
+            required property var modelData
+            objectName: "collection-" + index
+            width: view.layout.columnWidth
+            height: view.layout.cellHeight
+            Kit.MediaTile {
+                card: modelData
+                wide: false
+                tileWidth: view.pageState.tileWidth
+                autofocus: index === 0
+                onTap: view.pageState.openCollectionAt(index)
+            }
+        }
+    }
+
+    Component {
+        id: titleCell
+        Item {
+            id: cell
+            required property int index
+            required property var card
+            required property bool loaded
+            objectName: "cell-" + index
+            width: view.layout.columnWidth
+            height: view.layout.cellHeight
+            Loader {
+                anchors.fill: parent
+                sourceComponent: !cell.loaded ? placeholder : view.mode === "banner" ? banner : poster
+            }
+            Component {
+                id: poster
+                Kit.MediaTile {
+                    card: cell.card
+                    // The grid's rows are poster rows, whatever the card.
+                    wide: false
+                    tileWidth: view.pageState.tileWidth
+                    autofocus: cell.index === 0
+                    focusNode: cell.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
+                    onTap: view.pageState.open(cell.index)
+                }
+            }
+            Component {
+                id: banner
+                BannerTile {
+                    card: cell.card
+                    autofocus: cell.index === 0
+                    focusNode: cell.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
+                    onTap: view.pageState.open(cell.index)
+                }
+            }
+            Component {
+                id: placeholder
+                LibraryPlaceholder {
+                    grid: view.mode === "grid"
+                    tileWidth: view.pageState.tileWidth
+                }
+            }
+        }
+    }
+
+    Component {
+        id: listView
+        ListView {
+            id: list
+            objectName: "titlesList"
+            readonly property Flickable flick: list
+            width: view.width
+            height: view.height
+            topMargin: 6
+            bottomMargin: 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            currentIndex: -1
+            // Cells are made as they come into view: a letter jump loads
+            // only the pages of what it shows.
+            cacheBuffer: 0
+            model: view.pageState.titles
+            delegate: Item {
+                id: row
+                required property int index
+                required property var card
+                required property bool loaded
+                objectName: "cell-" + index
+                width: list.width
+                height: 112
+                Loader {
+                    // 88 of the 100 above the gap, centred.
+                    y: row.loaded ? 6 : 0
+                    width: parent.width
+                    height: row.loaded ? 88 : 100
+                    sourceComponent: row.loaded ? rowTile : rowPlaceholder
+                }
+                Component {
+                    id: rowTile
+                    ListRowTile {
+                        card: row.card
+                        autofocus: row.index === 0
+                        focusNode: row.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
+                        onTap: view.pageState.open(row.index)
+                    }
+                }
+                Component {
+                    id: rowPlaceholder
+                    LibraryPlaceholder { }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: detailsView
+        Item {
+            readonly property Flickable flick: table
+            width: view.width
+            height: view.height
+            DetailsHeader {
+                id: header
+                width: parent.width
+                columns: view.pageState.columns
+                sort: view.pageState.sort
+                reversed: view.pageState.reversed
+                onSortOn: (column) => view.pageState.sortOn(column)
+            }
+            ListView {
+                id: table
+                objectName: "titlesTable"
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                bottomMargin: 32
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                keyNavigationEnabled: false
+                highlightFollowsCurrentItem: false
+                currentIndex: -1
+                cacheBuffer: 0
+                model: view.pageState.titles
+                delegate: Item {
+                    id: line
+                    required property int index
+                    required property var card
+                    required property bool loaded
+                    objectName: "cell-" + index
+                    width: table.width
+                    height: 62
+                    Loader {
+                        // 44 of the 56 above the gap, centred.
+                        y: line.loaded ? 6 : 0
+                        width: parent.width
+                        height: line.loaded ? 44 : 56
+                        sourceComponent: line.loaded ? lineTile : linePlaceholder
+                    }
+                    Component {
+                        id: lineTile
+                        DetailsRow {
+                            card: line.card
+                            columns: view.pageState.columns
+                            autofocus: line.index === 0
+                            focusNode: line.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
+                            onTap: view.pageState.open(line.index)
+                        }
+                    }
+                    Component {
+                        id: linePlaceholder
+                        LibraryPlaceholder { }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,736 @@
+#include "library/library_screen.h"
+
+#include "core/nav/dialog_service.h"
+#include "core/nav/launch.h"
+#include "core/net/api.h"
+#include "core/records/json_reader.h"
+#include "core/session/session.h"
+#include "kit/error_text.h"
+#include "kit/focus/focus_node.h"
+#include "kit/media/tiles.h"
+#include "l10n/l.h"
+#include "l10n/l_texts.h"
+#include "library/collections.h"
+#include "library/library_titles.h"
+#include "library/open_item.h"
+#include "library/play_mix.h"
+
+#include <QJsonArray>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+bool isMalformed(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MalformedAnswer &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QList<HomeSection> readSections(const QJsonValue &value)
+{
+    const JsonReader r(value, QStringLiteral("recommended"));
+    QList<HomeSection> sections = r.records<HomeSection>(QStringLiteral("sections"), HomeSection::fromJson);
+    sections.removeIf([](const HomeSection &s) { return s.items.isEmpty(); });
+    return sections;
+}
+
+// A list answer, each element read by `read`.
+template<typename T, typename Read>
+QList<T> readList(const QJsonValue &value, const QString &what, Read read)
+{
+    if (!value.isArray())
+        throw MalformedAnswer(what + QStringLiteral(": not a list"));
+    QList<T> list;
+    for (const QJsonValue &element : value.toArray())
+        list.append(read(element));
+    return list;
+}
+
+QStringList readGenres(const QJsonValue &value)
+{
+    return readList<QString>(value, QStringLiteral("genres"), [](const QJsonValue &element) {
+        const auto text = JsonReader::textForm(element);
+        if (!text)
+            throw MalformedAnswer(QStringLiteral("genres: an element is null"));
+        return *text;
+    });
+}
+
+FacetCounts readFacets(const QJsonValue &value)
+{
+    if (!value.isObject())
+        throw MalformedAnswer(QStringLiteral("facets: not an object"));
+    FacetCounts counts;
+    const QJsonObject object = value.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isObject())
+            continue;
+        QHash<QString, int> values;
+        const QJsonObject inner = it.value().toObject();
+        for (auto v = inner.begin(); v != inner.end(); ++v) {
+            if (!v.value().isDouble())
+                throw MalformedAnswer(QStringLiteral("facets: a count is not a number"));
+            values.insert(v.key(), JsonReader::clampToInt(JsonReader::truncate(v.value().toDouble())));
+        }
+        counts.insert(it.key(), values);
+    }
+    return counts;
+}
+
+QList<LibraryScreenState::Artist> readArtists(const QJsonValue &value)
+{
+    return readList<LibraryScreenState::Artist>(value, QStringLiteral("artists"), [](const QJsonValue &element) {
+        const JsonReader r(element, QStringLiteral("artist"));
+        LibraryScreenState::Artist a;
+        a.artist = r.anyText(QStringLiteral("artist")).value_or(QString());
+        a.count = JsonReader::clampToInt(r.integer(QStringLiteral("count"), 0));
+        a.poster = r.text(QStringLiteral("poster"));
+        return a;
+    });
+}
+
+QList<LibraryScreenState::Letter> readLetters(const QJsonValue &value)
+{
+    return readList<LibraryScreenState::Letter>(value, QStringLiteral("letters"), [](const QJsonValue &element) {
+        const JsonReader r(element, QStringLiteral("letter"));
+        if (!r.object().value(QStringLiteral("index")).isDouble())
+            r.fail(QStringLiteral("index"), QStringLiteral("not a number"));
+        LibraryScreenState::Letter l;
+        l.index = JsonReader::clampToInt(r.requiredInteger(QStringLiteral("index")));
+        l.letter = r.anyText(QStringLiteral("letter")).value_or(QString());
+        return l;
+    });
+}
+
+} // namespace
+
+LibraryScreenState::LibraryScreenState(QObject *parent)
+    : PageState(parent), m_titles(new LibraryTitles(this)), m_jumpFocus(new FocusNode(this))
+{
+    m_jumpFocus->setDebugLabel(QStringLiteral("jump"));
+    connect(&LTexts::instance(), &LTexts::languageChanged, this, &LibraryScreenState::queryChanged);
+    for (auto signal : {&LibraryScreenState::queryChanged, &LibraryScreenState::filtersChanged,
+                        &LibraryScreenState::libraryChanged})
+        connect(this, signal, this, &LibraryScreenState::controlsChanged);
+    connect(this, &LibraryScreenState::viewChanged, this, &LibraryScreenState::layoutChanged);
+    connect(this, &LibraryScreenState::widthChanged, this, &LibraryScreenState::layoutChanged);
+}
+
+LibraryScreenState::~LibraryScreenState() = default;
+
+void LibraryScreenState::setLibrary(const Library &library)
+{
+    m_library = library;
+    if (!m_started)
+        m_query.sort = library.kind == QLatin1String("Photos") ? QStringLiteral("year") : QStringLiteral("title");
+    Q_EMIT libraryChanged();
+    Q_EMIT queryChanged();
+}
+
+QVariant LibraryScreenState::qmlLibrary() const
+{
+    return QVariant::fromValue(m_library);
+}
+
+void LibraryScreenState::setQmlLibrary(const QVariant &value)
+{
+    if (const auto library = Library::fromVariant(value))
+        setLibrary(*library);
+}
+
+bool LibraryScreenState::photos() const
+{
+    return LibraryLayout::isPhotoKind(m_library.kind);
+}
+
+bool LibraryScreenState::folders() const
+{
+    return m_library.kind == QLatin1String("OtherVideos");
+}
+
+bool LibraryScreenState::clips() const
+{
+    return m_library.kind == QLatin1String("MusicVideos");
+}
+
+bool LibraryScreenState::local() const
+{
+    return photos() || clips();
+}
+
+bool LibraryScreenState::canRecommend() const
+{
+    return m_library.kind == QLatin1String("Movies") || m_library.kind == QLatin1String("Shows");
+}
+
+QString LibraryScreenState::base() const
+{
+    return QStringLiteral("/api/libraries/") + Api::segment(m_library.id);
+}
+
+void LibraryScreenState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (const Session *session = Session::instance()) {
+        const LibraryView view = session->libraryView(m_library.id);
+        m_mode = LibraryLayout::offeredMode(m_library.kind, view.mode);
+        m_size = view.sizeStep;
+        Q_EMIT viewChanged();
+    }
+    loadPage(0);
+    loadLetters();
+    std::shared_ptr<Api> api;
+    try {
+        api = this->api();
+    } catch (const std::logic_error &) {
+        return;
+    }
+    if (api->prefix().isEmpty() && canRecommend())
+        launch(loadCollectionsOnce());
+    launch(loadFilters());
+}
+
+QAbstractItemModel *LibraryScreenState::titlesModel() const
+{
+    return m_titles;
+}
+
+QVariant LibraryScreenState::qmlTotal() const
+{
+    return m_total ? QVariant(*m_total) : QVariant::fromValue(nullptr);
+}
+
+// --- paging ---------------------------------------------------------------
+
+std::optional<MediaCard> LibraryScreenState::cardAt(int index)
+{
+    const int ahead = (index + lookAhead) / pageSize;
+    const auto it = m_cards.constFind(index);
+    if (it != m_cards.constEnd() && m_cards.contains(ahead * pageSize))
+        return *it;
+    queueLoad(index / pageSize);
+    queueLoad(ahead);
+    if (it != m_cards.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+void LibraryScreenState::queueLoad(int page)
+{
+    if (!m_queued.contains(page))
+        m_queued.append(page);
+    if (m_runScheduled)
+        return;
+    m_runScheduled = true;
+    // Never from inside a view's build: after the current frame.
+    QTimer::singleShot(0, this, &LibraryScreenState::runQueued);
+}
+
+void LibraryScreenState::runQueued()
+{
+    m_runScheduled = false;
+    const QList<int> pages = std::exchange(m_queued, {});
+    for (int page : pages)
+        loadPage(page);
+}
+
+void LibraryScreenState::loadPage(int page)
+{
+    if (page < 0 || m_loading.contains(page) || m_cards.contains(page * pageSize))
+        return;
+    if (m_total && page * pageSize >= *m_total)
+        return;
+    std::shared_ptr<Api> api;
+    try {
+        api = this->api();
+    } catch (const std::logic_error &) {
+        return;
+    }
+    m_loading.insert(page);
+    launch(fetchPage(current(), api, base() + QStringLiteral("/items?") + query(page * pageSize), page));
+}
+
+QCoro::Task<void> LibraryScreenState::fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page)
+{
+    std::exception_ptr failure;
+    int total = 0;
+    QList<MediaCard> cards;
+    try {
+        const Api::Answer answer = co_await api->get(path);
+        const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("library page"));
+        total = JsonReader::clampToInt(r.integer(QStringLiteral("total"), 0));
+        cards = r.records<MediaCard>(QStringLiteral("items"), MediaCard::fromJson);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    auto *self = static_cast<LibraryScreenState *>(guard.page());
+    if (!self)
+        co_return;
+    self->m_loading.remove(page);
+    if (!failure)
+        self->applyPage(page, total, cards);
+    else if (!isMalformed(failure))
+        self->setError(failureCode(failure));
+}
+
+void LibraryScreenState::applyPage(int page, int total, const QList<MediaCard> &cards)
+{
+    const bool counted = m_total != total;
+    m_total = total;
+    for (qsizetype i = 0; i < cards.size(); ++i)
+        m_cards.insert(page * pageSize + int(i), cards.at(i));
+    setError(QString());
+    if (counted) {
+        m_titles->reset();
+        Q_EMIT titlesChanged();
+    } else {
+        m_titles->loaded(page * pageSize, page * pageSize + int(cards.size()) - 1);
+    }
+    if (m_jumpIndex && m_cards.contains(*m_jumpIndex))
+        focusJumpLater();
+}
+
+void LibraryScreenState::reload(const std::function<void(LibraryQuery &)> &change)
+{
+    change(m_query);
+    begin();
+    m_cards.clear();
+    m_loading.clear();
+    m_queued.clear();
+    m_total.reset();
+    m_letters.clear();
+    m_jumpIndex.reset();
+    m_titles->reset();
+    Q_EMIT queryChanged();
+    Q_EMIT titlesChanged();
+    Q_EMIT lettersChanged();
+    Q_EMIT jumpChanged();
+    Q_EMIT scrollRequested(0);
+    loadPage(0);
+    loadLetters();
+}
+
+// --- collections, recommendations, filter lists ---------------------------
+
+void LibraryScreenState::openTitles(bool collections)
+{
+    if (!m_showRecommended && m_showCollections == collections)
+        return;
+    m_showRecommended = false;
+    m_showCollections = collections;
+    Q_EMIT shownChanged();
+}
+
+void LibraryScreenState::openRecommended()
+{
+    if (!m_showRecommended || m_showCollections) {
+        m_showRecommended = true;
+        m_showCollections = false;
+        Q_EMIT shownChanged();
+    }
+    if (m_sections || m_recommendAsked)
+        return;
+    m_recommendAsked = true;
+    launch(loadRecommended());
+}
+
+QCoro::Task<void> LibraryScreenState::loadRecommended()
+{
+    QPointer<LibraryScreenState> self(this);
+    std::optional<QList<HomeSection>> sections;
+    try {
+        const auto answer = co_await api()->get(base() + QStringLiteral("/recommended"));
+        sections = readSections(answer.value_or(QJsonValue()));
+    } catch (const MalformedAnswer &) {
+        co_return;
+    } catch (...) {
+        sections = QList<HomeSection>();
+    }
+    if (!self)
+        co_return;
+    m_sections = sections;
+    Q_EMIT sectionsChanged();
+}
+
+QCoro::Task<void> LibraryScreenState::loadCollectionsOnce()
+{
+    QPointer<LibraryScreenState> self(this);
+    QList<MediaCard> cards;
+    try {
+        cards = co_await loadCollections(api(), m_library.id);
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_collections = cards;
+    Q_EMIT collectionsChanged();
+}
+
+namespace {
+
+// One list of the page's start, read by `read`; none when the request
+// failed. A malformed answer passes on: it ends the row of lists.
+template<typename T>
+QCoro::Task<std::optional<T>> fetchList(std::shared_ptr<Api> api, QString path, T (*read)(const QJsonValue &))
+{
+    Api::Answer answer;
+    try {
+        answer = co_await api->get(path);
+    } catch (const MalformedAnswer &) {
+        throw;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+    co_return read(answer.value_or(QJsonValue()));
+}
+
+} // namespace
+
+QCoro::Task<void> LibraryScreenState::loadFilters()
+{
+    QPointer<LibraryScreenState> self(this);
+    const auto api = this->api();
+    const QString base = this->base();
+    const bool facets = !photos() && !clips();
+    const bool artists = clips();
+    // One after another; a failed list stays empty, a malformed answer
+    // ends the row.
+    try {
+        const auto genres = co_await fetchList<QStringList>(api, base + QStringLiteral("/genres"), readGenres);
+        if (!self)
+            co_return;
+        if (genres) {
+            m_genres = *genres;
+            Q_EMIT filtersChanged();
+        }
+        if (facets) {
+            const auto counts = co_await fetchList<FacetCounts>(api, base + QStringLiteral("/facets"), readFacets);
+            if (!self)
+                co_return;
+            if (counts) {
+                m_facetCounts = *counts;
+                Q_EMIT filtersChanged();
+            }
+        }
+        if (artists) {
+            const auto list = co_await fetchList<QList<Artist>>(api, base + QStringLiteral("/artists"), readArtists);
+            if (!self)
+                co_return;
+            if (list) {
+                m_artists = *list;
+                Q_EMIT filtersChanged();
+            }
+        }
+    } catch (const MalformedAnswer &) {
+    }
+}
+
+QVariantList LibraryScreenState::qmlCollections() const
+{
+    return toVariantList(m_collections);
+}
+
+QVariant LibraryScreenState::qmlSections() const
+{
+    if (!m_sections)
+        return QVariant::fromValue(nullptr);
+    return toVariantList(*m_sections);
+}
+
+QString LibraryScreenState::sectionTitle(int row) const
+{
+    if (!m_sections || row < 0 || row >= m_sections->size())
+        return QString();
+    const HomeSection &section = m_sections->at(row);
+    const L &l = L::of();
+    if (section.kind == QLatin1String("recent"))
+        return l.text(QStringLiteral("libraryRecentIn")).arg(m_library.name);
+    return recommendationTitle(l, section.rowType, section.param, m_library.name, section.title.value_or(QString()));
+}
+
+QVariantList LibraryScreenState::qmlArtists() const
+{
+    QVariantList list;
+    for (const Artist &a : m_artists) {
+        list.append(QVariantMap{{QStringLiteral("artist"), a.artist},
+                                {QStringLiteral("count"), a.count},
+                                {QStringLiteral("poster"), optionalToVariant(a.poster)},
+                                {QStringLiteral("countText"), a.count == 1 ? QStringLiteral("1 clip")
+                                                                           : QStringLiteral("%1 clips").arg(a.count)}});
+    }
+    return list;
+}
+
+QVariantList LibraryScreenState::qmlLetters() const
+{
+    QVariantList list;
+    for (const Letter &l : m_letters)
+        list.append(QVariantMap{{QStringLiteral("index"), l.index}, {QStringLiteral("letter"), l.letter}});
+    return list;
+}
+
+QString LibraryScreenState::countText() const
+{
+    if (!m_total)
+        return QString();
+    const L &l = L::of();
+    const QString one = folders() ? QStringLiteral("libraryFoldersOne") : QStringLiteral("libraryTitlesOne");
+    const QString other = folders() ? QStringLiteral("libraryFoldersOther") : QStringLiteral("libraryTitlesOther");
+    return l.countText(*m_total, l.text(other).arg(0), l.text(one), l.text(other));
+}
+
+QString LibraryScreenState::emptyText() const
+{
+    return L::of().text(anyFilter() ? QStringLiteral("libraryNoMatch") : QStringLiteral("libraryEmpty"));
+}
+
+void LibraryScreenState::playMix(const QString &artist)
+{
+    launch(::playMix(this, m_library.id, artist.isEmpty() ? std::nullopt : std::optional(artist)));
+}
+
+void LibraryScreenState::open(int index)
+{
+    const auto it = m_cards.constFind(index);
+    if (it != m_cards.constEnd())
+        launch(openItem(this, *it));
+}
+
+void LibraryScreenState::openCollectionAt(int index)
+{
+    if (index < 0 || index >= m_collections.size())
+        return;
+    const MediaCard &card = m_collections.at(index);
+    launch(openCollection(this, card.id, card.title));
+}
+
+void LibraryScreenState::openCard(const QVariant &value)
+{
+    if (const auto card = Tiles::cardOf(value))
+        launch(openItem(this, *card));
+}
+
+// --- sort and filters -----------------------------------------------------
+
+QList<FilterPick> LibraryScreenState::picks() const
+{
+    return LibraryFilters::picks(L::of(), m_library.kind, m_query, m_genres, m_facetCounts);
+}
+
+QVariantList LibraryScreenState::filterButtons() const
+{
+    const L &l = L::of();
+    QVariantList list;
+    const QList<FilterPick> all = picks();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const FilterPick &pick = all.at(i);
+        list.append(QVariantMap{{QStringLiteral("type"), QStringLiteral("pick")},
+                                {QStringLiteral("key"), pick.key},
+                                {QStringLiteral("icon"), pick.icon},
+                                {QStringLiteral("label"), pick.label},
+                                {QStringLiteral("text"), pick.text()},
+                                {QStringLiteral("active"), pick.active()}});
+        if (i == 0) {
+            list.append(QVariantMap{
+                {QStringLiteral("type"), QStringLiteral("direction")},
+                {QStringLiteral("key"), QStringLiteral("sort-direction")},
+                {QStringLiteral("icon"), LibraryLayout::sortsUp(m_query.sort, m_query.reversed)
+                                             ? QStringLiteral("arrow_upward")
+                                             : QStringLiteral("arrow_downward")},
+                {QStringLiteral("arrowUp"), LibraryLayout::sortsUp(m_query.sort, m_query.reversed)},
+                {QStringLiteral("selected"), m_query.reversed},
+                {QStringLiteral("text"), l.text(m_query.reversed ? QStringLiteral("sortReversedTip")
+                                                                 : QStringLiteral("sortNormalTip"))}});
+        }
+    }
+    if (anyFilter()) {
+        list.append(QVariantMap{{QStringLiteral("type"), QStringLiteral("clear")},
+                                {QStringLiteral("key"), QStringLiteral("clear")},
+                                {QStringLiteral("icon"), QStringLiteral("filter_alt_off")},
+                                {QStringLiteral("text"), l.text(QStringLiteral("clearFilters"))}});
+    }
+    return list;
+}
+
+void LibraryScreenState::choose(const QString &key)
+{
+    launch(chooseFrom(key));
+}
+
+QCoro::Task<void> LibraryScreenState::chooseFrom(QString key)
+{
+    QPointer<LibraryScreenState> self(this);
+    FilterPick pick;
+    for (const FilterPick &p : picks()) {
+        if (p.key == key)
+            pick = p;
+    }
+    if (pick.key.isEmpty())
+        co_return;
+    QStringList texts;
+    QStringList icons;
+    const int current = pick.current();
+    for (qsizetype i = 0; i < pick.options.size(); ++i) {
+        texts.append(pick.options.at(i).text);
+        icons.append(i == current ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"));
+    }
+    const auto chosen = co_await DialogService::instance()->sheet(pick.label, texts, icons);
+    if (!self || !chosen)
+        co_return;
+    pickOption(key, *chosen);
+}
+
+void LibraryScreenState::pickOption(const QString &key, int option)
+{
+    for (const FilterPick &pick : picks()) {
+        if (pick.key != key)
+            continue;
+        if (option < 0 || option >= pick.options.size() || option == pick.current())
+            return;
+        const QVariant value = pick.options.at(option).value;
+        reload([&](LibraryQuery &q) { LibraryFilters::apply(q, key, value); });
+        return;
+    }
+}
+
+void LibraryScreenState::toggleDirection()
+{
+    reload([](LibraryQuery &q) { q.reversed = !q.reversed; });
+}
+
+void LibraryScreenState::sortOn(const QString &column)
+{
+    if (!LibraryLayout::columnFromName(column))
+        return;
+    reload([&](LibraryQuery &q) {
+        if (q.sort == column) {
+            q.reversed = !q.reversed;
+        } else {
+            q.sort = column;
+            q.reversed = false;
+        }
+    });
+}
+
+void LibraryScreenState::clear()
+{
+    reload([](LibraryQuery &q) { q.clearFilters(); });
+}
+
+// --- view -----------------------------------------------------------------
+
+QStringList LibraryScreenState::modeNames() const
+{
+    QStringList names;
+    for (LibraryMode mode : LibraryLayout::modes(m_library.kind))
+        names.append(LibraryLayout::modeName(mode));
+    return names;
+}
+
+void LibraryScreenState::setWidth(double width)
+{
+    if (qFuzzyCompare(m_width, width))
+        return;
+    m_width = width;
+    Q_EMIT widthChanged();
+}
+
+QStringList LibraryScreenState::columnNames() const
+{
+    QStringList names;
+    for (LibColumn column : LibraryLayout::columns(m_library.kind, m_width))
+        names.append(LibraryLayout::columnName(column));
+    return names;
+}
+
+QVariantMap LibraryScreenState::layoutOf(const QString &mode) const
+{
+    const LibraryLayout::Rows r
+        = LibraryLayout::rows(LibraryLayout::modeFromName(mode).value_or(LibraryMode::Grid), m_width, m_size);
+    return {{QStringLiteral("columns"), r.columns},
+            {QStringLiteral("columnWidth"), r.columnWidth},
+            {QStringLiteral("spacing"), r.spacing},
+            {QStringLiteral("cellHeight"), r.cellHeight},
+            {QStringLiteral("stride"), r.stride}};
+}
+
+void LibraryScreenState::setView(const QString &modeName, int size)
+{
+    const auto mode = LibraryLayout::modeFromName(modeName);
+    if (!mode || !LibraryLayout::modes(m_library.kind).contains(*mode))
+        return;
+    size = std::clamp(size, 1, 5);
+    const bool changed = m_mode != *mode || m_size != size;
+    m_mode = *mode;
+    m_size = size;
+    if (Session *session = Session::instance())
+        session->setLibraryView(m_library.id, LibraryLayout::modeName(m_mode), m_size);
+    if (changed)
+        Q_EMIT viewChanged();
+}
+
+// --- letters --------------------------------------------------------------
+
+void LibraryScreenState::loadLetters()
+{
+    if (m_query.sort != QLatin1String("title") || m_query.reversed || photos())
+        return;
+    std::shared_ptr<Api> api;
+    try {
+        api = this->api();
+    } catch (const std::logic_error &) {
+        return;
+    }
+    launch(fetchLetters(current(), api, base() + QStringLiteral("/letters?") + m_query.encode(std::nullopt)));
+}
+
+QCoro::Task<void> LibraryScreenState::fetchLetters(Guard guard, std::shared_ptr<Api> api, QString path)
+{
+    QList<Letter> letters;
+    try {
+        const auto answer = co_await api->get(path);
+        letters = readLetters(answer.value_or(QJsonValue()));
+    } catch (...) {
+        co_return;
+    }
+    auto *self = static_cast<LibraryScreenState *>(guard.page());
+    if (!self)
+        co_return;
+    self->m_letters = letters;
+    Q_EMIT self->lettersChanged();
+}
+
+double LibraryScreenState::jumpOffset(int index) const
+{
+    return LibraryLayout::offsetOf(m_mode, m_width, m_size, index);
+}
+
+void LibraryScreenState::jump(int index)
+{
+    if (index < 0)
+        return;
+    // The node leaves the cell of the last jump; the target's cell takes it
+    // when it is (or once it is) built.
+    m_jumpFocus->cancelRequest();
+    m_jumpFocus->setItem(nullptr);
+    m_jumpIndex = index;
+    Q_EMIT jumpChanged();
+    Q_EMIT scrollRequested(jumpOffset(index));
+    loadPage(index / pageSize);
+    if (m_cards.contains(index))
+        focusJumpLater();
+}
+
+void LibraryScreenState::focusJumpLater()
+{
+    QTimer::singleShot(0, m_jumpFocus, &FocusNode::requestFocus);
+}

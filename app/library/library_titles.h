@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+
+class LibraryScreenState;
+
+// The titles of a library page as the views read them: one row per title
+// of the current query (none while the first page has not answered), the
+// card of a row once its page has loaded. Reading a row never loads
+// anything itself: the page queues the loads it needs (cardAt).
+class LibraryTitles : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { CardRole = Qt::UserRole + 1, LoadedRole };
+
+    explicit LibraryTitles(LibraryScreenState *page);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The page's count changed or its cards were dropped.
+    void reset();
+    // Cards arrived for the rows first to last.
+    void loaded(int first, int last);
+
+private:
+    LibraryScreenState *m_page;
+    int m_rows = 0;
+};

@@ -1,0 +1,49 @@
+#include "library/play_mix.h"
+
+#include "core/nav/page_scope.h"
+#include "core/net/api.h"
+#include "core/net/failure.h"
+#include "core/records/json_reader.h"
+#include "kit/error_text.h"
+#include "kit/message_bar.h"
+#include "l10n/l.h"
+#include "playback/player_screen.h"
+
+#include <QJsonArray>
+#include <QPointer>
+
+QCoro::Task<void> playMix(const QObject *context, QString libraryId, std::optional<QString> artist)
+{
+    QPointer<QObject> guard(const_cast<QObject *>(context));
+    QStringList ids;
+    try {
+        const auto api = apiOf(context);
+        QString path = QStringLiteral("/api/libraries/") + Api::segment(libraryId) + QStringLiteral("/shuffle");
+        if (artist)
+            path += QStringLiteral("?artist=") + Api::queryValue(*artist);
+        const Api::Answer answer = co_await api->get(path);
+        const QJsonValue value = answer.value_or(QJsonValue());
+        if (!value.isNull() && !value.isArray())
+            throw MalformedAnswer(QStringLiteral("shuffle: not a list"));
+        for (const QJsonValue &id : value.toArray()) {
+            const auto text = JsonReader::textForm(id);
+            if (!text || text->isEmpty())
+                throw MalformedAnswer(QStringLiteral("shuffle: an id is not text"));
+            ids.append(*text);
+        }
+    } catch (const MalformedAnswer &) {
+        co_return;
+    } catch (...) {
+        const QString code = failureCode(std::current_exception());
+        if (guard)
+            MessageBar::instance().show(errorText(L::of(), code));
+        co_return;
+    }
+    if (ids.isEmpty() || !guard)
+        co_return;
+    const QString first = ids.takeFirst();
+    PlayerScreen::Options options;
+    options.fromStart = true;
+    options.queue = ids;
+    co_await PlayerScreen::open(guard, first, options);
+}

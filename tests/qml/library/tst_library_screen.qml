@@ -1,0 +1,227 @@
+import QtQuick
+import QtTest
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+
+// The library page against a small test server: every view mode places
+// the cell of an index on the row its layout computes; a letter jump far
+// ahead shows placeholders, asks only the pages around the target (none
+// of those before) and gives its card
+// the focus once it arrives; the letter bar keeps the right arrow; the
+// shuffle strip of a music-video library.
+Item {
+    id: stage
+    width: 1200
+    height: 900
+
+    Component.onCompleted: Kit.FocusNavigator.install(stage)
+
+    Item {
+        id: holder
+        anchors.fill: parent
+        ApiScope.scope: libraryServer.scope(holder)
+    }
+
+    Component {
+        id: pageComponent
+        LibraryScreen { anchors.fill: parent }
+    }
+
+    Component {
+        id: gateComponent
+        LibraryLockGate { anchors.fill: parent; pageName: "library" }
+    }
+
+    TestCase {
+        id: test
+        name: "LibraryScreen"
+        when: windowShown
+
+        property int serial: 0
+
+        function find(parent, name) {
+            if (!parent)
+                return null
+            if (parent.objectName === name)
+                return parent
+            for (const list of [parent.children, parent.resources]) {
+                if (!list)
+                    continue
+                for (let i = 0; i < list.length; ++i) {
+                    const found = find(list[i], name)
+                    if (found)
+                        return found
+                }
+            }
+            if (parent.contentItem && parent.contentItem !== parent)
+                return find(parent.contentItem, name)
+            return null
+        }
+
+        function findAll(parent, name, out) {
+            if (!parent)
+                return out
+            if (parent.objectName === name && parent.visible && out.indexOf(parent) < 0)
+                out.push(parent)
+            for (const list of [parent.children, parent.resources]) {
+                if (!list)
+                    continue
+                for (let i = 0; i < list.length; ++i)
+                    findAll(list[i], name, out)
+            }
+            if (parent.contentItem && parent.contentItem !== parent)
+                findAll(parent.contentItem, name, out)
+            return out
+        }
+
+        // A page of a fresh library (so no stored view carries over).
+        function makePage(kind, total, delayMs, artists) {
+            libraryServer.total = total
+            libraryServer.delayMs = delayMs || 0
+            libraryServer.artists = artists || 0
+            libraryServer.clear()
+            test.serial += 1
+            const page = createTemporaryObject(pageComponent, holder, {
+                library: { id: "lib" + test.serial, name: "Films", kind: kind }
+            })
+            tryVerify(() => page.pageState.total !== null, 3000)
+            return page
+        }
+
+        function test_cellsStandWhereTheLayoutPutsThem_data() {
+            return [
+                { tag: "grid", mode: "grid", index: 17 },
+                { tag: "banner", mode: "banner", index: 13 },
+                { tag: "list", mode: "list", index: 3 },
+                { tag: "details", mode: "details", index: 5 },
+            ]
+        }
+
+        function test_cellsStandWhereTheLayoutPutsThem(data) {
+            const page = makePage("Movies", 300)
+            page.pageState.setView(data.mode, 3)
+            const state = page.pageState
+            // The views of the last mode go once the event loop turns.
+            wait(50)
+            let cell = null
+            tryVerify(() => { cell = find(page, "cell-" + data.index); return cell !== null })
+            const layout = state.layout
+            if (data.mode === "grid" || data.mode === "banner") {
+                const row = Math.floor(data.index / layout.columns)
+                const column = data.index % layout.columns
+                fuzzyCompare(cell.y, row * layout.stride, 0.01)
+                fuzzyCompare(cell.x, column * (layout.columnWidth + layout.spacing), 0.01)
+                fuzzyCompare(cell.width, layout.columnWidth, 0.01)
+                // The view has the layout's columns: the last one still
+                // stands in the first row.
+                verify(layout.columns > 1)
+                compare(find(page, "cell-" + (layout.columns - 1)).y, 0)
+                fuzzyCompare(find(page, "cell-" + layout.columns).y, layout.stride, 0.01)
+            } else {
+                compare(cell.y, data.index * (data.mode === "list" ? 112 : 62))
+            }
+            // The estimate of a jump is that row's offset.
+            fuzzyCompare(state.jumpOffset(data.index),
+                         data.mode === "list" ? data.index * 112
+                         : data.mode === "details" ? data.index * 62
+                         : Math.floor(data.index / layout.columns) * layout.stride, 0.01)
+        }
+
+        function test_aJumpFarAheadLoadsOnlyItsPageAndFocusesTheCard() {
+            const page = makePage("Movies", 1000, 250)
+            const state = page.pageState
+            tryVerify(() => state.letters.length >= 2)
+            libraryServer.clear()
+            state.jump(600)
+            compare(state.jumpIndex, 600)
+            let cell = null
+            tryVerify(() => { cell = find(page, "cell-600"); return cell !== null })
+            verify(find(cell, "placeholder") !== null)
+            verify(!state.jumpFocus.hasFocus)
+            tryVerify(() => state.jumpFocus.hasFocus, 3000)
+            // The target's page, and at most the pages of the cells shown
+            // beside it: none of the pages before.
+            const skips = libraryServer.skips()
+            verify(skips.indexOf("600") >= 0, skips)
+            for (const skip of skips)
+                verify(skip === "540" || skip === "600" || skip === "660", skips)
+            verify(find(page, "cell-600").loaded)
+        }
+
+        function test_letterBarShown_data() {
+            return [
+                { tag: "one letter: no bar", total: 100, kind: "Movies", shown: false },
+                { tag: "two letters", total: 200, kind: "Movies", shown: true },
+                { tag: "photos: no bar", total: 500, kind: "Photos", shown: false },
+            ]
+        }
+
+        function test_letterBarShown(data) {
+            const page = makePage(data.kind, data.total)
+            wait(50)
+            compare(find(page, "letterBar").visible, data.shown)
+        }
+
+        function test_theRightArrowStaysOnTheLetterBar() {
+            const page = makePage("Movies", 500)
+            tryVerify(() => page.pageState.letters.length === 5)
+            const letter = find(page, "letter-B")
+            verify(letter)
+            letter.forceActiveFocus()
+            verify(letter.activeFocus)
+            keyClick(Qt.Key_Right)
+            verify(letter.activeFocus)
+            keyClick(Qt.Key_Left)
+            verify(!letter.activeFocus)
+        }
+
+        function test_theLockGateOpensWithThePinAndLocksAgain() {
+            libraryServer.total = 3
+            const gate = createTemporaryObject(gateComponent, holder, {
+                library: { id: "locked", name: "Private", kind: "Movies", locked: true },
+                locked: true
+            })
+            const one = find(gate, "padKey-1")
+            verify(one)
+            tryVerify(() => one.activeFocus)
+            verify(find(gate, "gatePage").item === null)
+            // A wrong PIN of four, sent with Enter: the dots empty, the pad
+            // says why; the next digit clears the message.
+            for (const key of [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4])
+                keyClick(key)
+            compare(find(gate, "padDots").children.length - 1, 4)
+            keyClick(Qt.Key_Return)
+            tryCompare(find(gate, "padError"), "text", "That PIN is not right.")
+            keyClick(Qt.Key_2)
+            compare(find(gate, "padError").text, "")
+            for (const key of [Qt.Key_4, Qt.Key_6, Qt.Key_8])
+                keyClick(key)
+            keyClick(Qt.Key_Enter)
+            tryVerify(() => find(gate, "gatePage").item !== null)
+            const page = find(gate, "gatePage").item
+            compare(page.objectName, "open-1")
+            verify(find(page, "lockAgain").visible)
+            find(page, "lockAgain").clicked()
+            tryVerify(() => find(gate, "padKey-1") !== null && find(gate, "gatePage").item === null)
+        }
+
+        function test_shuffleStrip_data() {
+            return [
+                { tag: "one artist: the button alone", total: 20, artists: 1, strip: true, tiles: 0 },
+                { tag: "three artists", total: 20, artists: 3, strip: true, tiles: 3 },
+                { tag: "no titles: no strip", total: 0, artists: 3, strip: false, tiles: 0 },
+            ]
+        }
+
+        function test_shuffleStrip(data) {
+            const page = makePage("MusicVideos", data.total, 0, data.artists)
+            tryVerify(() => page.pageState.artists.length === data.artists)
+            const strip = find(page, "clipStrip")
+            compare(strip.visible, data.strip)
+            if (data.strip)
+                verify(find(strip, "shuffleAll").visible)
+            compare(findAll(strip, "artistTile", []).length, data.tiles)
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/nav/page_scope.h"
+#include "core/net/api.h"
+#include "fake_server.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QStringList>
+
+// A library for QML tests of the library page: `total` titles "t<index>"
+// served sixty at a time after `delayMs`, letters every 100 titles, and
+// `artists` artists, the library PIN 2468; scope() gives the page a scope whose Api talks to it.
+class LibraryTestServer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int total MEMBER m_total)
+    Q_PROPERTY(int delayMs MEMBER m_delayMs)
+    Q_PROPERTY(int artists MEMBER m_artists)
+
+public:
+    LibraryTestServer()
+    {
+        m_server.listen();
+        m_server.route("GET", "/api/libraries/*/items", [this](const fixtures::RecordedRequest &request) {
+            const int skip = request.query.queryItemValue(QStringLiteral("skip")).toInt();
+            QJsonArray items;
+            for (int i = skip; i < std::min(m_total, skip + 60); ++i)
+                items.append(QJsonObject{{"id", QStringLiteral("t%1").arg(i)},
+                                         {"title", QStringLiteral("Title %1").arg(i)}});
+            return fixtures::Reply::json(QJsonObject{{"total", m_total}, {"items", items}}).delay(m_delayMs);
+        });
+        m_server.route("GET", "/api/libraries/*/letters", [this](const fixtures::RecordedRequest &) {
+            QJsonArray letters;
+            for (int i = 0; i * 100 < m_total && i < 26; ++i)
+                letters.append(QJsonObject{{"letter", QString(QChar(u'A' + i))}, {"index", i * 100}});
+            return fixtures::Reply::json(letters);
+        });
+        m_server.route("GET", "/api/libraries/*/artists", [this](const fixtures::RecordedRequest &) {
+            QJsonArray list;
+            for (int i = 0; i < m_artists; ++i)
+                list.append(QJsonObject{{"artist", QStringLiteral("Artist %1").arg(i)}, {"count", 1 + i}});
+            return fixtures::Reply::json(list);
+        });
+        m_server.route("POST", "/api/libraries/*/unlock", [](const fixtures::RecordedRequest &request) {
+            if (request.json().toObject().value("pin").toString() == QLatin1String("2468"))
+                return fixtures::Reply::empty();
+            return fixtures::Reply::json(QJsonObject{{"error", "invalid_pin"}}, 403);
+        });
+        m_server.route("POST", "/api/libraries/*/lock", fixtures::Reply::empty());
+        m_server.route("GET", "/api/libraries/*/genres", fixtures::Reply::json(QJsonArray()));
+        m_server.route("GET", "/api/libraries/*/facets", fixtures::Reply::json(QJsonObject()));
+        m_server.route("GET", "/api/libraries/*/collections", fixtures::Reply::json(QJsonArray()));
+    }
+
+    // A new scope over this server, owned by `owner`.
+    Q_INVOKABLE PageScope *scope(QObject *owner)
+    {
+        const auto api = Api::create(m_server.baseUrl().toString(), QStringLiteral("tok"));
+        return new PageScope(api, std::nullopt, owner);
+    }
+    // The skip of every items request since the last clear.
+    Q_INVOKABLE QStringList skips() const
+    {
+        QStringList list;
+        for (const auto &request : m_server.requests()) {
+            if (request.path.endsWith(QStringLiteral("/items")))
+                list.append(request.query.queryItemValue(QStringLiteral("skip")));
+        }
+        return list;
+    }
+    Q_INVOKABLE void clear() { m_server.clearRequests(); }
+
+private:
+    fixtures::FakeServer m_server;
+    int m_total = 300;
+    int m_delayMs = 0;
+    int m_artists = 0;
+};

@@ -1,0 +1,467 @@
+// The library page's state against the fake server: paging sixty titles at
+// a time into a sparse map, answers of older queries dropped, failed and
+// malformed pages asked again, the query text, the lists loaded at start,
+// and the shuffle.
+#include "core/nav/navigator.h"
+#include "core/nav/page_scope.h"
+#include "core/net/api.h"
+#include "kit/message_bar.h"
+#include "l10n/l_texts.h"
+#include "library/collections.h"
+#include "library/library_query.h"
+#include "library/library_screen.h"
+#include "library/library_titles.h"
+#include "main/app_main.h"
+#include "signed_in_session.h"
+#include "task_wait.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QUrlQuery>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(LibraryQuery)
+
+using fixtures::RecordedRequest;
+using fixtures::Reply;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Titles "t<index>" of a library of `total`, answering skip and take; the
+// ids carry the genre of the query, so a test sees which query answered.
+fixtures::FakeServer::Handler titles(int total, int delayMs = 0)
+{
+    return [total, delayMs](const RecordedRequest &request) {
+        const int skip = request.query.queryItemValue(u"skip"_s).toInt();
+        const int take = request.query.queryItemValue(u"take"_s).toInt();
+        const QString genre = request.query.queryItemValue(u"genre"_s);
+        QJsonArray items;
+        for (int i = skip; i < std::min(total, skip + take); ++i)
+            items.append(QJsonObject{{"id", genre + u"t"_s + QString::number(i)}, {"title", u"Title"_s}});
+        Reply reply = Reply::json(QJsonObject{{"total", total}, {"items", items}});
+        if (delayMs > 0)
+            reply.delay(delayMs);
+        return reply;
+    };
+}
+
+Library library(const QString &kind = u"Movies"_s)
+{
+    Library l;
+    l.id = u"L1"_s;
+    l.name = u"Films"_s;
+    l.kind = kind;
+    return l;
+}
+
+// Runs the event loop until `done` holds (at most two seconds).
+template<typename Done>
+bool until(Done done)
+{
+    return QTest::qWaitFor(done, 2000);
+}
+
+} // namespace
+
+class TestLibraryScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void paging_data();
+    void paging();
+    void aLateAnswerOfAnOlderSortIsDropped();
+    void twoQuickFilterChangesShowOnlyTheSecondQuery();
+    void aFailedPageShowsItsErrorAndIsAskedAgain();
+    void aMalformedPageAppliesNothingAndIsAskedAgain();
+    void query_data();
+    void query();
+    void startLoadsTheListsOnce();
+    void aLinkedLibraryRecommendsButHasNoCollections();
+    void recommendationsWithoutItemsAreDropped();
+    void anEmptyShuffleOpensNothing();
+    void aRefusedShuffleShowsItsMessage();
+    void countTexts_data();
+    void countTexts();
+
+private:
+    std::unique_ptr<LibraryScreenState> makePage(const Library &l = library());
+    int itemRequests() const;
+    QStringList skips() const;
+
+    QQmlEngine *m_engine = nullptr;
+    std::unique_ptr<fixtures::SignedInSession> m_session;
+    QObject m_barHost;
+};
+
+void TestLibraryScreen::initTestCase()
+{
+    m_engine = new QQmlEngine(this);
+    registerOrveloQml(m_engine);
+    m_session = std::make_unique<fixtures::SignedInSession>(
+        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
+    Navigator::instance()->setEngine(m_engine);
+    MessageBar::instance().addHost(&m_barHost);
+}
+
+void TestLibraryScreen::init()
+{
+    LTexts::instance().setLocale(u"en"_s);
+    MessageBar::instance().dismiss();
+    auto &server = m_session->server();
+    for (const char *path : {"/api/libraries/L1/items", "/api/libraries/L1/genres", "/api/libraries/L1/facets",
+                             "/api/libraries/L1/artists", "/api/libraries/L1/letters",
+                             "/api/libraries/L1/collections", "/api/libraries/L1/recommended",
+                             "/api/libraries/L1/shuffle"})
+        server.route("GET", QString::fromLatin1(path), Reply::json(QJsonArray()));
+    server.route("GET", "/api/libraries/L1/facets", Reply::json(QJsonObject()));
+    server.route("GET", "/api/libraries/L1/items", titles(200));
+    server.clearRequests();
+}
+
+void TestLibraryScreen::cleanup()
+{
+    while (Navigator::instance()->pop()) {
+    }
+}
+
+std::unique_ptr<LibraryScreenState> TestLibraryScreen::makePage(const Library &l)
+{
+    auto page = std::make_unique<LibraryScreenState>();
+    page->setLibrary(l);
+    return page;
+}
+
+int TestLibraryScreen::itemRequests() const
+{
+    return m_session->server().count("GET", "/api/libraries/L1/items");
+}
+
+QStringList TestLibraryScreen::skips() const
+{
+    QStringList list;
+    for (const RecordedRequest &r : m_session->server().requests()) {
+        if (r.path == u"/api/libraries/L1/items"_s)
+            list.append(r.query.queryItemValue(u"skip"_s));
+    }
+    return list;
+}
+
+void TestLibraryScreen::paging_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("cell");
+    QTest::addColumn<QStringList>("expected");
+
+    // The first page is always asked; the cell built afterwards may ask
+    // for its own page and the one 12 cards on.
+    QTest::newRow("no titles") << 0 << -1 << QStringList{"0"};
+    QTest::newRow("exactly 60: page 1 starts at the end") << 60 << 59 << QStringList{"0"};
+    QTest::newRow("index 49 asks page 1") << 200 << 49 << QStringList{"0", "60"};
+    QTest::newRow("index 47 asks nothing more") << 200 << 47 << QStringList{"0"};
+    QTest::newRow("index 130 asks page 2 only") << 200 << 130 << QStringList{"0", "120"};
+}
+
+void TestLibraryScreen::paging()
+{
+    QFETCH(int, total);
+    QFETCH(int, cell);
+    QFETCH(QStringList, expected);
+    m_session->server().route("GET", "/api/libraries/L1/items", titles(total));
+
+    auto page = makePage();
+    QCOMPARE(page->titles()->rowCount(), 0);
+    page->start();
+    QVERIFY(until([&] { return page->total().has_value(); }));
+    QCOMPARE(*page->total(), total);
+    QCOMPARE(page->titles()->rowCount(), total);
+    QCOMPARE(page->cards().size(), qsizetype(std::min(total, 60)));
+
+    if (cell >= 0) {
+        // Building a cell never loads at once: the loads follow the frame.
+        page->titles()->data(page->titles()->index(cell), LibraryTitles::CardRole);
+        QCOMPARE(itemRequests(), 1);
+    }
+    QTest::qWait(50);
+    QVERIFY(until([&] { return page->loading().isEmpty(); }));
+    QCOMPARE(skips(), expected);
+    QVERIFY(skips().size() == 1 || page->cards().contains(expected.last().toInt()));
+    if (!skips().isEmpty())
+        QCOMPARE(m_session->server().requests().constFirst().query.queryItemValue(u"take"_s), u"60"_s);
+}
+
+void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
+{
+    // The first query's page 0 answers late; the second query's later still.
+    int served = 0;
+    m_session->server().route("GET", "/api/libraries/L1/items", [&served](const RecordedRequest &request) {
+        ++served;
+        return titles(200, served == 1 ? 100 : 600)(request);
+    });
+    auto page = makePage();
+    page->start();
+    QTRY_COMPARE(itemRequests(), 1);
+    page->reload([](LibraryQuery &q) { q.sort = u"year"_s; });
+    QTRY_COMPARE(itemRequests(), 2);
+
+    QTest::qWait(300); // the first answer has arrived by now
+    QVERIFY(page->cards().isEmpty());
+    QVERIFY(!page->total());
+    QVERIFY(page->loading().contains(0));
+    // Asking again while the new page 0 is in flight sends nothing.
+    page->loadPage(0);
+    QCOMPARE(itemRequests(), 2);
+
+    QVERIFY(until([&] { return page->total().has_value(); }));
+    QCOMPARE(page->cards().size(), 60);
+    QCOMPARE(page->queryState().sort, u"year"_s);
+}
+
+void TestLibraryScreen::twoQuickFilterChangesShowOnlyTheSecondQuery()
+{
+    m_session->server().route("GET", "/api/libraries/L1/items", titles(200, 50));
+    auto page = makePage();
+    page->start();
+    QVERIFY(until([&] { return page->total().has_value(); }));
+    page->reload([](LibraryQuery &q) { q.genre = u"Drama"_s; });
+    page->reload([](LibraryQuery &q) { q.genre = u"Comedy"_s; });
+    QVERIFY(until([&] { return page->total().has_value(); }));
+    QTest::qWait(150);
+    QCOMPARE(page->cards().size(), 60);
+    for (const MediaCard &card : page->cards())
+        QVERIFY2(card.id.startsWith(u"Comedy"_s), qPrintable(card.id));
+}
+
+void TestLibraryScreen::aFailedPageShowsItsErrorAndIsAskedAgain()
+{
+    auto page = makePage();
+    page->start();
+    QVERIFY(until([&] { return page->total().has_value(); }));
+
+    m_session->server().route("GET", "/api/libraries/L1/items",
+                              Reply::json(QJsonObject{{"error", "server_busy"}}, 503));
+    page->cardAt(60);
+    QVERIFY(until([&] { return !page->error().isEmpty(); }));
+    QCOMPARE(page->error(), u"server_busy"_s);
+    QVERIFY(page->loading().isEmpty());
+    QVERIFY(!page->cards().contains(60));
+
+    // A later build of one of its cells asks again; success clears the line.
+    m_session->server().route("GET", "/api/libraries/L1/items", titles(200));
+    page->cardAt(61);
+    QVERIFY(until([&] { return page->cards().contains(60); }));
+    QCOMPARE(page->error(), QString());
+}
+
+void TestLibraryScreen::aMalformedPageAppliesNothingAndIsAskedAgain()
+{
+    m_session->server().route("GET", "/api/libraries/L1/items",
+                              Reply::json(QJsonObject{{"total", 5}, {"items", QJsonArray{QJsonObject{{"title", "no id"}}}}}));
+    auto page = makePage();
+    page->start();
+    QTRY_COMPARE(itemRequests(), 1);
+    QVERIFY(until([&] { return page->loading().isEmpty(); }));
+    QVERIFY(!page->total());
+    QCOMPARE(page->error(), QString());
+
+    m_session->server().route("GET", "/api/libraries/L1/items", titles(5));
+    page->loadPage(0);
+    QVERIFY(until([&] { return page->total() == 5; }));
+}
+
+void TestLibraryScreen::query_data()
+{
+    QTest::addColumn<LibraryQuery>("query");
+    QTest::addColumn<QString>("expected");
+
+    LibraryQuery plain;
+    QTest::newRow("start") << plain << u"sort=title&filter=all&skip=120&take=60"_s;
+
+    LibraryQuery reversed;
+    reversed.sort = u"added"_s;
+    reversed.reversed = true;
+    QTest::newRow("dir only when reversed") << reversed << u"sort=added&dir=desc&filter=all&skip=120&take=60"_s;
+
+    LibraryQuery all;
+    all.filter = u"unwatched"_s;
+    all.genre = u"Science Fiction & Fantasy"_s;
+    all.setFacet(u"hdr"_s, u"dv"_s);
+    all.setFacet(u"audio"_s, u"7.1"_s);
+    all.decade = 1990;
+    all.minRating = 6.0;
+    all.maxAge = 12;
+    all.addedDays = 30;
+    QTest::newRow("every filter in order")
+        << all
+        << u"sort=title&filter=unwatched&skip=120&take=60&genre=Science+Fiction+%26+Fantasy&hdr=dv&audio=7.1"
+           "&yearFrom=1990&yearTo=1999&minRating=6.0&maxAge=12&addedDays=30"_s;
+
+    LibraryQuery rating;
+    rating.minRating = 7.5;
+    rating.maxAge = 0;
+    QTest::newRow("rating 7.5, all ages") << rating << u"sort=title&filter=all&skip=120&take=60&minRating=7.5&maxAge=0"_s;
+
+    // A facet set again keeps its place; removed and set again goes last.
+    LibraryQuery facets;
+    facets.setFacet(u"hdr"_s, u"dv"_s);
+    facets.setFacet(u"audio"_s, u"atmos"_s);
+    facets.setFacet(u"hdr"_s, u"hdr"_s);
+    QTest::newRow("facet set again keeps its place")
+        << facets << u"sort=title&filter=all&skip=120&take=60&hdr=hdr&audio=atmos"_s;
+    facets.setFacet(u"hdr"_s, std::nullopt);
+    facets.setFacet(u"hdr"_s, u"hdr"_s);
+    QTest::newRow("facet removed and set again goes last")
+        << facets << u"sort=title&filter=all&skip=120&take=60&audio=atmos&hdr=hdr"_s;
+}
+
+void TestLibraryScreen::query()
+{
+    QFETCH(LibraryQuery, query);
+    QFETCH(QString, expected);
+    QCOMPARE(query.encode(120), expected);
+    // The letters' query is the same without skip and take.
+    QCOMPARE(query.encode(std::nullopt), QString(expected).remove(u"&skip=120&take=60"_s));
+}
+
+void TestLibraryScreen::startLoadsTheListsOnce()
+{
+    auto &server = m_session->server();
+    server.route("GET", "/api/libraries/L1/genres", Reply::json(QJsonArray{"Drama", 12, "Comedy"}));
+    server.route("GET", "/api/libraries/L1/facets",
+                 Reply::json(QJsonObject{{"hdr", QJsonObject{{"dv", 3}, {"hdr", 0}}}, {"bogus", 4}}));
+    server.route("GET", "/api/libraries/L1/collections",
+                 Reply::json(QJsonArray{QJsonObject{{"id", 7}, {"name", "Saga"}, {"covers", QJsonArray{"/a.png"}}}}));
+    auto page = makePage();
+    page->start();
+    page->start();
+    QVERIFY(until([&] { return !page->facetCounts().isEmpty() && !page->collections().isEmpty(); }));
+    QCOMPARE(page->genres(), (QStringList{"Drama", "12", "Comedy"}));
+    QCOMPARE(page->facetCounts().value(u"hdr"_s).value(u"dv"_s), 3);
+    QVERIFY(!page->facetCounts().contains(u"bogus"_s));
+    const MediaCard collection = page->collections().constFirst();
+    QCOMPARE(collection.id, u"7"_s);
+    QCOMPARE(collection.type, u"Collection"_s);
+    QCOMPARE(collection.title, u"Saga"_s);
+    QCOMPARE(collection.covers, QStringList{"/a.png"});
+    QTest::qWait(50);
+    for (const char *path : {"/api/libraries/L1/genres", "/api/libraries/L1/facets", "/api/libraries/L1/collections",
+                             "/api/libraries/L1/letters"})
+        QCOMPARE(server.count("GET", QString::fromLatin1(path)), 1);
+    // Films have no artists; a music-video library has no facets.
+    QCOMPARE(server.count("GET", "/api/libraries/L1/artists"), 0);
+
+    server.clearRequests();
+    server.route("GET", "/api/libraries/L1/artists",
+                 Reply::json(QJsonArray{QJsonObject{{"artist", "Nova"}, {"count", 1}}}));
+    auto clips = makePage(library(u"MusicVideos"_s));
+    clips->start();
+    QVERIFY(until([&] { return !clips->artists().isEmpty(); }));
+    QCOMPARE(clips->artists().constFirst().artist, u"Nova"_s);
+    QCOMPARE(server.count("GET", "/api/libraries/L1/facets"), 0);
+    QCOMPARE(server.count("GET", "/api/libraries/L1/collections"), 0);
+}
+
+void TestLibraryScreen::aLinkedLibraryRecommendsButHasNoCollections()
+{
+    auto &server = m_session->server();
+    server.route("GET", "/api/federation/srv1/api/libraries/L1/**", Reply::json(QJsonArray()));
+    server.route("GET", "/api/federation/srv1/api/libraries/L1/items", titles(3));
+    server.route("GET", "/api/federation/srv1/api/libraries/L1/recommended",
+                 Reply::json(QJsonObject{{"sections", QJsonArray{QJsonObject{
+                                                          {"kind", "recent"},
+                                                          {"items", QJsonArray{QJsonObject{{"id", "r1"}}}}}}}}));
+    QObject holder;
+    ApiScope::set(&holder, new PageScope(Api::linked(m_session->api(), u"srv1"_s), std::nullopt, &holder));
+    auto *page = new LibraryScreenState(&holder);
+    page->setLibrary(library(u"Shows"_s));
+    page->start();
+    QVERIFY(until([&] { return page->total() == 3; }));
+    QVERIFY(page->canRecommend());
+    page->openRecommended();
+    QVERIFY(until([&] { return page->sections().has_value(); }));
+    QCOMPARE(page->sections()->size(), 1);
+    QCOMPARE(page->sectionTitle(0), u"Recently added in Films"_s);
+    QCOMPARE(server.count("GET", "/api/federation/srv1/api/libraries/L1/collections"), 0);
+    QCOMPARE(server.count("GET", "/api/libraries/L1/collections"), 0);
+    QVERIFY(page->collections().isEmpty());
+}
+
+void TestLibraryScreen::recommendationsWithoutItemsAreDropped()
+{
+    m_session->server().route("GET", "/api/libraries/L1/recommended",
+                              Reply::json(QJsonObject{{"sections", QJsonArray{QJsonObject{{"kind", "recommendation"},
+                                                                                          {"items", QJsonArray()}}}}}));
+    auto page = makePage();
+    page->openRecommended();
+    QVERIFY(page->showRecommended());
+    QVERIFY(until([&] { return page->sections().has_value(); }));
+    QVERIFY(page->sections()->isEmpty());
+    // Asked once per page state.
+    page->openTitles(true);
+    QVERIFY(page->showCollections());
+    page->openRecommended();
+    QTest::qWait(50);
+    QCOMPARE(m_session->server().count("GET", "/api/libraries/L1/recommended"), 1);
+}
+
+void TestLibraryScreen::anEmptyShuffleOpensNothing()
+{
+    m_session->server().route("GET", "/api/libraries/L1/shuffle", Reply::json(QJsonArray()));
+    auto page = makePage(library(u"MusicVideos"_s));
+    const int depth = Navigator::instance()->depth();
+    page->playMix(u"Nova Lane"_s);
+    QTRY_COMPARE(m_session->server().count("GET", "/api/libraries/L1/shuffle"), 1);
+    QCOMPARE(m_session->server().last().rawQuery, u"artist=Nova+Lane"_s);
+    QTest::qWait(50);
+    QCOMPARE(Navigator::instance()->depth(), depth);
+    QVERIFY(!MessageBar::instance().shown());
+}
+
+void TestLibraryScreen::aRefusedShuffleShowsItsMessage()
+{
+    m_session->server().route("GET", "/api/libraries/L1/shuffle",
+                              Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
+    auto page = makePage(library(u"MusicVideos"_s));
+    page->playMix();
+    QTRY_VERIFY(MessageBar::instance().shown());
+    QVERIFY(!MessageBar::instance().text().isEmpty());
+    QCOMPARE(m_session->server().last().rawQuery, QString());
+}
+
+void TestLibraryScreen::countTexts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("dutch");
+
+    QTest::newRow("none") << "Movies" << 0 << "0 titles" << "0 titels";
+    QTest::newRow("one") << "Movies" << 1 << "1 title" << "1 titel";
+    QTest::newRow("many") << "Shows" << 42 << "42 titles" << "42 titels";
+    QTest::newRow("one folder") << "OtherVideos" << 1 << "1 folder" << "1 map";
+    QTest::newRow("folders") << "OtherVideos" << 20 << "20 folders" << "20 mappen";
+}
+
+void TestLibraryScreen::countTexts()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, total);
+    QFETCH(QString, english);
+    QFETCH(QString, dutch);
+    m_session->server().route("GET", "/api/libraries/L1/items", titles(total));
+    auto page = makePage(library(kind));
+    QCOMPARE(page->countText(), QString());
+    page->start();
+    QVERIFY(until([&] { return page->total().has_value(); }));
+    QCOMPARE(page->countText(), english);
+    LTexts::instance().setLocale(u"nl"_s);
+    QCOMPARE(page->countText(), dutch);
+}
+
+QTEST_MAIN(TestLibraryScreen)
+#include "test_library_screen.moc"
