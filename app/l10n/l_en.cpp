@@ -186,7 +186,6 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"sortReversedTip"_s, u"Reversed order (press for normal)"_s},
         {u"sortNormalTip"_s, u"Normal order (press to reverse)"_s},
         {u"filterWatched"_s, u"Watched"_s},
-        {u"filterAll"_s, u"All"_s},
         {u"filterUnwatched"_s, u"Not watched"_s},
         {u"filterInProgress"_s, u"In progress"_s},
         {u"filterAllGenres"_s, u"All genres"_s},

@@ -184,7 +184,6 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"sortReversedTip"_s, u"Omgekeerde volgorde (druk voor normaal)"_s},
         {u"sortNormalTip"_s, u"Normale volgorde (druk om om te draaien)"_s},
         {u"filterWatched"_s, u"Bekeken"_s},
-        {u"filterAll"_s, u"Alles"_s},
         {u"filterUnwatched"_s, u"Niet bekeken"_s},
         {u"filterInProgress"_s, u"Bezig"_s},
         {u"filterAllGenres"_s, u"Alle genres"_s},
