@@ -19,7 +19,9 @@ Item {
         "sheet": sheetDialog,
         "question": questionDialog,
         "text": textDialog,
-        "profilePin": profilePinDialog
+        "profilePin": profilePinDialog,
+        "chooseLists": addToListDialog,
+        "shareList": shareListDialog
     })
 
     function remove(dialog) {
@@ -62,6 +64,8 @@ Item {
     Component { id: sheetDialog; Kit.SheetDialog {} }
     Component { id: questionDialog; Kit.QuestionDialog {} }
     Component { id: textDialog; Kit.TextInputDialog {} }
+    Component { id: addToListDialog; AddToListDialog {} }
+    Component { id: shareListDialog; ShareListDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {
