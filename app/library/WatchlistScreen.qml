@@ -128,10 +128,15 @@ FocusScope {
     GridView {
         id: grid
         objectName: "watchlistGrid"
-        x: 24 - 3
-        y: head.y + head.height + 12
-        width: page.width - 48 + 6
+        // Room around the tiles for a focused tile's ring and growth.
+        x: 24 - 3 - 8
+        y: head.y + head.height + 4
+        width: page.width - 48 + 6 + 16
         height: page.height - y
+        leftMargin: 8
+        rightMargin: 8
+        topMargin: 8
+        bottomMargin: 8
         clip: true
         cellWidth: 136
         cellHeight: 287
