@@ -4,6 +4,7 @@
 // dialog host.
 #include "l10n/l_texts.h"
 #include "core/nav/dialog_service.h"
+#include "core/nav/navigator.h"
 #include "library/choose_lists.h"
 #include "library/watchlist_screen.h"
 #include "main/app_main.h"
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void listsShowAsChips();
     void anOlderServerShowsItsOneList();
     void theListDialogsShowTheirModels();
+    void thePageReloadsWhenAnOpenedItemCloses();
 
 private:
     QQuickItem *child(const QString &name) const { return findItem(m_page.get(), name); }
@@ -208,6 +210,27 @@ void TestWatchlistScreen::theListDialogsShowTheirModels()
     QVERIFY(findItem(root, u"shareCopy"_s));
     DialogService::instance()->dismissAll();
     QTRY_VERIFY(!findItem(root, u"shareQr"_s));
+}
+
+void TestWatchlistScreen::thePageReloadsWhenAnOpenedItemCloses()
+{
+    m_session->server().route("GET", "/api/watchlists",
+                              Reply::json(QJsonArray{QJsonObject{{"id", "1"}, {"isDefault", true}}}));
+    m_session->server().route("GET", "/api/watchlists/1", Reply::json(cards(2)));
+    WatchlistScreenState *state = showPage();
+    QVERIFY(state);
+    Navigator *navigator = Navigator::instance();
+    navigator->setEngine(m_engine.get());
+    const int loads = m_session->server().count("GET", "/api/watchlists");
+
+    auto opened = fixtures::track(state->openCard(state->cards()->first(), child(u"watchlistTile-0"_s)));
+    QTRY_COMPARE(navigator->depth(), 1);
+    QCOMPARE(navigator->top()->property("itemId").toString(), u"m1"_s);
+    QCOMPARE(m_session->server().count("GET", "/api/watchlists"), loads);
+    navigator->pop();
+    QTRY_VERIFY(opened->done);
+    QCOMPARE(m_session->server().count("GET", "/api/watchlists"), loads + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestWatchlistScreen)
