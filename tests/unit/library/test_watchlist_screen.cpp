@@ -210,6 +210,15 @@ void TestWatchlistScreen::theListDialogsShowTheirModels()
     QVERIFY(findItem(root, u"shareCopy"_s));
     DialogService::instance()->dismissAll();
     QTRY_VERIFY(!findItem(root, u"shareQr"_s));
+
+    // The focus goes back to the button that opened a dialog.
+    QQuickItem *rename = child(u"watchlistRename"_s);
+    rename->forceActiveFocus();
+    state->renameSelected();
+    QTRY_VERIFY(findItem(root, u"textInputField"_s));
+    QTRY_VERIFY(!rename->hasActiveFocus());
+    DialogService::instance()->dismissAll();
+    QTRY_VERIFY(rename->hasActiveFocus());
 }
 
 void TestWatchlistScreen::thePageReloadsWhenAnOpenedItemCloses()
