@@ -10,7 +10,7 @@ Kit.DialogFrame {
     id: dialog
     property ChooseListsDialog model
 
-    width: 400
+    width: Math.min(400, parent ? parent.width - 32 : 400)
 
     Repeater {
         model: dialog.model ? dialog.model.rows.length : 0

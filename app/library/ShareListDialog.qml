@@ -12,7 +12,7 @@ Kit.DialogFrame {
     property WatchlistShareSheet model
     readonly property bool shared: dialog.model ? dialog.model.shared : false
 
-    width: 420
+    width: Math.min(420, parent ? parent.width - 32 : 420)
 
     Kit.Pickable {
         id: switchRow
