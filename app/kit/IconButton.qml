@@ -11,6 +11,7 @@ Button {
     id: control
     property string iconName
     property bool tonal: false
+    property color iconColor: Ov.text
 
     implicitWidth: 48
     implicitHeight: 48
@@ -33,6 +34,6 @@ Button {
     contentItem: Icon {
         name: control.iconName
         size: 24
-        color: Ov.text
+        color: control.iconColor
     }
 }

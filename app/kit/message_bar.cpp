@@ -1,6 +1,9 @@
 #include "kit/message_bar.h"
 
 #include "core/nav/qml_singleton.h"
+#include "core/net/failure.h"
+#include "kit/error_text.h"
+#include "l10n/l.h"
 
 MessageBar::MessageBar()
 {
@@ -26,6 +29,11 @@ bool MessageBar::hosted() const
             return true;
     }
     return false;
+}
+
+bool MessageBar::showFailure(std::exception_ptr failure)
+{
+    return show(errorText(L::of(), failureCode(failure)));
 }
 
 bool MessageBar::show(const QString &text, const QString &icon)

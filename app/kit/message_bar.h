@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <exception>
 
 class QJSEngine;
 class QQmlEngine;
@@ -44,6 +45,8 @@ public:
     // Shows a message for `duration`. False (and nothing shown) without a
     // host.
     Q_INVOKABLE bool show(const QString &text, const QString &icon = QString());
+    // Shows the message of a failure (errorText of its failureCode).
+    bool showFailure(std::exception_ptr failure);
     Q_INVOKABLE void dismiss();
 
     // Hosts register themselves while they stand.

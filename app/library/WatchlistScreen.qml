@@ -1,7 +1,160 @@
 import QtQuick
+import Orvelo
 import Orvelo.Core
+import Orvelo.Kit as Kit
 
-// The watch lists page. Not in this build yet.
-PendingPage {
-    title: L.navWatchlist
+// The watch-list page: the heading with the number of titles, the chips of
+// the lists with "New list" and the buttons of the selected list, the
+// error line, the empty text and the grid of the selected list's items.
+// Its state (WatchlistScreenState) loads after the first frame.
+FocusScope {
+    id: page
+    objectName: "watchlistScreen"
+
+    readonly property alias pageState: watchlist
+
+    WatchlistScreenState {
+        id: watchlist
+    }
+
+    Component.onCompleted: Qt.callLater(watchlist.reload)
+
+    Column {
+        id: head
+        x: 24
+        y: 20
+        width: page.width - 48
+        spacing: 14
+
+        Item {
+            width: parent.width
+            height: title.implicitHeight
+            Text {
+                id: title
+                objectName: "pageTitle"
+                width: parent.width - count.width - 12
+                text: L.watchlistHeading.toUpperCase()
+                font: ThemeText.headlineMedium
+                color: Ov.text
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            Kit.Label {
+                id: count
+                objectName: "watchlistCount"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: text !== ""
+                text: watchlist.countText
+            }
+        }
+
+        Kit.FocusGroup {
+            objectName: "watchlistChips"
+            visible: watchlist.listsKnown
+            width: parent.width
+            height: chips.implicitHeight
+
+            Flow {
+                id: chips
+                width: parent.width
+                spacing: 8
+
+                // By count, so a reload of the same number of lists updates
+                // the chips in place and the focus stays where it is.
+                Repeater {
+                    model: watchlist.lists.length
+                    Kit.Chip {
+                        required property int index
+                        readonly property var list: watchlist.lists[index] || ({})
+                        objectName: "watchlistChip-" + index
+                        text: list.chipText || ""
+                        selected: list.selected === true
+                        iconName: list.shared ? "share" : ""
+                        iconColor: selected ? Ov.onBulb : Ov.bulb
+                        onTap: watchlist.select(list.id)
+                    }
+                }
+                Kit.Chip {
+                    objectName: "watchlistNew"
+                    text: L.watchlistNew
+                    iconName: "add"
+                    onTap: watchlist.newList()
+                }
+                Kit.IconButton {
+                    objectName: "watchlistShare"
+                    visible: watchlist.hasSelection
+                    iconName: watchlist.selectedShared ? "share" : "ios_share"
+                    iconColor: watchlist.selectedShared ? Ov.bulb : Ov.text
+                    text: L.watchlistShare
+                    onClicked: watchlist.shareSelected()
+                }
+                Kit.IconButton {
+                    objectName: "watchlistRename"
+                    visible: watchlist.hasSelection
+                    iconName: "edit"
+                    text: L.watchlistRename
+                    onClicked: watchlist.renameSelected()
+                }
+                Kit.IconButton {
+                    objectName: "watchlistDelete"
+                    visible: watchlist.selectedDeletable
+                    iconName: "delete"
+                    text: L.watchlistDelete
+                    onClicked: watchlist.deleteSelected()
+                }
+            }
+        }
+
+        ErrorLine {
+            objectName: "watchlistError"
+            width: parent.width
+            visible: watchlist.error !== ""
+            message: L.language, Kit.ErrorText.errorText(watchlist.error)
+        }
+
+        Text {
+            objectName: "watchlistEmpty"
+            width: parent.width
+            visible: watchlist.emptyText !== ""
+            text: watchlist.emptyText
+            font: ThemeText.bodyMedium
+            color: Ov.muted
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+
+    GridView {
+        id: grid
+        objectName: "watchlistGrid"
+        // Room around the tiles for a focused tile's ring and growth.
+        x: 24 - 3 - 8
+        y: head.y + head.height + 4
+        width: page.width - 48 + 6 + 16
+        height: page.height - y
+        leftMargin: 8
+        rightMargin: 8
+        topMargin: 8
+        bottomMargin: 8
+        clip: true
+        cellWidth: 136
+        cellHeight: 287
+        cacheBuffer: 2000
+        boundsBehavior: Flickable.StopAtBounds
+        // By count, as the chips.
+        model: watchlist.items.length
+
+        delegate: Kit.MediaTile {
+            id: tile
+            required property int index
+            objectName: "watchlistTile-" + index
+            card: watchlist.items[index]
+            tileWidth: 130
+            wide: false
+            // Only the single-list page, without chips, focuses a tile.
+            autofocus: index === 0 && !watchlist.listsKnown
+            onTap: watchlist.open(tile.card, tile)
+        }
+    }
 }

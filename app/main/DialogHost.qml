@@ -20,7 +20,9 @@ Item {
         "question": questionDialog,
         "text": textDialog,
         "profilePin": profilePinDialog,
-        "request": requestDialog
+        "request": requestDialog,
+        "chooseLists": addToListDialog,
+        "shareList": shareListDialog
     })
 
     function remove(dialog) {
@@ -64,6 +66,8 @@ Item {
     Component { id: questionDialog; Kit.QuestionDialog {} }
     Component { id: textDialog; Kit.TextInputDialog {} }
     Component { id: requestDialog; RequestDialog {} }
+    Component { id: addToListDialog; AddToListDialog {} }
+    Component { id: shareListDialog; ShareListDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -1,6 +1,7 @@
 #include "core/nav/dialog_service.h"
 
 #include "core/nav/qml_singleton.h"
+#include "l10n/l.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -130,6 +131,13 @@ QCoro::Task<bool> DialogService::question(QString title, QString text, QString a
 QCoro::Task<std::optional<QString>> DialogService::textInput(QString title, QString label, QString text,
                                                              QString accept, QString cancel, bool secret)
 {
+    return textQuestion(title, label, text, accept, cancel, secret, std::nullopt);
+}
+
+QCoro::Task<std::optional<QString>> DialogService::textQuestion(QString title, QString label, QString text,
+                                                                QString accept, QString cancel, bool secret,
+                                                                std::optional<QString> hint)
+{
     QVariantMap args;
     args.insert(QStringLiteral("title"), title);
     args.insert(QStringLiteral("label"), label);
@@ -137,8 +145,23 @@ QCoro::Task<std::optional<QString>> DialogService::textInput(QString title, QStr
     args.insert(QStringLiteral("accept"), accept);
     args.insert(QStringLiteral("cancel"), cancel);
     args.insert(QStringLiteral("secret"), secret);
+    if (hint)
+        args.insert(QStringLiteral("hint"), *hint);
     const QVariant answer = co_await open(QString::fromLatin1(textKind), args);
     if (answer.userType() != QMetaType::QString)
         co_return std::nullopt;
     co_return answer.toString();
+}
+
+QCoro::Task<bool> DialogService::confirm(QString title, QString message, QString confirmLabel)
+{
+    return question(title, message, confirmLabel, L::of().text(QStringLiteral("cancel")));
+}
+
+QCoro::Task<std::optional<QString>> DialogService::askText(QString title, QString label,
+                                                           std::optional<QString> hint, QString initial)
+{
+    const L &l = L::of();
+    return textQuestion(title, label, initial, l.text(QStringLiteral("textDialogOk")), l.text(QStringLiteral("cancel")),
+                        false, hint);
 }

@@ -69,6 +69,19 @@ public:
     QCoro::Task<std::optional<QString>> textInput(QString title, QString label, QString text, QString accept,
                                                   QString cancel, bool secret = false);
 
+    // The shared yes/no confirmation: the title, the message (left out
+    // when empty), "Cancel" (focused first) and the caller's confirming
+    // label. True only when the user confirmed; a dismissal is a no.
+    QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel);
+    // The shared one-line text question: the title, the field's label, an
+    // optional explanatory line under the field (`hint`) and the field's
+    // first text (`initial`), with "Cancel" and "OK". The text as typed
+    // (not trimmed, possibly empty) when accepted, none when cancelled or
+    // dismissed; callers trim and check it themselves.
+    QCoro::Task<std::optional<QString>> askText(QString title, QString label,
+                                                std::optional<QString> hint = std::nullopt,
+                                                QString initial = QString());
+
     // The host's answer to a request; an unknown or ended request is left
     // alone.
     Q_INVOKABLE void finish(int id, const QVariant &result);
@@ -91,6 +104,9 @@ private Q_SLOTS:
     void modelFinished(const QVariant &result);
 
 private:
+    QCoro::Task<std::optional<QString>> textQuestion(QString title, QString label, QString text, QString accept,
+                                                     QString cancel, bool secret, std::optional<QString> hint);
+
     struct Request
     {
         std::shared_ptr<Completion> completion;

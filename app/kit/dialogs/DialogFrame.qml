@@ -35,8 +35,20 @@ Popup {
     rightPadding: bottomSheet ? 0 : 24
     closePolicy: Popup.CloseOnEscape
 
+    // The element that had the focus before the dialog took it gets it
+    // back when the dialog closes, while it still stands.
+    property Item focusBefore: null
+    onAboutToShow: {
+        const window = frame.parent ? frame.parent.Window.window : null
+        frame.focusBefore = window ? window.activeFocusItem : null
+    }
     onOpened: Navigator.addDialog(frame)
-    onClosed: Navigator.removeDialog(frame)
+    onClosed: {
+        Navigator.removeDialog(frame)
+        if (frame.focusBefore && frame.focusBefore.visible)
+            frame.focusBefore.forceActiveFocus()
+        frame.focusBefore = null
+    }
     Component.onDestruction: DialogService.release(frame.requestId)
 
     background: Rectangle {

@@ -2,7 +2,8 @@ import QtQuick
 import Orvelo.Core
 
 // One line of text: a field (`args.label`, prefilled with `args.text`,
-// hidden while typed when `args.secret`) with a cancelling and a
+// hidden while typed when `args.secret`, with `args.hint` as the line
+// under it when given) with a cancelling and a
 // confirming button (`args.cancel`, `args.accept`). Enter in the field
 // confirms; the answer is the text.
 DialogFrame {
@@ -13,6 +14,7 @@ DialogFrame {
         objectName: "textInputField"
         width: parent.width
         label: input.args.label || ""
+        hint: input.args.hint || ""
         text: input.args.text || ""
         password: input.args.secret === true
         focus: true
