@@ -91,6 +91,17 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"markSeasonOne"_s, u"Yes, mark 1 episode"_s},
         {u"markSeasonOther"_s, u"Yes, mark all %1 episodes"_s},
         {u"cancel"_s, u"Cancel"_s},
+        // Home page.
+        {u"homeContinue"_s, u"Continue watching"_s},
+        {u"homeWatchlist"_s, u"My watchlist"_s},
+        {u"homeNewIn"_s, u"New in %1"_s},
+        {u"homeNothing"_s, u"Nothing to show yet. Add a library on the server."_s},
+        {u"homeYearInReview"_s, u"Your %1 in review"_s},
+        {u"homeFrom"_s, u"From %1"_s},
+        {u"homeEverythingFrom"_s, u"Everything from %1"_s},
+        {u"homePlay"_s, u"Play"_s},
+        {u"homeMoreInfo"_s, u"More info"_s},
+        {u"homeMinutes"_s, u"%1 min"_s},
     };
     return table;
 }

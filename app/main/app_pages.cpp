@@ -33,6 +33,7 @@ void registerAppPages()
         {"requests", "RequestsScreen.qml"},
         {"settings", "SettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
+        {"wrapped", "WrappedScreen.qml"},
     };
     PageRegistry *registry = PageRegistry::instance();
     for (const auto &page : pages) {
