@@ -97,6 +97,31 @@ TestCase {
         compare(page.homeState.rows.count, 0)
     }
 
+    Component {
+        id: spyComponent
+        SignalSpy { signalName: "refreshingChanged" }
+    }
+
+    function test_pullingPastTheTopLoadsAgain() {
+        sessionDriver.storeHome({ sections: [{ kind: "recent", title: "Films", items: [card("f1"), card("f2")] }] })
+        const page = createTemporaryObject(homeComponent, test)
+        const spy = createTemporaryObject(spyComponent, test, { target: page.homeState })
+        const list = find(page, "homeList")
+        // A short pull is no refresh.
+        mouseDrag(list, 400, 100, 0, 40, Qt.LeftButton, Qt.NoModifier, 20)
+        tryVerify(() => !list.moving, 3000)
+        compare(spy.count, 0)
+        // Past the threshold: a refresh runs (and ends, with no server to ask).
+        mousePress(list, 400, 100)
+        for (let y = 110; y <= 400; y += 10)
+            mouseMove(list, 400, y, 5)
+        verify(page.pull >= page.pullThreshold)
+        verify(find(page, "homePull").visible)
+        mouseRelease(list, 400, 400)
+        tryVerify(() => spy.count >= 2, 3000)
+        verify(!page.homeState.refreshing)
+    }
+
     function test_aFailedFirstLoadShowsTheNoticeWithTryAgainFocused() {
         sessionDriver.useUnreachableServer()
         try {

@@ -1,17 +1,21 @@
 // The home page's state against the fake server: the stored copy, the
 // rows and their titles, the year-review entry, the linked servers' rows,
 // overlapping loads and malformed answers.
+#include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
 #include "core/net/api.h"
 #include "core/session/prefs.h"
 #include "l10n/l.h"
 #include "library/home_screen.h"
+#include "main/app_main.h"
 #include "signed_in_session.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -116,6 +120,7 @@ private Q_SLOTS:
     void theCopyIsKeptPerAddressAndProfile();
     void reloadsOnWatchedChanges();
     void factsAndHeroHeight();
+    void actionsOpenTheirPages();
 };
 
 void TestHomeScreen::unreachableServer_data()
@@ -395,6 +400,58 @@ void TestHomeScreen::factsAndHeroHeight()
     QCOMPARE(HomeScreenState::heroHeight(600), 340.0);
     QCOMPARE(HomeScreenState::heroHeight(1000), 420.0);
     QCOMPARE(HomeScreenState::heroHeight(2000), 560.0);
+}
+
+void TestHomeScreen::actionsOpenTheirPages()
+{
+    QQmlEngine engine;
+    registerOrveloQml(&engine);
+    Navigator *navigator = Navigator::instance();
+    navigator->setEngine(&engine);
+    Fixture f;
+    f.server().route("GET", "/api/federation/servers", Reply::json(QJsonArray{server("a", {library("Movies")})}));
+    f.server().route("GET", "/api/federation/a/api/home", Reply::json(home("", {section("recent", cards("a", 2))})));
+    f.server().route("GET", "/api/wrapped", Reply::json(QJsonObject{{"years", QJsonArray{2026}}, {"featured", 2026}}));
+    HomeScreenState state;
+    QTRY_COMPARE(state.rows()->count(), 2);
+    QTRY_VERIFY(state.year());
+    QObject page;
+    QObject linkedRow;
+    ApiScope::set(&linkedRow, state.rows()->scopeAt(1));
+
+    // Play and "More info" open the hero's item page; neither plays.
+    state.openHero(&page);
+    QQuickItem *top = navigator->top();
+    QVERIFY(top);
+    QCOMPARE(top->property("pageName").toString(), "item");
+    QCOMPARE(top->property("itemId").toString(), "h1");
+    QVERIFY(!ApiScope::of(top));
+
+    // A linked row's card opens on that server.
+    state.open(QVariant::fromValue(state.rows()->rows().at(1).items.at(0)), &linkedRow);
+    top = navigator->top();
+    QCOMPARE(top->property("itemId").toString(), "a0");
+    QVERIFY(ApiScope::of(top));
+    QCOMPARE(ApiScope::of(top)->linked()->id, "a");
+
+    // "Everything from A" opens the server's own page.
+    state.openLinkedServer(1, &page);
+    top = navigator->top();
+    QCOMPARE(top->property("standalone").toBool(), true);
+    QCOMPARE(top->property("linked").value<LinkedServer>().id, "a");
+
+    // The year review of the entry's year.
+    state.openYear(&page);
+    top = navigator->top();
+    QCOMPARE(top->property("year").toInt(), 2026);
+    QCOMPARE(top->property("title").toString(), "Your 2026 in review");
+
+    QCOMPARE(navigator->depth(), 4);
+    while (navigator->pop()) {
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestHomeScreen)
