@@ -8,7 +8,10 @@
 // row of tiles (the stage's cross-fade begins with that frame). Run it with
 // a display (xvfb-run -a) so Qt Quick draws with OpenGL.
 //
-//   orvelo-home-bench [--runs N]
+//   orvelo-home-bench [--runs N] [--without-copy]
+//
+// --without-copy stores no copy and times the first frame that shows the
+// home page's spinner instead: the shell and an empty page, for comparison.
 #include "core/nav/navigator.h"
 #include "core/session/session.h"
 #include "main/app_main.h"
@@ -86,12 +89,17 @@ QQuickItem *findNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
-// Whether the scene holds the home page with its data, hero and first tile.
-bool homeShown(QQuickWindow *window)
+// Whether the scene holds the home page with its data, hero and first tile
+// (or, `waiting`, the page with its spinner).
+bool homeShown(QQuickWindow *window, bool waiting)
 {
     QQuickItem *page = findNamed(window->contentItem(), QStringLiteral("homeScreen"));
     if (!page)
         return false;
+    if (waiting) {
+        QQuickItem *spinner = findNamed(page, QStringLiteral("homeSpinner"));
+        return spinner && spinner->isVisible();
+    }
     QObject *state = page->property("homeState").value<QObject *>();
     if (!state || !state->property("hasData").toBool())
         return false;
@@ -129,9 +137,13 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Runs (default 15)."),
                                         QStringLiteral("N"), QStringLiteral("15"));
+    const QCommandLineOption withoutCopyOption(QStringLiteral("without-copy"),
+                                               QStringLiteral("No stored copy: time the page's spinner."));
     parser.addOption(runsOption);
+    parser.addOption(withoutCopyOption);
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
+    const bool withoutCopy = parser.isSet(withoutCopyOption);
 
     loadBundledFonts();
     fixtures::SignedInSession fixture({.start = fixtures::SessionStart::Attached,
@@ -148,7 +160,8 @@ int main(int argc, char *argv[])
                                            f.server().route("GET", "/api/wrapped", Reply::json(QJsonObject{}));
                                        }});
     Session &session = fixture.session();
-    session.setCachedHome(storedHome());
+    if (!withoutCopy)
+        session.setCachedHome(storedHome());
 
     QQmlApplicationEngine engine;
     registerOrveloQml(&engine);
@@ -167,7 +180,7 @@ int main(int argc, char *argv[])
     std::atomic<qint64> swappedAt{-1};
     // The sync step runs while the GUI thread waits: the scene can be read.
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
-        if (measuring && !shownInSync && homeShown(window))
+        if (measuring && !shownInSync && homeShown(window, withoutCopy))
             shownInSync = true;
     }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
@@ -199,8 +212,10 @@ int main(int argc, char *argv[])
     }
     std::vector<double> sorted = ms;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("ready to the first frame showing the stored home page (hero + 8 rows of 20), %d runs:\n"
+    std::printf("ready to the first frame showing %s, %d runs:\n"
                 "  first %.1f ms, median %.1f ms, best %.1f ms, worst %.1f ms\n",
+                withoutCopy ? "the home page's spinner (no stored copy)"
+                            : "the stored home page (hero + 8 rows of 20)",
                 runs, ms.front(), sorted[sorted.size() / 2], sorted.front(), sorted.back());
     return 0;
 }

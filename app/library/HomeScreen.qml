@@ -76,11 +76,18 @@ FocusScope {
         keyNavigationEnabled: false
         highlightFollowsCurrentItem: false
         currentIndex: -1
-        // A home has a few rows: every row is made at once and kept, so a
-        // move of the focus always finds the next row and a row's pictures
-        // load while it is still out of sight.
-        displayMarginBeginning: 100000
-        displayMarginEnd: 100000
+        // A home has a few rows. The first frame holds the rows in sight;
+        // the rest are made right after it and kept, so a move of the focus
+        // always finds the next row and a row's pictures load while it is
+        // still out of sight.
+        property bool allRows: false
+        displayMarginBeginning: list.allRows ? 100000 : 0
+        displayMarginEnd: list.allRows ? 100000 : 0
+        Connections {
+            target: list.Window.window
+            enabled: !list.allRows && list.visible
+            function onFrameSwapped() { list.allRows = true }
+        }
 
         onDragEnded: {
             if (page.pull >= page.pullThreshold && !home.refreshing)

@@ -51,34 +51,40 @@ PageScope *HomeRows::makeScope(const HomeRow &row)
 
 void HomeRows::setRows(QList<HomeRow> rows)
 {
-    bool sameKeys = rows.size() == m_rows.size();
-    for (qsizetype i = 0; sameKeys && i < rows.size(); ++i)
-        sameKeys = rows.at(i).key == m_rows.at(i).key;
-
-    if (sameKeys) {
-        // A linked row keeps its scope: the same key is the same server.
-        for (int i = 0; i < count(); ++i) {
-            HomeRow &row = m_rows[i];
-            if (row.title == rows.at(i).title && row.items == rows.at(i).items)
-                continue;
-            row.title = rows.at(i).title;
-            row.items = rows.at(i).items;
-            Q_EMIT dataChanged(index(i), index(i), {TitleRole, ItemsRole});
-        }
-        return;
-    }
-
+    // The leading rows that stand for the same sections or servers stay,
+    // with their new title and cards; the rows after them are replaced.
     const int before = count();
-    beginResetModel();
-    for (const QPointer<PageScope> &scope : std::as_const(m_scopes)) {
-        if (scope)
-            scope->deleteLater();
+    int kept = 0;
+    while (kept < before && kept < rows.size() && m_rows.at(kept).key == rows.at(kept).key)
+        ++kept;
+
+    for (int i = 0; i < kept; ++i) {
+        // A linked row keeps its scope: the same key is the same server.
+        HomeRow &row = m_rows[i];
+        if (row.title == rows.at(i).title && row.items == rows.at(i).items)
+            continue;
+        row.title = rows.at(i).title;
+        row.items = rows.at(i).items;
+        Q_EMIT dataChanged(index(i), index(i), {TitleRole, ItemsRole});
     }
-    m_scopes.clear();
-    m_rows = std::move(rows);
-    for (const HomeRow &row : std::as_const(m_rows))
-        m_scopes.append(makeScope(row));
-    endResetModel();
+    if (kept < before) {
+        beginRemoveRows(QModelIndex(), kept, before - 1);
+        for (int i = kept; i < before; ++i) {
+            if (m_scopes.at(i))
+                m_scopes.at(i)->deleteLater();
+        }
+        m_rows.resize(kept);
+        m_scopes.resize(kept);
+        endRemoveRows();
+    }
+    if (kept < rows.size()) {
+        beginInsertRows(QModelIndex(), kept, int(rows.size()) - 1);
+        for (qsizetype i = kept; i < rows.size(); ++i) {
+            m_rows.append(rows.at(i));
+            m_scopes.append(makeScope(rows.at(i)));
+        }
+        endInsertRows();
+    }
     if (count() != before)
         Q_EMIT countChanged();
 }

@@ -28,9 +28,9 @@ struct HomeRow
 // The rows of the home page, with the roles key, title, items, linked,
 // serverName and scope (a linked row's PageScope, else null).
 //
-// A new list with the same keys in the same order changes only the rows
-// whose title or cards differ, so the other rows keep their tiles (and the
-// focus); any other new list resets the model.
+// A new list keeps the leading rows whose keys stay the same (changing only
+// the title and cards that differ), so those rows keep their tiles and the
+// focus; the rows after them are removed and the new ones inserted.
 class HomeRows : public QAbstractListModel
 {
     Q_OBJECT

@@ -265,7 +265,11 @@ void TestHomeScreen::linkedRows()
     HomeScreenState state;
     refreshed(state);
     QVERIFY(state.rows()->rows().size() <= 1); // the pull did not wait for the linked rows
+    // The linked rows come after the server's rows, which stay.
+    QSignalSpy removed(state.rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(state.rows(), &QAbstractItemModel::modelReset);
     QTRY_COMPARE(titles(state), (QStringList{"New in Films", "From A", "From B"}));
+    QCOMPARE(removed.count() + reset.count(), 0);
 
     const QList<HomeRow> rows = state.rows()->rows();
     QStringList ids;
@@ -376,9 +380,16 @@ void TestHomeScreen::reloadsOnWatchedChanges()
     Fixture f;
     HomeScreenState state;
     refreshed(state);
-    f.server().route("GET", "/api/home", Reply::json(home("after")));
+    // The same rows with other cards: the row changes in place.
+    f.server().route("GET", "/api/home",
+                     Reply::json(home("after", {section("recent", cards("n", 2), "Films")})));
+    QSignalSpy changed(state.rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(state.rows(), &QAbstractItemModel::rowsRemoved);
     Q_EMIT Watched::instance().changed();
     QTRY_COMPARE(state.data()->hero->id, "after");
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(state.rows()->rows().at(0).items.at(0).id, "n0");
 }
 
 void TestHomeScreen::factsAndHeroHeight()
