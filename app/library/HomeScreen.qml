@@ -176,7 +176,9 @@ FocusScope {
                 objectName: "homeServerButton"
                 visible: rowItem.linked
                 text: L.homeEverythingFrom.arg(rowItem.serverName)
-                onClicked: home.openLinkedServer(rowItem.index, serverButton)
+                // The server's page makes its own scope: it is pushed from
+                // the page, outside the row's.
+                onClicked: home.openLinkedServer(rowItem.index, page)
             }
         }
 

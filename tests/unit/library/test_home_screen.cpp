@@ -450,6 +450,7 @@ void TestHomeScreen::actionsOpenTheirPages()
     top = navigator->top();
     QCOMPARE(top->property("standalone").toBool(), true);
     QCOMPARE(top->property("linked").value<LinkedServer>().id, "a");
+    QVERIFY(!ApiScope::of(top));
 
     // The year review of the entry's year.
     state.openYear(&page);
