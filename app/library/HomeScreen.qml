@@ -89,6 +89,18 @@ FocusScope {
             function onFrameSwapped() { list.allRows = true }
         }
 
+        // How far the list stands from its top, as of its last move. The
+        // header grows when the hero or the year-review entry comes; a list
+        // at its top stays there (the view would keep the first row in
+        // place and so scroll the hero away).
+        property real topOffset: 0
+        onContentYChanged: list.topOffset = list.contentY - list.originY
+        onOriginYChanged: {
+            if (list.topOffset < 1 && !list.dragging)
+                list.contentY = list.originY
+            list.topOffset = list.contentY - list.originY
+        }
+
         onDragEnded: {
             if (page.pull >= page.pullThreshold && !home.refreshing)
                 home.refresh()
