@@ -226,6 +226,17 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"watchlistAddTo"_s, u"Add to list"_s},
         {u"watchlistEmptyDefault"_s, u"Your watchlist is empty. Add titles from their page."_s},
         {u"watchlistEmptyList"_s, u"This list is empty. Add titles from their page."_s},
+        // Home page.
+        {u"homeContinue"_s, u"Continue watching"_s},
+        {u"homeWatchlist"_s, u"My watchlist"_s},
+        {u"homeNewIn"_s, u"New in %1"_s},
+        {u"homeNothing"_s, u"Nothing to show yet. Add a library on the server."_s},
+        {u"homeYearInReview"_s, u"Your %1 in review"_s},
+        {u"homeFrom"_s, u"From %1"_s},
+        {u"homeEverythingFrom"_s, u"Everything from %1"_s},
+        {u"homePlay"_s, u"Play"_s},
+        {u"homeMoreInfo"_s, u"More info"_s},
+        {u"homeMinutes"_s, u"%1 min"_s},
     };
     return table;
 }

@@ -224,6 +224,17 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"watchlistAddTo"_s, u"Aan lijst toevoegen"_s},
         {u"watchlistEmptyDefault"_s, u"Je kijklijst is leeg. Voeg titels toe vanaf hun pagina."_s},
         {u"watchlistEmptyList"_s, u"Deze lijst is leeg. Voeg titels toe vanaf hun pagina."_s},
+        // Home page.
+        {u"homeContinue"_s, u"Verder kijken"_s},
+        {u"homeWatchlist"_s, u"Mijn kijklijst"_s},
+        {u"homeNewIn"_s, u"Nieuw in %1"_s},
+        {u"homeNothing"_s, u"Nog niets te zien. Voeg een bibliotheek toe op de server."_s},
+        {u"homeYearInReview"_s, u"Jouw %1 in beeld"_s},
+        {u"homeFrom"_s, u"Van %1"_s},
+        {u"homeEverythingFrom"_s, u"Alles van %1"_s},
+        {u"homePlay"_s, u"Afspelen"_s},
+        {u"homeMoreInfo"_s, u"Meer info"_s},
+        {u"homeMinutes"_s, u"%1 min"_s},
     };
     return table;
 }

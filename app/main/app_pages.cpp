@@ -39,6 +39,7 @@ void registerAppPages()
         {"notifications", "NotificationsScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
+        {"wrapped", "WrappedScreen.qml"},
     };
     PageRegistry *registry = PageRegistry::instance();
     for (const auto &page : pages) {

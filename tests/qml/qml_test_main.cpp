@@ -1,4 +1,5 @@
 #include "core/nav/launch.h"
+#include "core/net/api.h"
 #include "demo_sample.h"
 #include "demo_server.h"
 #include "main/app_main.h"
@@ -7,12 +8,14 @@
 #include "library_test_server.h"
 #include "signed_in_session.h"
 
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuickTest>
+#include <utility>
 
 // Lets QML tests move the session between stages the way the session's own
 // operations do.
@@ -35,6 +38,15 @@ public:
         }
         launch(signIn(m_session, m_demo->baseUrl().toString()));
     }
+    // The stored home page of the current server and profile.
+    Q_INVOKABLE void storeHome(const QVariantMap &home) { m_session->setCachedHome(QJsonObject::fromVariantMap(home)); }
+    // Points the session at an address where nothing answers, and back.
+    Q_INVOKABLE void useUnreachableServer()
+    {
+        m_previousApi = m_session->api();
+        m_session->attach(Api::create(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("tok")));
+    }
+    Q_INVOKABLE void restoreServer() { m_session->attach(std::exchange(m_previousApi, nullptr)); }
 
 private:
     static QCoro::Task<void> signIn(Session *session, QString address)
@@ -44,6 +56,7 @@ private:
     }
 
     Session *m_session;
+    std::shared_ptr<Api> m_previousApi;
     std::unique_ptr<fixtures::DemoServer> m_demo;
     std::unique_ptr<fixtures::DemoSample> m_sample;
 };

@@ -24,6 +24,8 @@ Item {
     property var path
     // How the picture fills the box (Image.fillMode): cover by default.
     property int fit: Image.PreserveAspectCrop
+    // Where a picture that does not fill the box stands across it.
+    property int horizontalAlignment: Image.AlignHCenter
     property bool decodeAtWidth: true
 
     // The image source ("" when there is nothing to load).
@@ -85,7 +87,7 @@ Item {
         anchors.fill: parent
         visible: back.status === Image.Ready
         fillMode: root.fit
-        horizontalAlignment: Image.AlignHCenter
+        horizontalAlignment: root.horizontalAlignment
         verticalAlignment: Image.AlignVCenter
         sourceSize.width: root.decodeWidth
         asynchronous: true
@@ -98,7 +100,7 @@ Item {
         objectName: "netImagePicture"
         anchors.fill: parent
         fillMode: root.fit
-        horizontalAlignment: Image.AlignHCenter
+        horizontalAlignment: root.horizontalAlignment
         verticalAlignment: Image.AlignVCenter
         sourceSize.width: root.decodeWidth
         asynchronous: true

@@ -90,7 +90,7 @@ TestCase {
         const state = ui.shell.shellState
         // The selected row has the focus; Home is shown.
         tryVerify(() => find(ui.shell, "menuItem-Home").activeFocus, 3000)
-        compare(pageTitle(ui.shell), "HOME")
+        compare(ui.shell.page.item.objectName, "homeScreen")
 
         mouseClick(find(ui.shell, "menuItem-Films"))
         compare(state.currentIndex, 4)
@@ -105,7 +105,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         compare(state.currentIndex, 0)
         compare(Navigator.depth, 1)
-        compare(pageTitle(ui.shell), "HOME")
+        compare(ui.shell.page.item.objectName, "homeScreen")
         // On Home back does nothing.
         keyClick(Qt.Key_Escape)
         compare(state.currentIndex, 0)
