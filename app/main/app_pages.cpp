@@ -15,7 +15,7 @@ void registerAppPages()
         {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
         // The pages of one item; a stand-in each until they are built.
-        {"item", "StandInPage.qml"},
+        {"item", "ItemScreen.qml"},
         {"photoAlbum", "StandInPage.qml"},
         {"collection", "StandInPage.qml"},
         {"podcast", "StandInPage.qml"},
