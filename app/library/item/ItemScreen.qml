@@ -43,11 +43,14 @@ FocusScope {
         anchors.fill: parent
         fanart: screen.backdrop
 
+        // The series' overview stays (hidden) while one of its seasons
+        // shows, so Back finds it as it was left.
         Loader {
             anchors.fill: parent
+            visible: page.body !== "season"
             sourceComponent: page.body === "busy" ? busyBody
                            : page.body === "error" ? errorBody
-                           : page.body === "show" ? showBody
+                           : page.body === "show" || page.body === "season" ? showBody
                            : page.body === "item" ? itemBody : null
         }
         Loader {
@@ -331,6 +334,7 @@ FocusScope {
             objectName: "itemButton-" + parent.button.key
             iconName: parent.button.icon
             iconColor: parent.button.accent ? Ov.bulb : Ov.text
+            implicitWidth: 52
             leftPadding: 14
             rightPadding: 14
             HoverHandler { id: iconHover }

@@ -52,7 +52,7 @@ Item {
                 width: parent.width
                 spacing: 12
                 NextButton { visible: header.hasNext }
-                Actions { width: Math.min(parent.width, (header.look.actions || []).length * 70) }
+                Actions { width: Math.min(parent.width, (header.look.actions || []).length * 76) }
             }
             ShowStory { tagline: header.tagline; overview: header.show && header.show.overview ? header.show.overview : "" }
             Network {}
