@@ -7,6 +7,7 @@ import Orvelo.Core
 Button {
     id: control
     property string iconName: ""
+    property color iconColor: Ov.text
 
     implicitHeight: 52
     implicitWidth: Math.max(64, contentItem.implicitWidth + 48)
@@ -30,7 +31,7 @@ Button {
             name: control.iconName
             visible: control.iconName !== ""
             size: 20
-            color: Ov.text
+            color: control.iconColor
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

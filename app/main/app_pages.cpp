@@ -14,8 +14,8 @@ void registerAppPages()
     } pages[] = {
         {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
-        // The pages of one item; a stand-in each until they are built.
-        {"item", "StandInPage.qml"},
+        // The pages of one item; the spoken-audio ones are stand-ins until they are built.
+        {"item", "ItemScreen.qml"},
         {"podcast", "StandInPage.qml"},
         {"audiobook", "StandInPage.qml"},
         // The music album and artist pages; stand-ins until they are built.

@@ -78,8 +78,20 @@ void Watched::forget(const QString &id)
     m_overrides.remove(id);
 }
 
+void Watched::mark(const QString &id, std::optional<bool> watched)
+{
+    if (watched)
+        m_overrides.insert(id, *watched);
+    else
+        m_overrides.remove(id);
+    ++m_marks;
+    Q_EMIT marksChanged();
+}
+
 void Watched::countChange()
 {
     ++m_changes;
+    ++m_marks;
+    Q_EMIT marksChanged();
     Q_EMIT changed();
 }

@@ -23,6 +23,10 @@ class Watched : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int changes READ changes NOTIFY changed)
+    // Moves at every change of an override, also one that is set ahead of
+    // a request and taken back when it fails: views that draw watched state
+    // follow it; pages reload only on `changes`.
+    Q_PROPERTY(int marks READ marks NOTIFY marksChanged)
 
 public:
     static Watched &instance();
@@ -30,6 +34,7 @@ public:
 
     // Increased by one after each successful change.
     int changes() const { return m_changes; }
+    int marks() const { return m_marks; }
     std::optional<bool> overrideOf(const QString &id) const;
 
     // The override for the card's id, else the card's own flag.
@@ -53,9 +58,13 @@ public:
     // anybody.
     void clear();
     void forget(const QString &id);
+    // Sets one id's override, or removes it (none), ahead of a request or
+    // to take such a step back: redraws (marks) without counting a change.
+    void mark(const QString &id, std::optional<bool> watched);
 
 Q_SIGNALS:
     void changed();
+    void marksChanged();
 
 private:
     quint64 m_epoch = 0; // moves at every clear()
@@ -64,4 +73,5 @@ private:
 
     QHash<QString, bool> m_overrides;
     int m_changes = 0;
+    int m_marks = 0;
 };

@@ -7,7 +7,7 @@
 
 TileInfo::TileInfo(QObject *parent) : QObject(parent)
 {
-    connect(&Watched::instance(), &Watched::changed, this, &TileInfo::update);
+    connect(&Watched::instance(), &Watched::marksChanged, this, &TileInfo::update);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &TileInfo::update);
     update();
 }
