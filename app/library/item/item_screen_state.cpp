@@ -284,7 +284,10 @@ QCoro::Task<void> ItemScreenState::reloadOf(QPointer<ItemScreenState> self)
     const Guard guard = self->begin();
     std::shared_ptr<Api> api = self->api();
     try {
-        ItemDetail detail = co_await fetchItemDetail(api, self ? self->m_itemId : QString());
+        // GCC 12 destroys a temporary of a conditional expression inside a
+        // co_await operand twice: the id is made beforehand.
+        const QString id = self ? self->m_itemId : QString();
+        ItemDetail detail = co_await fetchItemDetail(api, id);
         if (auto *page = static_cast<ItemScreenState *>(guard.page())) {
             page->m_detail = std::move(detail);
             page->setError(QString());
