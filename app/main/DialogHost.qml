@@ -19,7 +19,8 @@ Item {
         "sheet": sheetDialog,
         "question": questionDialog,
         "text": textDialog,
-        "profilePin": profilePinDialog
+        "profilePin": profilePinDialog,
+        "notice": noticeDialog
     })
 
     function remove(dialog) {
@@ -62,6 +63,7 @@ Item {
     Component { id: sheetDialog; Kit.SheetDialog {} }
     Component { id: questionDialog; Kit.QuestionDialog {} }
     Component { id: textDialog; Kit.TextInputDialog {} }
+    Component { id: noticeDialog; Kit.NoticeDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {
