@@ -284,6 +284,25 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"extraScene"_s, u"Scene"_s},
         {u"extraShort"_s, u"Short film"_s},
         {u"extraOther"_s, u"Extra"_s},
+        // Screen time.
+        {u"watchTimeLeftOne"_s, u"1 minute of watch time left"_s},
+        {u"watchTimeLeftOther"_s, u"%1 minutes of watch time left"_s},
+        {u"timesUpTitle"_s, u"Time's up for today"_s},
+        {u"timesUpText"_s, u"The watch time for this profile is used up."_s},
+        {u"bedtimeTitle"_s, u"Bedtime"_s},
+        {u"bedtimeText"_s, u"It's bedtime for this profile. Sleep well!"_s},
+        {u"againToday"_s, u"Again today at %1"_s},
+        {u"againTomorrow"_s, u"Again tomorrow at %1"_s},
+        {u"againOn"_s, u"Again on %1 at %2"_s},
+        {u"parentExtraTime"_s, u"A parent can give extra time"_s},
+        {u"switchProfile"_s, u"Switch profile"_s},
+        {u"extraTimeTitle"_s, u"Extra time"_s},
+        {u"extraMinutes"_s, u"%1 minutes"_s},
+        {u"noBedtimeTonight"_s, u"No bedtime tonight"_s},
+        {u"mainProfileCode"_s, u"Code of the main profile"_s},
+        {u"adminStoppedTitle"_s, u"Stopped by the admin"_s},
+        {u"adminStoppedText"_s, u"The admin stopped this video."_s},
+        {u"ok"_s, u"OK"_s},
     };
     return table;
 }

@@ -282,6 +282,25 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"extraScene"_s, u"Scène"_s},
         {u"extraShort"_s, u"Korte film"_s},
         {u"extraOther"_s, u"Extra"_s},
+        // Screen time.
+        {u"watchTimeLeftOne"_s, u"Nog 1 minuut kijktijd"_s},
+        {u"watchTimeLeftOther"_s, u"Nog %1 minuten kijktijd"_s},
+        {u"timesUpTitle"_s, u"Tijd is op voor vandaag"_s},
+        {u"timesUpText"_s, u"De kijktijd van dit profiel is op."_s},
+        {u"bedtimeTitle"_s, u"Bedtijd"_s},
+        {u"bedtimeText"_s, u"Het is bedtijd voor dit profiel. Slaap lekker!"_s},
+        {u"againToday"_s, u"Vandaag weer om %1"_s},
+        {u"againTomorrow"_s, u"Morgen weer om %1"_s},
+        {u"againOn"_s, u"Weer op %1 om %2"_s},
+        {u"parentExtraTime"_s, u"Een ouder kan extra tijd geven"_s},
+        {u"switchProfile"_s, u"Ander profiel"_s},
+        {u"extraTimeTitle"_s, u"Extra tijd"_s},
+        {u"extraMinutes"_s, u"%1 minuten"_s},
+        {u"noBedtimeTonight"_s, u"Vanavond geen bedtijd"_s},
+        {u"mainProfileCode"_s, u"Code van het hoofdprofiel"_s},
+        {u"adminStoppedTitle"_s, u"Gestopt door de beheerder"_s},
+        {u"adminStoppedText"_s, u"De beheerder heeft deze video gestopt."_s},
+        {u"ok"_s, u"OK"_s},
     };
     return table;
 }

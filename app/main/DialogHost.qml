@@ -22,7 +22,8 @@ Item {
         "profilePin": profilePinDialog,
         "request": requestDialog,
         "chooseLists": addToListDialog,
-        "shareList": shareListDialog
+        "shareList": shareListDialog,
+        "notice": noticeDialog
     })
 
     function remove(dialog) {
@@ -68,6 +69,7 @@ Item {
     Component { id: requestDialog; RequestDialog {} }
     Component { id: addToListDialog; AddToListDialog {} }
     Component { id: shareListDialog; ShareListDialog {} }
+    Component { id: noticeDialog; Kit.NoticeDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

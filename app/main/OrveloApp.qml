@@ -30,9 +30,10 @@ FocusScope {
     Component.onCompleted: Kit.FocusNavigator.install(app)
 
     // Closes the topmost dialog, else pops the top page when it allows it;
-    // nothing while only the first page stands and keeps no request.
+    // nothing while only the first page stands and keeps no request, nor
+    // while the screen-time block covers the pages.
     function goBack() {
-        return Navigator.goBack()
+        return gate.blocked ? false : Navigator.goBack()
     }
 
     Rectangle {
@@ -40,22 +41,30 @@ FocusScope {
         color: Ov.themePalette.ink
     }
 
-    // Shows the Navigator's pages; the Navigator owns them.
-    StackView {
-        id: navigator
+    // The screen-time gate around the navigator: its banner, and the block
+    // page over everything while the profile is blocked.
+    ScreenTimeGate {
+        id: gate
         anchors.fill: parent
         focus: true
-        initialItem: StageSwitcher {}
-        Component.onCompleted: Navigator.attach(navigator, navigator.currentItem)
 
-        Connections {
-            target: Navigator
-            enabled: Navigator.view === navigator
-            function onPushed(page) { navigator.push(page) }
-            function onReplaced(page, animated) {
-                navigator.replace(page, {}, animated ? StackView.ReplaceTransition : StackView.Immediate)
+        // Shows the Navigator's pages; the Navigator owns them.
+        StackView {
+            id: navigator
+            anchors.fill: parent
+            focus: true
+            initialItem: StageSwitcher {}
+            Component.onCompleted: Navigator.attach(navigator, navigator.currentItem)
+
+            Connections {
+                target: Navigator
+                enabled: Navigator.view === navigator
+                function onPushed(page) { navigator.push(page) }
+                function onReplaced(page, animated) {
+                    navigator.replace(page, {}, animated ? StackView.ReplaceTransition : StackView.Immediate)
+                }
+                function onPoppedTo(page) { navigator.pop(page) }
             }
-            function onPoppedTo(page) { navigator.pop(page) }
         }
     }
 

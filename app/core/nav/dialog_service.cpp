@@ -128,6 +128,17 @@ QCoro::Task<bool> DialogService::question(QString title, QString text, QString a
     co_return answer.userType() == QMetaType::Bool && answer.toBool();
 }
 
+QCoro::Task<void> DialogService::notice(QString title, QString text, QString button, QString icon)
+{
+    QVariantMap args;
+    args.insert(QStringLiteral("title"), title);
+    args.insert(QStringLiteral("text"), text);
+    args.insert(QStringLiteral("button"), button);
+    if (!icon.isEmpty())
+        args.insert(QStringLiteral("icon"), icon);
+    co_await open(QString::fromLatin1(noticeKind), args);
+}
+
 QCoro::Task<std::optional<QString>> DialogService::textInput(QString title, QString label, QString text,
                                                              QString accept, QString cancel, bool secret)
 {

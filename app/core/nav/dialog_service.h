@@ -44,6 +44,7 @@ public:
     static constexpr auto questionKind = "question";
     static constexpr auto textKind = "text";
     static constexpr auto profilePinKind = "profilePin";
+    static constexpr auto noticeKind = "notice";
 
     // No default argument: QML would make its own instance of a
     // default-constructible singleton instead of asking create().
@@ -81,6 +82,10 @@ public:
     QCoro::Task<std::optional<QString>> askText(QString title, QString label,
                                                 std::optional<QString> hint = std::nullopt,
                                                 QString initial = QString());
+    // A notice: an icon (a glyph name of the icon font), a title, a text
+    // and one button (the caller's text) that closes it. Completes when it
+    // closed.
+    QCoro::Task<void> notice(QString title, QString text, QString button, QString icon = QString());
 
     // The host's answer to a request; an unknown or ended request is left
     // alone.

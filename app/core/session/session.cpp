@@ -122,7 +122,7 @@ ListenPlayer *Session::listen()
 ScreenTime *Session::screenTime()
 {
     if (!m_screenTime)
-        m_screenTime = new ScreenTime(this);
+        m_screenTime = new ScreenTime([this] { return m_api; }, this);
     return m_screenTime;
 }
 

@@ -14,6 +14,7 @@ Popup {
     // A sheet rises from the window's bottom edge instead of standing in
     // its middle; its title takes at most two lines.
     property bool bottomSheet: false
+    property real iconSize: 36
     default property alias content: body.data
 
     function answer(result) {
@@ -84,7 +85,7 @@ Popup {
                 objectName: "dialogIcon"
                 visible: !!frame.args.icon
                 name: frame.args.icon || ""
-                size: 36
+                size: frame.iconSize
                 color: Ov.bulb
             }
             Text {

@@ -119,12 +119,15 @@ TestCase {
         return false
     }
 
-    // The StackView of a root view.
+    // The StackView of a root view, at any depth below it.
     function stackOf(root) {
         for (let i = 0; i < root.children.length; ++i) {
             const child = root.children[i]
             if (child.currentItem !== undefined && child.depth !== undefined)
                 return child
+            const inner = stackOf(child)
+            if (inner)
+                return inner
         }
         return null
     }

@@ -7,6 +7,7 @@
 #include "shell/profiles/profiles_screen.h"
 
 #include <QCoroSignal>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -337,8 +338,13 @@ void TestPinEntry::pinDialogSwitchesWithThePin()
     for (const QString &digit : {"2", "4", "6", "8"})
         QVERIFY(entry->keyPressed(Qt::Key_0 + digit.toInt(), digit));
     QTRY_COMPARE(accepted.count(), 1);
-    QCOMPARE(f.server().last().json().toObject().value("pin"), "2468");
     QCOMPARE(f.session().stage(), Stage::Ready);
+    // The switch was the last request before the new profile's own ones.
+    const QList<fixtures::RecordedRequest> requests = f.server().requests();
+    const auto switched = std::find_if(requests.crbegin(), requests.crend(),
+                                       [](const auto &r) { return r.path.endsWith(QStringLiteral("/switch")); });
+    QVERIFY(switched != requests.crend());
+    QCOMPARE(switched->json().toObject().value("pin"), "2468");
     QCOMPARE(f.session().me()->profile.id, "p1");
 }
 
