@@ -235,7 +235,8 @@ void TestLibraryFilters::controlsByKind()
         keys.append(control.toMap().value(u"key"_s).toString());
     QCOMPARE(keys, controls);
     QStringList texts;
-    for (const auto &option : page->picks().constFirst().options)
+    const auto picks = page->picks();
+    for (const auto &option : picks.constFirst().options)
         texts.append(option.text);
     QCOMPARE(texts, sortTexts);
 }
