@@ -16,6 +16,7 @@
 #include "library/item/item_screen_state.h"
 #include "main/app_main.h"
 #include "shell/itemmenu/item_menu.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -77,13 +78,6 @@ QJsonObject card(const QString &id, const QString &type, const QString &title)
     return QJsonObject{{u"id"_s, id}, {u"type"_s, type}, {u"title"_s, title}};
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class TestItemScreen : public QObject
@@ -114,18 +108,13 @@ private Q_SLOTS:
 private:
     QQuickItem *pushItem(const QString &id, std::optional<MediaCard> hero = std::nullopt);
 
-    QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<fixtures::SignedInSession> m_session;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
 
 void TestItemScreen::initTestCase()
 {
-    m_engine = new QQmlEngine(this);
-    registerOrveloQml(m_engine);
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    Navigator::instance()->setEngine(m_engine);
+    m_bed = std::make_unique<fixtures::PageTestBed>();
     MessageBar::instance().addHost(&m_barHost);
 }
 
@@ -134,14 +123,12 @@ void TestItemScreen::init()
     LTexts::instance().setLocale(u"en"_s);
     Watched::instance().clear();
     MessageBar::instance().dismiss();
-    m_session->server().clearRequests();
+    m_bed->session().server().clearRequests();
 }
 
 void TestItemScreen::cleanup()
 {
-    while (Navigator::instance()->pop()) {
-    }
-    settle();
+    fixtures::PageTestBed::popAll();
 }
 
 QQuickItem *TestItemScreen::pushItem(const QString &id, std::optional<MediaCard> hero)
@@ -320,7 +307,7 @@ void TestItemScreen::factsAndTitleLines()
 
 void TestItemScreen::rowsFromTheServer()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     QJsonObject detail{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)},
                        {u"files"_s, QJsonArray{QJsonObject{{u"height"_s, 1080}}, QJsonObject{{u"height"_s, 1080}}}}};
     server.route("GET", "/api/items/m1", Reply::json(detail));
@@ -355,7 +342,7 @@ void TestItemScreen::rowsFromTheServer()
 
 void TestItemScreen::aSeriesPageAndItsSeasons()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     const QJsonObject show{
         {u"item"_s, card(u"sh1"_s, u"Show"_s, u"Night Shift"_s)},
         {u"children"_s, QJsonArray{QJsonObject{{u"id"_s, u"se1"_s}, {u"season"_s, 1}, {u"episodes"_s, 2}},
@@ -392,7 +379,7 @@ void TestItemScreen::aSeriesPageAndItsSeasons()
 void TestItemScreen::onlyTheNewestLoadIsApplied()
 {
     int calls = 0;
-    m_session->server().route("GET", "/api/items/m1", [&calls](const fixtures::RecordedRequest &) {
+    m_bed->session().server().route("GET", "/api/items/m1", [&calls](const fixtures::RecordedRequest &) {
         ++calls;
         QJsonObject detail{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)}, {u"inWatchlist"_s, calls > 1}};
         return calls == 1 ? Reply::json(detail).delay(300) : Reply::json(detail);
@@ -409,7 +396,7 @@ void TestItemScreen::onlyTheNewestLoadIsApplied()
 
 void TestItemScreen::watchlistAndFollowToggles()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     bool listed = false;
     server.route("GET", "/api/items/sh1", [&listed](const fixtures::RecordedRequest &) {
         return Reply::json(QJsonObject{{u"item"_s, card(u"sh1"_s, u"Show"_s, u"Night Shift"_s)},
@@ -448,7 +435,7 @@ void TestItemScreen::watchlistAndFollowToggles()
 
 void TestItemScreen::aRefusedToggleKeepsTheButton()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/items/m1", Reply::json(QJsonObject{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)}}));
     server.route("PUT", "/api/watchlist/m1", Reply::json(QJsonObject{{u"error"_s, u"forbidden"_s}}, 403));
     ItemScreenState state;
@@ -466,7 +453,7 @@ void TestItemScreen::aRefusedToggleKeepsTheButton()
 
 void TestItemScreen::playingASeriesPlaysItsNextEpisode()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     const QJsonObject next = card(u"e5"_s, u"Episode"_s, u"Five"_s);
     server.route("GET", "/api/items/sh1",
                  Reply::json(QJsonObject{{u"item"_s, card(u"sh1"_s, u"Show"_s, u"Night Shift"_s)}, {u"next"_s, next}}));
@@ -499,7 +486,7 @@ void TestItemScreen::castTilesOpenThePersonPage()
     file.write("import QtQuick\nItem { property var member }\n");
     file.close();
     PageRegistry::instance()->add(u"person"_s, QUrl::fromLocalFile(file.fileName()));
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/federation/ls1/api/items/m1",
                  Reply::json(QJsonObject{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)},
                                          {u"cast"_s, QJsonArray{QJsonObject{{u"id"_s, 9}, {u"name"_s, u"Al"_s}}}}}));
@@ -507,7 +494,7 @@ void TestItemScreen::castTilesOpenThePersonPage()
     linked.id = u"ls1"_s;
     linked.name = u"Cabin"_s;
     QObject scoped;
-    ApiScope::set(&scoped, new PageScope(Api::linked(m_session->api(), linked.id), linked, &scoped));
+    ApiScope::set(&scoped, new PageScope(Api::linked(m_bed->session().api(), linked.id), linked, &scoped));
     auto *state = new ItemScreenState(&scoped);
     state->setItemId(u"m1"_s);
     state->start();

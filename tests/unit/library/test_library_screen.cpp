@@ -12,6 +12,7 @@
 #include "library/library_screen.h"
 #include "library/library_titles.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -94,18 +95,13 @@ private:
     int itemRequests() const;
     QStringList skips() const;
 
-    QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<fixtures::SignedInSession> m_session;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
 
 void TestLibraryScreen::initTestCase()
 {
-    m_engine = new QQmlEngine(this);
-    registerOrveloQml(m_engine);
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    Navigator::instance()->setEngine(m_engine);
+    m_bed = std::make_unique<fixtures::PageTestBed>();
     MessageBar::instance().addHost(&m_barHost);
 }
 
@@ -113,7 +109,7 @@ void TestLibraryScreen::init()
 {
     LTexts::instance().setLocale(u"en"_s);
     MessageBar::instance().dismiss();
-    auto &server = m_session->server();
+    auto &server = m_bed->session().server();
     for (const char *path : {"/api/libraries/L1/items", "/api/libraries/L1/genres", "/api/libraries/L1/facets",
                              "/api/libraries/L1/artists", "/api/libraries/L1/letters",
                              "/api/libraries/L1/collections", "/api/libraries/L1/recommended",
@@ -126,8 +122,7 @@ void TestLibraryScreen::init()
 
 void TestLibraryScreen::cleanup()
 {
-    while (Navigator::instance()->pop()) {
-    }
+    fixtures::PageTestBed::popAll();
 }
 
 std::unique_ptr<LibraryScreenState> TestLibraryScreen::makePage(const Library &l)
@@ -139,13 +134,13 @@ std::unique_ptr<LibraryScreenState> TestLibraryScreen::makePage(const Library &l
 
 int TestLibraryScreen::itemRequests() const
 {
-    return m_session->server().count("GET", "/api/libraries/L1/items");
+    return m_bed->session().server().count("GET", "/api/libraries/L1/items");
 }
 
 QStringList TestLibraryScreen::skips() const
 {
     QStringList list;
-    for (const RecordedRequest &r : m_session->server().requests()) {
+    for (const RecordedRequest &r : m_bed->session().server().requests()) {
         if (r.path == u"/api/libraries/L1/items"_s)
             list.append(r.query.queryItemValue(u"skip"_s));
     }
@@ -172,7 +167,7 @@ void TestLibraryScreen::paging()
     QFETCH(int, total);
     QFETCH(int, cell);
     QFETCH(QStringList, expected);
-    m_session->server().route("GET", "/api/libraries/L1/items", titles(total));
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(total));
 
     auto page = makePage();
     QCOMPARE(page->titles()->rowCount(), 0);
@@ -192,14 +187,14 @@ void TestLibraryScreen::paging()
     QCOMPARE(skips(), expected);
     QVERIFY(skips().size() == 1 || page->cards().contains(expected.last().toInt()));
     if (!skips().isEmpty())
-        QCOMPARE(m_session->server().requests().constFirst().query.queryItemValue(u"take"_s), u"60"_s);
+        QCOMPARE(m_bed->session().server().requests().constFirst().query.queryItemValue(u"take"_s), u"60"_s);
 }
 
 void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
 {
     // The first query's page 0 answers late; the second query's later still.
     int served = 0;
-    m_session->server().route("GET", "/api/libraries/L1/items", [&served](const RecordedRequest &request) {
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", [&served](const RecordedRequest &request) {
         ++served;
         return titles(200, served == 1 ? 100 : 600)(request);
     });
@@ -224,7 +219,7 @@ void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
 
 void TestLibraryScreen::twoQuickFilterChangesShowOnlyTheSecondQuery()
 {
-    m_session->server().route("GET", "/api/libraries/L1/items", titles(200, 50));
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(200, 50));
     auto page = makePage();
     page->start();
     QVERIFY(until([&] { return page->total().has_value(); }));
@@ -243,7 +238,7 @@ void TestLibraryScreen::aFailedPageShowsItsErrorAndIsAskedAgain()
     page->start();
     QVERIFY(until([&] { return page->total().has_value(); }));
 
-    m_session->server().route("GET", "/api/libraries/L1/items",
+    m_bed->session().server().route("GET", "/api/libraries/L1/items",
                               Reply::json(QJsonObject{{"error", "server_busy"}}, 503));
     page->cardAt(60);
     QVERIFY(until([&] { return !page->error().isEmpty(); }));
@@ -252,7 +247,7 @@ void TestLibraryScreen::aFailedPageShowsItsErrorAndIsAskedAgain()
     QVERIFY(!page->cards().contains(60));
 
     // A later build of one of its cells asks again; success clears the line.
-    m_session->server().route("GET", "/api/libraries/L1/items", titles(200));
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(200));
     page->cardAt(61);
     QVERIFY(until([&] { return page->cards().contains(60); }));
     QCOMPARE(page->error(), QString());
@@ -260,7 +255,7 @@ void TestLibraryScreen::aFailedPageShowsItsErrorAndIsAskedAgain()
 
 void TestLibraryScreen::aMalformedPageAppliesNothingAndIsAskedAgain()
 {
-    m_session->server().route("GET", "/api/libraries/L1/items",
+    m_bed->session().server().route("GET", "/api/libraries/L1/items",
                               Reply::json(QJsonObject{{"total", 5}, {"items", QJsonArray{QJsonObject{{"title", "no id"}}}}}));
     auto page = makePage();
     page->start();
@@ -269,7 +264,7 @@ void TestLibraryScreen::aMalformedPageAppliesNothingAndIsAskedAgain()
     QVERIFY(!page->total());
     QCOMPARE(page->error(), QString());
 
-    m_session->server().route("GET", "/api/libraries/L1/items", titles(5));
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(5));
     page->loadPage(0);
     QVERIFY(until([&] { return page->total() == 5; }));
 }
@@ -330,7 +325,7 @@ void TestLibraryScreen::query()
 
 void TestLibraryScreen::startLoadsTheListsOnce()
 {
-    auto &server = m_session->server();
+    auto &server = m_bed->session().server();
     server.route("GET", "/api/libraries/L1/genres", Reply::json(QJsonArray{"Drama", 12, "Comedy"}));
     server.route("GET", "/api/libraries/L1/facets",
                  Reply::json(QJsonObject{{"hdr", QJsonObject{{"dv", 3}, {"hdr", 0}}}, {"bogus", 4}}));
@@ -368,7 +363,7 @@ void TestLibraryScreen::startLoadsTheListsOnce()
 
 void TestLibraryScreen::aLinkedLibraryRecommendsButHasNoCollections()
 {
-    auto &server = m_session->server();
+    auto &server = m_bed->session().server();
     server.route("GET", "/api/federation/srv1/api/libraries/L1/**", Reply::json(QJsonArray()));
     server.route("GET", "/api/federation/srv1/api/libraries/L1/items", titles(3));
     server.route("GET", "/api/federation/srv1/api/libraries/L1/recommended",
@@ -376,7 +371,7 @@ void TestLibraryScreen::aLinkedLibraryRecommendsButHasNoCollections()
                                                           {"kind", "recent"},
                                                           {"items", QJsonArray{QJsonObject{{"id", "r1"}}}}}}}}));
     QObject holder;
-    ApiScope::set(&holder, new PageScope(Api::linked(m_session->api(), u"srv1"_s), std::nullopt, &holder));
+    ApiScope::set(&holder, new PageScope(Api::linked(m_bed->session().api(), u"srv1"_s), std::nullopt, &holder));
     auto *page = new LibraryScreenState(&holder);
     page->setLibrary(library(u"Shows"_s));
     page->start();
@@ -393,7 +388,7 @@ void TestLibraryScreen::aLinkedLibraryRecommendsButHasNoCollections()
 
 void TestLibraryScreen::recommendationsWithoutItemsAreDropped()
 {
-    m_session->server().route("GET", "/api/libraries/L1/recommended",
+    m_bed->session().server().route("GET", "/api/libraries/L1/recommended",
                               Reply::json(QJsonObject{{"sections", QJsonArray{QJsonObject{{"kind", "recommendation"},
                                                                                           {"items", QJsonArray()}}}}}));
     auto page = makePage();
@@ -406,17 +401,17 @@ void TestLibraryScreen::recommendationsWithoutItemsAreDropped()
     QVERIFY(page->showCollections());
     page->openRecommended();
     QTest::qWait(50);
-    QCOMPARE(m_session->server().count("GET", "/api/libraries/L1/recommended"), 1);
+    QCOMPARE(m_bed->session().server().count("GET", "/api/libraries/L1/recommended"), 1);
 }
 
 void TestLibraryScreen::anEmptyShuffleOpensNothing()
 {
-    m_session->server().route("GET", "/api/libraries/L1/shuffle", Reply::json(QJsonArray()));
+    m_bed->session().server().route("GET", "/api/libraries/L1/shuffle", Reply::json(QJsonArray()));
     auto page = makePage(library(u"MusicVideos"_s));
     const int depth = Navigator::instance()->depth();
     page->playMix(u"Nova Lane"_s);
-    QTRY_COMPARE(m_session->server().count("GET", "/api/libraries/L1/shuffle"), 1);
-    QCOMPARE(m_session->server().last().rawQuery, u"artist=Nova+Lane"_s);
+    QTRY_COMPARE(m_bed->session().server().count("GET", "/api/libraries/L1/shuffle"), 1);
+    QCOMPARE(m_bed->session().server().last().rawQuery, u"artist=Nova+Lane"_s);
     QTest::qWait(50);
     QCOMPARE(Navigator::instance()->depth(), depth);
     QVERIFY(!MessageBar::instance().shown());
@@ -424,13 +419,13 @@ void TestLibraryScreen::anEmptyShuffleOpensNothing()
 
 void TestLibraryScreen::aRefusedShuffleShowsItsMessage()
 {
-    m_session->server().route("GET", "/api/libraries/L1/shuffle",
+    m_bed->session().server().route("GET", "/api/libraries/L1/shuffle",
                               Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
     auto page = makePage(library(u"MusicVideos"_s));
     page->playMix();
     QTRY_VERIFY(MessageBar::instance().shown());
     QVERIFY(!MessageBar::instance().text().isEmpty());
-    QCOMPARE(m_session->server().last().rawQuery, QString());
+    QCOMPARE(m_bed->session().server().last().rawQuery, QString());
 }
 
 void TestLibraryScreen::countTexts_data()
@@ -453,7 +448,7 @@ void TestLibraryScreen::countTexts()
     QFETCH(int, total);
     QFETCH(QString, english);
     QFETCH(QString, dutch);
-    m_session->server().route("GET", "/api/libraries/L1/items", titles(total));
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(total));
     auto page = makePage(library(kind));
     QCOMPARE(page->countText(), QString());
     page->start();

@@ -5,6 +5,7 @@
 #include "core/net/api.h"
 #include "library/open_item.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -15,13 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 MediaCard card(const QString &id, const QString &type, std::optional<QString> showId = std::nullopt)
 {
@@ -49,25 +43,18 @@ private Q_SLOTS:
     void aCardOfALinkedServerOpensOnThatServer();
 
 private:
-    QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<fixtures::SignedInSession> m_session;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
 };
 
 void TestOpenItem::initTestCase()
 {
-    m_engine = new QQmlEngine(this);
-    registerOrveloQml(m_engine);
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    Navigator::instance()->setEngine(m_engine);
+    m_bed = std::make_unique<fixtures::PageTestBed>();
 }
 
 void TestOpenItem::cleanup()
 {
     Navigator::instance()->popToFirst();
-    while (Navigator::instance()->pop()) {
-    }
-    settle();
+    fixtures::PageTestBed::popAll();
 }
 
 void TestOpenItem::routesByType_data()
@@ -101,7 +88,7 @@ void TestOpenItem::routesByType()
     // Picked on a page of the main server that stands in an explicit scope:
     // the pages that keep the caller's scope carry a copy of it.
     QObject context;
-    ApiScope::set(&context, new PageScope(m_session->api(), std::nullopt, &context));
+    ApiScope::set(&context, new PageScope(m_bed->session().api(), std::nullopt, &context));
     const auto opened = fixtures::track(openItem(&context, card));
     QQuickItem *top = Navigator::instance()->top();
     QVERIFY(top);
@@ -122,12 +109,12 @@ void TestOpenItem::completesWhenThePageCloses()
     const auto album = fixtures::track(openItem(&context, card(u"a1"_s, u"Album"_s)));
     QCOMPARE(Navigator::instance()->depth(), 2);
     QVERIFY(Navigator::instance()->pop(u"from the album"_s));
-    settle();
+    fixtures::settle();
     QVERIFY(album->done);
     QCOMPARE(album->result.toString(), u"from the album"_s);
     QVERIFY(!opened->done);
     QVERIFY(Navigator::instance()->pop(u"from the item"_s));
-    settle();
+    fixtures::settle();
     QVERIFY(opened->done);
     QCOMPARE(opened->result.toString(), u"from the item"_s);
 }
@@ -137,24 +124,24 @@ void TestOpenItem::aCardOfALinkedServerOpensOnThatServer()
     LinkedServer server;
     server.id = u"ls1"_s;
     server.name = u"Cabin"_s;
-    const std::shared_ptr<Api> linkedApi = Api::linked(m_session->api(), server.id);
+    const std::shared_ptr<Api> linkedApi = Api::linked(m_bed->session().api(), server.id);
     // A tile of a linked server's row on the main server's home page.
     QObject row;
     ApiScope::set(&row, new PageScope(linkedApi, server, &row));
     QObject tile(&row);
 
-    m_session->server().route("GET", "/api/federation/ls1/api/items/m1", fixtures::Reply::json(QJsonObject{}));
+    m_bed->session().server().route("GET", "/api/federation/ls1/api/items/m1", fixtures::Reply::json(QJsonObject{}));
     for (const QString &type : {u"Movie"_s, u"Podcast"_s}) {
         // Spoken audio too: its own pages talk to the main server only.
         fixtures::track(openItem(&tile, card(u"m1"_s, type)));
         QQuickItem *top = Navigator::instance()->top();
         QCOMPARE(top->property("pageName").toString(), u"item"_s);
         QCOMPARE(linkedOf(top)->id, u"ls1"_s);
-        m_session->server().clearRequests();
+        m_bed->session().server().clearRequests();
         fixtures::wait(apiOf(top)->get(u"/api/items/m1"_s));
-        QCOMPARE(m_session->server().last().path, u"/api/federation/ls1/api/items/m1"_s);
+        QCOMPARE(m_bed->session().server().last().path, u"/api/federation/ls1/api/items/m1"_s);
         Navigator::instance()->pop();
-        settle();
+        fixtures::settle();
     }
 }
 

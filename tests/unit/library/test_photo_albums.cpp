@@ -11,6 +11,7 @@
 #include "library/photos/photo_dates.h"
 #include "library/photos/photo_viewer.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 
 #include <QBuffer>
@@ -26,13 +27,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 QJsonObject photo(const QString &id, const QString &taken = {})
 {
@@ -131,18 +125,13 @@ private:
     AlbumScreenState *loadAlbum(QObject *context, const QString &id);
     QQuickItem *top() const { return Navigator::instance()->top(); }
 
-    QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<fixtures::SignedInSession> m_session;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<QQuickWindow> m_window;
 };
 
 void TestPhotoAlbums::initTestCase()
 {
-    m_engine = new QQmlEngine(this);
-    registerOrveloQml(m_engine);
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    Navigator::instance()->setEngine(m_engine);
+    m_bed = std::make_unique<fixtures::PageTestBed>();
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(800, 600);
     m_window->show();
@@ -151,12 +140,10 @@ void TestPhotoAlbums::initTestCase()
 void TestPhotoAlbums::cleanup()
 {
     Navigator::instance()->popToFirst();
-    while (Navigator::instance()->pop()) {
-    }
-    settle();
+    fixtures::PageTestBed::popAll();
     LTexts::instance().setLocale(u"en"_s);
     PhotoViewerState::slideshowInterval = 5s;
-    m_session->server().clearRequests();
+    m_bed->session().server().clearRequests();
 }
 
 AlbumScreenState *TestPhotoAlbums::loadAlbum(QObject *context, const QString &id)
@@ -316,7 +303,7 @@ void TestPhotoAlbums::dates()
 
 void TestPhotoAlbums::loadsOnceAndShowsTheAlbum()
 {
-    m_session->server().route(
+    m_bed->session().server().route(
         "GET", "/api/albums/a1",
         fixtures::Reply::json(QJsonObject{
             {"album", QJsonObject{{"id", "a1"}, {"type", "Album"}, {"title", "Summer"}}},
@@ -340,7 +327,7 @@ void TestPhotoAlbums::loadsOnceAndShowsTheAlbum()
     // Once: a second start asks nothing more.
     state->start();
     QTest::qWait(50);
-    QCOMPARE(m_session->server().count("GET", "/api/albums/a1"), 1);
+    QCOMPARE(m_bed->session().server().count("GET", "/api/albums/a1"), 1);
 }
 
 void TestPhotoAlbums::countsAndEmptyAlbums_data()
@@ -366,7 +353,7 @@ void TestPhotoAlbums::countsAndEmptyAlbums()
     QFETCH(QString, count);
     QFETCH(bool, empty);
     QFETCH(QString, albumsTitle);
-    m_session->server().route("GET", "/api/albums/a1",
+    m_bed->session().server().route("GET", "/api/albums/a1",
                               fixtures::Reply::json(QJsonObject{
                                   {"album", QJsonObject{{"id", "a1"}, {"title", "Summer"}}},
                                   {"albums", albums.isEmpty() ? QJsonValue() : QJsonValue(albums)},
@@ -384,7 +371,7 @@ void TestPhotoAlbums::countsAndEmptyAlbums()
 
 void TestPhotoAlbums::aFailedLoadShowsItsError()
 {
-    m_session->server().route("GET", "/api/albums/a1", fixtures::Reply::json(QJsonObject{{"error", "boom"}}, 500));
+    m_bed->session().server().route("GET", "/api/albums/a1", fixtures::Reply::json(QJsonObject{{"error", "boom"}}, 500));
     QObject context;
     AlbumScreenState *state = loadAlbum(&context, u"a1"_s);
     QVERIFY(!state->error().isEmpty());
@@ -427,7 +414,7 @@ void TestPhotoAlbums::thePageShowsItsLayout()
     QFETCH(QJsonArray, items);
     QFETCH(QString, name);
     QFETCH(QStringList, texts);
-    m_session->server().route("GET", "/api/albums/a1",
+    m_bed->session().server().route("GET", "/api/albums/a1",
                               fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "a1"}, {"title", "Summer"}}},
                                                                 {"items", items},
                                                                 {"view", view}}));
@@ -452,10 +439,10 @@ void TestPhotoAlbums::thePageShowsItsLayout()
 
 void TestPhotoAlbums::slideshowNeedsTwoPhotosAndShowsPhotosOnly()
 {
-    m_session->server().route("GET", "/api/albums/one",
+    m_bed->session().server().route("GET", "/api/albums/one",
                               fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "one"}}},
                                                                 {"items", QJsonArray{photo("p1"), video("v1")}}}));
-    m_session->server().route(
+    m_bed->session().server().route(
         "GET", "/api/albums/two",
         fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "two"}}},
                                           {"items", QJsonArray{video("v1"), photo("p1"), video("v2"), photo("p2")}}}));
@@ -481,7 +468,7 @@ void TestPhotoAlbums::slideshowNeedsTwoPhotosAndShowsPhotosOnly()
 
 void TestPhotoAlbums::aPhotoOpensTheViewerOverEveryEntry()
 {
-    m_session->server().route(
+    m_bed->session().server().route(
         "GET", "/api/albums/a1",
         fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "a1"}}},
                                           {"items", QJsonArray{photo("p1"), video("v1"), photo("p2"), photo("p3")}}}));
@@ -501,7 +488,7 @@ void TestPhotoAlbums::aPhotoOpensTheViewerOverEveryEntry()
 
 void TestPhotoAlbums::aVideoPlaysFromTheStartAsAHomeVideo()
 {
-    m_session->server().route("GET", "/api/albums/a1",
+    m_bed->session().server().route("GET", "/api/albums/a1",
                               fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "a1"}}},
                                                                 {"items", QJsonArray{photo("p1"), video("v1")}}}));
     QObject context;
@@ -516,7 +503,7 @@ void TestPhotoAlbums::aVideoPlaysFromTheStartAsAHomeVideo()
 
 void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/federation/ls1/api/albums/a1",
                  fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "a1"}}},
                                                    {"items", QJsonArray{photo("p1"), video("v1")}}}));
@@ -525,7 +512,7 @@ void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()
     linked.id = u"ls1"_s;
     linked.name = u"Cabin"_s;
     QObject context;
-    ApiScope::set(&context, new PageScope(Api::linked(m_session->api(), linked.id), linked, &context));
+    ApiScope::set(&context, new PageScope(Api::linked(m_bed->session().api(), linked.id), linked, &context));
     AlbumScreenState *state = loadAlbum(&context, u"a1"_s);
     QVERIFY(state->loaded());
 
@@ -541,7 +528,7 @@ void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()
     const auto request = ImageProvider::parse(viewer->photoSource(0).mid(u"image://server/"_s.size()));
     QVERIFY(request);
     QCOMPARE(request->mode, ImageProvider::Mode::Direct);
-    QCOMPARE(request->address, m_session->api()->baseUrl() + u"/api/federation/ls1/api/photos/p1/view"_s);
+    QCOMPARE(request->address, m_bed->session().api()->baseUrl() + u"/api/federation/ls1/api/photos/p1/view"_s);
     QTRY_COMPARE(server.count("GET", "/api/federation/ls1/api/photos/p1/view"), 1);
     // The thumbnail that stands while the photo loads: from there too.
     QTRY_VERIFY(server.count("GET", "/api/federation/ls1/api/images/thumb/p/p1.png") >= 1);
@@ -549,10 +536,10 @@ void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()
         if (recorded.path.endsWith(u"/view"_s))
             QCOMPARE(recorded.header("authorization"), QByteArray("Bearer tok"));
     }
-    QCOMPARE(ImageProvider::headersFor(m_session->api().get(), QUrl(u"http://localhost:9/api/photos/p1/view"_s)),
+    QCOMPARE(ImageProvider::headersFor(m_bed->session().api().get(), QUrl(u"http://localhost:9/api/photos/p1/view"_s)),
              CachedNetworkImage::Headers());
     Navigator::instance()->pop();
-    settle();
+    fixtures::settle();
 
     // The video plays in the linked scope.
     state->open(1);
@@ -563,7 +550,7 @@ void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()
 
 void TestPhotoAlbums::aPhotoThatFailsShowsItsThumbnail()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/albums/a1",
                  fixtures::Reply::json(QJsonObject{{"album", QJsonObject{{"id", "a1"}}}, {"items", QJsonArray{photo("p1")}}}));
     server.route("GET", "/api/photos/p1/view", fixtures::Reply::json(QJsonObject{{"error", "gone"}}, 404));

@@ -6,6 +6,7 @@
 #include "core/session/music_player.h"
 #include "library/search_screen.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -113,23 +114,18 @@ private Q_SLOTS:
     void theViewShowsEachKindInItsPlace();
 
 private:
-    fixtures::FakeServer &server() { return m_session->server(); }
+    fixtures::FakeServer &server() { return m_bed->session().server(); }
     // A state whose searches run only when submitted.
     std::unique_ptr<SearchScreenState> makeState(bool requests = true);
     // Submits `text` and waits until its search has ended.
     void searchFor(SearchScreenState &state, const QString &text);
 
-    QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<fixtures::SignedInSession> m_session;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
 };
 
 void TestSearch::initTestCase()
 {
-    m_engine = new QQmlEngine(this);
-    registerOrveloQml(m_engine);
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    Navigator::instance()->setEngine(m_engine);
+    m_bed = std::make_unique<fixtures::PageTestBed>();
 }
 
 void TestSearch::init()
@@ -200,7 +196,7 @@ void TestSearch::submitSearchesAtOnce()
 void TestSearch::aPageInALinkedScopeStillSearchesTheSessionsServer()
 {
     QObject page;
-    ApiScope::set(&page, new PageScope(Api::linked(m_session->api(), u"cabin"_s), LinkedServer(), &page));
+    ApiScope::set(&page, new PageScope(Api::linked(m_bed->session().api(), u"cabin"_s), LinkedServer(), &page));
     auto *state = new SearchScreenState(&page);
     state->setRequests(true);
     state->setText(u"dune"_s);
@@ -464,7 +460,7 @@ void TestSearch::pickingASongPlaysAllFromIt()
     searchFor(*state, u"song"_s);
     QCOMPARE(state->trackList().size(), 4);
 
-    MusicPlayer *player = m_session->session().music();
+    MusicPlayer *player = m_bed->session().session().music();
     QList<MusicPlayer::Stream> opened;
     player->setOpener([&opened](MusicPlayer::Stream stream) -> QCoro::Task<void> {
         opened.append(stream);
@@ -498,7 +494,7 @@ void TestSearch::theViewShowsEachKindInItsPlace()
 {
     QQuickWindow window;
     window.resize(1200, 900);
-    QQmlComponent component(m_engine, QUrl(u"qrc:/Orvelo/SearchScreen.qml"_s));
+    QQmlComponent component(&m_bed->engine(), QUrl(u"qrc:/Orvelo/SearchScreen.qml"_s));
     std::unique_ptr<QObject> made(component.createWithInitialProperties({{u"requests"_s, false}}));
     QVERIFY2(made, qPrintable(component.errorString()));
     auto *page = qobject_cast<QQuickItem *>(made.get());

@@ -3,7 +3,6 @@
 // marking the whole season (also when the server cannot be reached), and
 // a season of a linked server.
 #include "core/nav/navigator.h"
-#include "core/nav/page_registry.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
 #include "core/net/api.h"
@@ -14,12 +13,11 @@
 #include "library/item/season_view_state.h"
 #include "main/app_main.h"
 #include "scripted_dialogs.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -60,13 +58,6 @@ QString chosenId(const SeasonViewState &view)
     return view.chosen() ? view.chosen()->id : QString();
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class TestSeasonView : public QObject
@@ -90,18 +81,13 @@ private Q_SLOTS:
 private:
     std::unique_ptr<SeasonViewState> view(QObject *parent = nullptr);
 
-    QQmlEngine *m_engine = nullptr;
-    std::unique_ptr<fixtures::SignedInSession> m_session;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
 
 void TestSeasonView::initTestCase()
 {
-    m_engine = new QQmlEngine(this);
-    registerOrveloQml(m_engine);
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    Navigator::instance()->setEngine(m_engine);
+    m_bed = std::make_unique<fixtures::PageTestBed>();
     MessageBar::instance().addHost(&m_barHost);
 }
 
@@ -110,14 +96,12 @@ void TestSeasonView::init()
     LTexts::instance().setLocale(u"en"_s);
     Watched::instance().clear();
     MessageBar::instance().dismiss();
-    m_session->server().clearRequests();
+    m_bed->session().server().clearRequests();
 }
 
 void TestSeasonView::cleanup()
 {
-    while (Navigator::instance()->pop()) {
-    }
-    settle();
+    fixtures::PageTestBed::popAll();
 }
 
 std::unique_ptr<SeasonViewState> TestSeasonView::view(QObject *parent)
@@ -131,7 +115,7 @@ std::unique_ptr<SeasonViewState> TestSeasonView::view(QObject *parent)
 
 void TestSeasonView::choosesTheEpisodeToContinue()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/items/se1",
                  Reply::json(seasonAnswer({episode(1, 0, true), episode(2, 0.5), episode(3), episode(4),
                                            episode(5)})));
@@ -174,7 +158,7 @@ void TestSeasonView::choosesTheEpisodeToContinue()
 
 void TestSeasonView::anEmptySeason()
 {
-    m_session->server().route("GET", "/api/items/se1", Reply::json(seasonAnswer({})));
+    m_bed->session().server().route("GET", "/api/items/se1", Reply::json(seasonAnswer({})));
     auto state = view();
     state->start();
     QTRY_VERIFY(state->loaded());
@@ -184,7 +168,7 @@ void TestSeasonView::anEmptySeason()
     QCOMPARE(state->error(), QString());
 
     // A failed reload keeps what was shown and says why.
-    m_session->server().route("GET", "/api/items/se1", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
+    m_bed->session().server().route("GET", "/api/items/se1", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
     fixtures::wait(state->reload());
     QVERIFY(state->loaded());
     QVERIFY(!state->error().isEmpty());
@@ -211,7 +195,7 @@ void TestSeasonView::scrollOffset()
 
 void TestSeasonView::tilesChooseFirstAndPlaySecond()
 {
-    m_session->server().route("GET", "/api/items/se1", Reply::json(seasonAnswer({episode(1), episode(2)})));
+    m_bed->session().server().route("GET", "/api/items/se1", Reply::json(seasonAnswer({episode(1), episode(2)})));
     auto state = view();
     state->start();
     QTRY_VERIFY(state->loaded());
@@ -220,14 +204,14 @@ void TestSeasonView::tilesChooseFirstAndPlaySecond()
     state->tap(1); // not chosen: only chosen
     QCOMPARE(chosenId(*state), u"e2"_s);
     QVERIFY(!Navigator::instance()->top());
-    m_session->server().clearRequests();
+    m_bed->session().server().clearRequests();
     state->tap(1); // chosen: plays
     QTRY_VERIFY(Navigator::instance()->top());
     QCOMPARE(Navigator::instance()->top()->property("itemId").toString(), u"e2"_s);
     QCOMPARE(Navigator::instance()->top()->property("fromStart").toBool(), false);
     // The player closes: the season loads again.
     QVERIFY(Navigator::instance()->pop());
-    QTRY_COMPARE(m_session->server().count("GET", "/api/items/se1"), 1);
+    QTRY_COMPARE(m_bed->session().server().count("GET", "/api/items/se1"), 1);
 
     // "From the beginning" of an episode in progress.
     state->press(u"fromStart"_s);
@@ -238,7 +222,7 @@ void TestSeasonView::tilesChooseFirstAndPlaySecond()
 void TestSeasonView::onlyTheNewestLoadIsApplied()
 {
     int calls = 0;
-    m_session->server().route("GET", "/api/items/se1", [&calls](const fixtures::RecordedRequest &) {
+    m_bed->session().server().route("GET", "/api/items/se1", [&calls](const fixtures::RecordedRequest &) {
         ++calls;
         // The first (older) answer arrives last.
         if (calls == 1)
@@ -256,11 +240,11 @@ void TestSeasonView::onlyTheNewestLoadIsApplied()
 
 void TestSeasonView::markingOfflineRestoresEarlierMarks()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/items/se1", Reply::json(seasonAnswer({episode(1), episode(2), episode(3)})));
     server.route("POST", "/api/items/e1/watched", Reply::json(QJsonObject{}));
     // An earlier mark of this run: episode 1 set unwatched.
-    fixtures::wait(Watched::instance().set(m_session->api(), u"e1"_s, false));
+    fixtures::wait(Watched::instance().set(m_bed->session().api(), u"e1"_s, false));
 
     // The season's own Api, which loses its server after the first load.
     auto api = Api::create(server.baseUrl().toString(), u"tok"_s);
@@ -296,7 +280,7 @@ void TestSeasonView::markingOfflineRestoresEarlierMarks()
 
 void TestSeasonView::markingTheSeasonReloadsEveryView()
 {
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/items/se1", Reply::json(seasonAnswer({episode(1), episode(2)})));
     server.route("POST", "/api/items/se1/watched", Reply::json(QJsonObject{}).delay(150));
     auto state = view();
@@ -330,28 +314,20 @@ void TestSeasonView::aLinkedSeasonStaysOnItsServer()
     LinkedServer linked;
     linked.id = u"ls1"_s;
     linked.name = u"Cabin"_s;
-    fixtures::FakeServer &server = m_session->server();
+    fixtures::FakeServer &server = m_bed->session().server();
     server.route("GET", "/api/federation/ls1/api/items/se1", Reply::json(seasonAnswer({episode(1), episode(2)})));
     QObject scoped;
-    ApiScope::set(&scoped, new PageScope(Api::linked(m_session->api(), linked.id), linked, &scoped));
+    ApiScope::set(&scoped, new PageScope(Api::linked(m_bed->session().api(), linked.id), linked, &scoped));
     auto state = view(&scoped);
     state->start();
     QTRY_VERIFY(state->loaded());
     QCOMPARE(server.count("GET", "/api/items/se1"), 0);
 
-    // The item page of this test keeps what it was given.
-    QTemporaryDir dir;
-    QFile file(dir.filePath(u"Item.qml"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nItem { property string pageName; property string itemId; property string title; "
-               "property var hero }\n");
-    file.close();
-    const QUrl itemPage = PageRegistry::instance()->url(u"item"_s);
-    PageRegistry::instance()->add(u"item"_s, QUrl::fromLocalFile(file.fileName()));
+    server.route("GET", "/api/federation/ls1/api/items/e1",
+                 Reply::json(QJsonObject{{u"id"_s, u"e1"_s}, {u"type"_s, u"Episode"_s}, {u"title"_s, u"Episode 1"_s}}));
     state->press(u"details"_s);
     QTRY_VERIFY(Navigator::instance()->top());
     QQuickItem *page = Navigator::instance()->top();
-    PageRegistry::instance()->add(u"item"_s, itemPage);
     QCOMPARE(page->property("itemId").toString(), u"e1"_s);
     QCOMPARE(page->property("pageName").toString(), u"item"_s);
     QCOMPARE(page->property("hero").value<MediaCard>().title, u"Episode 1"_s);
