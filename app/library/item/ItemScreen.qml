@@ -27,6 +27,9 @@ FocusScope {
     // The key of the button that had the focus, so a rebuilt row gives it
     // back.
     property string focusedKey: ""
+    // The season opened from the overview, whose tile takes the focus back
+    // when the overview shows again.
+    property string openedSeason: ""
 
     ItemScreenState {
         id: screen
@@ -46,6 +49,7 @@ FocusScope {
         // The series' overview stays (hidden) while one of its seasons
         // shows, so Back finds it as it was left.
         Loader {
+            id: mainLoader
             anchors.fill: parent
             visible: page.body !== "season"
             sourceComponent: page.body === "busy" ? busyBody
@@ -62,8 +66,16 @@ FocusScope {
     onShownSeasonChanged: {
         // Another season builds a fresh view.
         seasonLoader.sourceComponent = null
-        if (page.shownSeason !== "")
+        if (page.shownSeason !== "") {
+            if (page.openedSeason === "")
+                page.openedSeason = page.shownSeason
             seasonLoader.sourceComponent = seasonBody
+        } else if (page.openedSeason !== "") {
+            const overview = mainLoader.item
+            if (overview && overview.seasons)
+                overview.seasons.focusSeason(page.openedSeason)
+            page.openedSeason = ""
+        }
     }
 
     Component {
@@ -102,6 +114,7 @@ FocusScope {
         id: showBody
         Flickable {
             id: scroller
+            readonly property Item seasons: seasonsRow
             contentWidth: width
             contentHeight: showColumn.implicitHeight + 40
             boundsBehavior: Flickable.StopAtBounds
@@ -134,6 +147,7 @@ FocusScope {
                     onAction: (key) => screen.press(key)
                 }
                 SeasonsRow {
+                    id: seasonsRow
                     objectName: "seasonsRow"
                     visible: screen.hasSeasons
                     width: parent.width

@@ -11,6 +11,20 @@ Column {
     readonly property real tileWidth: look.tileWidth || 160
     signal open(string id)
 
+    // Gives the focus to the tile of season `id` (back from that season).
+    function focusSeason(id) {
+        const tiles = row.look.tiles || []
+        for (let i = 0; i < tiles.length; ++i) {
+            if (tiles[i].id !== id)
+                continue
+            list.positionViewAtIndex(i, ListView.Contain)
+            const tile = list.itemAtIndex(i)
+            if (tile)
+                tile.forceActiveFocus()
+            return
+        }
+    }
+
     spacing: 12
 
     Flow {

@@ -3,6 +3,7 @@
 // code of the group once its own destructor has run.
 #include "kit/focus/focus_group.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -42,19 +43,6 @@ Kit.FocusGroup {
     Item { objectName: "e1"; x: 120; width: 100; height: 40; activeFocusOnTab: true }
     Item { objectName: "e2"; x: 240; width: 100; height: 40; activeFocusOnTab: true }
 })";
-}
-
-// An item by name among the visual descendants (a Repeater's delegates are
-// not QObject children of anything).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -121,7 +109,7 @@ private Q_SLOTS:
 
         QList<QPointer<QQuickItem>> elements;
         for (int i = 0; i < 3; ++i)
-            elements << findItem(group, u"e"_s + QString::number(i));
+            elements << fixtures::findItem(group, u"e"_s + QString::number(i));
         for (const auto &item : std::as_const(elements))
             QVERIFY(item);
         if (focused >= 0) {
@@ -136,7 +124,7 @@ private Q_SLOTS:
         QSignalSpy height(group, &QQuickItem::implicitHeightChanged);
         std::optional<QSignalSpy> innerWidth;
         if (nested)
-            innerWidth.emplace(findItem(group, u"inner"_s), &QQuickItem::implicitWidthChanged);
+            innerWidth.emplace(fixtures::findItem(group, u"inner"_s), &QQuickItem::implicitWidthChanged);
         delete group;
 
         QCOMPARE(width.count(), 0);

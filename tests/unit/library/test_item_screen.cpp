@@ -367,10 +367,14 @@ void TestItemScreen::aSeriesPageAndItsSeasons()
     QCOMPARE(state->body(), u"season"_s);
     QTRY_VERIFY(page->findChild<QQuickItem *>(u"seasonView"_s));
     QTRY_COMPARE(server.count("GET", "/api/items/se2"), 1);
-    // Back shows the overview, a second Back leaves.
+    // Back shows the overview with the season's tile focused, a second
+    // Back leaves.
     QVERIFY(!Navigator::instance()->goBack());
     QCOMPARE(state->season(), QString());
     QCOMPARE(state->body(), u"show"_s);
+    QQuickItem *tile = fixtures::findItem(page, u"seasonTile-se2"_s);
+    QVERIFY(tile);
+    QVERIFY(tile->hasFocus());
     QCOMPARE(Navigator::instance()->depth(), depth);
     QVERIFY(Navigator::instance()->goBack());
     QCOMPARE(Navigator::instance()->depth(), depth - 1);

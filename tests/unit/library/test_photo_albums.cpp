@@ -73,19 +73,6 @@ QList<QQuickItem *> findAllNamed(QQuickItem *root, const QString &name)
     return found;
 }
 
-// An item below `root` by its object name, through the visual tree (a
-// view's delegates have no QObject parent).
-QQuickItem *findNamed(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class TestPhotoAlbums : public QObject
@@ -434,7 +421,7 @@ void TestPhotoAlbums::thePageShowsItsLayout()
         shown.append(label->property("text").toString());
     }
     QCOMPARE(shown, texts);
-    QCOMPARE(findNamed(page, u"albumTitle"_s)->property("text").toString(), u"Summer"_s);
+    QCOMPARE(fixtures::findItem(page, u"albumTitle"_s)->property("text").toString(), u"Summer"_s);
 }
 
 void TestPhotoAlbums::slideshowNeedsTwoPhotosAndShowsPhotosOnly()
@@ -564,12 +551,13 @@ void TestPhotoAlbums::aPhotoThatFailsShowsItsThumbnail()
     page->setSize(m_window->size());
     QTRY_COMPARE(server.count("GET", "/api/photos/p1/view"), 1);
     QTRY_COMPARE(server.count("GET", "/api/images/thumb/p/p1.png"), 1);
-    QQuickItem *thumbnail = findNamed(page, u"photoThumbnail"_s);
+    QQuickItem *thumbnail = fixtures::findItem(page, u"photoThumbnail"_s);
     QVERIFY(thumbnail);
     QTRY_VERIFY(thumbnail->isVisible());
     QTRY_VERIFY(thumbnail->property("ready").toBool());
-    QQuickItem *full = findNamed(page, u"fullPhoto"_s);
-    QVERIFY(!full->isVisible());
+    QQuickItem *full = fixtures::findItem(page, u"fullPhoto"_s);
+    QVERIFY(full);
+    QTRY_VERIFY(!full->isVisible());
 }
 
 // --- the viewer ---------------------------------------------------------------

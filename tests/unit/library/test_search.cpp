@@ -51,21 +51,6 @@ bool until(Condition done, int timeoutMs = 5000)
     return true;
 }
 
-// The item of that object name at or below `root`, through the visual
-// children (repeated rows are not QObject children of the page).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void settle(int ms = 50)
 {
     QTest::qWait(ms);
@@ -502,7 +487,7 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     page->setSize(window.size());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *field = findItem(page, u"searchField"_s);
+    auto *field = fixtures::findItem(page, u"searchField"_s);
     QVERIFY(field);
     QVERIFY(field->hasActiveFocus());
     auto *state = qobject_cast<SearchScreenState *>(page->property("searchState").value<QObject *>());
@@ -510,7 +495,7 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     state->setSearchDelay(1h);
 
     const auto shown = [page](const QString &name) {
-        auto *item = findItem(page, name);
+        auto *item = fixtures::findItem(page, name);
         return item && item->isVisible();
     };
     server().route("GET", "/api/search", Reply::json(QJsonObject{}));
@@ -519,7 +504,7 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     QMetaObject::invokeMethod(field, "accepted");
     QVERIFY(until([&] { return server().count("GET", "/api/search") == 1 && !state->busy(); }));
     QVERIFY(until([&] { return shown(u"searchNothingFound"_s); }));
-    QCOMPARE(findItem(page, u"searchNothingFound"_s)->property("text").toString(),
+    QCOMPARE(fixtures::findItem(page, u"searchNothingFound"_s)->property("text").toString(),
              u"Nothing found for “zz”."_s);
 
     server().route("GET", "/api/search", mediaFor);
@@ -540,15 +525,15 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     QVERIFY(shown(u"track0"_s));
     // The requests switch is off: no candidate row.
     QVERIFY(!shown(u"candidateRow"_s));
-    QCOMPARE(findItem(page, u"linkedTitle"_s)->property("text").toString(), u"On Cabin"_s);
+    QCOMPARE(fixtures::findItem(page, u"linkedTitle"_s)->property("text").toString(), u"On Cabin"_s);
 
     // The linked row's tiles stand in that server's scope, the main rows'
     // in none.
-    auto *linkedRow = findItem(page, u"linkedRow_shows"_s);
+    auto *linkedRow = fixtures::findItem(page, u"linkedRow_shows"_s);
     QQuickItem *linkedTile = nullptr;
-    QVERIFY(until([&] { return (linkedTile = findItem(linkedRow, u"tile0"_s)) != nullptr; }));
+    QVERIFY(until([&] { return (linkedTile = fixtures::findItem(linkedRow, u"tile0"_s)) != nullptr; }));
     QCOMPARE(apiOf(linkedTile)->prefix(), u"/api/federation/cabin"_s);
-    auto *mainTile = findItem(findItem(page, u"mediaRow_movies"_s), u"tile0"_s);
+    auto *mainTile = fixtures::findItem(fixtures::findItem(page, u"mediaRow_movies"_s), u"tile0"_s);
     QVERIFY(mainTile);
     QCOMPARE(apiOf(mainTile)->prefix(), QString());
 

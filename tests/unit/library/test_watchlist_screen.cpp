@@ -8,6 +8,7 @@
 #include "library/choose_lists.h"
 #include "library/watchlist_screen.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -23,20 +24,6 @@ using fixtures::Reply;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An item of the window's visual tree (dialogs stand in its overlay).
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *item : root->childItems()) {
-        if (QQuickItem *found = findItem(item, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QJsonObject cards(int n)
 {
@@ -62,7 +49,7 @@ private Q_SLOTS:
     void thePageReloadsWhenAnOpenedItemCloses();
 
 private:
-    QQuickItem *child(const QString &name) const { return findItem(m_page.get(), name); }
+    QQuickItem *child(const QString &name) const { return fixtures::findItem(m_page.get(), name); }
     bool shown(const QString &name) const
     {
         const QQuickItem *item = child(name);
@@ -133,7 +120,7 @@ void TestWatchlistScreen::listsShowAsChips()
     QVERIFY(state);
 
     QVERIFY(shown(u"watchlistChips"_s));
-    QCOMPARE(findItem(child(u"watchlistChip-0"_s), u"chipText"_s)->property("text").toString(),
+    QCOMPARE(fixtures::findItem(child(u"watchlistChip-0"_s), u"chipText"_s)->property("text").toString(),
              u"Watchlist  0"_s);
     QVERIFY(shown(u"watchlistNew"_s));
     QVERIFY(shown(u"watchlistShare"_s));
@@ -146,7 +133,7 @@ void TestWatchlistScreen::listsShowAsChips()
 
     // The chip of the shared list picks it; it may be deleted.
     QQuickItem *films = child(u"watchlistChip-1"_s);
-    QCOMPARE(findItem(films, u"chipText"_s)->property("text").toString(), u"Films  3"_s);
+    QCOMPARE(fixtures::findItem(films, u"chipText"_s)->property("text").toString(), u"Films  3"_s);
     QMetaObject::invokeMethod(films, "tap");
     QTRY_VERIFY(shown(u"watchlistDelete"_s));
     QTRY_VERIFY(shown(u"watchlistTile-2"_s));
@@ -188,13 +175,13 @@ void TestWatchlistScreen::theListDialogsShowTheirModels()
     // "Add to list": a ticked box for the list that holds the item.
     QObject context;
     auto chosen = fixtures::track(chooseLists(&context, {u"f"_s}, u"m1"_s));
-    QTRY_VERIFY(findItem(root, u"listRow-1"_s));
-    QCOMPARE(findItem(findItem(root, u"listRow-0"_s), u"listTick"_s)->property("text").toString(),
+    QTRY_VERIFY(fixtures::findItem(root, u"listRow-1"_s));
+    QCOMPARE(fixtures::findItem(fixtures::findItem(root, u"listRow-0"_s), u"listTick"_s)->property("text").toString(),
              u"check_box_outline_blank"_s);
-    QCOMPARE(findItem(findItem(root, u"listRow-1"_s), u"listTick"_s)->property("text").toString(), u"check_box"_s);
-    QTRY_VERIFY(findItem(root, u"listRow-0"_s)->hasActiveFocus());
-    QVERIFY(findItem(root, u"newListRow"_s));
-    QMetaObject::invokeMethod(findItem(root, u"addToListClose"_s), "clicked");
+    QCOMPARE(fixtures::findItem(fixtures::findItem(root, u"listRow-1"_s), u"listTick"_s)->property("text").toString(), u"check_box"_s);
+    QTRY_VERIFY(fixtures::findItem(root, u"listRow-0"_s)->hasActiveFocus());
+    QVERIFY(fixtures::findItem(root, u"newListRow"_s));
+    QMetaObject::invokeMethod(fixtures::findItem(root, u"addToListClose"_s), "clicked");
     QTRY_VERIFY(chosen->done);
 
     // "Share list" of a shared list: the code and the link.
@@ -202,20 +189,20 @@ void TestWatchlistScreen::theListDialogsShowTheirModels()
     QVERIFY(state);
     fixtures::wait(state->selectList(u"f"_s));
     state->shareSelected();
-    QTRY_VERIFY(findItem(root, u"shareQr"_s));
+    QTRY_VERIFY(fixtures::findItem(root, u"shareQr"_s));
     const QString link = m_session->server().baseUrl().toString() + u"/shared/tok"_s;
-    QCOMPARE(findItem(root, u"shareQr"_s)->property("text").toString(), link);
-    QVERIFY(findItem(root, u"shareQr"_s)->property("modules").toInt() > 0);
-    QCOMPARE(findItem(root, u"shareLink"_s)->property("text").toString(), link);
-    QVERIFY(findItem(root, u"shareCopy"_s));
+    QCOMPARE(fixtures::findItem(root, u"shareQr"_s)->property("text").toString(), link);
+    QVERIFY(fixtures::findItem(root, u"shareQr"_s)->property("modules").toInt() > 0);
+    QCOMPARE(fixtures::findItem(root, u"shareLink"_s)->property("text").toString(), link);
+    QVERIFY(fixtures::findItem(root, u"shareCopy"_s));
     DialogService::instance()->dismissAll();
-    QTRY_VERIFY(!findItem(root, u"shareQr"_s));
+    QTRY_VERIFY(!fixtures::findItem(root, u"shareQr"_s));
 
     // The focus goes back to the button that opened a dialog.
     QQuickItem *rename = child(u"watchlistRename"_s);
     rename->forceActiveFocus();
     state->renameSelected();
-    QTRY_VERIFY(findItem(root, u"textInputField"_s));
+    QTRY_VERIFY(fixtures::findItem(root, u"textInputField"_s));
     QTRY_VERIFY(!rename->hasActiveFocus());
     DialogService::instance()->dismissAll();
     QTRY_VERIFY(rename->hasActiveFocus());
