@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 
 class Prefs;
 
@@ -14,6 +16,14 @@ public:
 
     // Automatic client updates; on unless switched off.
     bool autoUpdate() const;
+    // Video formats that failed on this device, and the codecs decoded in
+    // software here.
+    QSet<QString> badCodecs() const;
+    QSet<QString> softwareCodecs() const;
+    void rememberSoftwareCodec(const QString &codec);
+    // The player opens full screen; on unless switched off.
+    bool playerFullscreen() const;
+    void setPlayerFullscreen(bool on);
 
 Q_SIGNALS:
     void changed();

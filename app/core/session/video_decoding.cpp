@@ -1,4 +1,4 @@
-#include "playback/video_decoding.h"
+#include "core/session/video_decoding.h"
 
 namespace Video {
 
