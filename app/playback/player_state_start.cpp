@@ -27,14 +27,6 @@ std::chrono::microseconds wholeMilliseconds(double seconds)
     return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
-MpvEngine::Properties properties(const QList<QPair<QString, QString>> &values)
-{
-    MpvEngine::Properties list;
-    for (const auto &[name, value] : values)
-        list.append({name, value});
-    return list;
-}
-
 } // namespace
 
 // --- loading ------------------------------------------------------------
@@ -142,7 +134,7 @@ QCoro::Task<void> PlayerScreenState::openStream(Self self, Guard guard, StreamSt
     try {
         MpvEngine *engine = self->m_engine.get();
         // 4.
-        co_await engine->setProperties(properties(mpvAudioProperties(*self->m_settings, answer.audioFilter)));
+        co_await engine->setProperties(mpvAudioProperties(*self->m_settings, answer.audioFilter));
         if (!guard || !alive(self))
             throw EngineDisposed();
         // 5.
@@ -295,5 +287,5 @@ QCoro::Task<void> PlayerScreenState::applySettings()
     if (m_disposed || !m_settings)
         return []() -> QCoro::Task<void> { co_return; }();
     const std::optional<QString> filter = m_stream ? m_stream->audioFilter : std::nullopt;
-    return m_engine->setProperties(properties(mpvAudioProperties(*m_settings, filter)));
+    return m_engine->setProperties(mpvAudioProperties(*m_settings, filter));
 }

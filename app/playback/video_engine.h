@@ -15,6 +15,7 @@ class VideoEngine
 public:
     VideoEngine() = delete;
 
-    static VideoDecoding decoding;
+    // Video::decodingInForce, which the player settings keep.
+    static VideoDecoding &decoding;
     static std::function<std::unique_ptr<MpvEngine>()> factory;
 };

@@ -1,27 +1,29 @@
 #include "core/session/video_decoding.h"
 
+#include "core/session/enum_names.h"
+
 namespace Video {
+
+namespace {
+
+const EnumName<VideoDecoding> names[] = {
+    {VideoDecoding::Direct, "direct"},
+    {VideoDecoding::Compatible, "compatible"},
+    {VideoDecoding::Software, "software"},
+};
+
+} // namespace
+
+VideoDecoding decodingInForce = VideoDecoding::Direct;
 
 QString videoDecodingName(VideoDecoding decoding)
 {
-    switch (decoding) {
-    case VideoDecoding::Direct:
-        return QStringLiteral("direct");
-    case VideoDecoding::Compatible:
-        return QStringLiteral("compatible");
-    case VideoDecoding::Software:
-        return QStringLiteral("software");
-    }
-    return QStringLiteral("direct");
+    return nameIn(names, decoding);
 }
 
 std::optional<VideoDecoding> videoDecodingFromName(QStringView name)
 {
-    for (auto decoding : {VideoDecoding::Direct, VideoDecoding::Compatible, VideoDecoding::Software}) {
-        if (name == videoDecodingName(decoding))
-            return decoding;
-    }
-    return std::nullopt;
+    return valueIn(names, name);
 }
 
 } // namespace Video

@@ -85,7 +85,7 @@ void TestPlaybackApi::startBody_data()
                                            .height = 2160,
                                            .pictureSubtitles = true,
                                            .without = {u"hevc@10"_s, u"vc1"_s, u"h264"_s}}
-                          << R"({"itemId":"i1","fileId":"f\"1","audioIndex":2,"subtitleKey":"s-nl","startSeconds":61.5,)"
+                          << QByteArray(R"({"itemId":"i1","fileId":"f\"1","audioIndex":2,"subtitleKey":"s-nl","startSeconds":61.5,)"
                              R"("maxHeight":720,"maxBitrateKbps":4000,"capabilities":)"
                              R"({"videoCodecs":["h264","av1","vp9","vp8","mpeg2video","mpeg1video","mpeg4","wmv3",)"
                              R"("msmpeg4v3","msmpeg4v2","rv40","rv30","cavs","h263"],)"
@@ -93,7 +93,7 @@ void TestPlaybackApi::startBody_data()
                              R"("pcm_s16le","pcm_s24le","pcm_bluray","wmav2"],)"
                              R"("containers":["mp4","mkv","ts","avi","flv","ogg","asf","mpeg","wav","rm"],)"
                              R"("hdr":true,"selectsAudioTrack":true,"levelsVolume":true,"pictureSubtitles":true},)"
-                             R"("device":"pc","previousSessionId":"old"})";
+                             R"("device":"pc","previousSessionId":"old"})");
 }
 
 void TestPlaybackApi::startBody()

@@ -310,7 +310,7 @@ void TestPlayerScreen::softwareDecoding()
     QFETCH(QString, method);
     QFETCH(int, bitDepth);
     QFETCH(bool, software);
-    m_bed->session().session().player()->rememberSoftwareCodec(u"h264"_s);
+    m_bed->session().session().player()->rememberSoftwareCodec();
     QJsonObject file = fileJson();
     file[u"bitDepth"_s] = bitDepth;
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0, {file})));
