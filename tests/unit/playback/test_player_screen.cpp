@@ -678,8 +678,11 @@ void TestPlayerScreen::leavingReportsAndRestoresTheWindow()
     QVERIFY(waitFor([&] { return closed->done; }));
     QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/playback/sessions/s1"_s).isEmpty(); }));
     QVERIFY(waitFor([&] { return !AppWindow::instance().fullscreen(); }));
+    QVERIFY(waitFor([&] {
+        const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
+        return !reports.isEmpty() && reports.last().json()[u"state"_s] == u"stopped"_s;
+    }));
     const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
-    QVERIFY(!reports.isEmpty());
     const QJsonObject last = reports.last().json().toObject();
     QCOMPARE(last[u"state"_s].toString(), u"stopped"_s);
     QCOMPARE(last[u"itemId"_s].toString(), u"m1"_s);
