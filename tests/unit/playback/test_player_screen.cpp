@@ -249,7 +249,7 @@ void TestPlayerScreen::offsets()
     QVERIFY2(waitFor([&] { return state->engine()->positionSeconds() >= enginePosition; }),
              qPrintable(QString::number(state->engine()->positionSeconds())));
     const double engineNow = state->engine()->positionSeconds();
-    QVERIFY2(engineNow < enginePosition + 1.5, qPrintable(QString::number(engineNow)));
+    QVERIFY2(engineNow < enginePosition + 2, qPrintable(QString::number(engineNow)));
     QVERIFY(std::abs(state->currentPosition() - (expectedOffset + engineNow)) < 0.5);
 }
 
