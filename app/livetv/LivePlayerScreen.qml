@@ -10,7 +10,7 @@ import Orvelo.Kit as Kit
 // overlay and then the actions, the record key records or stops, a tap
 // shows the overlay and a vertical drag zaps. Its state is
 // LivePlayerScreenState; the Navigator passes `zapList` and `startIndex`.
-Kit.VideoTheme {
+FocusScope {
     id: page
     objectName: "livePlayer"
 
@@ -27,67 +27,71 @@ Kit.VideoTheme {
 
     Component.onCompleted: Qt.callLater(player.start)
 
+    // The page's theme, and the content's own inside it.
     Kit.VideoTheme {
-        id: content
-        objectName: "livePlayerContent"
         anchors.fill: parent
-        focus: true
-
-        Keys.onPressed: event => { event.accepted = player.key(event.key, event.isAutoRepeat) }
-
-        Rectangle {
+        Kit.VideoTheme {
+            id: content
+            objectName: "livePlayerContent"
             anchors.fill: parent
-            color: "black"
-        }
+            focus: true
 
-        VideoView {
-            anchors.fill: parent
-            engine: player.engine
-        }
+            Keys.onPressed: event => { event.accepted = player.key(event.key, event.isAutoRepeat) }
 
-        // Taps show the overlay; a vertical drag zaps.
-        TapHandler {
-            onTapped: player.showInfo()
-        }
-        DragHandler {
-            id: drag
-            target: null
-            xAxis.enabled: false
-            onActiveChanged: {
-                if (!active)
-                    player.swipe(drag.centroid.velocity.y)
+            Rectangle {
+                anchors.fill: parent
+                color: "black"
             }
-        }
 
-        Kit.Spinner {
-            objectName: "liveSpinner"
-            anchors.centerIn: parent
-            size: 48
-            visible: player.buffering && player.error === ""
-        }
+            VideoView {
+                anchors.fill: parent
+                engine: player.engine
+            }
 
-        Text {
-            objectName: "liveErrorMessage"
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 64, 720)
-            visible: player.error !== ""
-            text: L.language, player.errorMessage
-            color: "white"
-            font: ThemeText.titleLarge
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-        }
+            // Taps show the overlay; a vertical drag zaps.
+            TapHandler {
+                onTapped: player.showInfo()
+            }
+            DragHandler {
+                id: drag
+                target: null
+                xAxis.enabled: false
+                onActiveChanged: {
+                    if (!active)
+                        player.swipe(drag.centroid.velocity.y)
+                }
+            }
 
-        LiveInfoOverlay {
-            objectName: "liveOverlay"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            player: player
-            opacity: player.infoVisible ? 1 : 0
-            visible: opacity > 0
-            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+            Kit.Spinner {
+                objectName: "liveSpinner"
+                anchors.centerIn: parent
+                size: 48
+                visible: player.buffering && player.error === ""
+            }
+
+            Text {
+                objectName: "liveErrorMessage"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 64, 720)
+                visible: player.error !== ""
+                text: L.language, player.errorMessage
+                color: "white"
+                font: ThemeText.titleLarge
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+            }
+
+            LiveInfoOverlay {
+                objectName: "liveOverlay"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                player: player
+                opacity: player.infoVisible ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+            }
         }
     }
 }

@@ -138,10 +138,11 @@ FocusScope {
                     cacheBuffer: 800
                     model: live.rows
                     delegate: ChannelRow {
+                        id: channelRow
                         width: channelList.width - 8
                         x: 4
                         autofocus: index === 0
-                        onTap: live.openChannel(index, this)
+                        onTap: live.openChannel(index, channelRow)
                     }
                 }
             }

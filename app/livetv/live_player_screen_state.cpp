@@ -66,11 +66,12 @@ void LivePlayerScreenState::setChannels(QList<ChannelEntry> channels, int index)
 
 void LivePlayerScreenState::setZapList(const QVariant &list)
 {
-    setChannels(list.value<ZapList>().channels, m_index);
+    setChannels(list.value<ZapList>().channels, m_startIndex);
 }
 
 void LivePlayerScreenState::setStartIndex(int index)
 {
+    m_startIndex = index;
     setChannels(m_channels, index);
 }
 
@@ -242,7 +243,7 @@ bool LivePlayerScreenState::key(int key, bool autoRepeat)
         showInfo();
         return true;
     case Qt::Key_Escape:
-        if (!autoRepeat)
+        if (!autoRepeat && Navigator::instance())
             Navigator::instance()->maybePop();
         return true;
     default:

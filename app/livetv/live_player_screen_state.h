@@ -153,6 +153,7 @@ private:
     Session *m_session = nullptr;
     QList<ChannelEntry> m_channels;
     int m_index = 0;
+    int m_startIndex = 0; // as the page gave it, whichever property came first
     std::unique_ptr<MpvEngine> m_engine;
     std::optional<QString> m_sessionPath;
     std::optional<QString> m_error;

@@ -5,29 +5,14 @@
 #include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "core/records/json_reader.h"
+#include "core/session/player_settings.h"
 #include "core/session/session.h"
+#include "playback/audio_properties.h"
+#include "playback/capabilities.h"
 #include "playback/engine/engine_disposed.h"
 #include "playback/mpv_engine.h"
 
 #include <QPointer>
-
-namespace {
-
-// The live stream's capability description: every default (no file
-// format, no height, no picture subtitles, nothing withheld).
-JsonBody liveCapabilities()
-{
-    return JsonBody::object();
-}
-
-MpvEngine::Properties liveAudioProperties(Session *session, const std::optional<QString> &filter)
-{
-    Q_UNUSED(session);
-    Q_UNUSED(filter);
-    return {};
-}
-
-} // namespace
 
 LivePlayerScreenState::Watch LivePlayerScreenState::readWatch(const Api::Answer &answer)
 {
@@ -73,7 +58,9 @@ void LivePlayerScreenState::endSession(std::shared_ptr<Api> api, QString path)
 JsonBody LivePlayerScreenState::watchBody() const
 {
     JsonBody body = JsonBody::object();
-    body["capabilities"] = liveCapabilities();
+    // Every default: no file format or height, no picture subtitles, and
+    // no codec withheld (the codecs found broken for files do not count).
+    body["capabilities"] = capabilities();
     body["device"] = m_session ? m_session->deviceProfile().name.toStdString() : std::string();
     return body;
 }
@@ -138,7 +125,7 @@ QCoro::Task<bool> LivePlayerScreenState::play(std::shared_ptr<Api> api, Watch wa
     const quint64 number = m_tune;
     MpvEngine *engine = m_engine.get();
     try {
-        co_await engine->setProperties(liveAudioProperties(m_session, watch.audioFilter));
+        co_await engine->setProperties(mpvAudioProperties(*m_session->player(), watch.audioFilter));
         // A newer tune opens its own stream.
         if (!self || self->m_tune != number)
             co_return false;

@@ -182,7 +182,10 @@ void TestLivePlayer::sessionsEnd()
             body = r.json().toObject();
     }
     QCOMPARE(body.keys().size(), 2);
-    QVERIFY(body.value("capabilities").isObject());
+    const QJsonObject capabilities = body.value("capabilities").toObject();
+    QCOMPARE(capabilities.value("videoCodecs").toArray().size(), 16);
+    QCOMPARE(capabilities.value("pictureSubtitles").toBool(true), false);
+    QVERIFY(!capabilities.contains("transcodeMaxHeight"));
     QCOMPARE(body.value("device").toString(), u"pc"_s);
 
     // Closing ends the last one.
@@ -204,7 +207,9 @@ void TestLivePlayer::lateAnswers()
     auto next = std::make_shared<int>(0);
     // The first answer is slow; later ones are quick.
     server().route(u"POST"_s, u"/api/live/channels/*/watch"_s, [next](const RecordedRequest &) {
-        Reply reply = Reply::json(QJsonObject{{"sessionId", ++*next}, {"viewer", 3}, {"url", "/live/x.mp4"}});
+        ++*next;
+        Reply reply = Reply::json(
+            QJsonObject{{"sessionId", *next}, {"viewer", 3}, {"url", u"/live/%1.mp4"_s.arg(*next)}});
         reply.delay(*next == 1 ? 400 : 0);
         return reply;
     });
@@ -228,6 +233,11 @@ void TestLivePlayer::lateAnswers()
         QCOMPARE(watched(server()).last(), state->channels().at(state->index()).channel->id);
     }
     QCOMPARE(deleted(server()).count(u"/api/live/sessions/1/3"_s), 1);
+    // The newest tune's stream is opened, the slow one's never.
+    if (state)
+        QTRY_VERIFY(server().count(u"*"_s, u"/live/2.mp4"_s) >= 1);
+    fixtures::settle();
+    QCOMPARE(server().count(u"*"_s, u"/live/1.mp4"_s), 0);
 }
 
 void TestLivePlayer::errors_data()
