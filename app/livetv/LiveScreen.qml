@@ -42,13 +42,14 @@ FocusScope {
                         height: 48
                         verticalAlignment: Text.AlignVCenter
                         text: L.navLiveTv.toUpperCase()
-                        font: ThemeText.displaySmall
+                        font: ThemeText.headlineMedium
                         color: Ov.text
                         textFormat: Text.PlainText
                     }
                     Kit.Segmented {
                         id: segments
                         objectName: "liveSegments"
+                        width: 480
                         current: live.tab
                         model: [
                             { icon: "view_list", text: L.liveNow },

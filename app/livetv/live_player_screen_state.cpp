@@ -15,6 +15,8 @@
 #include "playback/mpv_engine.h"
 #include "playback/video_engine.h"
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 std::chrono::milliseconds LivePlayerScreenState::infoDuration = 5000ms;
@@ -274,15 +276,22 @@ void LivePlayerScreenState::swipe(double velocity)
 
 void LivePlayerScreenState::engineError()
 {
-    // The current tune's stream failed before it ever moved.
-    if (m_streamOpen && !m_streamPlaying)
+    // The current tune's stream failed before it ever moved. Some errors
+    // are not fatal (no audio device): a stream that moves after all
+    // clears it.
+    if (m_streamOpen && !m_streamPlaying) {
+        m_engineFailed = true;
         setError(QStringLiteral("live_unavailable"));
+    }
 }
 
 void LivePlayerScreenState::enginePosition()
 {
-    if (m_streamOpen && m_engine->position().count() > 0)
-        m_streamPlaying = true;
+    if (!m_streamOpen || m_streamPlaying || m_engine->position().count() <= 0)
+        return;
+    m_streamPlaying = true;
+    if (std::exchange(m_engineFailed, false))
+        setError(std::nullopt);
 }
 
 void LivePlayerScreenState::engineCompleted()

@@ -163,6 +163,7 @@ private:
     quint64 m_tune = 0;          // the number of the newest tune
     bool m_streamOpen = false;    // the newest tune opens or opened its stream
     bool m_streamPlaying = false; // and it moved
+    bool m_engineFailed = false;  // the engine reported an error before it moved
     QTimer m_infoTimer;
     QTimer m_zapTimer;
     QList<QMetaObject::Connection> m_subscriptions;

@@ -83,6 +83,7 @@ QCoro::Task<void> LivePlayerScreenState::tune()
     m_sessionPath.reset();
     m_streamOpen = false;
     m_streamPlaying = false;
+    m_engineFailed = false;
     setError(std::nullopt);
     setBuffering(true);
     showInfo();
