@@ -102,6 +102,14 @@ public:
         }
         return QVariant::fromValue(list);
     }
+    // A channel with a name and no logo.
+    Q_INVOKABLE QVariant channel(const QString &name) const
+    {
+        LiveChannel channel;
+        channel.id = QStringLiteral("c");
+        channel.name = name;
+        return QVariant::fromValue(channel);
+    }
     Q_INVOKABLE void setInfoDuration(int ms) { LivePlayerScreenState::infoDuration = std::chrono::milliseconds(ms); }
 };
 

@@ -48,6 +48,8 @@ class TestLiveRecords : public QObject
 private slots:
     void channel_data();
     void channel();
+    void initial_data();
+    void initial();
     void programmeTimes();
     void programmeProgress_data();
     void programmeProgress();
@@ -124,6 +126,26 @@ void TestLiveRecords::channel()
     if (number.isValid())
         QCOMPARE(*channel.number, number.toString());
     QVERIFY(!channel.recording);
+}
+
+void TestLiveRecords::initial_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initial");
+    QTest::newRow("empty") << QString() << u"?"_s;
+    QTest::newRow("plain") << u"News"_s << u"N"_s;
+    QTest::newRow("accented") << u"Één"_s << u"É"_s;
+    QTest::newRow("combined") << u"e\u0301cole"_s << u"e\u0301"_s;
+    QTest::newRow("emoji") << u"\U0001F3C6 Cup"_s << u"\U0001F3C6"_s;
+}
+
+void TestLiveRecords::initial()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initial);
+    LiveChannel channel;
+    channel.name = name;
+    QCOMPARE(channel.initial(), initial);
 }
 
 void TestLiveRecords::programmeTimes()
