@@ -6,6 +6,7 @@
 #include "main/fonts.h"
 #include "kit/focus/hold_tap.h"
 #include "library_test_server.h"
+#include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
 
 #include <QJsonObject>
@@ -83,6 +84,35 @@ private:
     }
 };
 
+// Zap lists and timings for the live player's tests.
+class LiveDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Channels "c0", "c1", ... named "Channel n", without programmes.
+    Q_INVOKABLE QVariant zapList(int count) const
+    {
+        ZapList list;
+        for (int i = 0; i < count; ++i) {
+            auto channel = std::make_shared<LiveChannel>();
+            channel->id = QStringLiteral("c%1").arg(i);
+            channel->name = QStringLiteral("Channel %1").arg(i);
+            list.channels.append({channel, std::nullopt, std::nullopt});
+        }
+        return QVariant::fromValue(list);
+    }
+    // A channel with a name and no logo.
+    Q_INVOKABLE QVariant channel(const QString &name) const
+    {
+        LiveChannel channel;
+        channel.id = QStringLiteral("c");
+        channel.name = name;
+        return QVariant::fromValue(channel);
+    }
+    Q_INVOKABLE void setInfoDuration(int ms) { LivePlayerScreenState::infoDuration = std::chrono::milliseconds(ms); }
+};
+
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -103,6 +133,7 @@ public Q_SLOTS:
         registerOrveloQml(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
+        engine->rootContext()->setContextProperty(QStringLiteral("liveDriver"), &m_live);
         // The library page's tests.
         if (!m_library)
             m_library = std::make_unique<LibraryTestServer>();
@@ -119,6 +150,7 @@ private:
     std::unique_ptr<fixtures::SignedInSession> m_session;
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
+    LiveDriver m_live;
     std::unique_ptr<LibraryTestServer> m_library;
 };
 
