@@ -55,6 +55,7 @@ private Q_SLOTS:
     void inviteesThatFailLeaveTheLink();
     void panelForHostAndGuest_data();
     void panelForHostAndGuest();
+    void dialogViewsShowTheirModels();
     void reactionFadesOverItsLastFifth();
     void shareCodeUsesLevelLow();
 
@@ -307,6 +308,49 @@ void TestPartyViews::panelForHostAndGuest()
     QTRY_COMPARE(sent.size(), 1);
     QCOMPARE(sent.first(), u"{\"type\":\"chat\",\"text\":\"hello\"}"_s);
     party.close();
+}
+
+// The dialogs as the dialog host makes them: the share dialog offers
+// "Invite" only while a profile is ticked; the join dialog shows its error
+// line only after a look-up found nothing.
+void TestPartyViews::dialogViewsShowTheirModels()
+{
+    server().route("GET", "/api/parties/AB12/invitees", Reply::json(QJsonArray{QJsonObject{{"id", "p3"}, {"name", "Cy"}}}));
+    QQuickWindow window;
+    window.resize(900, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    auto *share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
+    QQmlComponent shareView(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));
+    std::unique_ptr<QObject> dialog(shareView.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(share)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+    QVERIFY2(dialog, qPrintable(shareView.errorString()));
+    share->setParent(dialog.get());
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    QTRY_VERIFY(!share->loading());
+    auto *content = dialog->property("contentItem").value<QQuickItem *>();
+    QTRY_VERIFY(findItem(content, u"invitee-0"_s));
+    QVERIFY(!shown(content, u"partyShareInvite"_s));
+    QCOMPARE(findItem(content, u"partyCodeText"_s)->property("text").toString(), u"AB12"_s);
+    QVERIFY(findItem(content, u"partyQr"_s)->property("modules").toInt() > 0);
+    share->toggle(u"p3"_s);
+    QTRY_VERIFY(shown(content, u"partyShareInvite"_s));
+
+    auto *join = new JoinDialogState(api());
+    QQmlComponent joinView(&m_bed->engine(), QUrl(u"qrc:/Orvelo/JoinDialog.qml"_s));
+    std::unique_ptr<QObject> joinDialog(joinView.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(join)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+    QVERIFY2(joinDialog, qPrintable(joinView.errorString()));
+    join->setParent(joinDialog.get());
+    QMetaObject::invokeMethod(joinDialog.get(), "open");
+    auto *joinContent = joinDialog->property("contentItem").value<QQuickItem *>();
+    QTRY_VERIFY(findItem(joinContent, u"joinCode"_s));
+    QCOMPARE(findItem(joinContent, u"joinCode"_s)->property("maximumLength").toInt(), 6);
+    QVERIFY(!shown(joinContent, u"joinError"_s));
+    join->join(u"NOPE"_s);
+    QTRY_VERIFY(join->notFound());
+    QTRY_VERIFY(shown(joinContent, u"joinError"_s));
 }
 
 void TestPartyViews::reactionFadesOverItsLastFifth()
