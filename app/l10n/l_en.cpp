@@ -322,6 +322,26 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"liveStopRecording"_s, u"Stop recording (keep what was recorded)"_s},
         {u"liveRecordingStarted"_s, u"Recording started"_s},
         {u"liveRecordingStopped"_s, u"Recording stopped. What was recorded is kept."_s},
+        // Watch party.
+        {u"partyWatchTogether"_s, u"Watch together"_s},
+        {u"partyHost"_s, u"host"_s},
+        {u"partyHostOnly"_s, u"Only the host controls playback"_s},
+        {u"partySaySomething"_s, u"Say something…"_s},
+        {u"partySend"_s, u"Send"_s},
+        {u"partyInvite"_s, u"Invite"_s},
+        {u"partyEndForEveryone"_s, u"End for everyone"_s},
+        {u"partyLeave"_s, u"Leave"_s},
+        {u"partyCode"_s, u"Code"_s},
+        {u"partyShareHint"_s, u"Others open the link, scan the code, or enter the code in the app under Watch together."_s},
+        {u"partyCopyLink"_s, u"Copy link"_s},
+        {u"partyInvitationSent"_s, u"1 invitation sent"_s},
+        {u"partyInvitationsSent"_s, u"%1 invitations sent"_s},
+        {u"partyJoin"_s, u"Join"_s},
+        {u"partyNotFound"_s, u"No watch party with this code."_s},
+        {u"partyWatching"_s, u"%1 watching"_s},
+        {u"partyEnded"_s, u"The watch party has ended."_s},
+        {u"partySlowDown"_s, u"Easy now: too many messages at once."_s},
+        {u"partyHostOnlyNote"_s, u"Only the host can pause or skip in this watch party."_s},
     };
     return table;
 }

@@ -320,6 +320,26 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"liveStopRecording"_s, u"Opname stoppen (wat er is, blijft bewaard)"_s},
         {u"liveRecordingStarted"_s, u"Opname gestart"_s},
         {u"liveRecordingStopped"_s, u"Opname gestopt. Wat er is, blijft bewaard."_s},
+        // Samen kijken.
+        {u"partyWatchTogether"_s, u"Samen kijken"_s},
+        {u"partyHost"_s, u"host"_s},
+        {u"partyHostOnly"_s, u"Alleen de host bedient het afspelen"_s},
+        {u"partySaySomething"_s, u"Zeg iets…"_s},
+        {u"partySend"_s, u"Versturen"_s},
+        {u"partyInvite"_s, u"Uitnodigen"_s},
+        {u"partyEndForEveryone"_s, u"Beëindigen voor iedereen"_s},
+        {u"partyLeave"_s, u"Verlaten"_s},
+        {u"partyCode"_s, u"Code"_s},
+        {u"partyShareHint"_s, u"Anderen openen de link, scannen de QR-code of vullen de code in de app in bij Samen kijken."_s},
+        {u"partyCopyLink"_s, u"Link kopiëren"_s},
+        {u"partyInvitationSent"_s, u"1 uitnodiging verstuurd"_s},
+        {u"partyInvitationsSent"_s, u"%1 uitnodigingen verstuurd"_s},
+        {u"partyJoin"_s, u"Meedoen"_s},
+        {u"partyNotFound"_s, u"Geen sessie met deze code."_s},
+        {u"partyWatching"_s, u"%1 kijken mee"_s},
+        {u"partyEnded"_s, u"Samen kijken is beëindigd."_s},
+        {u"partySlowDown"_s, u"Rustig aan: te veel berichten tegelijk."_s},
+        {u"partyHostOnlyNote"_s, u"Alleen de host kan pauzeren of spoelen bij deze sessie."_s},
     };
     return table;
 }

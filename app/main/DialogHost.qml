@@ -23,7 +23,9 @@ Item {
         "request": requestDialog,
         "chooseLists": addToListDialog,
         "shareList": shareListDialog,
-        "notice": noticeDialog
+        "notice": noticeDialog,
+        "joinParty": joinPartyDialog,
+        "partyShare": partyShareDialog
     })
 
     function remove(dialog) {
@@ -70,6 +72,8 @@ Item {
     Component { id: addToListDialog; AddToListDialog {} }
     Component { id: shareListDialog; ShareListDialog {} }
     Component { id: noticeDialog; Kit.NoticeDialog {} }
+    Component { id: joinPartyDialog; JoinDialog {} }
+    Component { id: partyShareDialog; PartyShareDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {
