@@ -14,6 +14,7 @@
 // path. --play FILE is one run of the engine's side alone; it exits with
 // 1 when the file cannot be played.
 #include "core/nav/launch.h"
+#include "main/app_main.h"
 #include "playback/mpv_engine.h"
 #include "playback/video_view.h"
 #include "media.h"
@@ -40,8 +41,6 @@
 #include <time.h>
 #include <unistd.h>
 
-extern void qml_register_types_Orvelo_Core();
-
 namespace {
 
 // Opens the file; a failure ends the program with 1.
@@ -63,12 +62,11 @@ int play(QGuiApplication &app, const QString &file, MpvSettings settings, double
     }
     MpvEngine engine(settings);
     QQuickView window;
-    qml_register_types_Orvelo_Core();
-    window.engine()->addImportPath(QStringLiteral("qrc:/"));
+    registerOrveloQml(window.engine());
     window.setResizeMode(QQuickView::SizeRootObjectToView);
     const QUrl qml(QStringLiteral("qrc:/bench/Bench.qml"));
     auto *component = new QQmlComponent(window.engine(), &window);
-    component->setData(QByteArrayLiteral("import Orvelo.Core\nVideoView {}\n"), qml);
+    component->setData(QByteArrayLiteral("import Orvelo\nVideoView {}\n"), qml);
     QObject *root = component->createWithInitialProperties(
         {{QStringLiteral("engine"), QVariant::fromValue(&engine)}});
     if (!root) {
