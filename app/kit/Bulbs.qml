@@ -5,7 +5,9 @@ import Orvelo.Kit
 // The busy indicator: a row of `count` dots, 8 across with 3 on either
 // side, lit one after another: a phase runs from 0 to 1 in 1400 ms and
 // repeats, and a dot is lit near phase x count. Lit dots are `bulb`, the
-// others `bulb` at 25 %. The row takes only the width it needs.
+// others `bulb` at 25 %. The row takes only the width it needs. The dots
+// rest while nobody can see them: the row hidden, or its window hidden or
+// minimised.
 //
 //   Kit.Bulbs { count: 9 }
 Row {
@@ -14,15 +16,19 @@ Row {
     property int count: 9
     // The animation's phase, 0 to 1.
     property real phase: 0
+    // Whether the dots move now.
+    readonly property bool running: phaseAnimation.running
 
     spacing: 0
 
     NumberAnimation on phase {
+        id: phaseAnimation
         from: 0
         to: 1
         duration: BulbPhase.period
         loops: Animation.Infinite
-        running: root.visible && root.Window.window !== null
+        running: root.visible && root.Window.window !== null && root.Window.visibility !== Window.Hidden
+                 && root.Window.visibility !== Window.Minimized
     }
 
     Repeater {
