@@ -58,6 +58,11 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
         {"dscale", "bilinear"},
         {"cscale", "bilinear"},
     };
+    // Without a graphics device no hardware decoder's interop can load: the
+    // render context tries none (each failure would be written to standard
+    // error by the library it looked for).
+    if (!hasHardwareDecoderDevice())
+        options.append({QByteArrayLiteral("gpu-hwdec-interop"), QByteArrayLiteral("no")});
     if (!m_settings.audioOutput.isEmpty())
         options.append({"ao", m_settings.audioOutput.toUtf8()});
     options.append(m_settings.extraOptions);
