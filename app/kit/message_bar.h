@@ -45,6 +45,8 @@ public:
     // Shows a message for `duration`. False (and nothing shown) without a
     // host.
     Q_INVOKABLE bool show(const QString &text, const QString &icon = QString());
+    // The same, for a message that stands `duration` instead.
+    bool showFor(const QString &text, std::chrono::milliseconds duration, const QString &icon = QString());
     // Shows the message of a failure (errorText of its failureCode).
     bool showFailure(std::exception_ptr failure);
     Q_INVOKABLE void dismiss();

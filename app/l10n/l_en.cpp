@@ -303,6 +303,9 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"adminStoppedTitle"_s, u"Stopped by the admin"_s},
         {u"adminStoppedText"_s, u"The admin stopped this video."_s},
         {u"ok"_s, u"OK"_s},
+        // The player's adaptive quality.
+        {u"qualityUp"_s, u"The connection is fast again: better quality"_s},
+        {u"qualityDown"_s, u"The connection can't keep up: switched to a lighter quality"_s},
     };
     return table;
 }

@@ -301,6 +301,9 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"adminStoppedTitle"_s, u"Gestopt door de beheerder"_s},
         {u"adminStoppedText"_s, u"De beheerder heeft deze video gestopt."_s},
         {u"ok"_s, u"OK"_s},
+        // The player's adaptive quality.
+        {u"qualityUp"_s, u"De verbinding is weer snel: betere kwaliteit"_s},
+        {u"qualityDown"_s, u"De verbinding kan het niet bijhouden: lichtere kwaliteit gekozen"_s},
     };
     return table;
 }
