@@ -2,7 +2,7 @@
 
 #include "playback/mpv_engine.h"
 
-VideoDecoding VideoEngine::decoding = VideoDecoding::Direct;
+VideoDecoding &VideoEngine::decoding = Video::decodingInForce;
 
 std::function<std::unique_ptr<MpvEngine>()> VideoEngine::factory = [] {
     return std::make_unique<MpvEngine>();

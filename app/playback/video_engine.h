@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/video_decoding.h"
+#include "core/session/video_decoding.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@ class VideoEngine
 public:
     VideoEngine() = delete;
 
-    static VideoDecoding decoding;
+    // Video::decodingInForce, which the player settings keep.
+    static VideoDecoding &decoding;
     static std::function<std::unique_ptr<MpvEngine>()> factory;
 };

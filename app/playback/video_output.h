@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/video_decoding.h"
+#include "core/session/video_decoding.h"
 
 #include <QString>
 #include <optional>

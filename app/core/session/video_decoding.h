@@ -16,6 +16,11 @@ enum class VideoDecoding {
 };
 Q_ENUM_NS(VideoDecoding)
 
+// The mode every video output made from now on uses. The player settings
+// keep it in step with the stored choice; VideoEngine::decoding is this
+// same value.
+extern VideoDecoding decodingInForce;
+
 QString videoDecodingName(VideoDecoding decoding);
 // None for a name that is no mode.
 std::optional<VideoDecoding> videoDecodingFromName(QStringView name);
