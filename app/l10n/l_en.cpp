@@ -342,6 +342,9 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"partyEnded"_s, u"The watch party has ended."_s},
         {u"partySlowDown"_s, u"Easy now: too many messages at once."_s},
         {u"partyHostOnlyNote"_s, u"Only the host can pause or skip in this watch party."_s},
+        // The player's adaptive quality.
+        {u"qualityUp"_s, u"The connection is fast again: better quality"_s},
+        {u"qualityDown"_s, u"The connection can't keep up: switched to a lighter quality"_s},
     };
     return table;
 }

@@ -340,6 +340,9 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"partyEnded"_s, u"Samen kijken is beëindigd."_s},
         {u"partySlowDown"_s, u"Rustig aan: te veel berichten tegelijk."_s},
         {u"partyHostOnlyNote"_s, u"Alleen de host kan pauzeren of spoelen bij deze sessie."_s},
+        // The player's adaptive quality.
+        {u"qualityUp"_s, u"De verbinding is weer snel: betere kwaliteit"_s},
+        {u"qualityDown"_s, u"De verbinding kan het niet bijhouden: lichtere kwaliteit gekozen"_s},
     };
     return table;
 }

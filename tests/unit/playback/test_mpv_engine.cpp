@@ -54,7 +54,8 @@ bool run(Task task, int timeoutMs = 20000)
 }
 
 // Whether the task ends with EngineDisposed.
-bool endsDisposed(QCoro::Task<void> task)
+template<typename T>
+bool endsDisposed(QCoro::Task<T> task)
 {
     try {
         fixtures::wait(std::move(task), 10000);
