@@ -303,6 +303,24 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"adminStoppedTitle"_s, u"Stopped by the admin"_s},
         {u"adminStoppedText"_s, u"The admin stopped this video."_s},
         {u"ok"_s, u"OK"_s},
+        // Live TV, the live player and recordings.
+        {u"liveNow"_s, u"Now"_s},
+        {u"liveGuide"_s, u"Guide"_s},
+        {u"liveRecordings"_s, u"Recordings"_s},
+        {u"liveAllChannels"_s, u"All channels"_s},
+        {u"liveNoChannels"_s, u"No channels yet. The admin adds them on the server."_s},
+        {u"liveNoProgramme"_s, u"No programme information"_s},
+        {u"liveNext"_s, u"Next"_s},
+        {u"liveRecDotRecording"_s, u"Recording"_s},
+        {u"liveRecDotSeries"_s, u"Series recording"_s},
+        {u"liveRecDotPlanned"_s, u"Recording planned"_s},
+        {u"liveUnavailable"_s, u"This channel can't be reached right now."_s},
+        {u"liveNeedsTranscode"_s, u"This channel needs conversion, which is off on the server."_s},
+        {u"liveRecordingThis"_s, u"Recording this channel"_s},
+        {u"liveRecordNow"_s, u"Record this channel now"_s},
+        {u"liveStopRecording"_s, u"Stop recording (keep what was recorded)"_s},
+        {u"liveRecordingStarted"_s, u"Recording started"_s},
+        {u"liveRecordingStopped"_s, u"Recording stopped. What was recorded is kept."_s},
     };
     return table;
 }

@@ -301,6 +301,24 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"adminStoppedTitle"_s, u"Gestopt door de beheerder"_s},
         {u"adminStoppedText"_s, u"De beheerder heeft deze video gestopt."_s},
         {u"ok"_s, u"OK"_s},
+        // Live TV, the live player and recordings.
+        {u"liveNow"_s, u"Nu"_s},
+        {u"liveGuide"_s, u"Gids"_s},
+        {u"liveRecordings"_s, u"Opnames"_s},
+        {u"liveAllChannels"_s, u"Alle zenders"_s},
+        {u"liveNoChannels"_s, u"Nog geen zenders. De beheerder voegt ze toe op de server."_s},
+        {u"liveNoProgramme"_s, u"Geen programma-informatie"_s},
+        {u"liveNext"_s, u"Straks"_s},
+        {u"liveRecDotRecording"_s, u"Wordt opgenomen"_s},
+        {u"liveRecDotSeries"_s, u"Serie-opname"_s},
+        {u"liveRecDotPlanned"_s, u"Opname gepland"_s},
+        {u"liveUnavailable"_s, u"Deze zender is nu niet bereikbaar."_s},
+        {u"liveNeedsTranscode"_s, u"Deze zender moet worden omgezet, en dat staat uit op de server."_s},
+        {u"liveRecordingThis"_s, u"Deze zender wordt opgenomen"_s},
+        {u"liveRecordNow"_s, u"Deze zender nu opnemen"_s},
+        {u"liveStopRecording"_s, u"Opname stoppen (wat er is, blijft bewaard)"_s},
+        {u"liveRecordingStarted"_s, u"Opname gestart"_s},
+        {u"liveRecordingStopped"_s, u"Opname gestopt. Wat er is, blijft bewaard."_s},
     };
     return table;
 }
