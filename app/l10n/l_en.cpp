@@ -321,6 +321,14 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"liveStopRecording"_s, u"Stop recording (keep what was recorded)"_s},
         {u"liveRecordingStarted"_s, u"Recording started"_s},
         {u"liveRecordingStopped"_s, u"Recording stopped. What was recorded is kept."_s},
+        // The programme guide's details dialog.
+        {u"liveSeriesNote"_s, u"Every broadcast of this programme on this channel is recorded."_s},
+        {u"liveStopDiscard"_s, u"Stop and discard"_s},
+        {u"liveCancelRecording"_s, u"Cancel recording"_s},
+        {u"liveRecord"_s, u"Record"_s},
+        {u"liveRecordSeries"_s, u"Record series"_s},
+        {u"liveWatchNow"_s, u"Watch now"_s},
+        {u"liveGoToChannel"_s, u"Go to channel"_s},
     };
     return table;
 }

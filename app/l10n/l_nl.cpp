@@ -319,6 +319,14 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"liveStopRecording"_s, u"Opname stoppen (wat er is, blijft bewaard)"_s},
         {u"liveRecordingStarted"_s, u"Opname gestart"_s},
         {u"liveRecordingStopped"_s, u"Opname gestopt. Wat er is, blijft bewaard."_s},
+        // The programme guide's details dialog.
+        {u"liveSeriesNote"_s, u"Elke uitzending van dit programma op deze zender wordt opgenomen."_s},
+        {u"liveStopDiscard"_s, u"Stoppen en weggooien"_s},
+        {u"liveCancelRecording"_s, u"Opname annuleren"_s},
+        {u"liveRecord"_s, u"Opnemen"_s},
+        {u"liveRecordSeries"_s, u"Serie opnemen"_s},
+        {u"liveWatchNow"_s, u"Nu kijken"_s},
+        {u"liveGoToChannel"_s, u"Naar zender"_s},
     };
     return table;
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Orvelo
 import Orvelo.Core
 import Orvelo.Kit as Kit
 

@@ -1,5 +1,7 @@
 #include "livetv/guide_grid.h"
 
+#include "livetv/live_look.h"
+
 #include <algorithm>
 
 QDateTime GuideGrid::windowStart(const QDateTime &now)
@@ -46,11 +48,6 @@ QList<GuideGrid::Tick> GuideGrid::ruler() const
 {
     QList<Tick> ticks;
     for (int minutes = 0; minutes < windowMinutes; minutes += rulerStepMinutes)
-        ticks.append({double(minutes * pixelsPerMinute), hm(m_from.addSecs(qint64(minutes) * 60))});
+        ticks.append({double(minutes * pixelsPerMinute), LiveLook::clock(m_from.addSecs(qint64(minutes) * 60))});
     return ticks;
-}
-
-QString GuideGrid::hm(const QDateTime &time)
-{
-    return time.toLocalTime().toString(QStringLiteral("HH:mm"));
 }

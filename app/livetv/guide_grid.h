@@ -63,10 +63,6 @@ public:
     // day of its own instant.
     QList<Tick> ruler() const;
 
-    // A time of day in the 24-hour form with two-digit hour and minute
-    // ("09:05") in local time.
-    static QString hm(const QDateTime &time);
-
 private:
     QDateTime m_from;
 };

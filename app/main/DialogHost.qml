@@ -23,7 +23,8 @@ Item {
         "request": requestDialog,
         "chooseLists": addToListDialog,
         "shareList": shareListDialog,
-        "notice": noticeDialog
+        "notice": noticeDialog,
+        "programme": programmeDialog
     })
 
     function remove(dialog) {
@@ -70,6 +71,7 @@ Item {
     Component { id: addToListDialog; AddToListDialog {} }
     Component { id: shareListDialog; ShareListDialog {} }
     Component { id: noticeDialog; Kit.NoticeDialog {} }
+    Component { id: programmeDialog; ProgrammeDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -2,6 +2,7 @@
 // start is cut off the instant itself, and on nights when the clocks
 // change every block stays under the label of its own start.
 #include "livetv/guide_grid.h"
+#include "livetv/live_look.h"
 
 #include <QtTest>
 #include <ctime>
@@ -70,7 +71,7 @@ void TestGuideGrid::windowStartsOnTheHalfHourBeforeNow()
     useZone(zone);
     const QDateTime start = GuideGrid::windowStart(utc(now).toLocalTime());
     QCOMPARE(start.toUTC(), utc(from));
-    QCOMPARE(GuideGrid::hm(start), localFrom);
+    QCOMPARE(LiveLook::clock(start), localFrom);
 }
 
 void TestGuideGrid::blocksArePlacedInTheWindow_data()
