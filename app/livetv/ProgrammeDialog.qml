@@ -84,7 +84,7 @@ Kit.DialogFrame {
             Text {
                 id: description
                 objectName: "programmeDescription"
-                width: parent.width
+                width: 460
                 text: dialog.details ? dialog.details.description : ""
                 font: ThemeText.bodyMedium
                 color: Ov.text
@@ -117,7 +117,7 @@ Kit.DialogFrame {
     }
 
     Flow {
-        width: 460
+        width: parent ? parent.width : 460
         spacing: 8
         layoutDirection: Qt.LeftToRight
         readonly property bool running: dialog.details ? dialog.details.busy !== "" : false

@@ -153,10 +153,9 @@ QCoro::Task<void> GuideViewState::showDetails(int row, int index)
     auto *model = new ProgrammeDetails(Session::instance()->api(), guideRow.channel,
                                        guideRow.programmes.at(index), Clock::instance().now());
     model->setTarget(m_rows, row, index);
-    QVariantMap args;
-    args.insert(u"title"_s, model->title());
+    // The dialog writes its own title, with the programme's marks beside it.
     const QVariant answer =
-        co_await DialogService::instance()->open(QString::fromLatin1(DialogService::programmeKind), args, model);
+        co_await DialogService::instance()->open(QString::fromLatin1(DialogService::programmeKind), {}, model);
     if (!self)
         co_return;
     if (answer.toBool())
