@@ -386,6 +386,14 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"recErrorDiskFull"_s, u"The disk was full (less than 2 GB free)."_s},
         {u"recErrorNoData"_s, u"The channel sent nothing."_s},
         {u"recErrorLiveBusy"_s, u"Every connection of the provider was in use."_s},
+        // The programme guide's details dialog.
+        {u"liveSeriesNote"_s, u"Every broadcast of this programme on this channel is recorded."_s},
+        {u"liveStopDiscard"_s, u"Stop and discard"_s},
+        {u"liveCancelRecording"_s, u"Cancel recording"_s},
+        {u"liveRecord"_s, u"Record"_s},
+        {u"liveRecordSeries"_s, u"Record series"_s},
+        {u"liveWatchNow"_s, u"Watch now"_s},
+        {u"liveGoToChannel"_s, u"Go to channel"_s},
     };
     return table;
 }

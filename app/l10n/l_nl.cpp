@@ -384,6 +384,14 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"recErrorDiskFull"_s, u"De schijf was vol (minder dan 2 GB vrij)."_s},
         {u"recErrorNoData"_s, u"De zender stuurde niets."_s},
         {u"recErrorLiveBusy"_s, u"Alle verbindingen van de aanbieder waren in gebruik."_s},
+        // The programme guide's details dialog.
+        {u"liveSeriesNote"_s, u"Elke uitzending van dit programma op deze zender wordt opgenomen."_s},
+        {u"liveStopDiscard"_s, u"Stoppen en weggooien"_s},
+        {u"liveCancelRecording"_s, u"Opname annuleren"_s},
+        {u"liveRecord"_s, u"Opnemen"_s},
+        {u"liveRecordSeries"_s, u"Serie opnemen"_s},
+        {u"liveWatchNow"_s, u"Nu kijken"_s},
+        {u"liveGoToChannel"_s, u"Naar zender"_s},
     };
     return table;
 }

@@ -25,7 +25,8 @@ Item {
         "shareList": shareListDialog,
         "notice": noticeDialog,
         "joinParty": joinPartyDialog,
-        "partyShare": partyShareDialog
+        "partyShare": partyShareDialog,
+        "programme": programmeDialog
     })
 
     function remove(dialog) {
@@ -74,6 +75,7 @@ Item {
     Component { id: noticeDialog; Kit.NoticeDialog {} }
     Component { id: joinPartyDialog; JoinDialog {} }
     Component { id: partyShareDialog; PartyShareDialog {} }
+    Component { id: programmeDialog; ProgrammeDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

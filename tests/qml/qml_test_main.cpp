@@ -5,6 +5,7 @@
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "kit/focus/hold_tap.h"
+#include "guide_test_server.h"
 #include "library_test_server.h"
 #include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
@@ -138,11 +139,16 @@ public Q_SLOTS:
         if (!m_library)
             m_library = std::make_unique<LibraryTestServer>();
         engine->rootContext()->setContextProperty(QStringLiteral("libraryServer"), m_library.get());
+        // The programme guide's tests.
+        if (!m_guide)
+            m_guide = std::make_unique<GuideTestServer>(&m_session->session());
+        engine->rootContext()->setContextProperty(QStringLiteral("guideServer"), m_guide.get());
     }
     void cleanupTestCase()
     {
         m_driver.reset();
         m_library.reset();
+        m_guide.reset();
         m_session.reset();
     }
 
@@ -152,6 +158,7 @@ private:
     KeyDriver m_keys;
     LiveDriver m_live;
     std::unique_ptr<LibraryTestServer> m_library;
+    std::unique_ptr<GuideTestServer> m_guide;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(orvelo, QmlTestSetup)
