@@ -12,6 +12,7 @@
 #include "playback/mpv_engine.h"
 #include "playback/player_screen_state.h"
 #include "playback/video_engine.h"
+#include "playback/video_output.h"
 #include "fault_server.h"
 #include "media.h"
 #include "page_test_bed.h"
@@ -321,7 +322,8 @@ void TestPlayerChecks::fallbacks()
     QCOMPARE(settings().softwareCodecs().contains(u"h264"_s), software);
     QCOMPARE(state->softwareDecoding(), software);
     const auto hwdec = fixtures::wait(state->engine()->readProperties({u"hwdec"_s}));
-    QCOMPARE(hwdec.value(u"hwdec"_s) == u"no"_s, software);
+    // Without software decoding the stream takes this machine's default.
+    QCOMPARE(hwdec.value(u"hwdec"_s), software ? u"no"_s : VideoOutput::from({}).hwdec);
 }
 
 // --- engine errors ----------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
 #include "playback/video_engine.h"
+#include "playback/video_output.h"
 #include "media.h"
 #include "page_test_bed.h"
 #include "task_wait.h"
@@ -320,7 +321,8 @@ void TestPlayerScreen::softwareDecoding()
     QCOMPARE(state->softwareDecoding(), software);
     // The page's first stream already decodes in software.
     const auto values = fixtures::wait(state->engine()->readProperties({u"hwdec"_s}));
-    QCOMPARE(values.value(u"hwdec"_s) == u"no"_s, software);
+    // Without software decoding the stream takes this machine's default.
+    QCOMPARE(values.value(u"hwdec"_s), software ? u"no"_s : VideoOutput::from({}).hwdec);
 }
 
 // --- overlapping starts and closing -----------------------------------------
