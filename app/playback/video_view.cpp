@@ -13,7 +13,9 @@
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QSGRectangleNode>
 #include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QUuid>
 #include <QVariantMap>
 #include <atomic>
@@ -196,7 +198,10 @@ public:
 
     void render(const RenderState *state) override
     {
-        auto *gl = QOpenGLContext::currentContext()->extraFunctions();
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        if (!context)
+            return;
+        auto *gl = context->extraFunctions();
         GLint target = 0;
         gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
         // Qt Quick's projection turns the scene upside down exactly when the
@@ -298,6 +303,15 @@ QSGNode *VideoView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
     if (width() <= 0 || height() <= 0) {
         delete node;
         return nullptr;
+    }
+    // Without OpenGL (the software scene graph) libmpv has nothing to draw
+    // with: the view stays black.
+    QQuickWindow *win = window();
+    if (win && win->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        auto *black = node ? static_cast<QSGRectangleNode *>(node) : win->createRectangleNode();
+        black->setColor(Qt::black);
+        black->setRect(boundingRect());
+        return black;
     }
     auto *video = node ? static_cast<VideoNode *>(node) : new VideoNode;
     video->synchronize(this);
