@@ -154,8 +154,9 @@ QCoro::Task<void> GuideViewState::showDetails(int row, int index)
                                        guideRow.programmes.at(index), Clock::instance().now());
     model->setTarget(m_rows, row, index);
     // The dialog writes its own title, with the programme's marks beside it.
-    const QVariant answer =
-        co_await DialogService::instance()->open(QString::fromLatin1(DialogService::programmeKind), {}, model);
+    const QString kind = QString::fromLatin1(DialogService::programmeKind);
+    const QVariantMap noArguments;
+    const QVariant answer = co_await DialogService::instance()->open(kind, noArguments, model);
     if (!self)
         co_return;
     if (answer.toBool())

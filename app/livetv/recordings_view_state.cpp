@@ -237,7 +237,9 @@ QCoro::Task<void> RecordingsViewState::act(QCoro::Task<void> operation)
 
 QCoro::Task<bool> RecordingsViewState::confirm(QString message, QString action)
 {
-    co_return co_await DialogService::instance()->confirm(QString(), message, action);
+    const QString title;
+    const bool yes = co_await DialogService::instance()->confirm(title, message, action);
+    co_return yes;
 }
 
 QCoro::Task<void> RecordingsViewState::confirmDelete(QString id)
@@ -247,10 +249,15 @@ QCoro::Task<void> RecordingsViewState::confirmDelete(QString id)
     if (row.isEmpty())
         co_return;
     const L &l = L::of();
-    const bool yes = co_await confirm(l.text(QStringLiteral("recDeleteAsk")).arg(row.value(QStringLiteral("title")).toString()),
-                                      l.text(QStringLiteral("recDelete")));
-    if (yes && guard)
-        co_await runAction([id](Recordings &rec) { return rec.remove(id); });
+    // Arguments stand in locals: temporaries inside a co_await expression
+    // are not safe with this compiler.
+    const QString question = l.text(QStringLiteral("recDeleteAsk")).arg(row.value(QStringLiteral("title")).toString());
+    const QString action = l.text(QStringLiteral("recDelete"));
+    const bool yes = co_await confirm(question, action);
+    if (!yes || !guard)
+        co_return;
+    std::function<QCoro::Task<void>(Recordings &)> make = [id](Recordings &rec) { return rec.remove(id); };
+    co_await runAction(std::move(make));
 }
 
 QCoro::Task<void> RecordingsViewState::confirmStopSeries(QString id)
@@ -260,11 +267,14 @@ QCoro::Task<void> RecordingsViewState::confirmStopSeries(QString id)
     if (row.isEmpty())
         co_return;
     const L &l = L::of();
-    const bool yes = co_await confirm(
-        l.text(QStringLiteral("recStopSeriesAsk")).arg(row.value(QStringLiteral("title")).toString()),
-        l.text(QStringLiteral("recStopSeries")));
-    if (yes && guard)
-        co_await runAction([id](Recordings &rec) { return rec.removeRule(id); });
+    const QString question =
+        l.text(QStringLiteral("recStopSeriesAsk")).arg(row.value(QStringLiteral("title")).toString());
+    const QString action = l.text(QStringLiteral("recStopSeries"));
+    const bool yes = co_await confirm(question, action);
+    if (!yes || !guard)
+        co_return;
+    std::function<QCoro::Task<void>(Recordings &)> make = [id](Recordings &rec) { return rec.removeRule(id); };
+    co_await runAction(std::move(make));
 }
 
 QCoro::Task<void> RecordingsViewState::runAction(std::function<QCoro::Task<void>(Recordings &)> make)

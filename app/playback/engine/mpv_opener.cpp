@@ -244,7 +244,8 @@ QCoro::Task<void> MpvOpener::addSubtitle(QString stream, QString subtitle, MpvHe
     // The headers go only where the stream itself goes.
     const bool bare = !headers.isEmpty() && !sameOrigin(QUrl(stream), QUrl(subtitle));
     if (bare) {
-        co_await setHeaders({});
+        const MpvHeaders none;
+        co_await setHeaders(none);
         turns->check();
     }
     QVariantList subAdd{QStringLiteral("sub-add"), subtitle, QStringLiteral("select"),
