@@ -64,8 +64,8 @@ QCoro::Task<void> joinPartyWithCode(const QObject *context)
     auto *model = new JoinDialogState(session->api());
     QVariantMap args;
     args.insert(u"title"_s, L::of().text(u"joinWatchParty"_s));
-    const QVariant answer = co_await DialogService::instance()->open(QString::fromLatin1(JoinDialogState::kind),
-                                                                     std::move(args), model);
+    const QString kind = QString::fromLatin1(JoinDialogState::kind);
+    const QVariant answer = co_await DialogService::instance()->open(kind, std::move(args), model);
     const QVariantMap pair = answer.toMap();
     const QString itemId = pair.value(u"itemId"_s).toString();
     if (!opener || itemId.isEmpty())
