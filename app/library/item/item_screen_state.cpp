@@ -405,10 +405,15 @@ QCoro::Task<void> ItemScreenState::play(bool fromStart)
 
 QCoro::Task<void> ItemScreenState::runPlay(QPointer<ItemScreenState> self, bool fromStart)
 {
-    if (!self || !self->m_detail)
+    if (!self)
         co_return;
-    QString id = self->m_detail->item.id;
-    const QString type = self->m_detail->item.type.toLower();
+    // The card the page shows plays even when its details did not load.
+    const std::optional<MediaCard> card = self->m_detail ? std::optional<MediaCard>(self->m_detail->item)
+                                                          : self->currentCard();
+    if (!card)
+        co_return;
+    QString id = card->id;
+    const QString type = card->type.toLower();
     if (type == "show"_L1 || type == "season"_L1) {
         PlaybackApi playback(self->api(), Session::instance()->deviceProfile());
         std::optional<MediaCard> next;

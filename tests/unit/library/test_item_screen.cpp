@@ -103,6 +103,7 @@ private Q_SLOTS:
     void watchlistAndFollowToggles();
     void aRefusedToggleKeepsTheButton();
     void playingASeriesPlaysItsNextEpisode();
+    void aFilmWithoutDetailsStillPlays();
     void castTilesOpenThePersonPage();
 
 private:
@@ -479,6 +480,22 @@ void TestItemScreen::playingASeriesPlaysItsNextEpisode()
     fixtures::wait(state.reload());
     fixtures::wait(state.play(false));
     QVERIFY(!Navigator::instance()->top());
+}
+
+void TestItemScreen::aFilmWithoutDetailsStillPlays()
+{
+    // The details fail; the card the page came with is what Play plays.
+    m_bed->session().server().route("GET", "/api/items/m9", Reply::json(QJsonObject{{u"error"_s, u"not_found"_s}}, 404));
+    ItemScreenState state;
+    state.setHero(MediaCard::fromJson(card(u"m9"_s, u"Movie"_s, u"Heat"_s)));
+    state.setItemId(u"m9"_s);
+    state.start();
+    QTRY_VERIFY(!state.error().isEmpty() || m_bed->session().server().count("GET", "/api/items/m9") == 1);
+    auto played = fixtures::track(state.play(false));
+    QTRY_VERIFY(Navigator::instance()->top());
+    QCOMPARE(Navigator::instance()->top()->property("itemId").toString(), u"m9"_s);
+    QVERIFY(Navigator::instance()->pop());
+    QTRY_VERIFY(played->done);
 }
 
 void TestItemScreen::castTilesOpenThePersonPage()
