@@ -56,6 +56,7 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"routeOutside"_s, u"Switched to the outside address."_s},
         {u"pageNotInBuild"_s, u"This page is not in this build yet."_s},
         {u"playerTitle"_s, u"Player"_s},
+        {u"playerCantPlay"_s, u"This video can't be played."_s},
         {u"updateAvailable"_s, u"Update available"_s},
         {u"updateVersion"_s, u"Version %1"_s},
         {u"updateLater"_s, u"Later"_s},

@@ -54,6 +54,7 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"routeOutside"_s, u"Overgeschakeld naar het externe adres."_s},
         {u"pageNotInBuild"_s, u"Deze pagina zit nog niet in deze versie."_s},
         {u"playerTitle"_s, u"Speler"_s},
+        {u"playerCantPlay"_s, u"Deze video kan niet worden afgespeeld."_s},
         {u"updateAvailable"_s, u"Update beschikbaar"_s},
         {u"updateVersion"_s, u"Versie %1"_s},
         {u"updateLater"_s, u"Later"_s},

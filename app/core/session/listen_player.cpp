@@ -5,6 +5,14 @@ QCoro::Task<void> ListenPlayer::reopen()
     co_return;
 }
 
+QCoro::Task<void> ListenPlayer::pause()
+{
+    if (!m_playing)
+        co_return;
+    m_playing = false;
+    Q_EMIT changed();
+}
+
 QCoro::Task<void> ListenPlayer::yieldToMusic()
 {
     if (!m_hasItem)

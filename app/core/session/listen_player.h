@@ -20,6 +20,8 @@ public:
     bool playing() const { return m_playing; }
 
     QCoro::Task<void> reopen();
+    // Pauses while playing; else nothing (another player is opening).
+    QCoro::Task<void> pause();
     // Pauses a loaded item and marks it as having yielded to music.
     QCoro::Task<void> yieldToMusic();
     // Pauses, reports the position once more and drops the item.

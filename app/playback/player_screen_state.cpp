@@ -1,0 +1,408 @@
+#include "playback/player_screen_state.h"
+
+#include "core/nav/launch.h"
+#include "core/nav/navigator.h"
+#include "core/nav/page_scope.h"
+#include "core/net/api.h"
+#include "core/net/connection_manager.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
+#include "core/session/player_settings.h"
+#include "core/session/session.h"
+#include "core/style/app_window.h"
+#include "kit/error_text.h"
+#include "l10n/l.h"
+#include "playback/mpv_engine.h"
+#include "playback/playback_api.h"
+#include "playback/prepared_info.h"
+#include "playback/video_engine.h"
+
+#include <QQuickItem>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+PlayerTimings PlayerScreenState::timings;
+
+QHash<QString, std::shared_ptr<PreparedInfo>> &PlayerScreenState::prepared()
+{
+    static QHash<QString, std::shared_ptr<PreparedInfo>> map;
+    return map;
+}
+
+PlayerScreenState::PlayerScreenState(QObject *parent) : PageState(parent), m_engine(VideoEngine::factory())
+{
+    m_hideTimer.setSingleShot(true);
+    m_nudgeTimer.setSingleShot(true);
+    m_countdownTimer.setInterval(std::chrono::seconds(1));
+    connect(this, &PageState::errorChanged, this, &PlayerScreenState::changed);
+}
+
+PlayerScreenState::~PlayerScreenState()
+{
+    dispose();
+    // Operations still waiting on the released engine end in a later turn.
+    if (m_engine)
+        m_engine.release()->deleteLater();
+}
+
+// --- inputs -------------------------------------------------------------
+
+void PlayerScreenState::setItemId(const QString &id)
+{
+    if (m_itemId == id)
+        return;
+    m_itemId = id;
+    Q_EMIT inputsChanged();
+}
+
+void PlayerScreenState::setFromStart(bool fromStart)
+{
+    if (m_fromStart == fromStart)
+        return;
+    m_fromStart = fromStart;
+    Q_EMIT inputsChanged();
+}
+
+void PlayerScreenState::setAutoPlays(int count)
+{
+    if (m_autoPlays == count)
+        return;
+    m_autoPlays = count;
+    Q_EMIT inputsChanged();
+}
+
+void PlayerScreenState::setParty(const QString &code)
+{
+    if (m_party == code)
+        return;
+    m_party = code;
+    Q_EMIT inputsChanged();
+}
+
+void PlayerScreenState::setQueue(const QStringList &queue)
+{
+    if (m_queue == queue)
+        return;
+    m_queue = queue;
+    Q_EMIT inputsChanged();
+}
+
+void PlayerScreenState::setHomeVideo(bool homeVideo)
+{
+    if (m_homeVideo == homeVideo)
+        return;
+    m_homeVideo = homeVideo;
+    Q_EMIT inputsChanged();
+}
+
+void PlayerScreenState::setRestoreFullscreen(std::optional<bool> state)
+{
+    if (m_restoreFullscreen == state)
+        return;
+    m_restoreFullscreen = state;
+    Q_EMIT inputsChanged();
+}
+
+QVariant PlayerScreenState::restoreFullscreenValue() const
+{
+    return m_restoreFullscreen ? QVariant(*m_restoreFullscreen) : QVariant();
+}
+
+void PlayerScreenState::setRestoreFullscreenValue(const QVariant &value)
+{
+    const bool given = value.isValid() && !value.isNull() && value.typeId() == QMetaType::Bool;
+    setRestoreFullscreen(given ? std::optional<bool>(value.toBool()) : std::nullopt);
+}
+
+// --- shown values -------------------------------------------------------
+
+QString PlayerScreenState::title() const
+{
+    return m_info ? m_info->title : QString();
+}
+
+bool PlayerScreenState::busyShown() const
+{
+    return (m_buffering || m_starting) && error().isEmpty();
+}
+
+QString PlayerScreenState::errorMessage() const
+{
+    if (error().isEmpty())
+        return QString();
+    if (error() == "network"_L1)
+        return errorText(L::of(), error());
+    return L::of().text(u"playerCantPlay"_s);
+}
+
+double PlayerScreenState::currentPosition() const
+{
+    return m_pendingPosition ? *m_pendingPosition : m_offset + m_position;
+}
+
+double PlayerScreenState::shownPosition() const
+{
+    return std::clamp(currentPosition(), 0.0, std::max(0.0, duration()));
+}
+
+double PlayerScreenState::duration() const
+{
+    if (m_stream && m_stream->durationSeconds > 0)
+        return m_stream->durationSeconds;
+    if (m_file && m_file->duration > 0)
+        return m_file->duration;
+    return 0;
+}
+
+double PlayerScreenState::seekCeiling() const
+{
+    return std::max(0.0, duration() - 1);
+}
+
+// --- initialisation -----------------------------------------------------
+
+void PlayerScreenState::initialise()
+{
+    if (m_initialised || m_disposed)
+        return;
+    m_initialised = true;
+    m_session = Session::instance();
+    m_api = apiOf(this);
+    m_pb = std::make_shared<PlaybackApi>(m_api, m_session->deviceProfile());
+    m_linked = !m_api->prefix().isEmpty();
+    m_settings = m_session->player();
+    m_noVideo = m_settings->badCodecs();
+    m_wasFullscreen = m_restoreFullscreen.value_or(AppWindow::instance().fullscreen());
+    watchPage();
+
+    // 1 and 2: the engine's events.
+    subscribeEngine();
+    // 3: the settings reach the playing stream at once.
+    connect(m_settings, &PlayerSettings::changed, this, [this] { launch(quietly(applySettings())); });
+    // 5: progress every 10 seconds while playing.
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_playing)
+            sendProgress(u"playing"_s);
+    });
+    m_progressTimer.start(timings.progress);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        if (m_disposed || !m_playing || m_pendingPosition)
+            return;
+        m_controlsShown = false;
+        Q_EMIT changed();
+    });
+    connect(&m_nudgeTimer, &QTimer::timeout, this, [this] {
+        if (m_disposed || !m_pendingPosition)
+            return;
+        launch(seekTo(*m_pendingPosition));
+    });
+    // 6: after the first frame.
+    QTimer::singleShot(0, this, &PlayerScreenState::afterFirstFrame);
+}
+
+void PlayerScreenState::watchPage()
+{
+    // The navigator puts the page on its stack once the page is made: the
+    // page is found from the first frame on.
+    Navigator *navigator = Navigator::instance();
+    if (m_page || !navigator)
+        return;
+    m_page = navigator->pageOf(this);
+    if (!m_page)
+        return;
+    // The page closes when it leaves the stack: popped or replaced.
+    auto check = [this, navigator] {
+        if (!m_page || !navigator->pages().contains(m_page.data()))
+            dispose();
+    };
+    connect(navigator, &Navigator::depthChanged, this, check);
+    connect(navigator, &Navigator::replaced, this, check);
+}
+
+void PlayerScreenState::subscribeEngine()
+{
+    MpvEngine *engine = m_engine.get();
+    m_subscriptions << connect(engine, &MpvEngine::positionChanged, this, [this, engine] {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(engine->position());
+        m_position = double(ms.count()) / 1000;
+        Q_EMIT positionChanged();
+    });
+    m_subscriptions << connect(engine, &MpvEngine::playingChanged, this, [this, engine] {
+        m_playing = engine->playing();
+        Q_EMIT changed();
+        sendProgress(m_playing ? u"playing"_s : u"paused"_s);
+    });
+    m_subscriptions << connect(engine, &MpvEngine::bufferingChanged, this, [this, engine] {
+        m_buffering = engine->buffering();
+        Q_EMIT changed();
+    });
+    m_subscriptions << connect(engine, &MpvEngine::subtitleChanged, this, [this, engine] {
+        QStringList lines;
+        for (const QString &line : engine->subtitle()) {
+            if (!line.trimmed().isEmpty())
+                lines << line;
+        }
+        m_cues = lines;
+        Q_EMIT changed();
+    });
+    m_subscriptions << connect(engine, &MpvEngine::error, this, &PlayerScreenState::onEngineError);
+}
+
+void PlayerScreenState::onEngineError(const QString &text)
+{
+    // An error while the first second of a stream is being opened: the
+    // stream cannot be played.
+    if (m_starting && m_position < 1 && !text.isEmpty())
+        showError(text);
+}
+
+void PlayerScreenState::afterFirstFrame()
+{
+    if (m_disposed)
+        return;
+    watchPage();
+    if (m_controlsShown)
+        Q_EMIT focusRequested(u"seek"_s);
+    // Silence the other players.
+    if (MusicPlayer *music = m_session->musicIfMade(); music && music->playing())
+        launch(music->toggle());
+    if (ListenPlayer *listen = m_session->listenIfMade())
+        launch(listen->pause());
+    m_wasFullscreen = m_restoreFullscreen.value_or(AppWindow::instance().fullscreen());
+    if (m_settings->playerFullscreen())
+        launch(AppWindow::instance().setFullscreen(true));
+    if (ConnectionManager *connection = m_session->connection())
+        m_subscriptions << connect(connection, &ConnectionManager::urlChanged, this, &PlayerScreenState::onBaseUrlChanged);
+    launch(load());
+}
+
+void PlayerScreenState::onBaseUrlChanged()
+{
+    if (m_disposed || !m_stream || m_starting)
+        return;
+    launch(restartAfterUrlChange(Self(this)));
+}
+
+QCoro::Task<void> PlayerScreenState::restartAfterUrlChange(Self self)
+{
+    const bool wasPlaying = self->m_playing;
+    co_await self->start(self->currentPosition());
+    if (!wasPlaying && alive(self))
+        co_await quietly(self->m_engine->pause());
+}
+
+void PlayerScreenState::showError(const QString &code)
+{
+    setError(code);
+}
+
+// --- controls -----------------------------------------------------------
+
+void PlayerScreenState::bumpControls()
+{
+    if (m_disposed)
+        return;
+    m_hideTimer.stop();
+    if (!m_controlsShown) {
+        m_controlsShown = true;
+        Q_EMIT changed();
+        Q_EMIT focusRequested(u"seek"_s);
+    }
+    m_hideTimer.start(timings.hideControls);
+}
+
+void PlayerScreenState::hideControls()
+{
+    if (m_disposed)
+        return;
+    m_hideTimer.stop();
+    if (m_controlsShown) {
+        m_controlsShown = false;
+        Q_EMIT changed();
+    }
+    Q_EMIT focusRequested(u"player"_s);
+}
+
+// --- progress, leaving, closing -------------------------------------------
+
+void PlayerScreenState::sendProgress(const QString &state)
+{
+    if (!m_stream || !m_pb || duration() <= 0)
+        return;
+    launch(report(m_pb, m_pb->progress(m_itemId, state, m_stream->method, currentPosition(), duration(), std::nullopt)));
+}
+
+void PlayerScreenState::leave()
+{
+    if (m_leaving || m_disposed)
+        return;
+    Navigator *navigator = Navigator::instance();
+    if (!navigator || (m_page && (navigator->top() != m_page || navigator->dialogCount() > 0)))
+        return;
+    m_leaving = true;
+    if (AppWindow::instance().fullscreen() && !m_wasFullscreen)
+        launch(AppWindow::instance().setFullscreen(false));
+    if (m_page)
+        navigator->pop();
+    else
+        dispose();
+}
+
+void PlayerScreenState::retry()
+{
+    if (m_disposed)
+        return;
+    launch(start(currentPosition()));
+}
+
+void PlayerScreenState::seek(double target)
+{
+    launch(seekTo(target));
+}
+
+void PlayerScreenState::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    m_hideTimer.stop();
+    m_progressTimer.stop();
+    m_countdownTimer.stop();
+    m_nudgeTimer.stop();
+    if (!m_initialised)
+        return; // nothing was asked of the server or the engine
+    if (!m_stoppedSent)
+        sendProgress(u"stopped"_s);
+    if (m_stream)
+        endSession(m_pb, *m_stream);
+    m_engine->dispose();
+    if (!m_replacing) {
+        const bool restore = m_wasFullscreen;
+        QTimer::singleShot(0, &AppWindow::instance(), [restore] {
+            launch(AppWindow::instance().setFullscreen(restore));
+        });
+    }
+}
+
+QCoro::Task<void> PlayerScreenState::report(std::shared_ptr<PlaybackApi> pb, QCoro::Task<void> work)
+{
+    Q_UNUSED(pb); // held until the request ends
+    try {
+        co_await std::move(work);
+    } catch (const std::exception &) {
+        // A report that cannot be sent never interrupts playback.
+    }
+}
+
+void PlayerScreenState::endSession(std::shared_ptr<PlaybackApi> pb, const StreamStart &answer)
+{
+    if (pb && answer.sessionId)
+        launch(report(pb, pb->stop(*answer.sessionId)));
+}

@@ -1,0 +1,317 @@
+#pragma once
+
+#include "core/nav/page_state.h"
+#include "core/records/media_card.h"
+#include "playback/engine/engine_disposed.h"
+#include "playback/playback_records.h"
+#include "playback/timeline.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QSet>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Api;
+class MpvEngine;
+class PlaybackApi;
+class PlayerSettings;
+class PreparedInfo;
+class QQuickItem;
+class Session;
+
+// The intervals of the player page; tests shorten them.
+struct PlayerTimings
+{
+    std::chrono::milliseconds progress{10000};     // progress report while playing
+    std::chrono::milliseconds hideControls{4000};  // controls hide after the last bump
+    std::chrono::milliseconds nudgeSettle{700};    // a burst of nudges seeks once, this long after the last
+    std::chrono::milliseconds trackRetry{300};     // between two reads of an empty track list
+    int trackRounds = 15;                          // reads of the track list at most
+};
+
+// The state of the video player page: one played item with its playback
+// information, the chosen file and tracks, the negotiated stream, the
+// engine and the timers. The page (PlayerScreen.qml) only lays it out.
+//
+// Life of a page: initialise() wires the engine's events, then, after the
+// first frame, silences the audio players, switches to full screen when
+// the settings ask, follows base-URL changes and loads the item (load()).
+// load() picks the first file, its default tracks and the start position,
+// and start() negotiates a stream at a position (file time) and opens it in
+// the engine. Every later start (a seek on a stream the engine cannot seek,
+// a base-URL change, a retry) keeps the playing stream until the new one is
+// open. Only the newest start applies its answer: an answer that is not
+// applied (a newer start began, or the page closed) has its stream session
+// ended at once.
+//
+// Closing (dispose(), when the page leaves the navigator's stack) reports
+// "stopped", ends the stream session and releases the engine. The state
+// object is a child of its page item and finds its page through the
+// navigator; made without a page (tests), it counts as shown until
+// dispose().
+//
+// Positions: the engine plays the stream from its own time 0, which lies at
+// `offset` in the file; the current position (file time) is the pending
+// position while a start, drag or nudge is pending, else offset plus the
+// engine's position.
+class PlayerScreenState : public PageState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The page's inputs.
+    Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY inputsChanged)
+    Q_PROPERTY(bool fromStart READ fromStart WRITE setFromStart NOTIFY inputsChanged)
+    Q_PROPERTY(int autoPlays READ autoPlays WRITE setAutoPlays NOTIFY inputsChanged)
+    Q_PROPERTY(QString party READ party WRITE setParty NOTIFY inputsChanged)
+    Q_PROPERTY(QStringList queue READ queue WRITE setQueue NOTIFY inputsChanged)
+    Q_PROPERTY(bool homeVideo READ homeVideo WRITE setHomeVideo NOTIFY inputsChanged)
+    // The window's full-screen state to restore at the end; undefined: the
+    // state when the page opened.
+    Q_PROPERTY(QVariant restoreFullscreen READ restoreFullscreenValue WRITE setRestoreFullscreenValue NOTIFY inputsChanged)
+    // What the page shows.
+    Q_PROPERTY(MpvEngine *engine READ engine CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
+    Q_PROPERTY(bool starting READ starting NOTIFY changed)
+    Q_PROPERTY(bool hasStream READ hasStream NOTIFY changed)
+    // The busy dots: waiting for data or a start, and no error.
+    Q_PROPERTY(bool busyShown READ busyShown NOTIFY changed)
+    // The error pane's text; empty while there is no error.
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QStringList cues READ cues NOTIFY changed)
+    Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
+    Q_PROPERTY(double speed READ speed NOTIFY changed)
+    Q_PROPERTY(double volume READ volume NOTIFY changed)
+    Q_PROPERTY(bool muted READ muted NOTIFY changed)
+    // The current position clamped to 0 .. duration (seconds, file time).
+    Q_PROPERTY(double shownPosition READ shownPosition NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY changed)
+
+public:
+    explicit PlayerScreenState(QObject *parent = nullptr);
+    ~PlayerScreenState() override;
+
+    static PlayerTimings timings;
+    // Playback information requested ahead of time, by item id; shared by
+    // every player page of the process. A page takes its item's entry out.
+    static QHash<QString, std::shared_ptr<PreparedInfo>> &prepared();
+
+    // Inputs.
+    QString itemId() const { return m_itemId; }
+    void setItemId(const QString &id);
+    bool fromStart() const { return m_fromStart; }
+    void setFromStart(bool fromStart);
+    int autoPlays() const { return m_autoPlays; }
+    void setAutoPlays(int count);
+    QString party() const { return m_party; }
+    void setParty(const QString &code);
+    QStringList queue() const { return m_queue; }
+    void setQueue(const QStringList &queue);
+    bool homeVideo() const { return m_homeVideo; }
+    void setHomeVideo(bool homeVideo);
+    std::optional<bool> restoreFullscreen() const { return m_restoreFullscreen; }
+    void setRestoreFullscreen(std::optional<bool> state);
+
+    // Shown values.
+    MpvEngine *engine() const { return m_engine.get(); }
+    QString title() const;
+    bool playing() const { return m_playing; }
+    bool buffering() const { return m_buffering; }
+    bool starting() const { return m_starting; }
+    bool hasStream() const { return m_stream.has_value(); }
+    bool busyShown() const;
+    QString errorMessage() const;
+    QStringList cues() const { return m_cues; }
+    bool controlsShown() const { return m_controlsShown; }
+    double speed() const { return m_speed; }
+    double volume() const { return m_volume; }
+    bool muted() const { return m_muted; }
+
+    // Derived positions (seconds, file time).
+    double currentPosition() const;
+    double shownPosition() const;
+    // The stream's duration when it gives one, else the file's, else 0.
+    double duration() const;
+    // The duration minus 1, not below 0.
+    double seekCeiling() const;
+
+    const std::optional<PlaybackInfo> &info() const { return m_info; }
+    const std::optional<PlayableFile> &file() const { return m_file; }
+    const std::optional<StreamStart> &stream() const { return m_stream; }
+    std::optional<int> audioIndex() const { return m_audioIndex; }
+    std::optional<QString> subtitleKey() const { return m_subtitleKey; }
+    double offset() const { return m_offset; }
+    std::optional<double> pendingPosition() const { return m_pendingPosition; }
+    const std::optional<Timeline> &timeline() const { return m_timeline; }
+    bool softwareDecoding() const { return m_softwareDecoding; }
+    bool wasFullscreen() const { return m_wasFullscreen; }
+    // Whether the page is still shown (not yet closed).
+    bool shown() const { return !m_disposed; }
+
+    // Wires the engine and starts the page's work; called once when the
+    // page is inserted.
+    Q_INVOKABLE void initialise();
+
+    // Loads the playback information and starts the first stream.
+    QCoro::Task<void> load();
+    // Negotiates a stream that begins at `position` (file time) and opens it.
+    QCoro::Task<void> start(double position);
+    // Selects the engine's track whose stream index in the file is `index`
+    // (libmpv numbers tracks its own way): true when it was selected.
+    QCoro::Task<bool> pickTrack(QString type, QString property, int index);
+    QCoro::Task<bool> pickAudioTrack(int index);
+    // Loads the timeline of a file; an answer for a file that is no longer
+    // the newest asked for is dropped.
+    QCoro::Task<void> loadTimeline(QString fileId);
+    // Applies the audio settings to the playing stream.
+    QCoro::Task<void> applySettings();
+
+    // Shows the controls and restarts their hide timer.
+    Q_INVOKABLE void bumpControls();
+    Q_INVOKABLE void hideControls();
+
+    // Transport.
+    // Seeks to `target` (file time), clamped to 0 .. seek ceiling: in the
+    // engine for a stream that it can seek, else by a new stream start.
+    QCoro::Task<void> seekTo(double target, bool silent = false);
+    // Moves the pending position by `step`; one seek follows a burst.
+    Q_INVOKABLE void nudge(double step);
+    Q_INVOKABLE void setPlaying(bool playing);
+    Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void setSpeed(double speed);
+    Q_INVOKABLE void setVolume(double volume);
+    Q_INVOKABLE void toggleMute();
+
+    // One progress report ("playing", "paused" or "stopped"), not awaited.
+    void sendProgress(const QString &state);
+    // Leaves the player (back keys, the error pane's Back).
+    Q_INVOKABLE void leave();
+    // The error pane's "Try again": a start at the current position.
+    Q_INVOKABLE void retry();
+    // For QML: seekTo without waiting.
+    Q_INVOKABLE void seek(double target);
+    // The page's keys (Space, Left, Right, M, Escape): true when the key
+    // was the page's.
+    Q_INVOKABLE bool keyPressed(int key, bool repeat);
+    // Closes the page's work: reports, ends the stream session, releases
+    // the engine. Runs once, when the page leaves the stack (or at the
+    // latest when the state object goes).
+    void dispose();
+
+Q_SIGNALS:
+    void inputsChanged();
+    // A repaint: any shown value other than the position changed.
+    void changed();
+    void positionChanged();
+    // The page should give the focus to one of its nodes: "seek" (the seek
+    // bar) or "player" (the page itself).
+    void focusRequested(const QString &node);
+
+private:
+    using Self = QPointer<PlayerScreenState>;
+
+    QVariant restoreFullscreenValue() const;
+    void setRestoreFullscreenValue(const QVariant &value);
+
+    void afterFirstFrame();
+    void subscribeEngine();
+    void watchPage();
+    void onBaseUrlChanged();
+    void onEngineError(const QString &text);
+    void showError(const QString &code);
+
+    static bool alive(const Self &self) { return self && !self->m_disposed; }
+    static QCoro::Task<void> runLoad(Self self);
+    static QCoro::Task<void> runStart(Self self, Guard guard, double position);
+    static QCoro::Task<void> openStream(Self self, Guard guard, StreamStart answer, double position);
+    static QCoro::Task<bool> runPickTrack(Self self, QString type, QString property, int index);
+    static QCoro::Task<void> runLoadTimeline(Self self, QString fileId);
+    static QCoro::Task<void> runSeek(Self self, double target, bool silent);
+    static QCoro::Task<void> restartAfterUrlChange(Self self);
+    // Engine work that nobody awaits: the engine's release ends it quietly.
+    template<typename T>
+    static QCoro::Task<void> quietly(QCoro::Task<T> work)
+    {
+        try {
+            co_await std::move(work);
+        } catch (const EngineDisposed &) {
+        }
+    }
+    // A report or a session's end that nobody awaits: it keeps its client
+    // alive, and its failure never reaches playback.
+    static QCoro::Task<void> report(std::shared_ptr<PlaybackApi> pb, QCoro::Task<void> work);
+    // Ends a stream session that no page plays.
+    static void endSession(std::shared_ptr<PlaybackApi> pb, const StreamStart &answer);
+
+    // Page inputs.
+    QString m_itemId;
+    bool m_fromStart = false;
+    int m_autoPlays = 0;
+    QString m_party;
+    QStringList m_queue;
+    bool m_homeVideo = false;
+    std::optional<bool> m_restoreFullscreen;
+
+    // Fields, in the order the page's design gives them.
+    QPointer<Session> m_session;
+    std::shared_ptr<Api> m_api;
+    std::shared_ptr<PlaybackApi> m_pb;
+    bool m_linked = false;
+    QPointer<PlayerSettings> m_settings;
+    std::unique_ptr<MpvEngine> m_engine;
+    QList<QMetaObject::Connection> m_subscriptions;
+    std::optional<PlaybackInfo> m_info;
+    std::optional<PlayableFile> m_file;
+    std::optional<StreamStart> m_stream;
+    std::optional<int> m_audioIndex;
+    std::optional<QString> m_subtitleKey;
+    // _error is PageState::error(): empty while there is none.
+    double m_offset = 0;
+    double m_position = 0;
+    bool m_playing = false;
+    bool m_buffering = true;
+    bool m_starting = true;
+    QStringList m_cues;
+    bool m_controlsShown = true;
+    bool m_statsShown = false;
+    double m_speed = 1;
+    double m_volume = 100;
+    bool m_muted = false;
+    QSet<QString> m_noVideo;
+    bool m_burnSubtitles = false;
+    bool m_softwareDecoding = false;
+    QTimer m_hideTimer;
+    QTimer m_progressTimer;
+    bool m_autoQuality = true;
+    std::optional<int> m_maxHeight;
+    std::optional<double> m_pendingPosition;
+    std::optional<Timeline> m_timeline;
+    std::optional<QString> m_timelineFileId;
+    QTimer m_nudgeTimer;
+    bool m_introSkipped = false;
+    bool m_nextAsked = false;
+    std::optional<MediaCard> m_next;
+    bool m_upNextDismissed = false;
+    std::optional<int> m_countdown;
+    QTimer m_countdownTimer;
+    bool m_stoppedSent = false;
+    bool m_wasFullscreen = false;
+    bool m_replacing = false;
+    bool m_leaving = false;
+
+    // The page item on the navigator's stack, when there is one.
+    QPointer<QQuickItem> m_page;
+    bool m_initialised = false;
+    bool m_disposed = false;
+    // Whether the engine opened a stream yet (its first open makes the
+    // video output, which sets its own decoder choice).
+    bool m_engineOpened = false;
+};

@@ -1,0 +1,108 @@
+// The player's transport: seeking, nudging, play and pause, speed, volume
+// and mute.
+#include "playback/player_screen_state.h"
+
+#include "core/nav/launch.h"
+#include "playback/mpv_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A next item offered at the credits is withdrawn by a seek to more than
+// this long before the end.
+constexpr double keepsUpNext = 30;
+
+} // namespace
+
+QCoro::Task<void> PlayerScreenState::seekTo(double target, bool silent)
+{
+    return runSeek(Self(this), target, silent);
+}
+
+QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool silent)
+{
+    Q_UNUSED(silent); // the watch party's share of a seek
+    if (!alive(self))
+        co_return;
+    target = std::clamp(target, 0.0, self->seekCeiling());
+    if (!self->m_stream)
+        co_return;
+    if (self->m_next && target < self->duration() - keepsUpNext) {
+        self->m_countdownTimer.stop();
+        self->m_countdown.reset();
+        self->m_next.reset();
+        self->m_nextAsked = false;
+        Q_EMIT self->changed();
+    }
+    if (self->m_stream->direct() || !self->m_stream->sessionId) {
+        self->m_pendingPosition.reset();
+        Q_EMIT self->changed();
+        Q_EMIT self->positionChanged();
+        // Seeking a stream without a session that begins at an offset: the
+        // engine's time is the file's minus the offset.
+        const double engineTarget = std::max(0.0, target - self->m_offset);
+        co_await quietly(self->m_engine->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
+        co_return;
+    }
+    // A stream the server cuts for us is negotiated anew at the target.
+    co_await self->start(target);
+}
+
+void PlayerScreenState::nudge(double step)
+{
+    if (m_disposed)
+        return;
+    if (!m_stream) {
+        launch(seekTo(currentPosition() + step));
+        return;
+    }
+    m_pendingPosition = std::clamp(currentPosition() + step, 0.0, seekCeiling());
+    Q_EMIT changed();
+    Q_EMIT positionChanged();
+    m_nudgeTimer.start(timings.nudgeSettle);
+}
+
+void PlayerScreenState::setPlaying(bool playing)
+{
+    if (m_disposed)
+        return;
+    launch(quietly(playing ? m_engine->play() : m_engine->pause()));
+    bumpControls();
+}
+
+void PlayerScreenState::togglePlay()
+{
+    setPlaying(!m_playing);
+}
+
+void PlayerScreenState::setSpeed(double speed)
+{
+    if (m_disposed)
+        return;
+    m_speed = speed;
+    Q_EMIT changed();
+    launch(quietly(m_engine->setProperties({{u"speed"_s, QString::number(speed, 'g', 10)}})));
+}
+
+void PlayerScreenState::setVolume(double volume)
+{
+    if (m_disposed)
+        return;
+    m_volume = std::clamp(volume, 0.0, 100.0);
+    m_muted = false;
+    Q_EMIT changed();
+    launch(quietly(m_engine->setVolume(m_volume)));
+}
+
+void PlayerScreenState::toggleMute()
+{
+    if (m_disposed)
+        return;
+    m_muted = !m_muted;
+    Q_EMIT changed();
+    launch(quietly(m_engine->setVolume(m_muted ? 0 : m_volume)));
+}
