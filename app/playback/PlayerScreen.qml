@@ -1,12 +1,15 @@
 import QtQuick
+import QtQuick.Controls
 import Orvelo
 import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The video player's page: one item over the whole window, in the video
-// theme. The picture, the busy dots while a stream starts or waits for
-// data, and the error pane with Back and Try again; the keys go to the
-// page's state.
+// theme. From the bottom up: the picture with the subtitle text, the busy
+// dots while a stream starts or waits for data, the error pane with Back
+// and Try again, the controls overlay (title row, times row, control row)
+// that fades out while playing, the skip button and the up-next card. The
+// keys go to the page's state; every pointer movement shows the controls.
 Kit.VideoTheme {
     id: page
 
@@ -70,6 +73,41 @@ Kit.VideoTheme {
             engine: playerState.engine
         }
 
+        PlayerSubtitles {
+            objectName: "playerSubtitles"
+            anchors.fill: parent
+            text: playerState.subtitleText
+            settings: playerState.settings
+            atTopOf: function() { return playerState.subtitlesAtTop() }
+            raised: playerState.controlsShown
+        }
+
+        // Taps on the picture (and on empty parts of the controls): one
+        // shows or hides the controls, a double one switches full screen
+        // with a mouse, else jumps 10 s by the side it lands on.
+        Item {
+            id: tapLayer
+            anchors.fill: parent
+
+            Timer {
+                id: singleTap
+                interval: Qt.styleHints.mouseDoubleClickInterval
+                onTriggered: playerState.tapVideo()
+            }
+            TapHandler {
+                objectName: "playerTaps"
+                onTapped: (eventPoint, button) => {
+                    if (tapCount === 1)
+                        singleTap.restart()
+                }
+                onDoubleTapped: (eventPoint, button) => {
+                    singleTap.stop()
+                    playerState.doubleTapVideo(eventPoint.device.type === PointerDevice.Mouse,
+                                               eventPoint.position.x >= tapLayer.width / 2)
+                }
+            }
+        }
+
         Kit.Bulbs {
             objectName: "playerBusy"
             anchors.centerIn: parent
@@ -121,6 +159,54 @@ Kit.VideoTheme {
                     KeyNavigation.left: back
                 }
             }
+        }
+
+        PlayerControls {
+            id: controls
+            objectName: "playerControls"
+            anchors.fill: parent
+            screenState: playerState
+            opacity: playerState.controlsShown && playerState.errorMessage === "" ? 1 : 0
+            // Transparent controls take neither the pointer nor the focus.
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.Linear } }
+        }
+
+        Kit.FilledButton {
+            id: skipButton
+            objectName: "playerSkip"
+            anchors.right: parent.right
+            anchors.rightMargin: 48
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: playerState.overlayBottom
+            visible: playerState.skipLabel !== "" && playerState.errorMessage === ""
+            text: playerState.skipLabel
+            onClicked: playerState.skipSegment()
+            // With the controls hidden the button takes a free focus.
+            onVisibleChanged: if (visible && !playerState.controlsShown && keys.activeFocus) forceActiveFocus()
+        }
+
+        PlayerUpNext {
+            id: upNext
+            objectName: "playerUpNext"
+            anchors.right: parent.right
+            anchors.rightMargin: 48
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: playerState.overlayBottom
+            visible: playerState.upNextShown && playerState.errorMessage === ""
+            image: playerState.upNextImage
+            label: playerState.upNextLabel
+            title: playerState.upNextTitle
+            onCancel: playerState.dismissUpNext()
+            onVisibleChanged: if (visible && keys.activeFocus) takeFocus()
+        }
+
+        // Every pointer movement over the page shows the controls.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            hoverEnabled: true
+            onPositionChanged: playerState.bumpControls()
         }
     }
 }

@@ -37,6 +37,10 @@ PlayerScreenState::PlayerScreenState(QObject *parent) : PageState(parent), m_eng
     m_nudgeTimer.setSingleShot(true);
     m_countdownTimer.setInterval(std::chrono::seconds(1));
     connect(this, &PageState::errorChanged, this, &PlayerScreenState::changed);
+    connect(this, &PlayerScreenState::changed, this, &PlayerScreenState::overlayChanged);
+    connect(this, &PlayerScreenState::positionChanged, this, &PlayerScreenState::overlayChanged);
+    connect(this, &PlayerScreenState::inputsChanged, this, &PlayerScreenState::overlayChanged);
+    connect(&AppWindow::instance(), &AppWindow::fullscreenChanged, this, &PlayerScreenState::overlayChanged);
 }
 
 PlayerScreenState::~PlayerScreenState()
@@ -354,6 +358,12 @@ void PlayerScreenState::retry()
 {
     if (m_disposed)
         return;
+    // Without playback information there is nothing to start yet: load it
+    // again (a start would lose the resume point and the file's tracks).
+    if (!m_info) {
+        launch(load());
+        return;
+    }
     launch(start(currentPosition()));
 }
 
