@@ -17,6 +17,7 @@
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "signed_in_session.h"
+#include "window_driver.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -76,19 +77,6 @@ QJsonObject storedHome()
     return {{"hero", hero}, {"sections", sections}};
 }
 
-QQuickItem *findNamed(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = findNamed(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // Whether the scene holds the home page with its data, hero and first tile
 // (or, `waiting`, the page with its spinner).
 bool homeShown(QQuickWindow *window, bool waiting)
@@ -107,25 +95,6 @@ bool homeShown(QQuickWindow *window, bool waiting)
     QQuickItem *row = findNamed(page, QStringLiteral("homeRow0"));
     return hero && hero->isVisible() && hero->height() > 0 && row && findNamed(row, QStringLiteral("tile0"));
 }
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-const char *windowQml = R"QML(
-import QtQuick
-import Orvelo
-
-Window {
-    width: 1440
-    height: 900
-    visible: true
-    OrveloApp { anchors.fill: parent }
-}
-)QML";
 
 } // namespace
 
@@ -166,7 +135,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     registerOrveloQml(&engine);
     Navigator::instance()->setEngine(&engine);
-    engine.loadData(QByteArray(windowQml), QUrl(QStringLiteral("qrc:/bench/HomeBench.qml")));
+    engine.loadData(QByteArray(appWindowQml), QUrl(QStringLiteral("qrc:/bench/HomeBench.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -14,6 +14,7 @@
 // Defaults: 500 tiles, a key every 33 ms, tile width 160. --screenshot
 // saves the window after the focus rested on tile I (default 12) and
 // exits without timing; --fanart puts the row on a fan-art page frame.
+#include "window_driver.h"
 #include "picture_server.h"
 #include "stall_meter.h"
 #include "core/net/api.h"
@@ -108,78 +109,6 @@ private:
     QList<QByteArray> m_stills;
 };
 
-
-// Times of the frames that were swapped to the screen (render thread).
-class FrameClock
-{
-public:
-    explicit FrameClock(QQuickWindow *window)
-    {
-        m_clock.start();
-        QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [this] {
-            m_frameStart = m_clock.nsecsElapsed();
-        }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            std::lock_guard lock(m_mutex);
-            const qint64 now = m_clock.nsecsElapsed();
-            if (m_recording) {
-                m_times.push_back(now);
-                m_costs.push_back(now - m_frameStart);
-            }
-        }, Qt::DirectConnection);
-    }
-    // Sync, render and swap of each frame (render thread), in ms, of the
-    // frames swapped up to `until`.
-    std::vector<double> costs(qint64 until)
-    {
-        std::lock_guard lock(m_mutex);
-        std::vector<double> ms;
-        for (size_t i = 0; i < m_costs.size() && i < m_times.size(); ++i) {
-            if (m_times[i] <= until)
-                ms.push_back(m_costs[i] / 1e6);
-        }
-        return ms;
-    }
-    qint64 now() const { return m_clock.nsecsElapsed(); }
-    void start()
-    {
-        std::lock_guard lock(m_mutex);
-        m_times.clear();
-        m_costs.clear();
-        m_recording = true;
-    }
-    std::vector<qint64> stop()
-    {
-        std::lock_guard lock(m_mutex);
-        m_recording = false;
-        return m_times;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    std::mutex m_mutex;
-    bool m_recording = false;
-    std::vector<qint64> m_times;
-    std::vector<qint64> m_costs;
-    std::atomic<qint64> m_frameStart{0};
-};
-
-struct Figures
-{
-    std::vector<double> ms;
-    double at(double q)
-    {
-        if (ms.empty())
-            return 0;
-        std::sort(ms.begin(), ms.end());
-        return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))];
-    }
-    double max() { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    int above(double limit) const
-    {
-        return int(std::count_if(ms.begin(), ms.end(), [limit](double v) { return v > limit; }));
-    }
-};
 
 QList<MediaCard> makeCards(int n, bool wide)
 {
@@ -299,26 +228,10 @@ Window {
 }
 )QML";
 
-void pressKey(QQuickWindow *window, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
-}
-
 QString focusedName(QQuickWindow *window)
 {
     QQuickItem *item = window->activeFocusItem();
     return item ? item->objectName() : QString();
-}
-
-// Runs the event loop for `ms`.
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 struct PassResult

@@ -4,8 +4,11 @@ import Orvelo.Kit
 
 // The busy indicator: a row of `count` dots, 8 across with 3 on either
 // side, lit one after another: a phase runs from 0 to 1 in 1400 ms and
-// repeats, and a dot is lit near phase x count. Lit dots are `bulb`, the
-// others `bulb` at 25 %. The row takes only the width it needs.
+// repeats (in steps, between the moments a dot turns), and a dot is lit
+// near phase x count. Lit dots are `bulb`, the
+// others `bulb` at 25 %. The row takes only the width it needs. The dots
+// rest while nobody can see them: the row hidden, or its window hidden or
+// minimised.
 //
 //   Kit.Bulbs { count: 9 }
 Row {
@@ -14,15 +17,26 @@ Row {
     property int count: 9
     // The animation's phase, 0 to 1.
     property real phase: 0
+    // Whether the dots move now.
+    readonly property bool running: phaseTimer.running
 
     spacing: 0
 
-    NumberAnimation on phase {
-        from: 0
-        to: 1
-        duration: BulbPhase.period
-        loops: Animation.Infinite
-        running: root.visible && root.Window.window !== null
+    // The phase moves in steps of half a dot's share, off the points where a
+    // dot turns: the window is drawn again only when a dot changes (an
+    // animation would have it drawn at every frame to change nothing).
+    Timer {
+        id: phaseTimer
+        readonly property int steps: 2 * Math.max(1, root.count)
+        property int step: 0
+        interval: BulbPhase.period / phaseTimer.steps
+        repeat: true
+        running: root.visible && root.Window.window !== null && root.Window.visibility !== Window.Hidden
+                 && root.Window.visibility !== Window.Minimized
+        onTriggered: {
+            phaseTimer.step = (phaseTimer.step + 1) % phaseTimer.steps
+            root.phase = (phaseTimer.step + 0.5) / phaseTimer.steps
+        }
     }
 
     Repeater {

@@ -3,11 +3,13 @@ import QtQuick.Controls
 import Orvelo.Core
 
 // A secondary action: a stadium outlined in the strong line colour, in the
-// accent colour with the hover fill while focused.
+// accent colour with the hover fill while focused. While `busy` a small
+// spinner stands in place of its icon.
 Button {
     id: control
     property string iconName: ""
     property color iconColor: Ov.text
+    property bool busy: false
 
     implicitHeight: 52
     implicitWidth: Math.max(64, contentItem.implicitWidth + 48)
@@ -29,8 +31,15 @@ Button {
         spacing: 8
         Icon {
             name: control.iconName
-            visible: control.iconName !== ""
+            visible: control.iconName !== "" && !control.busy
             size: 20
+            color: control.iconColor
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Spinner {
+            visible: control.busy
+            size: 16
+            stroke: 2
             color: control.iconColor
             anchors.verticalCenter: parent.verticalCenter
         }

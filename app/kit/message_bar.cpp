@@ -38,13 +38,18 @@ bool MessageBar::showFailure(std::exception_ptr failure)
 
 bool MessageBar::show(const QString &text, const QString &icon)
 {
+    return show(text, icon, m_duration);
+}
+
+bool MessageBar::show(const QString &text, const QString &icon, std::chrono::milliseconds duration)
+{
     if (!hosted())
         return false;
     m_text = text;
     m_icon = icon;
     m_shown = true;
     ++m_serial;
-    m_timer.start(m_duration);
+    m_timer.start(duration);
     Q_EMIT changed();
     return true;
 }

@@ -45,6 +45,9 @@ public:
     // Shows a message for `duration`. False (and nothing shown) without a
     // host.
     Q_INVOKABLE bool show(const QString &text, const QString &icon = QString());
+    // Shows a message for a time of its own (a short note) instead of
+    // `duration()`.
+    bool show(const QString &text, const QString &icon, std::chrono::milliseconds duration);
     // Shows the message of a failure (errorText of its failureCode).
     bool showFailure(std::exception_ptr failure);
     Q_INVOKABLE void dismiss();

@@ -13,12 +13,30 @@ void QrCode::setText(const QString &text)
     if (m_text == text)
         return;
     m_text = text;
+    encode();
+}
+
+void QrCode::setLevel(Level level)
+{
+    if (m_level == level)
+        return;
+    m_level = level;
+    encode();
+}
+
+void QrCode::encode()
+{
+    static constexpr qrcodegen::QrCode::Ecc eccOf[] = {
+        qrcodegen::QrCode::Ecc::LOW, qrcodegen::QrCode::Ecc::MEDIUM,
+        qrcodegen::QrCode::Ecc::QUARTILE, qrcodegen::QrCode::Ecc::HIGH};
     m_size = 0;
     m_modules.clear();
-    if (!text.isEmpty()) {
+    if (!m_text.isEmpty()) {
         try {
-            const auto code = qrcodegen::QrCode::encodeText(text.toUtf8().constData(),
-                                                            qrcodegen::QrCode::Ecc::MEDIUM);
+            // encodeText may raise the level when that costs no size; the
+            // asked level is the least.
+            const auto code = qrcodegen::QrCode::encodeText(m_text.toUtf8().constData(),
+                                                            eccOf[int(m_level)]);
             m_size = code.getSize();
             m_modules.resize(size_t(m_size) * size_t(m_size));
             for (int y = 0; y < m_size; ++y)

@@ -51,3 +51,11 @@ QCoro::Task<QVariant> openItem(const QObject *context, MediaCard card)
     co_return co_await Navigator::instance()->push(itemPage(QStringLiteral("item"), card.id, card.title, hero),
                                                    context);
 }
+
+QCoro::Task<QVariant> openLibrary(const QObject *context, Library library)
+{
+    QVariantMap properties;
+    properties.insert(QStringLiteral("library"), QVariant::fromValue(library));
+    co_return co_await Navigator::instance()->push(Navigator::Page::named(QStringLiteral("library"), properties),
+                                                   context);
+}

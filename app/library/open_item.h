@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nav/navigator.h"
+#include "core/records/library.h"
 #include "core/records/media_card.h"
 
 #include <QCoroTask>
@@ -30,3 +31,7 @@ Navigator::Page itemPage(const QString &name, const QString &id, const QString &
 QCoro::Task<QVariant> openPhotoAlbum(const QObject *context, QString id, QString title);
 // The collection page of a collection, in the nearest scope of `context`.
 QCoro::Task<QVariant> openCollection(const QObject *context, QString id, QString title);
+// The page of a video library (its titles, filters and views) as a page
+// of its own, in the nearest scope of `context`. It asks for no library
+// PIN: for a library that the user reaches without one.
+QCoro::Task<QVariant> openLibrary(const QObject *context, Library library);

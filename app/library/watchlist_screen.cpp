@@ -296,7 +296,8 @@ QCoro::Task<void> WatchlistScreenState::shareSheet(WatchlistSummary list)
 QCoro::Task<void> WatchlistScreenState::openCard(MediaCard card, QObject *from)
 {
     const QPointer<WatchlistScreenState> self(this);
-    co_await openItem(from ? from : this, card);
+    QObject *opener = from ? from : this;
+    co_await openItem(opener, card);
     if (self)
         co_await load();
 }

@@ -23,7 +23,10 @@ Item {
         "request": requestDialog,
         "chooseLists": addToListDialog,
         "shareList": shareListDialog,
-        "notice": noticeDialog
+        "notice": noticeDialog,
+        "joinParty": joinPartyDialog,
+        "partyShare": partyShareDialog,
+        "programme": programmeDialog
     })
 
     function remove(dialog) {
@@ -70,6 +73,9 @@ Item {
     Component { id: addToListDialog; AddToListDialog {} }
     Component { id: shareListDialog; ShareListDialog {} }
     Component { id: noticeDialog; Kit.NoticeDialog {} }
+    Component { id: joinPartyDialog; JoinDialog {} }
+    Component { id: partyShareDialog; PartyShareDialog {} }
+    Component { id: programmeDialog; ProgrammeDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -28,6 +28,7 @@ void registerAppPages()
         {"search", "SearchScreen.qml"},
         {"watchlist", "WatchlistScreen.qml"},
         {"live", "LiveScreen.qml"},
+        {"livePlayer", "LivePlayerScreen.qml"},
         {"libraryGate", "LibraryLockGate.qml"},
         {"library", "LibraryScreen.qml"},
         {"musicLibrary", "MusicLibraryScreen.qml"},

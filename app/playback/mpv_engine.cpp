@@ -58,6 +58,11 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
         {"dscale", "bilinear"},
         {"cscale", "bilinear"},
     };
+    // Without a graphics device no hardware decoder's interop can load: the
+    // render context tries none (each failure would be written to standard
+    // error by the library it looked for).
+    if (!hasHardwareDecoderDevice())
+        options.append({QByteArrayLiteral("gpu-hwdec-interop"), QByteArrayLiteral("no")});
     if (!m_settings.audioOutput.isEmpty())
         options.append({"ao", m_settings.audioOutput.toUtf8()});
     options.append(m_settings.extraOptions);
@@ -133,7 +138,7 @@ void MpvEngine::detachView()
         --m_views;
 }
 
-QCoro::Task<void> MpvEngine::open(QString url, Headers headers, OpenOptions options)
+QCoro::Task<bool> MpvEngine::open(QString url, Headers headers, OpenOptions options)
 {
     return m_opener->open(std::move(url), std::move(headers), std::move(options));
 }
@@ -362,13 +367,13 @@ void MpvEngine::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto *message = static_cast<const mpv_event_log_message *>(event.data);
-        const auto text = m_errors.filter(QString::fromUtf8(message->prefix),
-                                          QString::fromUtf8(message->level),
+        const QString module = QString::fromUtf8(message->prefix);
+        const auto text = m_errors.filter(module, QString::fromUtf8(message->level),
                                           QString::fromUtf8(message->text));
         if (text && m_heldErrors)
-            m_heldErrors->append(*text);
+            m_heldErrors->append({*text, module});
         else if (text)
-            Q_EMIT error(*text);
+            Q_EMIT error(*text, module);
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
@@ -446,13 +451,13 @@ void MpvEngine::holdErrors()
 
 void MpvEngine::releaseErrors()
 {
-    const QStringList held = m_heldErrors.value_or(QStringList());
+    const auto held = m_heldErrors.value_or(QList<QPair<QString, QString>>());
     m_heldErrors.reset();
     QPointer<MpvEngine> self(this);
-    for (const QString &text : held) {
+    for (const auto &[text, module] : held) {
         if (!self)
             return;
-        Q_EMIT error(text);
+        Q_EMIT error(text, module);
     }
 }
 

@@ -38,7 +38,9 @@ class TurnQueue;
 //
 // What libmpv reports is published through the properties below (each
 // signal fires only on a real change) and through error(), which fires for
-// every playback error:
+// every playback error with the libmpv module that logged it ("vd", "ad",
+// "cplayer", "stream", "file", "ffmpeg"; empty for the engine's own
+// complaints):
 // - position: "time-pos";
 // - playing: play() and pause() publish at once; between a play() and the
 //   next pause() libmpv's own pausing (at the end of the file) is followed;
@@ -89,8 +91,9 @@ public:
     // headers never leave that origin; a
     // header with a line break or an invalid name is refused (error(), and
     // nothing is opened). Completes when the file has loaded (or failed to)
-    // and its subtitle was added.
-    QCoro::Task<void> open(QString url, Headers headers, OpenOptions options = {});
+    // and its subtitle was added: true when it loaded (false when it failed,
+    // or when a later open replaced it first).
+    QCoro::Task<bool> open(QString url, Headers headers, OpenOptions options = {});
     // Unpauses; after the end of the file, first seeks to the beginning.
     QCoro::Task<void> play();
     QCoro::Task<void> pause();
@@ -142,7 +145,7 @@ Q_SIGNALS:
     void bufferingChanged();
     void completedChanged();
     void subtitleChanged();
-    void error(const QString &text);
+    void error(const QString &text, const QString &module = QString());
     void videoOutputChanged();
     // The player to draw changed (asked for, or released).
     void renderHandleChanged();
@@ -179,7 +182,7 @@ private:
     std::unique_ptr<MpvRequests> m_requests;
     std::unique_ptr<MpvOpener> m_opener;
     PlaybackErrorFilter m_errors;
-    std::optional<QStringList> m_heldErrors; // while errors are held
+    std::optional<QList<QPair<QString, QString>>> m_heldErrors; // text and module, while held
 
     std::optional<VideoOutput> m_output;
     bool m_outputRequested = false;

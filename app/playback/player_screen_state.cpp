@@ -191,6 +191,8 @@ void PlayerScreenState::initialise()
             sendProgress(u"playing"_s);
     });
     m_progressTimer.start(timings.progress);
+    // 4: the adaptive quality every 3 seconds, and the checks of each stream.
+    setUpChecks();
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
         if (m_disposed || !m_playing || m_pendingPosition)
             return;
@@ -241,6 +243,7 @@ void PlayerScreenState::subscribeEngine()
     m_subscriptions << connect(engine, &MpvEngine::bufferingChanged, this, [this, engine] {
         m_buffering = engine->buffering();
         Q_EMIT changed();
+        qualityBuffering(m_buffering);
     });
     m_subscriptions << connect(engine, &MpvEngine::subtitleChanged, this, [this, engine] {
         QStringList lines;
@@ -252,14 +255,6 @@ void PlayerScreenState::subscribeEngine()
         Q_EMIT changed();
     });
     m_subscriptions << connect(engine, &MpvEngine::error, this, &PlayerScreenState::onEngineError);
-}
-
-void PlayerScreenState::onEngineError(const QString &text)
-{
-    // An error while the first second of a stream is being opened: the
-    // stream cannot be played.
-    if (m_starting && m_position < 1 && !text.isEmpty())
-        showError(text);
 }
 
 void PlayerScreenState::afterFirstFrame()
@@ -335,7 +330,7 @@ void PlayerScreenState::sendProgress(const QString &state)
 {
     if (!m_stream || !m_pb || duration() <= 0)
         return;
-    launch(report(m_pb, m_pb->progress(m_itemId, state, m_stream->method, currentPosition(), duration(), std::nullopt)));
+    launch(report(m_pb, m_pb->progress(m_itemId, state, m_stream->method, currentPosition(), duration(), qualityLabel())));
 }
 
 void PlayerScreenState::leave()

@@ -3,7 +3,10 @@
 #include "core/nav/page_state.h"
 #include "core/records/media_card.h"
 #include "core/session/player_settings.h"
+#include "playback/auto_quality.h"
 #include "playback/engine/engine_disposed.h"
+#include "playback/engine_error_kind.h"
+#include "playback/video_fallback.h"
 #include "playback/playback_records.h"
 #include "playback/timeline.h"
 
@@ -36,6 +39,11 @@ struct PlayerTimings
     std::chrono::milliseconds nudgeSettle{700};    // a burst of nudges seeks once, this long after the last
     std::chrono::milliseconds trackRetry{300};     // between two reads of an empty track list
     int trackRounds = 15;                          // reads of the track list at most
+    // The watch over each stream (player_state_checks.cpp).
+    std::chrono::milliseconds qualityTick{3000};    // adaptive quality decision
+    std::chrono::milliseconds pictureCheck{6000};   // after a stream opened: is there a picture
+    std::chrono::milliseconds framesCheck{20000};   // after a stream opened: dropped frames
+    std::chrono::milliseconds qualityMessage{3000}; // how long a quality step's message stands
 };
 
 // The state of the video player page: one played item with its playback
@@ -313,7 +321,6 @@ private:
     void subscribeEngine();
     void watchPage();
     void onBaseUrlChanged();
-    void onEngineError(const QString &text);
     void showError(const QString &code);
 
     static bool alive(const Self &self) { return self && !self->m_disposed; }
@@ -402,4 +409,52 @@ private:
     // Whether the engine opened a stream yet (its first open makes the
     // video output, which sets its own decoder choice).
     bool m_engineOpened = false;
+
+    // --- The watch over each stream (player_state_checks.cpp): the picture
+    // and dropped-frame checks, the remedies for a failing picture, the
+    // engine's errors, problem reports and the adaptive quality cap.
+public:
+    AutoQuality &quality() { return m_quality; }
+    // The quality the progress reports name: "Auto · 720p", "1080p", or
+    // none.
+    std::optional<QString> qualityLabel() const;
+    // 6 seconds after a stream opened: a video track without a picture.
+    QCoro::Task<void> checkPicture();
+    // 20 seconds after a stream opened: more than a quarter of the frames
+    // dropped.
+    QCoro::Task<void> checkFrames();
+    // Applies the next remedy for a failing picture (burnt-in subtitles,
+    // software decoding, the format left out); true when one was applied.
+    bool videoFallback(ProblemKind kind, ProblemFacts facts = {});
+    // Reports a problem to the server; nobody waits for it.
+    void problem(ProblemKind kind, ProblemAction action = ProblemAction::None, ProblemFacts facts = {});
+    // The user says the picture is wrong.
+    Q_INVOKABLE void badPicture();
+    // Applies a decision of the adaptive quality: the stream restarts at
+    // the current position with the new cap (and stays paused if it was).
+    QCoro::Task<void> autoDecided(std::optional<AutoStep> step);
+
+private:
+    void setUpChecks();
+    void onEngineError(const QString &text, const QString &module);
+    void qualityBuffering(bool buffering);
+    // A stream start: the engine is about to open it, it opened, or it
+    // could not load.
+    void streamOpening();
+    void streamOpened(const StreamStart &answer);
+    void streamFailed();
+    // The cap to ask the server for.
+    std::optional<int> requestedCap() const;
+    static QCoro::Task<void> runCheckPicture(Self self);
+    static QCoro::Task<void> runCheckFrames(Self self);
+    static QCoro::Task<void> runBadPicture(Self self);
+    static QCoro::Task<void> runAutoDecided(Self self, AutoStep step);
+
+    AutoQuality m_quality{AutoQuality::remembered()};
+    QTimer m_qualityTimer;
+    QTimer m_pictureTimer;
+    QTimer m_framesTimer;
+    ErrorReportGate m_errorReports; // one report per text for each stream
+    std::optional<QString> m_pictureErrorDuringStart;
+    std::optional<QString> m_lastStartError;
 };

@@ -102,7 +102,7 @@ QCoro::Task<void> PlayerScreenState::runStart(Self self, Guard guard, double pos
     request.subtitleKey = self->m_subtitleKey.value_or(QString());
     request.startSeconds = position;
     request.maxHeight = self->m_autoQuality ? std::nullopt : self->m_maxHeight;
-    request.maxBitrateKbps = std::nullopt;
+    request.maxBitrateKbps = self->requestedCap();
     request.previousSessionId = previous;
     request.format = file ? file->videoFormat() : std::nullopt;
     request.height = file ? file->height : 0;
@@ -164,9 +164,16 @@ QCoro::Task<void> PlayerScreenState::openStream(Self self, Guard guard, StreamSt
         options.pictureSubtitles = answer.subtitleStreamIndex.has_value();
         const bool firstOpen = !self->m_engineOpened;
         self->m_engineOpened = true;
-        co_await engine->open(api->url(answer.url), api->authHeaders(), options);
+        self->streamOpening();
+        const bool loaded = co_await engine->open(api->url(answer.url), api->authHeaders(), options);
         if (!guard || !alive(self))
             throw EngineDisposed();
+        if (!loaded) {
+            // Whatever the old stream's position: this one cannot play.
+            endSession(pb, answer);
+            self->streamFailed();
+            co_return;
+        }
         // The first open made the video output with the device's decoder
         // choice: software decoding holds from the first stream on.
         if (firstOpen && self->m_softwareDecoding) {
@@ -199,6 +206,8 @@ QCoro::Task<void> PlayerScreenState::openStream(Self self, Guard guard, StreamSt
         self->setError(QString());
         Q_EMIT self->changed();
         Q_EMIT self->positionChanged();
+        // 10 and 12: the adaptive quality and the checks of the new stream.
+        self->streamOpened(*self->m_stream);
         // 13.
         if (fileId != self->m_timelineFileId)
             launch(self->loadTimeline(*fileId));

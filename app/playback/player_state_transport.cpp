@@ -45,6 +45,7 @@ QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool sile
         // Seeking a stream without a session that begins at an offset: the
         // engine's time is the file's minus the offset.
         const double engineTarget = std::max(0.0, target - self->m_offset);
+        self->m_quality.seeked();
         co_await quietly(self->m_engine->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
         co_return;
     }

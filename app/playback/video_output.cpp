@@ -1,10 +1,13 @@
 #include "playback/video_output.h"
 
+#include <QDir>
+
 VideoOutput VideoOutput::from(const VideoOutputChoice &choice)
 {
     VideoOutput output;
     output.vo = choice.vo.value_or(QStringLiteral("libmpv"));
-    output.hwdec = choice.hwdec.value_or(QStringLiteral("auto"));
+    static const bool device = hasHardwareDecoderDevice();
+    output.hwdec = choice.hwdec.value_or(device ? QStringLiteral("auto") : QStringLiteral("no"));
     output.hardwareAcceleration = output.hwdec != QLatin1String("no");
     return output;
 }
@@ -17,4 +20,12 @@ VideoOutputChoice videoOutputFor(VideoDecoding decoding, const std::optional<QSt
     if (decoding == VideoDecoding::Software)
         return {QStringLiteral("no"), std::nullopt};
     return {};
+}
+
+bool hasHardwareDecoderDevice(const QString &devices)
+{
+    const QDir dev(devices);
+    const QDir::Filters files = QDir::Files | QDir::System;
+    return !QDir(dev.filePath(QStringLiteral("dri"))).entryList({QStringLiteral("renderD*")}, files).isEmpty()
+           || !dev.entryList({QStringLiteral("nvidia[0-9]*")}, files).isEmpty();
 }

@@ -23,9 +23,16 @@ struct VideoOutput
     bool hardwareAcceleration = true;
 
     // The output for a choice: vo "libmpv" and hwdec "auto" unless the
-    // choice names others.
+    // choice names others; "no" instead of "auto" on a machine without a
+    // graphics device, where no hardware decoder can be set up and probing
+    // them would only have their libraries write failures to standard
+    // error.
     static VideoOutput from(const VideoOutputChoice &choice);
 };
+
+// Whether the machine has a device that a hardware decoder needs: a DRM
+// render node (VA-API, VDPAU) or an NVIDIA device (CUDA), under `devices`.
+bool hasHardwareDecoderDevice(const QString &devices = QStringLiteral("/dev"));
 
 // The video output settings for a decoding mode: software decoding answers
 // hwdec "no"; every other mode leaves both to the output's defaults. The

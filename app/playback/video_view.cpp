@@ -9,12 +9,17 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
+#include <QSGRectangleNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
 #include <QUuid>
 #include <QVariantMap>
 #include <atomic>
+#include <cmath>
 #include <mpv/render_gl.h>
 
 // Carries libmpv's "new frame" callback (any thread) to an update of the
@@ -66,15 +71,21 @@ void *x11Display()
 
 } // namespace
 
-// Lives on the render thread (made and deleted there by Qt Quick).
-class VideoRenderer : public QQuickFramebufferObject::Renderer
+// libmpv's render context of one view's picture, on the render thread: made
+// when the first frame asks for it and freed, its update callback cleared
+// first, when its owner goes (a node of the view, deleted by Qt Quick on
+// that thread) or the view's player changes.
+class VideoContext
 {
 public:
-    ~VideoRenderer() override { freeContext(); }
+    VideoContext() = default;
+    VideoContext(const VideoContext &) = delete;
+    VideoContext &operator=(const VideoContext &) = delete;
+    ~VideoContext() { freeContext(); }
 
-    void synchronize(QQuickFramebufferObject *item) override
+    // At each synchronisation (GUI thread blocked).
+    void synchronize(VideoView *view)
     {
-        auto *view = static_cast<VideoView *>(item);
         m_link = view->m_link;
         m_hardwareAcceleration = view->m_hardwareAcceleration;
         if (view->m_handle != m_handle) {
@@ -83,34 +94,6 @@ public:
         }
     }
 
-    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
-    {
-        makeContext();
-        return new QOpenGLFramebufferObject(size);
-    }
-
-    void render() override
-    {
-        makeContext();
-        QOpenGLFramebufferObject *target = framebufferObject();
-        if (!m_context || !target) {
-            auto *gl = QOpenGLContext::currentContext()->functions();
-            gl->glClearColor(0, 0, 0, 1);
-            gl->glClear(GL_COLOR_BUFFER_BIT);
-            return;
-        }
-        mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
-        int flipY = 0;
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        mpv_render_context_render(m_context, params);
-        QQuickOpenGLUtils::resetOpenGLState();
-    }
-
-private:
     void makeContext()
     {
         if (m_context || !m_handle || !m_link || !QOpenGLContext::currentContext())
@@ -143,6 +126,26 @@ private:
         m_handle->renderCreated();
     }
 
+    // Draws the picture over the whole of the framebuffer `fbo` of `size`
+    // pixels, letterboxed in black; false (nothing drawn) without a
+    // render context.
+    bool render(GLuint fbo, QSize size, bool flipY)
+    {
+        makeContext();
+        if (!m_context)
+            return false;
+        mpv_opengl_fbo target{int(fbo), size.width(), size.height(), 0};
+        int flip = flipY ? 1 : 0;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+            {MPV_RENDER_PARAM_FLIP_Y, &flip},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_render(m_context, params);
+        return true;
+    }
+
+private:
     void freeContext()
     {
         if (!m_context)
@@ -162,16 +165,122 @@ private:
     bool m_hardwareAcceleration = true;
 };
 
+// The view's node: libmpv draws in the view's place in the scene, during Qt
+// Quick's own pass (what stands above the view is drawn over it). A view
+// that covers its window has libmpv draw straight into the window's
+// framebuffer; any other view has it draw into a framebuffer of the view's
+// size, copied into its place. The one render context stays while the view
+// moves between the two (a page sliding in).
+class VideoNode : public QSGRenderNode
+{
+public:
+    ~VideoNode() override
+    {
+        // The render context first, then the framebuffer it drew into.
+        m_context.reset();
+        m_texture.reset();
+    }
+
+    // At each synchronisation (GUI thread blocked).
+    void synchronize(VideoView *view)
+    {
+        m_context->synchronize(view);
+        m_rect = view->boundingRect();
+        // Its place in the window as of this frame (a page that moves the
+        // view without a new frame of the picture keeps the last place).
+        m_scene = view->mapRectToScene(m_rect);
+        if (QQuickWindow *window = view->window()) {
+            m_window = QSizeF(window->size());
+            m_ratio = window->effectiveDevicePixelRatio();
+        }
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    void render(const RenderState *state) override
+    {
+        QOpenGLContext *context = QOpenGLContext::currentContext();
+        if (!context)
+            return;
+        auto *gl = context->extraFunctions();
+        GLint target = 0;
+        gl->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+        // Qt Quick's projection turns the scene upside down exactly when the
+        // target's rows run from the bottom up.
+        const bool flipY = (*state->projectionMatrix())(1, 1) < 0;
+        const QSize pixels = (m_window * m_ratio).toSize();
+        const QRectF scene = m_scene;
+        const auto same = [](qreal a, qreal b) { return std::abs(a - b) < 0.01; };
+        if (same(scene.x(), 0) && same(scene.y(), 0) && same(scene.width(), m_window.width())
+            && same(scene.height(), m_window.height())) {
+            m_texture.reset();
+            if (!m_context->render(GLuint(target), pixels, flipY))
+                clearBlack(gl);
+            return;
+        }
+        const QRect place = QRectF(scene.topLeft() * m_ratio, scene.size() * m_ratio).toAlignedRect();
+        if (place.isEmpty())
+            return;
+        if (!m_texture || m_texture->size() != place.size())
+            m_texture = std::make_unique<QOpenGLFramebufferObject>(place.size());
+        if (!m_context->render(m_texture->handle(), place.size(), flipY)) {
+            gl->glBindFramebuffer(GL_FRAMEBUFFER, m_texture->handle());
+            gl->glDisable(GL_SCISSOR_TEST);
+            gl->glClearColor(0, 0, 0, 1);
+            gl->glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // Copied into the view's place, within the clip Qt Quick gives.
+        const int top = flipY ? pixels.height() - place.bottom() - 1 : place.top();
+        gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_texture->handle());
+        gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(target));
+        applyScissor(gl, state);
+        gl->glBlitFramebuffer(0, 0, place.width(), place.height(), place.left(), top, place.left() + place.width(),
+                              top + place.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+    }
+
+    StateFlags changedStates() const override
+    {
+        return DepthState | StencilState | ScissorState | ColorState | BlendState | CullState | ViewportState
+               | RenderTargetState;
+    }
+    RenderingFlags flags() const override { return BoundedRectRendering | OpaqueRendering; }
+    QRectF rect() const override { return m_rect; }
+
+private:
+    // Qt Quick's clip, in the framebuffer's own coordinates.
+    static void applyScissor(QOpenGLExtraFunctions *gl, const RenderState *state)
+    {
+        if (!state->scissorEnabled()) {
+            gl->glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const QRect clip = state->scissorRect();
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(clip.x(), clip.y(), clip.width(), clip.height());
+    }
+
+    static void clearBlack(QOpenGLExtraFunctions *gl)
+    {
+        gl->glDisable(GL_SCISSOR_TEST);
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    std::unique_ptr<VideoContext> m_context = std::make_unique<VideoContext>();
+    std::unique_ptr<QOpenGLFramebufferObject> m_texture;
+    QRectF m_rect;
+    QRectF m_scene;
+    QSizeF m_window;
+    qreal m_ratio = 1;
+};
+
 VideoView::VideoView(QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_link(std::make_shared<VideoUpdateLink>()),
       m_holder(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     m_link->view = this;
-    // The texture always has the item's size in pixels: libmpv scales the
-    // picture itself (bilinear), so drawing the texture needs no filtering,
-    // which spares a filtered read of every pixel of every frame.
+    // A new size makes a new frame, in which the node takes it.
     setTextureFollowsItemSize(true);
-    setSmooth(false);
 }
 
 VideoView::~VideoView()
@@ -189,9 +298,29 @@ VideoView::~VideoView()
     // Qt Quick deletes it with this item's node.
 }
 
+QSGNode *VideoView::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
+{
+    if (width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    // Without OpenGL (the software scene graph) libmpv has nothing to draw
+    // with: the view stays black.
+    QQuickWindow *win = window();
+    if (win && win->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        auto *black = node ? static_cast<QSGRectangleNode *>(node) : win->createRectangleNode();
+        black->setColor(Qt::black);
+        black->setRect(boundingRect());
+        return black;
+    }
+    auto *video = node ? static_cast<VideoNode *>(node) : new VideoNode;
+    video->synchronize(this);
+    return video;
+}
+
 QQuickFramebufferObject::Renderer *VideoView::createRenderer() const
 {
-    return new VideoRenderer;
+    return nullptr; // the view makes its own node (updatePaintNode)
 }
 
 void VideoView::setEngine(MpvEngine *engine)

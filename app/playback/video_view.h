@@ -20,9 +20,13 @@ struct VideoUpdateLink;
 // the video output plug-in.
 //
 // libmpv draws through its render API on Qt Quick's render thread: the
-// render context is made there (in createFramebufferObject, or at the next
-// frame once the engine asks for it) and freed there, its update callback
-// cleared first, before the engine's player is destroyed. The update
+// render context is made there (at the first frame that can draw, or at
+// the next once the engine asks for it) and freed there, its update
+// callback cleared first, before the engine's player is destroyed. The
+// picture is drawn in the view's place during Qt Quick's own pass, under
+// what stands above it: a view that covers its window has libmpv draw
+// straight into the window's framebuffer; any other view has it draw into
+// a framebuffer of its size, copied into its place. The update
 // callback only schedules an update of this item on the GUI thread. One
 // engine draws into one view at a time; a second view of it stays black.
 class VideoView : public QQuickFramebufferObject
@@ -49,9 +53,10 @@ Q_SIGNALS:
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
 
 private:
-    friend class VideoRenderer;
+    friend class VideoContext;
 
     void refreshHandle();
     void refreshAttachment();

@@ -50,7 +50,7 @@ FocusScope {
             Navigator.pushPage("pending", { title: L.profileMenu, standalone: true }, shell)
     }
     function joinPartyWithCode() {
-        Navigator.pushPage("pending", { title: L.joinWatchParty, standalone: true }, shell)
+        PartyEntry.joinWithCode(shell)
     }
     function openNotifications() {
         state.openNotifications(shell)

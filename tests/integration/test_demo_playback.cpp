@@ -67,9 +67,9 @@ void TestDemoPlayback::offers()
 
 void TestDemoPlayback::streamPlaysAndReportsStick()
 {
-    const PlaybackInfo info = fixtures::wait(m_playback->info(u"demo-film-2"_s));
+    const PlaybackInfo info = fixtures::wait(m_playback->info(u"demo-film-1"_s));
     const PlayableFile &file = info.files.first();
-    const StreamStart stream = fixtures::wait(m_playback->start({.itemId = u"demo-film-2"_s,
+    const StreamStart stream = fixtures::wait(m_playback->start({.itemId = u"demo-film-1"_s,
                                                                  .fileId = file.id,
                                                                  .subtitleKey = u"ext-nl"_s,
                                                                  .format = file.videoFormat(),
@@ -91,10 +91,10 @@ void TestDemoPlayback::streamPlaysAndReportsStick()
     QCOMPARE(qRound(values.value(u"duration"_s).toDouble()), qRound(file.duration));
     engine.dispose();
 
-    fixtures::wait(m_playback->progress(u"demo-film-2"_s, u"paused"_s, stream.method, 61, file.duration));
-    QCOMPARE(fixtures::wait(m_playback->info(u"demo-film-2"_s)).resumeSeconds, 61.0);
-    fixtures::wait(m_playback->progress(u"demo-film-2"_s, u"stopped"_s, stream.method, 119, file.duration));
-    QCOMPARE(fixtures::wait(m_playback->info(u"demo-film-2"_s)).resumeSeconds, 0.0);
+    fixtures::wait(m_playback->progress(u"demo-film-1"_s, u"paused"_s, stream.method, 61, file.duration));
+    QCOMPARE(fixtures::wait(m_playback->info(u"demo-film-1"_s)).resumeSeconds, 61.0);
+    fixtures::wait(m_playback->progress(u"demo-film-1"_s, u"stopped"_s, stream.method, 119, file.duration));
+    QCOMPARE(fixtures::wait(m_playback->info(u"demo-film-1"_s)).resumeSeconds, 0.0);
     fixtures::wait(m_playback->stop(*stream.sessionId));
     QCOMPARE(m_server->server().last().path, u"/api/playback/sessions/"_s + *stream.sessionId);
 
@@ -102,6 +102,12 @@ void TestDemoPlayback::streamPlaysAndReportsStick()
     report["kind"] = "black_picture";
     fixtures::wait(m_playback->reportProblem(report));
     QCOMPARE(m_server->server().last().path, u"/api/playback/problems"_s);
+
+    // The sequel is transcoded from where it was asked for.
+    const StreamStart cut = fixtures::wait(m_playback->start({.itemId = u"demo-film-2"_s, .startSeconds = 30}));
+    QVERIFY(!cut.direct());
+    QCOMPARE(cut.method, u"Transcode"_s);
+    QCOMPARE(cut.offsetSeconds, 30.0);
 }
 
 QTEST_GUILESS_MAIN(TestDemoPlayback)

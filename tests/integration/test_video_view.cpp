@@ -1,6 +1,8 @@
 // The video view on real OpenGL (under Xvfb): libmpv's picture drawn into the
-// Qt Quick item through the render API, the display kept awake while it
-// plays, and teardown of engine, view and window in any order.
+// Qt Quick item through the render API (straight into the window when the
+// view covers it, copied into its place otherwise) under what stands above
+// it, the display kept awake while it plays, and teardown of engine, view
+// and window in any order.
 #include "core/session/engine_link.h"
 #include "playback/mpv_engine.h"
 #include "playback/mpv_handle.h"
@@ -98,6 +100,7 @@ private Q_SLOTS:
     void cleanup();
     void blackBeforeTheFirstOpen();
     void drawsThePictureFittedAndLetterboxed();
+    void drawsInItsPlaceInTheScene();
     void keepsTheDisplayAwakeWhilePlaying();
     void teardownInAnyOrder_data();
     void teardownInAnyOrder();
@@ -197,6 +200,67 @@ void TestVideoView::drawsThePictureFittedAndLetterboxed()
     QVERIFY2(isRed(at(5, 100)), qPrintable(at(5, 100).name()));
     QVERIFY2(isBlack(at(200, 40)), qPrintable(at(200, 40).name()));
     QVERIFY2(isBlack(at(200, 360)), qPrintable(at(200, 360).name()));
+}
+
+void TestVideoView::drawsInItsPlaceInTheScene()
+{
+    // A view inside a green page with a white square above it: the picture
+    // stays inside the view and under the square, both while the view is
+    // smaller than its window and once it covers the window.
+    MpvEngine engine(quiet());
+    QQuickView window;
+    registerOrveloQml(window.engine());
+    window.setResizeMode(QQuickView::SizeRootObjectToView);
+    const QUrl url(QStringLiteral("qrc:/tests/VideoViewPlaceTest.qml"));
+    auto *component = new QQmlComponent(window.engine(), &window);
+    component->setData(QByteArrayLiteral("import QtQuick\nimport Orvelo\n"
+                                         "Rectangle {\n"
+                                         "    color: \"#00ff00\"\n"
+                                         "    VideoView { objectName: \"video\"; x: 100; y: 100; width: 200; height: 200 }\n"
+                                         "    Rectangle { x: 180; y: 180; width: 40; height: 40; color: \"white\" }\n"
+                                         "}\n"),
+                       url);
+    auto *root = qobject_cast<QQuickItem *>(component->create());
+    QVERIFY2(root, qPrintable(component->errorString()));
+    window.setContent(url, component, root);
+    window.resize(400, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *view = root->findChild<VideoView *>(QStringLiteral("video"));
+    QVERIFY(view);
+    view->setEngine(&engine);
+    openHalves(engine);
+    fixtures::wait(engine.setProperties({{QStringLiteral("loop-file"), QStringLiteral("inf")}}));
+    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 5000);
+
+    const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
+    const auto isWhite = [](const QColor &c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; };
+    QImage image;
+    const qreal dpr = window.devicePixelRatio();
+    auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * dpr); };
+
+    // In a 200 x 200 view the 16:9 picture is 112.5 high, from y 143.75.
+    QTRY_VERIFY_WITH_TIMEOUT(isRed((image = window.grabWindow()).pixelColor(QPoint(150, 160) * dpr)), 5000);
+    QVERIFY2(isBlue(at(150, 240)), qPrintable(at(150, 240).name()));
+    QVERIFY2(isBlack(at(150, 120)), qPrintable(at(150, 120).name()));
+    QVERIFY2(isGreen(at(50, 50)), qPrintable(at(50, 50).name()));
+    QVERIFY2(isGreen(at(350, 350)), qPrintable(at(350, 350).name()));
+    QVERIFY2(isWhite(at(200, 200)), qPrintable(at(200, 200).name()));
+
+    // Covering the window: the picture fills it, the square still on top.
+    view->setPosition(QPointF(0, 0));
+    view->setSize(QSizeF(400, 400));
+    QTRY_VERIFY_WITH_TIMEOUT(isBlue((image = window.grabWindow()).pixelColor(QPoint(100, 250) * dpr)), 5000);
+    QVERIFY2(isRed(at(100, 150)), qPrintable(at(100, 150).name()));
+    QVERIFY2(isBlack(at(100, 40)), qPrintable(at(100, 40).name()));
+    QVERIFY2(isWhite(at(200, 200)), qPrintable(at(200, 200).name()));
+
+    // And back into the page.
+    view->setPosition(QPointF(100, 100));
+    view->setSize(QSizeF(200, 200));
+    QTRY_VERIFY_WITH_TIMEOUT(isGreen((image = window.grabWindow()).pixelColor(QPoint(50, 50) * dpr)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed((image = window.grabWindow()).pixelColor(QPoint(150, 160) * dpr)), 5000);
+    QVERIFY2(isWhite(at(200, 200)), qPrintable(at(200, 200).name()));
 }
 
 void TestVideoView::keepsTheDisplayAwakeWhilePlaying()

@@ -4,7 +4,27 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-X11Windows::X11Windows() : m_display(XOpenDisplay(nullptr)) {}
+#include <chrono>
+#include <thread>
+
+// Windows come and go while the suite runs; a window that vanishes between
+// listing and reading it is not an error worth ending the test for (Xlib's
+// default handler exits the process).
+static int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+X11Windows::X11Windows()
+{
+    XSetErrorHandler(ignoreErrors);
+    // A busy server can refuse a connection for a moment; try for a while.
+    for (int attempt = 0; attempt < 50 && !m_display; ++attempt) {
+        m_display = XOpenDisplay(nullptr);
+        if (!m_display)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
 
 X11Windows::~X11Windows()
 {

@@ -5,7 +5,9 @@
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "kit/focus/hold_tap.h"
+#include "guide_test_server.h"
 #include "library_test_server.h"
+#include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
 
 #include <QJsonObject>
@@ -83,6 +85,35 @@ private:
     }
 };
 
+// Zap lists and timings for the live player's tests.
+class LiveDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Channels "c0", "c1", ... named "Channel n", without programmes.
+    Q_INVOKABLE QVariant zapList(int count) const
+    {
+        ZapList list;
+        for (int i = 0; i < count; ++i) {
+            auto channel = std::make_shared<LiveChannel>();
+            channel->id = QStringLiteral("c%1").arg(i);
+            channel->name = QStringLiteral("Channel %1").arg(i);
+            list.channels.append({channel, std::nullopt, std::nullopt});
+        }
+        return QVariant::fromValue(list);
+    }
+    // A channel with a name and no logo.
+    Q_INVOKABLE QVariant channel(const QString &name) const
+    {
+        LiveChannel channel;
+        channel.id = QStringLiteral("c");
+        channel.name = name;
+        return QVariant::fromValue(channel);
+    }
+    Q_INVOKABLE void setInfoDuration(int ms) { LivePlayerScreenState::infoDuration = std::chrono::milliseconds(ms); }
+};
+
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -103,15 +134,21 @@ public Q_SLOTS:
         registerOrveloQml(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
+        engine->rootContext()->setContextProperty(QStringLiteral("liveDriver"), &m_live);
         // The library page's tests.
         if (!m_library)
             m_library = std::make_unique<LibraryTestServer>();
         engine->rootContext()->setContextProperty(QStringLiteral("libraryServer"), m_library.get());
+        // The programme guide's tests.
+        if (!m_guide)
+            m_guide = std::make_unique<GuideTestServer>(&m_session->session());
+        engine->rootContext()->setContextProperty(QStringLiteral("guideServer"), m_guide.get());
     }
     void cleanupTestCase()
     {
         m_driver.reset();
         m_library.reset();
+        m_guide.reset();
         m_session.reset();
     }
 
@@ -119,7 +156,9 @@ private:
     std::unique_ptr<fixtures::SignedInSession> m_session;
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
+    LiveDriver m_live;
     std::unique_ptr<LibraryTestServer> m_library;
+    std::unique_ptr<GuideTestServer> m_guide;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(orvelo, QmlTestSetup)

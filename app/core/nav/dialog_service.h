@@ -45,6 +45,7 @@ public:
     static constexpr auto textKind = "text";
     static constexpr auto profilePinKind = "profilePin";
     static constexpr auto noticeKind = "notice";
+    static constexpr auto programmeKind = "programme";
 
     // No default argument: QML would make its own instance of a
     // default-constructible singleton instead of asking create().

@@ -241,7 +241,7 @@ std::optional<QDateTime> JsonReader::dateTime(const QString &key) const
     return parseDateTime(*value);
 }
 
-std::optional<QDateTime> JsonReader::parseDateTime(const QString &text)
+std::optional<QDateTime> JsonReader::parseDateTime(const QString &text, Qt::TimeSpec zoneless)
 {
     // A date, optionally followed by a time of day with an optional
     // fraction and zone. Qt's reader alone would also take a lone time.
@@ -257,7 +257,7 @@ std::optional<QDateTime> JsonReader::parseDateTime(const QString &text)
     QDateTime parsed = QDateTime::fromString(normalized, Qt::ISODateWithMs);
     if (!parsed.isValid())
         return std::nullopt;
-    if (parsed.timeSpec() == Qt::LocalTime)
+    if (parsed.timeSpec() == Qt::LocalTime && zoneless == Qt::UTC)
         parsed.setTimeSpec(Qt::UTC);
     return parsed.toUTC();
 }

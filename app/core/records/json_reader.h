@@ -81,8 +81,9 @@ public:
     // and undefined.
     static std::optional<QString> textForm(const QJsonValue &value);
     // ISO 8601 date and time (with or without fraction and zone) in UTC;
-    // none when the text does not parse.
-    static std::optional<QDateTime> parseDateTime(const QString &text);
+    // none when the text does not parse. A text without a zone is taken in
+    // `zoneless` (UTC, or the machine's local time).
+    static std::optional<QDateTime> parseDateTime(const QString &text, Qt::TimeSpec zoneless = Qt::UTC);
 
     // A JSON number as an integer, fraction cut toward zero, clamped to the
     // 64-bit range.

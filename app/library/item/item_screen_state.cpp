@@ -421,7 +421,8 @@ QCoro::Task<void> ItemScreenState::runPlay(QPointer<ItemScreenState> self, bool 
             co_return;
         id = next->id;
     }
-    co_await PlayerScreen::open(self, id, {.fromStart = fromStart});
+    const PlayerScreen::Options options{.fromStart = fromStart};
+    co_await PlayerScreen::open(self, id, options);
     if (self)
         co_await self->reload();
 }

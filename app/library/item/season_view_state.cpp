@@ -236,7 +236,8 @@ QCoro::Task<void> SeasonViewState::play(MediaCard episode, bool fromStart)
 
 QCoro::Task<void> SeasonViewState::runPlay(QPointer<SeasonViewState> self, MediaCard episode, bool fromStart)
 {
-    co_await PlayerScreen::open(self, episode.id, {.fromStart = fromStart});
+    const PlayerScreen::Options options{.fromStart = fromStart};
+    co_await PlayerScreen::open(self, episode.id, options);
     if (self)
         co_await self->reload();
 }

@@ -68,7 +68,7 @@ bool MpvOpener::validHeader(const QByteArray &name, const QByteArray &value)
     return true;
 }
 
-QCoro::Task<void> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOptions options)
+QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOptions options)
 {
     const auto turns = m_turns;
     co_await turns->enter();
@@ -79,12 +79,12 @@ QCoro::Task<void> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
         if (!validHeader(name, value)) {
             Q_EMIT m_engine.error(QStringLiteral("A request header was refused: it has a line "
                                                  "break or an invalid name."));
-            co_return;
+            co_return false;
         }
     }
     if (!m_engine.m_handle) {
         Q_EMIT m_engine.error(QStringLiteral("The player library could not be started."));
-        co_return;
+        co_return false;
     }
 
     // 1. The video output, once per engine.
@@ -125,7 +125,7 @@ QCoro::Task<void> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     turns->check();
     if (!load) {
         m_engine.releaseErrors();
-        co_return;
+        co_return false;
     }
 
     // 5. Play.
@@ -138,21 +138,22 @@ QCoro::Task<void> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     co_await load->done->wait();
     turns->check();
     if (generation != m_generation)
-        co_return; // replaced: the newer open owns the held errors
+        co_return false; // replaced: the newer open owns the held errors
     if (!load->loaded && !headers.isEmpty()) {
         load = co_await followRedirects(url, headers, options.start, generation);
         turns->check();
         if (!load || generation != m_generation)
-            co_return;
+            co_return false;
     }
     m_engine.releaseErrors();
     if (!load->loaded || !options.subtitleUrl)
-        co_return;
+        co_return load->loaded;
     co_await turns->enter();
     Turn subtitleTurn(turns);
     if (load->entry != m_currentEntry)
-        co_return;
+        co_return false; // replaced meanwhile
     co_await addSubtitle(url, *options.subtitleUrl, headers);
+    co_return true;
 }
 
 QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::loadFile(QString url, microseconds start)
@@ -243,7 +244,8 @@ QCoro::Task<void> MpvOpener::addSubtitle(QString stream, QString subtitle, MpvHe
     // The headers go only where the stream itself goes.
     const bool bare = !headers.isEmpty() && !sameOrigin(QUrl(stream), QUrl(subtitle));
     if (bare) {
-        co_await setHeaders({});
+        const MpvHeaders none;
+        co_await setHeaders(none);
         turns->check();
     }
     QVariantList subAdd{QStringLiteral("sub-add"), subtitle, QStringLiteral("select"),

@@ -35,7 +35,8 @@ public:
     MpvOpener(MpvEngine &engine, std::shared_ptr<TurnQueue> turns, MpvRequests &requests);
     ~MpvOpener();
 
-    QCoro::Task<void> open(QString url, MpvHeaders headers, MpvOpenOptions options);
+    // True when the file loaded.
+    QCoro::Task<bool> open(QString url, MpvHeaders headers, MpvOpenOptions options);
 
     // From the event drain: a request was answered (a loadfile answer names
     // its playlist entry), and libmpv's file events.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Orvelo.Core
 import Orvelo.Kit as Kit
@@ -17,6 +18,15 @@ Item {
 
         Component { id: avatarComponent; Kit.ProfileAvatar {} }
         Component { id: bulbsComponent; Kit.Bulbs {} }
+        Component {
+            id: bulbsWindowComponent
+            Window {
+                property alias bulbs: windowBulbs
+                width: 200
+                height: 40
+                Kit.Bulbs { id: windowBulbs; count: 9 }
+            }
+        }
         Component { id: labelComponent; Kit.Label {} }
         Component { id: logoComponent; Kit.OrveloLogo {} }
         Component { id: imageComponent; Kit.NetImage { width: 120; height: 180 } }
@@ -97,6 +107,24 @@ Item {
             }
             const thirteen = createTemporaryObject(bulbsComponent, stage, { count: 13 })
             compare(thirteen.width, 13 * 14)
+        }
+
+        function test_bulbsRestWhileNobodyCanSeeThem() {
+            const window = createTemporaryObject(bulbsWindowComponent, stage)
+            const bulbs = window.bulbs
+            verify(!bulbs.running) // a window not shown yet
+            window.show()
+            tryVerify(() => bulbs.running)
+            window.showMinimized()
+            tryVerify(() => !bulbs.running)
+            window.showNormal()
+            tryVerify(() => bulbs.running)
+            window.hide()
+            tryVerify(() => !bulbs.running)
+            window.show()
+            tryVerify(() => bulbs.running)
+            bulbs.visible = false
+            verify(!bulbs.running)
         }
 
         function test_labelIsUpperCasePlainText() {

@@ -12,6 +12,7 @@
 #include "library/photos/photo_viewer.h"
 #include "main/app_main.h"
 #include "page_test_bed.h"
+#include "playback/player_screen_state.h"
 #include "signed_in_session.h"
 
 #include <QBuffer>
@@ -485,7 +486,8 @@ void TestPhotoAlbums::aVideoPlaysFromTheStartAsAHomeVideo()
     QCOMPARE(top()->property("itemId").toString(), u"v1"_s);
     QVERIFY(top()->property("fromStart").toBool());
     QVERIFY(top()->property("homeVideo").toBool());
-    QVERIFY(top()->property("screenState").isNull()); // the player, not the viewer
+    // The player, not the viewer.
+    QVERIFY(qobject_cast<PlayerScreenState *>(top()->property("screenState").value<QObject *>()));
 }
 
 void TestPhotoAlbums::aLinkedAlbumComesFromTheLinkedServer()

@@ -146,10 +146,13 @@ void TestVideoOutputPlugin::quickChangesEndReleased()
     QVERIFY(keepAwake(QStringLiteral("a"), false).ok());
     QVERIFY(keepAwake(QStringLiteral("a"), true).ok());
     QVERIFY(keepAwake(QStringLiteral("a"), false).ok());
-    QTRY_COMPARE(m_saver.inhibits, m_saver.uninhibits);
+    // The first call reaches the screen saver; the stretch then ends with
+    // one matching release and nothing stays held.
+    QTRY_VERIFY(m_saver.inhibits >= 1);
+    QTRY_COMPARE(m_saver.uninhibits, m_saver.inhibits);
     QTest::qWait(200);
+    QCOMPARE(m_saver.uninhibits, m_saver.inhibits);
     QVERIFY(m_saver.active.isEmpty());
-    QVERIFY(m_saver.inhibits >= 1);
 }
 
 void TestVideoOutputPlugin::withoutScreenSaverCallsStillSucceed()

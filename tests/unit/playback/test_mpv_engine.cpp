@@ -54,7 +54,8 @@ bool run(Task task, int timeoutMs = 20000)
 }
 
 // Whether the task ends with EngineDisposed.
-bool endsDisposed(QCoro::Task<void> task)
+template<typename T>
+bool endsDisposed(QCoro::Task<T> task)
 {
     try {
         fixtures::wait(std::move(task), 10000);
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void multiTrackFileListsItsTracks();
     void videoOutputIsFixedByFirstOpen_data();
     void videoOutputIsFixedByFirstOpen();
+    void hardwareDecoderDevices_data();
+    void hardwareDecoderDevices();
     void engineWithoutViewPlaysSound();
     void teardown_data();
     void teardown();
@@ -640,8 +643,10 @@ void TestMpvEngine::videoOutputIsFixedByFirstOpen_data()
 {
     QTest::addColumn<VideoDecoding>("decoding");
     QTest::addColumn<QString>("hwdec");
-    QTest::newRow("direct") << VideoDecoding::Direct << QStringLiteral("auto");
-    QTest::newRow("compatible") << VideoDecoding::Compatible << QStringLiteral("auto");
+    // Without a graphics device (a machine for tests) "auto" is "no".
+    const QString automatic = hasHardwareDecoderDevice() ? QStringLiteral("auto") : QStringLiteral("no");
+    QTest::newRow("direct") << VideoDecoding::Direct << automatic;
+    QTest::newRow("compatible") << VideoDecoding::Compatible << automatic;
     QTest::newRow("software") << VideoDecoding::Software << QStringLiteral("no");
 }
 
@@ -674,6 +679,31 @@ void TestMpvEngine::videoOutputIsFixedByFirstOpen()
     values = fixtures::wait(engine.readProperties({QStringLiteral("hwdec")}));
     QCOMPARE(values.value(QStringLiteral("hwdec")), hwdec);
     QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.2, 5000);
+}
+
+void TestMpvEngine::hardwareDecoderDevices_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("none") << QStringList{QStringLiteral("null"), QStringLiteral("tty0")} << false;
+    QTest::newRow("a card without render node") << QStringList{QStringLiteral("dri/card0")} << false;
+    QTest::newRow("a render node") << QStringList{QStringLiteral("dri/card0"), QStringLiteral("dri/renderD128")}
+                                   << true;
+    QTest::newRow("an NVIDIA device") << QStringList{QStringLiteral("nvidiactl"), QStringLiteral("nvidia0")} << true;
+    QTest::newRow("only NVIDIA's control device") << QStringList{QStringLiteral("nvidiactl")} << false;
+}
+
+void TestMpvEngine::hardwareDecoderDevices()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, present);
+    QTemporaryDir devices;
+    for (const QString &name : std::as_const(files)) {
+        QVERIFY(QDir(devices.path()).mkpath(QFileInfo(devices.filePath(name)).path()));
+        QFile file(devices.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(hasHardwareDecoderDevice(devices.path()), present);
 }
 
 void TestMpvEngine::engineWithoutViewPlaysSound()

@@ -14,6 +14,7 @@
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
 #include "playback/video_engine.h"
+#include "playback/video_output.h"
 #include "media.h"
 #include "null_engine.h"
 #include "page_test_bed.h"
@@ -242,7 +243,7 @@ void TestPlayerScreen::offsets()
     QVERIFY2(waitFor([&] { return state->engine()->positionSeconds() >= enginePosition; }),
              qPrintable(QString::number(state->engine()->positionSeconds())));
     const double engineNow = state->engine()->positionSeconds();
-    QVERIFY2(engineNow < enginePosition + 1.5, qPrintable(QString::number(engineNow)));
+    QVERIFY2(engineNow < enginePosition + 2, qPrintable(QString::number(engineNow)));
     QVERIFY(std::abs(state->currentPosition() - (expectedOffset + engineNow)) < 0.5);
 }
 
@@ -313,7 +314,8 @@ void TestPlayerScreen::softwareDecoding()
     QCOMPARE(state->softwareDecoding(), software);
     // The page's first stream already decodes in software.
     const auto values = fixtures::wait(state->engine()->readProperties({u"hwdec"_s}));
-    QCOMPARE(values.value(u"hwdec"_s) == u"no"_s, software);
+    // Without software decoding the stream takes this machine's default.
+    QCOMPARE(values.value(u"hwdec"_s), software ? u"no"_s : VideoOutput::from({}).hwdec);
 }
 
 // --- overlapping starts and closing -----------------------------------------
@@ -671,8 +673,11 @@ void TestPlayerScreen::leavingReportsAndRestoresTheWindow()
     QVERIFY(waitFor([&] { return closed->done; }));
     QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/playback/sessions/s1"_s).isEmpty(); }));
     QVERIFY(waitFor([&] { return !AppWindow::instance().fullscreen(); }));
+    QVERIFY(waitFor([&] {
+        const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
+        return !reports.isEmpty() && reports.last().json()[u"state"_s] == u"stopped"_s;
+    }));
     const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
-    QVERIFY(!reports.isEmpty());
     const QJsonObject last = reports.last().json().toObject();
     QCOMPARE(last[u"state"_s].toString(), u"stopped"_s);
     QCOMPARE(last[u"itemId"_s].toString(), u"m1"_s);

@@ -1,0 +1,138 @@
+// The live player's tunes: the watch request, its answer and the stream.
+#include "livetv/live_player_screen_state.h"
+
+#include "core/nav/launch.h"
+#include "core/net/attempt.h"
+#include "core/net/failure.h"
+#include "core/records/json_reader.h"
+#include "core/session/player_settings.h"
+#include "core/session/session.h"
+#include "playback/audio_properties.h"
+#include "playback/capabilities.h"
+#include "playback/engine/engine_disposed.h"
+#include "playback/mpv_engine.h"
+
+#include <QPointer>
+
+LivePlayerScreenState::Watch LivePlayerScreenState::readWatch(const Api::Answer &answer)
+{
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("live session"));
+    const auto sessionId = r.anyText(QStringLiteral("sessionId"));
+    const auto viewer = r.anyText(QStringLiteral("viewer"));
+    if (!sessionId)
+        r.fail(QStringLiteral("sessionId"), QStringLiteral("missing"));
+    if (!viewer)
+        r.fail(QStringLiteral("viewer"), QStringLiteral("missing"));
+    Watch watch;
+    watch.sessionPath
+        = QStringLiteral("/api/live/sessions/") + Api::segment(*sessionId) + QLatin1Char('/') + Api::segment(*viewer);
+    watch.url = r.requiredText(QStringLiteral("url"));
+    // A path on the server: one leading "/", no "." or ".." segment.
+    if (!watch.url.startsWith(QLatin1Char('/')) || watch.url.startsWith(QStringLiteral("//"))
+        || Api::hasDotSegment(watch.url))
+        r.fail(QStringLiteral("url"), QStringLiteral("not a path on the server"));
+    watch.audioFilter = r.text(QStringLiteral("audioFilter"));
+    return watch;
+}
+
+QCoro::Task<Api::Answer> LivePlayerScreenState::requestWatch(std::shared_ptr<Api> api, QString channelId, JsonBody body)
+{
+    const QString path = QStringLiteral("/api/live/channels/") + Api::segment(channelId) + QStringLiteral("/watch");
+    co_return co_await api->post(path, std::move(body));
+}
+
+QCoro::Task<void> LivePlayerScreenState::sendEnd(std::shared_ptr<Api> api, QString path)
+{
+    try {
+        co_await api->del(path);
+    } catch (...) {
+        // Ending a live session never reports a failure.
+    }
+}
+
+void LivePlayerScreenState::endSession(std::shared_ptr<Api> api, QString path)
+{
+    launch(sendEnd(std::move(api), std::move(path)));
+}
+
+JsonBody LivePlayerScreenState::watchBody() const
+{
+    JsonBody body = JsonBody::object();
+    // Every default: no file format or height, no picture subtitles, and
+    // no codec withheld (the codecs found broken for files do not count).
+    body["capabilities"] = capabilities();
+    body["device"] = m_session ? m_session->deviceProfile().name.toStdString() : std::string();
+    return body;
+}
+
+bool LivePlayerScreenState::applies(quint64 tune, const QString &channelId) const
+{
+    const auto entry = current();
+    return tune == m_tune && entry && entry->channel->id == channelId;
+}
+
+QCoro::Task<void> LivePlayerScreenState::tune()
+{
+    Session *s = session();
+    const auto entry = current();
+    if (!s || !s->api() || !entry)
+        co_return;
+    const std::shared_ptr<Api> api = s->api();
+    if (m_sessionPath)
+        endSession(api, *m_sessionPath);
+    m_sessionPath.reset();
+    m_streamOpen = false;
+    m_streamPlaying = false;
+    m_engineFailed = false;
+    setError(std::nullopt);
+    setBuffering(true);
+    showInfo();
+    const quint64 number = ++m_tune;
+    const QString channelId = entry->channel->id;
+
+    QPointer<LivePlayerScreenState> self(this);
+    const Attempt<Api::Answer> answer = co_await attempt(requestWatch(api, channelId, watchBody()));
+    std::optional<Watch> watch;
+    std::exception_ptr failure = answer.failure;
+    if (!failure) {
+        try {
+            watch = readWatch(*answer.value);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self || !self->applies(number, channelId)) {
+        // Nobody plays this session: end it.
+        if (watch)
+            endSession(api, watch->sessionPath);
+        co_return;
+    }
+    if (failure) {
+        setError(failureCode(failure));
+        co_return;
+    }
+    m_sessionPath = watch->sessionPath;
+    setError(std::nullopt);
+    m_streamOpen = true;
+    if (!co_await play(api, *watch) || !self)
+        co_return;
+    if (self->m_tune == number)
+        self->setBuffering(self->m_engine->buffering());
+}
+
+QCoro::Task<bool> LivePlayerScreenState::play(std::shared_ptr<Api> api, Watch watch)
+{
+    QPointer<LivePlayerScreenState> self(this);
+    const quint64 number = m_tune;
+    MpvEngine *engine = m_engine.get();
+    try {
+        co_await engine->setProperties(mpvAudioProperties(*m_session->player(), watch.audioFilter));
+        // A newer tune opens its own stream.
+        if (!self || self->m_tune != number)
+            co_return false;
+        co_await engine->open(api->url(watch.url), api->authHeaders());
+    } catch (const EngineDisposed &) {
+        co_return false;
+    }
+    co_return true;
+}

@@ -1,0 +1,105 @@
+#include "livetv/live_screen_state.h"
+
+#include "core/nav/launch.h"
+#include "core/net/attempt.h"
+#include "core/net/failure.h"
+#include "core/session/session.h"
+#include "livetv/live_player_screen.h"
+
+#include <QPointer>
+#include <stdexcept>
+
+namespace {
+
+// Live TV always talks to the session's own server.
+std::shared_ptr<Api> sessionApi()
+{
+    Session *session = Session::instance();
+    if (!session || !session->api())
+        throw std::logic_error("live TV without a server");
+    return session->api();
+}
+
+} // namespace
+
+LiveScreenState::LiveScreenState(QObject *parent) : PageState(parent), m_rows(this)
+{
+}
+
+void LiveScreenState::start()
+{
+    launch(load());
+}
+
+void LiveScreenState::chooseTab(int tab)
+{
+    if (tab < 0 || tab > 2)
+        return;
+    if (tab != m_tab) {
+        m_tab = tab;
+        Q_EMIT tabChanged();
+    }
+    if (tab == 0)
+        launch(load());
+}
+
+void LiveScreenState::pickGroup(const QVariant &group)
+{
+    std::optional<QString> picked;
+    if (group.isValid() && !group.isNull())
+        picked = group.toString();
+    if (picked != m_group) {
+        m_group = picked;
+        Q_EMIT groupChanged();
+    }
+    launch(load());
+}
+
+QCoro::Task<void> LiveScreenState::load()
+{
+    const Guard guard = begin();
+    const std::optional<QString> group = m_group;
+    Attempt<ChannelList> answer;
+    try {
+        answer = co_await attempt(loadChannels(sessionApi(), group));
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+    if (answer.failure) {
+        setError(failureCode(answer.failure));
+        co_return;
+    }
+    apply(std::move(*answer.value));
+    setError(QString());
+}
+
+void LiveScreenState::apply(ChannelList list)
+{
+    if (!m_group && list.groups != m_groups) {
+        m_groups = list.groups;
+        Q_EMIT groupsChanged();
+    }
+    m_rows.setEntries(std::move(list.channels));
+    if (!m_loaded) {
+        m_loaded = true;
+        Q_EMIT loadedChanged();
+    }
+}
+
+void LiveScreenState::openChannel(int index, QObject *from)
+{
+    launch(watch(index, from));
+}
+
+QCoro::Task<void> LiveScreenState::watch(int index, QObject *from)
+{
+    const QList<ChannelEntry> channels = m_rows.entries();
+    if (index < 0 || index >= channels.size())
+        co_return;
+    QPointer<LiveScreenState> self(this);
+    co_await LivePlayerScreen::open(from, channels, index);
+    if (self)
+        self->m_rows.refresh();
+}

@@ -1,0 +1,282 @@
+// The player's watch over each stream: the picture and dropped-frame
+// checks, the remedies for a failing picture (burnt-in subtitles, software
+// decoding, another video format), the engine's errors, the problem reports
+// to the server, and the adaptive quality cap.
+#include "playback/player_screen_state.h"
+
+#include "core/nav/launch.h"
+#include "core/net/connection_manager.h"
+#include "core/session/player_settings.h"
+#include "core/session/session.h"
+#include "kit/message_bar.h"
+#include "l10n/l.h"
+#include "playback/mpv_engine.h"
+#include "playback/playback_api.h"
+#include "playback/problem_report.h"
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double earlySeconds = 1; // an error before this is the stream's opening
+constexpr std::chrono::seconds recheckGap{5};
+
+} // namespace
+
+void PlayerScreenState::setUpChecks()
+{
+    m_pictureTimer.setSingleShot(true);
+    m_framesTimer.setSingleShot(true);
+    connect(&m_pictureTimer, &QTimer::timeout, this, [this] { launch(quietly(checkPicture())); });
+    connect(&m_framesTimer, &QTimer::timeout, this, [this] { launch(quietly(checkFrames())); });
+    connect(&m_qualityTimer, &QTimer::timeout, this, [this] {
+        launch(autoDecided(m_quality.tick(m_playing && !m_buffering)));
+    });
+    m_qualityTimer.start(timings.qualityTick);
+}
+
+void PlayerScreenState::streamOpening()
+{
+    m_errorReports.reset();
+    m_pictureErrorDuringStart.reset();
+    m_lastStartError.reset();
+}
+
+void PlayerScreenState::streamOpened(const StreamStart &answer)
+{
+    m_quality.started(answer.bitrate);
+    m_pictureTimer.stop();
+    m_framesTimer.stop();
+    if (answer.method != "Transcode"_L1) {
+        m_pictureTimer.start(timings.pictureCheck);
+        m_framesTimer.start(timings.framesCheck);
+    }
+    // A picture error while the stream was being opened gets its remedy now
+    // that the stream stands.
+    if (const auto text = std::exchange(m_pictureErrorDuringStart, std::nullopt); text && m_position < earlySeconds)
+        videoFallback(ProblemKind::Error);
+}
+
+void PlayerScreenState::streamFailed()
+{
+    m_pictureErrorDuringStart.reset();
+    showError(m_lastStartError.value_or(u"playback_failed"_s));
+}
+
+std::optional<int> PlayerScreenState::requestedCap() const
+{
+    if (m_autoQuality && m_info && m_info->qualityReduction)
+        return m_quality.cap();
+    return std::nullopt;
+}
+
+std::optional<QString> PlayerScreenState::qualityLabel() const
+{
+    if (!m_autoQuality)
+        return m_maxHeight ? std::optional<QString>(QString::number(*m_maxHeight) + u"p"_s) : std::nullopt;
+    if (!m_stream || m_stream->method != "Transcode"_L1 || !m_quality.cap())
+        return std::nullopt;
+    if (m_stream->height)
+        return u"Auto · "_s + QString::number(*m_stream->height) + u"p"_s;
+    return u"Auto · "_s + AutoQuality::label(*m_quality.cap());
+}
+
+void PlayerScreenState::qualityBuffering(bool buffering)
+{
+    if (!buffering)
+        launch(autoDecided(m_quality.stallEnded()));
+    else if (!m_starting)
+        m_quality.stallBegan();
+}
+
+// --- the engine's errors ------------------------------------------------
+
+void PlayerScreenState::onEngineError(const QString &text, const QString &module)
+{
+    if (m_disposed)
+        return;
+    const EngineErrorKind kind = engineErrorKind(module, text);
+    if (m_starting)
+        m_lastStartError = text;
+    // Later in the stream: perhaps the connection moved.
+    if (m_position >= earlySeconds && !m_starting && m_session) {
+        launch(m_session->connection()->recheck(ConnectionReason::Failed, m_session->addresses(),
+                                                recheckGap));
+    }
+    if (m_errorReports.admit(text)) {
+        ProblemFacts facts;
+        facts.detail = text;
+        problem(ProblemKind::Error, ProblemAction::None, facts);
+    }
+    // Only a failing picture has a remedy; a stream that cannot load at all
+    // is told by its start.
+    if (kind != EngineErrorKind::Picture || m_position >= earlySeconds)
+        return;
+    if (m_starting)
+        m_pictureErrorDuringStart = text;
+    else
+        videoFallback(ProblemKind::Error);
+}
+
+// --- checks -------------------------------------------------------------
+
+QCoro::Task<void> PlayerScreenState::checkPicture()
+{
+    return runCheckPicture(Self(this));
+}
+
+QCoro::Task<void> PlayerScreenState::runCheckPicture(Self self)
+{
+    if (!alive(self) || self->m_starting || !self->error().isEmpty())
+        co_return;
+    const QMap<QString, QString> values = co_await self->m_engine->readProperties(PictureCheck::properties());
+    if (!alive(self))
+        co_return;
+    if (PictureCheck::noPicture(values))
+        self->videoFallback(ProblemKind::NoPicture);
+}
+
+QCoro::Task<void> PlayerScreenState::checkFrames()
+{
+    return runCheckFrames(Self(this));
+}
+
+QCoro::Task<void> PlayerScreenState::runCheckFrames(Self self)
+{
+    if (!alive(self) || self->m_starting || !self->error().isEmpty() || !self->m_playing)
+        co_return;
+    const QMap<QString, QString> values = co_await self->m_engine->readProperties(FrameCounts::properties());
+    if (!alive(self))
+        co_return;
+    const FrameCounts counts = FrameCounts::from(values);
+    if (!counts.tooManyDropped())
+        co_return;
+    ProblemFacts facts;
+    facts.decoder = counts.decoder;
+    facts.dropped = counts.dropped;
+    facts.frames = counts.frames;
+    facts.fps = counts.fps;
+    self->videoFallback(ProblemKind::DroppedFrames, facts);
+}
+
+void PlayerScreenState::badPicture()
+{
+    launch(runBadPicture(Self(this)));
+}
+
+QCoro::Task<void> PlayerScreenState::runBadPicture(Self self)
+{
+    if (!alive(self))
+        co_return;
+    const QString name = u"hwdec-current"_s;
+    ProblemFacts facts;
+    try {
+        const QStringList names{name};
+        const QMap<QString, QString> values = co_await self->m_engine->readProperties(names);
+        if (values.contains(name))
+            facts.decoder = values.value(name);
+    } catch (const EngineDisposed &) {
+        co_return;
+    }
+    if (!alive(self))
+        co_return;
+    if (self->videoFallback(ProblemKind::BadPicture, facts) && self->m_statsShown) {
+        // The new picture is judged without the overlay.
+        self->m_statsShown = false;
+        Q_EMIT self->changed();
+    }
+}
+
+// --- remedies -----------------------------------------------------------
+
+bool PlayerScreenState::videoFallback(ProblemKind kind, ProblemFacts facts)
+{
+    if (m_disposed)
+        return false;
+    VideoFallback::State state;
+    state.format = m_file ? m_file->videoFormat() : std::nullopt;
+    state.method = m_stream ? std::optional<QString>(m_stream->method) : std::nullopt;
+    state.pictureSubtitles = m_stream && m_stream->subtitleStreamIndex;
+    state.burnSubtitles = m_burnSubtitles;
+    state.softwareDecoding = m_softwareDecoding;
+    state.noVideo = m_noVideo;
+    state.starting = m_starting;
+    state.height = m_file ? m_file->height : 0;
+    const VideoFallback::Choice choice = VideoFallback::choose(state, kind, facts.fps);
+    switch (choice.remedy) {
+    case VideoFallback::Remedy::None:
+        return false;
+    case VideoFallback::Remedy::BurnSubtitles:
+        m_burnSubtitles = true;
+        problem(kind, choice.action(), facts);
+        launch(start(currentPosition()));
+        return true;
+    case VideoFallback::Remedy::SoftwareDecoding:
+        m_softwareDecoding = true;
+        if (m_settings)
+            m_settings->rememberSoftwareCodec();
+        problem(kind, choice.action(), facts);
+        launch(quietly(m_engine->setProperties({{u"hwdec"_s, u"no"_s}})));
+        return true;
+    case VideoFallback::Remedy::LeaveOut:
+        m_noVideo.insert(*state.format);
+        if (choice.rememberBad && m_settings)
+            m_settings->rememberBadCodec(*state.format);
+        problem(kind, choice.action(), facts);
+        launch(start(currentPosition()));
+        return true;
+    }
+    return false;
+}
+
+void PlayerScreenState::problem(ProblemKind kind, ProblemAction action, ProblemFacts facts)
+{
+    if (!m_pb)
+        return;
+    ProblemReport report;
+    report.itemId = m_itemId;
+    if (m_stream)
+        report.fileId = m_stream->fileId;
+    else if (m_file)
+        report.fileId = m_file->id;
+    report.title = m_info ? m_info->title : QString();
+    report.kind = kind;
+    if (m_stream)
+        report.method = m_stream->method;
+    if (m_file) {
+        report.videoCodec = m_file->videoFormat();
+        report.width = m_file->width;
+        report.height = m_file->height;
+    }
+    report.decoder = facts.decoder;
+    report.droppedFrames = facts.dropped;
+    report.totalFrames = facts.frames;
+    report.action = action;
+    report.detail = facts.detail;
+    launch(PlayerScreenState::report(m_pb, m_pb->reportProblem(report.toJson())));
+}
+
+// --- quality steps ------------------------------------------------------
+
+QCoro::Task<void> PlayerScreenState::autoDecided(std::optional<AutoStep> step)
+{
+    if (!step)
+        return []() -> QCoro::Task<void> { co_return; }();
+    return runAutoDecided(Self(this), *step);
+}
+
+QCoro::Task<void> PlayerScreenState::runAutoDecided(Self self, AutoStep step)
+{
+    if (!alive(self) || !self->m_autoQuality || !self->m_stream || self->m_starting || !self->m_info
+        || !self->m_info->qualityReduction)
+        co_return;
+    AutoQuality::remember(step.kbps);
+    MessageBar::instance().show(L::of().text(step.up ? u"qualityUp"_s : u"qualityDown"_s), QString(),
+                                timings.qualityMessage);
+    const bool wasPlaying = self->m_engine->playing();
+    co_await self->start(self->currentPosition());
+    if (!wasPlaying && alive(self))
+        co_await quietly(self->m_engine->pause());
+}

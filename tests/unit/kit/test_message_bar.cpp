@@ -1,0 +1,40 @@
+// The window's message bar: a message stands for the bar's time, or for a
+// time of its own.
+#include "kit/message_bar.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class TestMessageBar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void messageStandsForItsOwnTime();
+};
+
+void TestMessageBar::messageStandsForItsOwnTime()
+{
+    MessageBar &bar = MessageBar::instance();
+    bar.setDuration(1h);
+    QObject host;
+    bar.addHost(&host);
+
+    QVERIFY(bar.show(QStringLiteral("note"), QString(), 30ms));
+    QVERIFY(bar.shown());
+    QTRY_VERIFY_WITH_TIMEOUT(!bar.shown(), 2000);
+
+    // The next message without a time of its own stands for the bar's.
+    QVERIFY(bar.show(QStringLiteral("long")));
+    QTest::qWait(100);
+    QVERIFY(bar.shown());
+    // A short note that replaces it leaves at its own time.
+    QVERIFY(bar.show(QStringLiteral("note"), QString(), 30ms));
+    QTRY_VERIFY_WITH_TIMEOUT(!bar.shown(), 2000);
+    bar.removeHost(&host);
+    bar.setDuration(4s);
+}
+
+QTEST_MAIN(TestMessageBar)
+#include "test_message_bar.moc"
