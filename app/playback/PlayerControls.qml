@@ -107,7 +107,6 @@ Item {
                 color: Ov.text
                 font.family: ThemeText.monoFamily
                 font.pixelSize: 13
-                font.features: { "tnum": 1 }
             }
             Item { Layout.fillWidth: true }
             Text {
@@ -116,7 +115,6 @@ Item {
                 color: Ov.muted
                 font.family: ThemeText.monoFamily
                 font.pixelSize: 13
-                font.features: { "tnum": 1 }
             }
         }
 

@@ -59,10 +59,16 @@ Kit.VideoTheme {
         anchors.fill: parent
         focus: true
 
-        // The error pane's buttons keep their own OK keys.
+        // OK on a button of the error pane, the skip button or the up-next
+        // card presses it; every other key goes to the page's rules.
         Keys.onPressed: (event) => {
-            if (Kit.RemoteKeys.ok(event.key) && event.key !== Qt.Key_Space && (back.activeFocus || retry.activeFocus))
+            const pressed = [back, retry, skipButton].concat(upNext.buttons).find(b => b.activeFocus)
+            if (pressed && Kit.RemoteKeys.ok(event.key)) {
+                event.accepted = true
+                if (!event.isAutoRepeat)
+                    pressed.clicked()
                 return
+            }
             if (playerState.keyPressed(event.key, event.isAutoRepeat))
                 event.accepted = true
         }
@@ -80,6 +86,7 @@ Kit.VideoTheme {
             settings: playerState.settings
             atTopOf: function() { return playerState.subtitlesAtTop() }
             raised: playerState.controlsShown
+            fontSize: playerState.subtitleFontSize(height, playerState.settings ? playerState.settings.subtitleScale : 1)
         }
 
         // Taps on the picture (and on empty parts of the controls): one
@@ -166,8 +173,11 @@ Kit.VideoTheme {
             objectName: "playerControls"
             anchors.fill: parent
             screenState: playerState
-            opacity: playerState.controlsShown && playerState.errorMessage === "" ? 1 : 0
-            // Transparent controls take neither the pointer nor the focus.
+            readonly property bool shown: playerState.controlsShown && playerState.errorMessage === ""
+            opacity: shown ? 1 : 0
+            // Fading or transparent controls take neither the pointer nor
+            // the focus.
+            enabled: shown
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.Linear } }
         }

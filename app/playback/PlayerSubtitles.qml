@@ -15,13 +15,18 @@ Item {
     // What the size and the insets scale with: the window's height.
     property real windowHeight: height
 
-    readonly property real fontSize: PlayerScreenState.subtitleFontSize(root.windowHeight,
-                                                                        root.settings ? root.settings.subtitleScale : 1)
+    // The text's size, from the window's height and the subtitle scale
+    // (the page gives it through its state).
+    property real fontSize: 46
     // Reading the position makes the binding follow the settings.
     readonly property bool atTop: root.settings ? (root.settings.subtitlePosition, root.atTopOf()) : false
     readonly property bool boxed: root.settings ? root.settings.subtitleBackground : false
     readonly property real bottomInset: root.atTop ? 0 : root.windowHeight * (root.raised ? 0.2 : 0.07)
     readonly property real topInset: root.atTop ? root.windowHeight * 0.06 : 0
+    // The inset in force: it moves over 200 ms when the controls show or
+    // hide or the position changes, while a new cue's height applies at once.
+    property real shownInset: root.atTop ? root.topInset : root.bottomInset
+    Behavior on shownInset { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
 
     visible: root.text !== ""
 
@@ -31,9 +36,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(line.implicitWidth + box.padX * 2, parent.width - root.windowHeight * 0.16)
         height: line.implicitHeight + box.padY * 2
-        y: root.atTop ? root.topInset : root.height - root.bottomInset - height
-
-        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.Linear } }
+        y: root.atTop ? root.shownInset : root.height - root.shownInset - height
 
         Rectangle {
             id: box

@@ -15,6 +15,9 @@ Rectangle {
     signal play()
     signal cancel()
 
+    // The card's buttons, for the page's OK key.
+    readonly property var buttons: [playNow, cancelButton]
+
     // Gives "Play now" the focus.
     function takeFocus() { playNow.forceActiveFocus() }
 

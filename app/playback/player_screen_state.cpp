@@ -185,6 +185,8 @@ void PlayerScreenState::initialise()
     subscribeEngine();
     // 3: the settings reach the playing stream at once.
     connect(m_settings, &PlayerSettings::changed, this, [this] { launch(quietly(applySettings())); });
+    // The page's views (the subtitle text) read the settings from now on.
+    Q_EMIT changed();
     // 5: progress every 10 seconds while playing.
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         if (m_playing)

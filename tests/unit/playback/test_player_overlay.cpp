@@ -2,6 +2,7 @@
 // texts, the eyebrow, the skip buttons, the control row, the subtitle text,
 // the up-next card, full screen and the error pane's retry, on the real
 // engine (null outputs) with a generated clip from the fake server.
+#include "core/net/api.h"
 #include "core/session/clock.h"
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
@@ -16,6 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using fixtures::Media;
@@ -67,7 +71,21 @@ private Q_SLOTS:
     void fullscreenIsRemembered();
     void retryLoadsAgainWithoutInformation();
 
+    // The page in a window.
+    void pageControlsHideWhilePlaying();
+    void pageDoubleClickSwitchesFullscreen();
+    void pageErrorPane();
+    void pageSubtitles();
+
 private:
+    // The player page for "m1" in a shown window.
+    QQuickItem *showPage();
+    PlayerScreenState *pageState() const;
+    QQuickItem *child(const char *name) const;
+    int infoRequests() const;
+
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_page;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QString m_clip;
 };
@@ -94,6 +112,9 @@ void TestPlayerOverlay::init()
 
 void TestPlayerOverlay::cleanup()
 {
+    m_page.reset();
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     LTexts::instance().setLocale(u"en"_s);
     Clock::install(nullptr);
     m_bed.reset();
@@ -323,6 +344,153 @@ void TestPlayerOverlay::retryLoadsAgainWithoutInformation()
     const QJsonObject body = QJsonDocument::fromJson(starts.first().body).object();
     QCOMPARE(body[u"fileId"_s].toString(), u"f1"_s);
     QCOMPARE(body[u"startSeconds"_s].toDouble(), 120.0);
+}
+
+// --- the page in a window -------------------------------------------------------
+
+QQuickItem *TestPlayerOverlay::showPage()
+{
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(1280, 720);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return nullptr;
+    QQmlComponent component(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PlayerScreen.qml"_s));
+    QObject *made = component.beginCreate(m_bed->engine().rootContext());
+    if (!made) {
+        qWarning() << component.errors();
+        return nullptr;
+    }
+    made->setProperty("itemId", u"m1"_s);
+    component.completeCreate();
+    m_page.reset(qobject_cast<QQuickItem *>(made));
+    m_page->setParentItem(m_window->contentItem());
+    m_page->setSize(QSizeF(1280, 720));
+    return m_page.get();
+}
+
+PlayerScreenState *TestPlayerOverlay::pageState() const
+{
+    return m_page->property("screenState").value<PlayerScreenState *>();
+}
+
+QQuickItem *TestPlayerOverlay::child(const char *name) const
+{
+    return m_page->findChild<QQuickItem *>(QString::fromLatin1(name));
+}
+
+int TestPlayerOverlay::infoRequests() const
+{
+    return m_bed->server().count(u"GET"_s, u"/api/items/m1/playback-info"_s);
+}
+
+void TestPlayerOverlay::pageControlsHideWhilePlaying()
+{
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QQuickItem *controls = child("playerControls");
+    QVERIFY(controls);
+    QVERIFY(controls->isVisible());
+    // A started stream bumps the controls; they fade out after the hide time.
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !controls->isVisible(); }, startTimeout));
+
+    // Paused, they come back and stay.
+    state->setPlaying(false);
+    QVERIFY(state->controlsShown());
+    QTest::qWait(int(PlayerScreenState::timings.hideControls.count()) * 3);
+    QVERIFY(state->controlsShown());
+    QCOMPARE(controls->opacity(), 1.0);
+
+    // A tap on the picture hides them at once; a pointer movement shows them.
+    state->tapVideo();
+    QVERIFY(!state->controlsShown());
+    QTest::mouseMove(m_window.get(), QPoint(300, 300));
+    QTest::mouseMove(m_window.get(), QPoint(320, 310));
+    QVERIFY(QTest::qWaitFor([&] { return state->controlsShown(); }, 2000));
+}
+
+void TestPlayerOverlay::pageDoubleClickSwitchesFullscreen()
+{
+    AppWindow::desktopControls = true;
+    PlayerSettings *settings = m_bed->session().session().player();
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(60000));
+    QVERIFY(showPage());
+    QVERIFY(!AppWindow::instance().fullscreen());
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
+    QVERIFY(QTest::qWaitFor([&] { return settings->playerFullscreen(); }, 2000));
+    QVERIFY(QTest::qWaitFor([] { return AppWindow::instance().fullscreen(); }, startTimeout));
+    // A double click is no tap: the controls stay as they were.
+    QVERIFY(pageState()->controlsShown());
+    pageState()->toggleFullscreen();
+    QVERIFY(QTest::qWaitFor([] { return !AppWindow::instance().fullscreen(); }, startTimeout));
+}
+
+void TestPlayerOverlay::pageErrorPane()
+{
+    const auto timeout = Api::requestTimeout;
+    Api::requestTimeout = std::chrono::milliseconds(300);
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(3000));
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    const bool failed = QTest::qWaitFor([&] { return state->error() == u"network"_s; }, startTimeout);
+    Api::requestTimeout = timeout;
+    QVERIFY(failed);
+    QQuickItem *pane = child("playerError");
+    QVERIFY(pane->isVisible());
+    QCOMPARE(state->errorMessage(), u"Can't reach the server. Check the address and your network."_s);
+    // The hidden controls take no clicks and give the focus to Try again.
+    QVERIFY(!child("playerControls")->isEnabled());
+    QVERIFY(QTest::qWaitFor([&] { return !child("playerControls")->isVisible(); }, 2000));
+    QQuickItem *retry = child("playerRetry");
+    QVERIFY(QTest::qWaitFor([&] { return retry->hasActiveFocus(); }, 2000));
+
+    // OK on the pane asks for the information again.
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(QJsonObject{}, 503));
+    const int before = infoRequests();
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return infoRequests() == before + 1; }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->errorMessage() == u"This video can't be played."_s; },
+                            startTimeout));
+    QVERIFY(pane->isVisible());
+
+    // So does a click on Try again; this time it plays.
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    const QPointF centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, startTimeout));
+    QVERIFY(!pane->isVisible());
+    QCOMPARE(infoRequests(), before + 2);
+}
+
+void TestPlayerOverlay::pageSubtitles()
+{
+    PlayerSettings *settings = m_bed->session().session().player();
+    settings->setSubtitleBackground(false);
+    settings->setSubtitlePosition(Player::SubtitlePosition::Bottom);
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(60000));
+    QVERIFY(showPage());
+    QQuickItem *subtitles = child("playerSubtitles");
+    QVERIFY(subtitles);
+    subtitles->setProperty("text", u"Hello"_s);
+    QQuickItem *block = child("subtitleBlock");
+    QQuickItem *shadows = child("subtitleShadows");
+    QCOMPARE(shadows->property("count").toInt(), 5);
+    settings->setSubtitleBackground(true);
+    QCOMPARE(shadows->property("count").toInt(), 0);
+
+    // Bottom subtitles sit 0.2 of the height up while the controls show,
+    // 0.07 once they hide; top ones stay 0.06 from the top.
+    const auto bottomGap = [&] { return 720 - (block->y() + block->height()); };
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(bottomGap() - 144) < 0.5; }, 2000));
+    pageState()->hideControls();
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(bottomGap() - 50.4) < 0.5; }, 2000));
+    settings->setSubtitlePosition(Player::SubtitlePosition::Top);
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(block->y() - 43.2) < 0.5; }, 2000));
+    pageState()->bumpControls();
+    QTest::qWait(300);
+    QVERIFY(qAbs(block->y() - 43.2) < 0.5);
 }
 
 QTEST_MAIN(TestPlayerOverlay)
