@@ -7,7 +7,7 @@
 int loadBundledFonts()
 {
     int loaded = 0;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")}, QDir::Files,
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         if (QFontDatabase::addApplicationFont(it.next()) >= 0)

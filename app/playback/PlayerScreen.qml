@@ -1,12 +1,15 @@
 import QtQuick
+import QtQuick.Controls
 import Orvelo
 import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The video player's page: one item over the whole window, in the video
-// theme. The picture, the busy dots while a stream starts or waits for
-// data, and the error pane with Back and Try again; the keys go to the
-// page's state.
+// theme. From the bottom up: the picture with the subtitle text, the busy
+// dots while a stream starts or waits for data, the error pane with Back
+// and Try again, the controls overlay (title row, times row, control row)
+// that fades out while playing, the skip button and the up-next card. The
+// keys go to the page's state; every pointer movement shows the controls.
 Kit.VideoTheme {
     id: page
 
@@ -56,10 +59,16 @@ Kit.VideoTheme {
         anchors.fill: parent
         focus: true
 
-        // The error pane's buttons keep their own OK keys.
+        // OK on a button of the error pane, the skip button or the up-next
+        // card presses it; every other key goes to the page's rules.
         Keys.onPressed: (event) => {
-            if (Kit.RemoteKeys.ok(event.key) && event.key !== Qt.Key_Space && (back.activeFocus || retry.activeFocus))
+            const pressed = [back, retry, skipButton].concat(upNext.buttons).find(b => b.activeFocus)
+            if (pressed && Kit.RemoteKeys.ok(event.key)) {
+                event.accepted = true
+                if (!event.isAutoRepeat)
+                    pressed.clicked()
                 return
+            }
             if (playerState.keyPressed(event.key, event.isAutoRepeat))
                 event.accepted = true
         }
@@ -68,6 +77,42 @@ Kit.VideoTheme {
             objectName: "playerPicture"
             anchors.fill: parent
             engine: playerState.engine
+        }
+
+        PlayerSubtitles {
+            objectName: "playerSubtitles"
+            anchors.fill: parent
+            text: playerState.subtitleText
+            settings: playerState.settings
+            atTopOf: function() { return playerState.subtitlesAtTop() }
+            raised: playerState.controlsShown
+            fontSize: playerState.subtitleFontSize(height, playerState.settings ? playerState.settings.subtitleScale : 1)
+        }
+
+        // Taps on the picture (and on empty parts of the controls): one
+        // shows or hides the controls, a double one switches full screen
+        // with a mouse, else jumps 10 s by the side it lands on.
+        Item {
+            id: tapLayer
+            anchors.fill: parent
+
+            Timer {
+                id: singleTap
+                interval: Qt.styleHints.mouseDoubleClickInterval
+                onTriggered: playerState.tapVideo()
+            }
+            TapHandler {
+                objectName: "playerTaps"
+                onTapped: (eventPoint, button) => {
+                    if (tapCount === 1)
+                        singleTap.restart()
+                }
+                onDoubleTapped: (eventPoint, button) => {
+                    singleTap.stop()
+                    playerState.doubleTapVideo(eventPoint.device.type === PointerDevice.Mouse,
+                                               eventPoint.position.x >= tapLayer.width / 2)
+                }
+            }
         }
 
         Kit.Bulbs {
@@ -121,6 +166,57 @@ Kit.VideoTheme {
                     KeyNavigation.left: back
                 }
             }
+        }
+
+        PlayerControls {
+            id: controls
+            objectName: "playerControls"
+            anchors.fill: parent
+            screenState: playerState
+            readonly property bool shown: playerState.controlsShown && playerState.errorMessage === ""
+            opacity: shown ? 1 : 0
+            // Fading or transparent controls take neither the pointer nor
+            // the focus.
+            enabled: shown
+            visible: opacity > 0
+            Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.Linear } }
+        }
+
+        Kit.FilledButton {
+            id: skipButton
+            objectName: "playerSkip"
+            anchors.right: parent.right
+            anchors.rightMargin: 48
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: playerState.overlayBottom
+            visible: playerState.skipLabel !== "" && playerState.errorMessage === ""
+            text: playerState.skipLabel
+            onClicked: playerState.skipSegment()
+            // With the controls hidden the button takes a free focus.
+            onVisibleChanged: if (visible && !playerState.controlsShown && keys.activeFocus) forceActiveFocus()
+        }
+
+        PlayerUpNext {
+            id: upNext
+            objectName: "playerUpNext"
+            anchors.right: parent.right
+            anchors.rightMargin: 48
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: playerState.overlayBottom
+            visible: playerState.upNextShown && playerState.errorMessage === ""
+            image: playerState.upNextImage
+            label: playerState.upNextLabel
+            title: playerState.upNextTitle
+            onCancel: playerState.dismissUpNext()
+            onVisibleChanged: if (visible && keys.activeFocus) takeFocus()
+        }
+
+        // Every pointer movement over the page shows the controls.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            hoverEnabled: true
+            onPositionChanged: playerState.bumpControls()
         }
     }
 }

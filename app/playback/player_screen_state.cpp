@@ -37,6 +37,10 @@ PlayerScreenState::PlayerScreenState(QObject *parent) : PageState(parent), m_eng
     m_nudgeTimer.setSingleShot(true);
     m_countdownTimer.setInterval(std::chrono::seconds(1));
     connect(this, &PageState::errorChanged, this, &PlayerScreenState::changed);
+    connect(this, &PlayerScreenState::changed, this, &PlayerScreenState::overlayChanged);
+    connect(this, &PlayerScreenState::positionChanged, this, &PlayerScreenState::overlayChanged);
+    connect(this, &PlayerScreenState::inputsChanged, this, &PlayerScreenState::overlayChanged);
+    connect(&AppWindow::instance(), &AppWindow::fullscreenChanged, this, &PlayerScreenState::overlayChanged);
 }
 
 PlayerScreenState::~PlayerScreenState()
@@ -181,6 +185,8 @@ void PlayerScreenState::initialise()
     subscribeEngine();
     // 3: the settings reach the playing stream at once.
     connect(m_settings, &PlayerSettings::changed, this, [this] { launch(quietly(applySettings())); });
+    // The page's views (the subtitle text) read the settings from now on.
+    Q_EMIT changed();
     // 5: progress every 10 seconds while playing.
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         if (m_playing)
@@ -349,6 +355,12 @@ void PlayerScreenState::retry()
 {
     if (m_disposed)
         return;
+    // Without playback information there is nothing to start yet: load it
+    // again (a start would lose the resume point and the file's tracks).
+    if (!m_info) {
+        launch(load());
+        return;
+    }
     launch(start(currentPosition()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_state.h"
 #include "core/records/media_card.h"
+#include "core/session/player_settings.h"
 #include "playback/auto_quality.h"
 #include "playback/engine/engine_disposed.h"
 #include "playback/engine_error_kind.h"
@@ -10,6 +11,7 @@
 #include "playback/timeline.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QPointer>
@@ -102,6 +104,29 @@ class PlayerScreenState : public PageState
     // The current position clamped to 0 .. duration (seconds, file time).
     Q_PROPERTY(double shownPosition READ shownPosition NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY changed)
+    // The controls overlay: derived values and switches.
+    Q_PROPERTY(double overlayBottom READ overlayBottom NOTIFY overlayChanged)
+    Q_PROPERTY(bool hasNext READ hasNext NOTIFY overlayChanged)
+    Q_PROPERTY(bool hasChapters READ hasChapters NOTIFY overlayChanged)
+    Q_PROPERTY(bool skipIntroShown READ skipIntroShown NOTIFY overlayChanged)
+    Q_PROPERTY(bool skipCreditsShown READ skipCreditsShown NOTIFY overlayChanged)
+    Q_PROPERTY(QString skipLabel READ skipLabel NOTIFY overlayChanged)
+    Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY overlayChanged)
+    Q_PROPERTY(QString positionText READ positionText NOTIFY overlayChanged)
+    Q_PROPERTY(QString durationText READ durationText NOTIFY overlayChanged)
+    Q_PROPERTY(bool tracksEnabled READ tracksEnabled NOTIFY overlayChanged)
+    Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY overlayChanged)
+    Q_PROPERTY(QString playTooltip READ playTooltip NOTIFY overlayChanged)
+    Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY overlayChanged)
+    Q_PROPERTY(bool silent READ silent NOTIFY overlayChanged)
+    Q_PROPERTY(QString fullscreenTooltip READ fullscreenTooltip NOTIFY overlayChanged)
+    Q_PROPERTY(bool statsShown READ statsShown NOTIFY overlayChanged)
+    Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY changed)
+    Q_PROPERTY(PlayerSettings *settings READ settings NOTIFY changed)
+    Q_PROPERTY(bool upNextShown READ upNextShown NOTIFY overlayChanged)
+    Q_PROPERTY(QString upNextImage READ upNextImage NOTIFY overlayChanged)
+    Q_PROPERTY(QString upNextLabel READ upNextLabel NOTIFY overlayChanged)
+    Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY overlayChanged)
 
 public:
     explicit PlayerScreenState(QObject *parent = nullptr);
@@ -214,7 +239,70 @@ public:
     // latest when the state object goes).
     void dispose();
 
+    // --- The controls overlay, subtitles, up-next card and error pane
+    // (player_state_overlay.cpp).
+    double overlayBottom() const { return m_controlsShown ? 160 : 64; }
+    bool hasNext() const { return m_next.has_value() || !m_queue.isEmpty(); }
+    bool hasChapters() const;
+    bool skipIntroShown() const;
+    bool skipCreditsShown() const;
+    QString skipLabel() const;
+    QString eyebrow() const;
+    QString positionText() const;
+    // The duration, " · ends at " and the ends-at time; empty without a
+    // duration.
+    QString durationText() const;
+    bool tracksEnabled() const { return m_file.has_value(); }
+    QString nextLabel() const;
+    QString playTooltip() const;
+    QString muteTooltip() const;
+    bool silent() const { return m_muted || m_volume <= 0; }
+    QString fullscreenTooltip() const;
+    bool statsShown() const { return m_statsShown; }
+    QString subtitleText() const { return subtitleTextOf(m_cues); }
+    PlayerSettings *settings() const { return m_settings; }
+    // Whether the subtitles stand at the top (the settings' choice).
+    Q_INVOKABLE bool subtitlesAtTop() const;
+    bool upNextShown() const { return m_next.has_value() && !m_upNextDismissed; }
+    QString upNextImage() const;
+    QString upNextLabel() const;
+    QString upNextTitle() const;
+
+    // m:ss below an hour, else h:mm:ss, of the value rounded to seconds.
+    static QString clockText(double seconds);
+    // When the rest of the title ends, played at `speed` from now.
+    static QDateTime endsAt(double duration, double shown, double speed, const QDateTime &now);
+    // durationText for these values at the clock's present time.
+    static QString durationTextOf(double duration, double shown, double speed);
+    // The line above the title; empty for none.
+    static QString eyebrowOf(const std::optional<PlaybackInfo> &info);
+    // Whether a segment's skip button shows at `position`.
+    static bool skipShown(const std::optional<Segment> &segment, double position);
+    static bool creditsSkipShown(const std::optional<Segment> &credits, double position, double duration,
+                                 bool nextOffered);
+    // The cues as one plain text: lines joined, every tag removed.
+    static QString subtitleTextOf(const QStringList &lines);
+    Q_INVOKABLE static double subtitleFontSize(double windowHeight, double scale);
+    // The next item's "S1 E2 · Title" line.
+    static QString upNextTitleOf(const MediaCard &card);
+
+    // Switches the window's full screen and remembers the choice.
+    Q_INVOKABLE void toggleFullscreen();
+    Q_INVOKABLE void toggleNerds();
+    // A tap on the picture shows hidden controls, else hides them.
+    Q_INVOKABLE void tapVideo();
+    // A double tap: full screen with a mouse, else 10 s back or forward by
+    // the side it lands on.
+    Q_INVOKABLE void doubleTapVideo(bool mouse, bool rightHalf);
+    Q_INVOKABLE void skipSegment();
+    Q_INVOKABLE void dismissUpNext();
+    // For tests and the item that offers it: the card shown as next.
+    void setNext(std::optional<MediaCard> card, std::optional<int> countdown);
+    // --- end of the overlay's block
+
 Q_SIGNALS:
+    // Any value of the controls overlay may have changed.
+    void overlayChanged();
     void inputsChanged();
     // A repaint: any shown value other than the position changed.
     void changed();

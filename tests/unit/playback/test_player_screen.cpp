@@ -16,6 +16,7 @@
 #include "playback/video_engine.h"
 #include "playback/video_output.h"
 #include "media.h"
+#include "null_engine.h"
 #include "page_test_bed.h"
 #include "task_wait.h"
 
@@ -128,15 +129,7 @@ void TestPlayerScreen::initTestCase()
     m_tracks = Media::tracks();
     m_subtitle = Media::subtitle();
     QVERIFY(!m_clip.isEmpty() && !m_tracks.isEmpty() && !m_subtitle.isEmpty());
-    VideoEngine::factory = [] {
-        MpvSettings settings;
-        settings.audioOutput = u"null"_s;
-        settings.videoOutput = u"null"_s;
-        settings.outputWait = std::chrono::milliseconds(0);
-        return std::make_unique<MpvEngine>(settings);
-    };
-    PlayerScreenState::timings.progress = std::chrono::hours(1);
-    PlayerScreenState::timings.hideControls = std::chrono::milliseconds(150);
+    fixtures::usePlayerTestSetup();
     PlayerScreenState::timings.nudgeSettle = std::chrono::milliseconds(150);
     PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
 }

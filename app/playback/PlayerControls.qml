@@ -1,0 +1,232 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
+
+// The player's controls overlay over a shade: the title row (Back, the
+// eyebrow and the title), the times row and the control row. Its parts
+// only call the page's state; the state decides what they show.
+Item {
+    id: root
+
+    property PlayerScreenState screenState
+
+    // Gives the play/pause button the focus.
+    function focusPlay() { playButton.forceActiveFocus() }
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.7) }
+            GradientStop { position: 0.22; color: "transparent" }
+            GradientStop { position: 0.6; color: "transparent" }
+            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.9) }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 32
+        anchors.rightMargin: 32
+        anchors.topMargin: 20
+        anchors.bottomMargin: 20
+        spacing: 0
+
+        // Title row.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Kit.IconButton {
+                objectName: "playerTitleBack"
+                iconName: "arrow_back"
+                text: L.back
+                tonal: true
+                onClicked: root.screenState.leave()
+            }
+            Column {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                Text {
+                    objectName: "playerEyebrow"
+                    width: parent.width
+                    visible: text !== ""
+                    text: root.screenState.eyebrow.toUpperCase()
+                    textFormat: Text.PlainText
+                    color: Ov.bulb
+                    font.family: ThemeText.monoFamily
+                    font.pixelSize: Math.round(30 * 0.36)
+                    font.weight: 600
+                    font.letterSpacing: 2
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Text {
+                    objectName: "playerTitle"
+                    width: parent.width
+                    text: root.screenState.title.toUpperCase()
+                    textFormat: Text.PlainText
+                    color: Ov.text
+                    font.family: ThemeText.displayFamily
+                    font.pixelSize: 30
+                    font.weight: 900
+                    font.letterSpacing: 0.5
+                    lineHeight: 1.05
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+        }
+
+        Item { Layout.fillHeight: true }
+
+        // The seek bar's place: a plain track of the shown position.
+        Rectangle {
+            objectName: "playerTrack"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 5
+            radius: 2.5
+            color: Qt.rgba(1, 1, 1, 0.24)
+            Rectangle {
+                height: parent.height
+                radius: parent.radius
+                color: Ov.bulb
+                width: root.screenState.duration > 0
+                       ? parent.width * root.screenState.shownPosition / root.screenState.duration : 0
+            }
+        }
+
+        // Times row.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Text {
+                objectName: "playerPosition"
+                text: root.screenState.positionText
+                color: Ov.text
+                font.family: ThemeText.monoFamily
+                font.pixelSize: 13
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "playerEndsAt"
+                text: root.screenState.durationText
+                color: Ov.muted
+                font.family: ThemeText.monoFamily
+                font.pixelSize: 13
+            }
+        }
+
+        Item { Layout.preferredHeight: 10; Layout.preferredWidth: 1 }
+
+        // Control row.
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Kit.IconButton {
+                id: playButton
+                objectName: "playerPlayPause"
+                iconName: root.screenState.playing ? "pause" : "play_arrow"
+                text: root.screenState.playTooltip
+                onClicked: root.screenState.togglePlay()
+            }
+            Kit.IconButton {
+                objectName: "playerBack10"
+                iconName: "replay_10"
+                text: L.playerBack10
+                onClicked: root.screenState.nudge(-10)
+            }
+            Kit.IconButton {
+                objectName: "playerForward10"
+                iconName: "forward_10"
+                text: L.playerForward10
+                onClicked: root.screenState.nudge(10)
+            }
+            Kit.IconButton {
+                objectName: "playerMute"
+                iconName: root.screenState.silent ? "volume_off" : "volume_up"
+                text: root.screenState.muteTooltip
+                onClicked: root.screenState.toggleMute()
+            }
+            Slider {
+                id: volume
+                objectName: "playerVolume"
+                Layout.preferredWidth: 120
+                from: 0
+                to: 100
+                value: root.screenState.muted ? 0 : root.screenState.volume
+                Accessible.name: L.playerVolume
+                onMoved: root.screenState.setVolume(value)
+                background: Rectangle {
+                    x: volume.leftPadding
+                    y: volume.topPadding + volume.availableHeight / 2 - height / 2
+                    width: volume.availableWidth
+                    height: 3
+                    radius: 1.5
+                    color: Qt.rgba(1, 1, 1, 0.24)
+                    Rectangle {
+                        width: volume.visualPosition * parent.width
+                        height: parent.height
+                        radius: parent.radius
+                        color: Ov.text
+                    }
+                }
+                handle: Rectangle {
+                    x: volume.leftPadding + volume.visualPosition * (volume.availableWidth - width)
+                    y: volume.topPadding + volume.availableHeight / 2 - height / 2
+                    width: 12
+                    height: 12
+                    radius: 6
+                    color: Ov.text
+                    border.width: volume.activeFocus ? 2 : 0
+                    border.color: Ov.bulb
+                }
+            }
+            Item { Layout.fillWidth: true }
+            Kit.IconButton {
+                objectName: "playerTracks"
+                iconName: "subtitles"
+                text: L.playerTracks
+                enabled: root.screenState.tracksEnabled
+            }
+            Kit.IconButton {
+                objectName: "playerChapters"
+                iconName: "format_list_bulleted"
+                text: L.playerChapters
+                visible: root.screenState.hasChapters
+            }
+            Kit.TextButton {
+                objectName: "playerNext"
+                iconName: "skip_next"
+                text: root.screenState.nextLabel
+                visible: root.screenState.hasNext
+                background: Rectangle {
+                    radius: height / 2
+                    color: Qt.rgba(1, 1, 1, 0.12)
+                    border.width: parent.activeFocus ? 2 : 0
+                    border.color: Ov.bulb
+                }
+            }
+            Kit.IconButton {
+                objectName: "playerSettings"
+                iconName: "settings"
+                text: L.playerSettings
+                enabled: root.screenState.hasStream
+            }
+            Rectangle {
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 24
+                Layout.leftMargin: 4
+                Layout.rightMargin: 4
+                color: Qt.rgba(1, 1, 1, 0.24)
+            }
+            Kit.IconButton {
+                objectName: "playerFullscreen"
+                iconName: AppWindow.fullscreen ? "fullscreen_exit" : "fullscreen"
+                text: root.screenState.fullscreenTooltip
+                onClicked: root.screenState.toggleFullscreen()
+            }
+        }
+    }
+}

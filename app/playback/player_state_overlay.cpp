@@ -1,0 +1,265 @@
+// The player page's controls overlay, subtitle text, up-next card and
+// error pane: the values they show and the switches they call.
+#include "playback/player_screen_state.h"
+
+#include "core/nav/launch.h"
+#include "core/session/clock.h"
+#include "core/session/player_settings.h"
+#include "core/style/app_window.h"
+#include "l10n/l.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A skip button stays until this long before its segment ends.
+constexpr double skipLead = 2;
+// Credits that end closer than this to the end get no button.
+constexpr double creditsTail = 5;
+// A double tap on the picture moves this far.
+constexpr double tapStep = 10;
+
+QString textOf(const char *name)
+{
+    return L::of().text(QString::fromLatin1(name));
+}
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+} // namespace
+
+// --- derived values -------------------------------------------------------
+
+QString PlayerScreenState::clockText(double seconds)
+{
+    const qint64 total = std::max<qint64>(0, std::llround(seconds));
+    const qint64 hours = total / 3600;
+    const int minutes = int(total / 60 % 60);
+    const int secs = int(total % 60);
+    if (hours == 0)
+        return QString::number(minutes) + u':' + twoDigits(secs);
+    return QString::number(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(secs);
+}
+
+QDateTime PlayerScreenState::endsAt(double duration, double shown, double speed, const QDateTime &now)
+{
+    const double remaining = std::max(0.0, duration - shown);
+    const double rate = speed > 0 ? speed : 1;
+    return now.addMSecs(std::llround(remaining / rate * 1000));
+}
+
+QString PlayerScreenState::eyebrowOf(const std::optional<PlaybackInfo> &info)
+{
+    if (!info)
+        return QString();
+    const QString type = info->type.value_or(QString());
+    if (type == "Episode"_L1) {
+        QStringList parts;
+        if (info->showTitle && !info->showTitle->isEmpty())
+            parts << *info->showTitle;
+        if (info->season && info->episode)
+            parts << u"S"_s + twoDigits(*info->season) + u" \u00B7 E"_s + twoDigits(*info->episode);
+        return parts.join(u" \u00B7 "_s);
+    }
+    if (type == "Extra"_L1)
+        return info->showTitle.value_or(QString());
+    if (type == "MusicVideo"_L1)
+        return info->artist.value_or(QString());
+    return info->year ? QString::number(*info->year) : QString();
+}
+
+bool PlayerScreenState::skipShown(const std::optional<Segment> &segment, double position)
+{
+    return segment && position >= segment->start && position < segment->end - skipLead;
+}
+
+bool PlayerScreenState::creditsSkipShown(const std::optional<Segment> &credits, double position, double duration,
+                                         bool nextOffered)
+{
+    return !nextOffered && skipShown(credits, position) && credits->end < duration - creditsTail;
+}
+
+QString PlayerScreenState::subtitleTextOf(const QStringList &lines)
+{
+    static const QRegularExpression tag(u"<[^>]+>"_s);
+    return lines.join(u'\n').remove(tag);
+}
+
+double PlayerScreenState::subtitleFontSize(double windowHeight, double scale)
+{
+    return windowHeight / 1080 * 46 * scale;
+}
+
+QString PlayerScreenState::upNextTitleOf(const MediaCard &card)
+{
+    QStringList code;
+    if (card.season)
+        code << u"S"_s + QString::number(*card.season);
+    if (card.episode)
+        code << u"E"_s + QString::number(*card.episode);
+    QStringList parts;
+    if (!code.isEmpty())
+        parts << code.join(u' ');
+    if (!card.title.isEmpty())
+        parts << card.title;
+    return parts.join(u" \u00B7 "_s);
+}
+
+bool PlayerScreenState::subtitlesAtTop() const
+{
+    return m_settings && m_settings->subtitlePosition() == Player::SubtitlePosition::Top;
+}
+
+bool PlayerScreenState::hasChapters() const
+{
+    return m_timeline && !m_timeline->chapters.isEmpty();
+}
+
+bool PlayerScreenState::skipIntroShown() const
+{
+    return m_file && !m_starting && skipShown(m_file->segment(u"intro"_s), currentPosition());
+}
+
+bool PlayerScreenState::skipCreditsShown() const
+{
+    return m_file && creditsSkipShown(m_file->segment(u"credits"_s), currentPosition(), duration(),
+                                      m_next.has_value());
+}
+
+QString PlayerScreenState::skipLabel() const
+{
+    if (skipIntroShown())
+        return textOf("playerSkipIntro");
+    return skipCreditsShown() ? textOf("playerSkipCredits") : QString();
+}
+
+QString PlayerScreenState::eyebrow() const
+{
+    return eyebrowOf(m_info);
+}
+
+QString PlayerScreenState::positionText() const
+{
+    return clockText(shownPosition());
+}
+
+QString PlayerScreenState::durationText() const
+{
+    return durationTextOf(duration(), shownPosition(), m_speed);
+}
+
+QString PlayerScreenState::durationTextOf(double duration, double shown, double speed)
+{
+    if (duration <= 0)
+        return QString();
+    // Both languages write the time of day in 24 hours, as hours:minutes.
+    const QDateTime end = endsAt(duration, shown, speed, Clock::instance().now());
+    return clockText(duration) + textOf("playerEndsAt") + end.time().toString(u"HH:mm"_s);
+}
+
+QString PlayerScreenState::nextLabel() const
+{
+    return !m_queue.isEmpty() && !m_next ? textOf("playerNextClip") : textOf("playerNext");
+}
+
+QString PlayerScreenState::playTooltip() const
+{
+    return m_playing ? textOf("playerPause") : textOf("playerPlay");
+}
+
+QString PlayerScreenState::muteTooltip() const
+{
+    return m_muted ? textOf("playerUnmute") : textOf("playerMute");
+}
+
+QString PlayerScreenState::fullscreenTooltip() const
+{
+    return AppWindow::instance().fullscreen() ? textOf("playerExitFullscreen") : textOf("playerFullscreen");
+}
+
+QString PlayerScreenState::upNextImage() const
+{
+    if (!m_next)
+        return QString();
+    return m_next->still.value_or(m_next->backdrop.value_or(QString()));
+}
+
+QString PlayerScreenState::upNextLabel() const
+{
+    if (!m_countdown)
+        return textOf("playerUpNext");
+    return textOf("playerNextIn").arg(*m_countdown);
+}
+
+QString PlayerScreenState::upNextTitle() const
+{
+    return m_next ? upNextTitleOf(*m_next) : QString();
+}
+
+// --- switches ----------------------------------------------------------------
+
+void PlayerScreenState::toggleFullscreen()
+{
+    const bool on = !AppWindow::instance().fullscreen();
+    if (m_settings)
+        m_settings->setPlayerFullscreen(on);
+    launch(AppWindow::instance().setFullscreen(on));
+}
+
+void PlayerScreenState::toggleNerds()
+{
+    m_statsShown = !m_statsShown;
+    Q_EMIT overlayChanged();
+    if (!m_statsShown)
+        Q_EMIT focusRequested(u"player"_s);
+}
+
+void PlayerScreenState::tapVideo()
+{
+    if (m_controlsShown)
+        hideControls();
+    else
+        bumpControls();
+}
+
+void PlayerScreenState::doubleTapVideo(bool mouse, bool rightHalf)
+{
+    if (mouse) {
+        toggleFullscreen();
+        return;
+    }
+    seek(currentPosition() + (rightHalf ? tapStep : -tapStep));
+}
+
+void PlayerScreenState::skipSegment()
+{
+    if (!m_file)
+        return;
+    const std::optional<Segment> segment =
+        m_file->segment(skipIntroShown() ? u"intro"_s : u"credits"_s);
+    if (segment && (skipIntroShown() || skipCreditsShown()))
+        seek(segment->end);
+}
+
+void PlayerScreenState::dismissUpNext()
+{
+    m_countdownTimer.stop();
+    m_countdown.reset();
+    m_upNextDismissed = true;
+    Q_EMIT overlayChanged();
+    Q_EMIT focusRequested(u"player"_s);
+}
+
+void PlayerScreenState::setNext(std::optional<MediaCard> card, std::optional<int> countdown)
+{
+    m_next = std::move(card);
+    m_countdown = countdown;
+    Q_EMIT overlayChanged();
+}
