@@ -18,16 +18,15 @@ Item {
         property string label
         property bool active: false
         radius: 18
-        onTap: if (!tab.active) tabs.switchTab()
         Accessible.role: Accessible.PageTab
         Accessible.name: tab.label
         Rectangle {
-            width: text.implicitWidth + 32
+            width: caption.implicitWidth + 32
             height: 36
             radius: 18
             color: tab.active ? Ov.text : Qt.rgba(1, 1, 1, 0.08)
             Text {
-                id: text
+                id: caption
                 anchors.centerIn: parent
                 text: tab.label
                 textFormat: Text.PlainText
@@ -47,11 +46,13 @@ Item {
             objectName: "tracksTab"
             label: L.panelTracksTab
             active: !tabs.settingsActive
+            onTap: if (!active) tabs.switchTab()
         }
         Tab {
             objectName: "settingsTab"
             label: L.panelSettingsTab
             active: tabs.settingsActive
+            onTap: if (!active) tabs.switchTab()
         }
     }
     Kit.IconButton {

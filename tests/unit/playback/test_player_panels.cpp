@@ -19,6 +19,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using fixtures::Media;
@@ -113,6 +116,7 @@ private Q_SLOTS:
     void slowAnswerOfAnOldLanguageIsDropped();
     void oneDownloadAtATime();
     void downloadedSubtitleReplacesItsEntry();
+    void panelViewsShowTheirModels();
 
 private:
     std::unique_ptr<PlayerScreenState> open();
@@ -729,6 +733,50 @@ void TestPlayerPanels::downloadedSubtitleReplacesItsEntry()
     QCOMPARE(state->file()->id, u"f1"_s);
     QCOMPARE(state->file()->subtitles.size(), 1);
     QCOMPARE(state->file()->subtitles.first().title, std::optional<QString>(u"Online"_s));
+}
+
+void TestPlayerPanels::panelViewsShowTheirModels()
+{
+    QQuickWindow window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQmlComponent view(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PlayerSidePanel.qml"_s));
+
+    // The settings panel of a one-file item: the current speed's chip
+    // takes the focus.
+    SettingsPanelInputs in;
+    in.info.files << PlayableFile::fromJson(fileJson(u"f1"_s, 1080));
+    in.info.qualityReduction = true;
+    in.file = in.info.files.first();
+    in.method = u"DirectPlay"_s;
+    in.settings = &settings();
+    auto *settingsModel = new SettingsPanelState(in);
+    std::unique_ptr<QObject> panel(view.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(settingsModel)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+    QVERIFY2(panel, qPrintable(view.errorString()));
+    settingsModel->setParent(panel.get());
+    QMetaObject::invokeMethod(panel.get(), "open");
+    auto *content = panel->property("contentItem").value<QQuickItem *>();
+    QTRY_VERIFY(fixtures::findItem(content, u"speed-1"_s));
+    QTRY_VERIFY(fixtures::findItem(content, u"speed-1"_s)->hasActiveFocus());
+    QVERIFY(fixtures::findItem(content, u"quality-3"_s));
+    QVERIFY(fixtures::findItem(content, u"badPicture"_s)->isVisible());
+    QCOMPARE(panel->property("width").toDouble(), 420.0);
+    panel.reset();
+
+    // The track sheet: the chosen audio row takes the focus.
+    auto *sheetModel = new TrackSheetState(PlaybackInfo(), PlayableFile::fromJson(tracksFile(u"f1"_s)), 2,
+                                           std::nullopt, u"en"_s);
+    std::unique_ptr<QObject> sheet(view.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(sheetModel)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+    QVERIFY2(sheet, qPrintable(view.errorString()));
+    sheetModel->setParent(sheet.get());
+    QMetaObject::invokeMethod(sheet.get(), "open");
+    content = sheet->property("contentItem").value<QQuickItem *>();
+    QTRY_VERIFY(fixtures::findItem(content, u"audio-1"_s));
+    QTRY_VERIFY(fixtures::findItem(content, u"audio-1"_s)->hasActiveFocus());
+    QVERIFY(!fixtures::findItem(content, u"searchOnline"_s)->isVisible());
 }
 
 QTEST_MAIN(TestPlayerPanels)
