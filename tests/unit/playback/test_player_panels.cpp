@@ -100,8 +100,8 @@ private Q_SLOTS:
     void speedKeepsThePanelOpen();
     void delayStepsAreClampedAndHeard();
 
-    void labels_data();
-    void labels();
+    void trackLabels_data();
+    void trackLabels();
     void unchangedTracksSendNothing_data();
     void unchangedTracksSendNothing();
     void directPlaySwitchesAudioInTheEngine();
@@ -365,6 +365,7 @@ void TestPlayerPanels::anotherVersionStartsWithItsTracks()
 
 void TestPlayerPanels::autoAfterAFixedHeightForgetsTheCap()
 {
+    m_info[u"files"_s] = QJsonArray{fileJson(u"f1"_s, 1080)};
     AutoQuality::remember(4000);
     auto state = open();
     QVERIFY(state);
@@ -436,7 +437,7 @@ void TestPlayerPanels::delayStepsAreClampedAndHeard()
 
 // --- the track sheet ----------------------------------------------------------
 
-void TestPlayerPanels::labels_data()
+void TestPlayerPanels::trackLabels_data()
 {
     QTest::addColumn<QJsonObject>("track");
     QTest::addColumn<bool>("subtitle");
@@ -457,7 +458,7 @@ void TestPlayerPanels::labels_data()
                                      << u"nl"_s << u"Engels · geforceerd"_s;
 }
 
-void TestPlayerPanels::labels()
+void TestPlayerPanels::trackLabels()
 {
     QFETCH(QJsonObject, track);
     QFETCH(bool, subtitle);
