@@ -26,7 +26,9 @@ Item {
         "notice": noticeDialog,
         "joinParty": joinPartyDialog,
         "partyShare": partyShareDialog,
-        "programme": programmeDialog
+        "programme": programmeDialog,
+        "playerPanel": playerPanel,
+        "subtitleSearch": subtitleSearchDialog
     })
 
     function remove(dialog) {
@@ -76,6 +78,8 @@ Item {
     Component { id: joinPartyDialog; JoinDialog {} }
     Component { id: partyShareDialog; PartyShareDialog {} }
     Component { id: programmeDialog; ProgrammeDialog {} }
+    Component { id: playerPanel; PlayerSidePanel {} }
+    Component { id: subtitleSearchDialog; SubtitleSearchDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

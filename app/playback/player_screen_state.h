@@ -457,4 +457,35 @@ private:
     ErrorReportGate m_errorReports; // one report per text for each stream
     std::optional<QString> m_pictureErrorDuringStart;
     std::optional<QString> m_lastStartError;
+
+    // --- The settings panel, the track sheet and the subtitle search
+    // (player_state_tracks.cpp). Each opens as a side panel through the
+    // DialogService and completes when the user chose or closed it.
+public:
+    // The "Settings" button and key: the settings panel (needs the
+    // playback information, a file and a stream).
+    Q_INVOKABLE void openSettings();
+    // The "Subtitles & audio" button and key: the track sheet (needs a
+    // file).
+    Q_INVOKABLE void pickTracks();
+    // The same, for whoever waits for the choice to be carried out.
+    QCoro::Task<void> settingsPanel();
+    QCoro::Task<void> trackSheet();
+    bool autoQuality() const { return m_autoQuality; }
+    std::optional<int> maxHeight() const { return m_maxHeight; }
+
+private:
+    static QCoro::Task<void> runSettingsPanel(Self self);
+    static QCoro::Task<void> runTrackSheet(Self self);
+    static QCoro::Task<void> runSubtitleSearch(Self self);
+    // Shows a panel's model as a side panel (the controls stay while it is
+    // open); its answer, or none when it was closed.
+    QCoro::Task<QVariant> sidePanel(QObject *model);
+    // A downloaded subtitle joins the chosen file's list (and the same file
+    // in the playback information, so it stays after a version switch),
+    // replacing an entry with its key.
+    void addSubtitle(const SubtitleInfo &subtitle);
+    // Whether a watch party plays along (no speed of its own then).
+    bool inParty() const;
+    // --- end of the panels' block
 };

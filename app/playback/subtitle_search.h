@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/records/request_records.h"
+#include "playback/playback_records.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class PlaybackApi;
+
+// The model of the online subtitle search ("subtitleSearch" requests of
+// the DialogService): one language at a time, chosen by chips; the first
+// search runs at once. Picking a result downloads it onto the server and
+// answers the dialog with the new subtitle (toVariant); only one download
+// runs at a time. Only the newest search applies its answer. A failure,
+// refused or malformed alike, ends the busy state and shows its message.
+class SubtitleSearchState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the player")
+    // Chips of {label, selected}.
+    Q_PROPERTY(QVariantList languageChips READ languageChips NOTIFY changed)
+    // A search runs (no results and no error yet).
+    Q_PROPERTY(bool searching READ searching NOTIFY changed)
+    // The last search found nothing.
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    // Rows of {title, detail, verified, busy}.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // A download runs: every row is inert.
+    Q_PROPERTY(bool downloading READ downloading NOTIFY changed)
+
+public:
+    static constexpr auto kind = "subtitleSearch";
+
+    SubtitleSearchState(std::shared_ptr<PlaybackApi> api, QString fileId, QStringList preferredLanguages,
+                        QString uiLanguage, QObject *parent = nullptr);
+
+    QStringList languages() const { return m_languages; }
+    QString language() const { return m_language; }
+    QVariantList languageChips() const;
+    bool searching() const { return !m_hits && m_error.isEmpty(); }
+    bool empty() const { return m_hits && m_hits->isEmpty(); }
+    QString error() const { return m_error; }
+    QString errorMessage() const;
+    QVariantList rows() const;
+    bool downloading() const { return m_busy.has_value(); }
+
+    // Searches the chosen language (again).
+    Q_INVOKABLE void search();
+    Q_INVOKABLE void chooseLanguage(int index);
+    // Downloads a result; nothing while a download runs.
+    Q_INVOKABLE void pick(int index);
+    Q_INVOKABLE void cancel() { Q_EMIT finished(QVariant()); }
+
+    static QVariant toVariant(const SubtitleInfo &subtitle);
+    static std::optional<SubtitleInfo> subtitleFrom(const QVariant &answer);
+
+Q_SIGNALS:
+    void changed();
+    // The dialog's answer (DialogService).
+    void finished(const QVariant &result);
+
+private:
+    using Self = QPointer<SubtitleSearchState>;
+    static QCoro::Task<void> runSearch(Self self, std::shared_ptr<PlaybackApi> api, int generation, QString fileId,
+                                       QString language);
+    static QCoro::Task<void> runDownload(Self self, std::shared_ptr<PlaybackApi> api, QString fileId,
+                                         SubtitleHit hit);
+
+    std::shared_ptr<PlaybackApi> m_api;
+    QString m_fileId;
+    QString m_uiLanguage;
+    QStringList m_languages;
+    QString m_language;
+    std::optional<QList<SubtitleHit>> m_hits;
+    QString m_error; // empty: none
+    std::optional<int> m_busy;
+    int m_generation = 0;
+};
