@@ -26,7 +26,8 @@ Item {
         "notice": noticeDialog,
         "joinParty": joinPartyDialog,
         "partyShare": partyShareDialog,
-        "programme": programmeDialog
+        "programme": programmeDialog,
+        "castDevices": castDevicesDialog
     })
 
     function remove(dialog) {
@@ -76,6 +77,7 @@ Item {
     Component { id: joinPartyDialog; JoinDialog {} }
     Component { id: partyShareDialog; PartyShareDialog {} }
     Component { id: programmeDialog; ProgrammeDialog {} }
+    Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -60,7 +60,8 @@ Kit.VideoTheme {
         Keys.onPressed: (event) => {
             if (Kit.RemoteKeys.ok(event.key) && event.key !== Qt.Key_Space && (back.activeFocus || retry.activeFocus))
                 return
-            if (playerState.keyPressed(event.key, event.isAutoRepeat))
+            if (playerState.nerdStatsKey(event.key, event.modifiers)
+                    || playerState.keyPressed(event.key, event.isAutoRepeat))
                 event.accepted = true
         }
 
@@ -75,6 +76,16 @@ Kit.VideoTheme {
             anchors.centerIn: parent
             count: 9
             visible: playerState.busyShown
+        }
+
+        // The statistics panel of the current stream.
+        StatsOverlay {
+            x: 24
+            y: 88
+            visible: playerState.nerdStats !== null
+            stats: playerState.nerdStats
+            viewWidth: keys.width
+            viewHeight: keys.height
         }
 
         Column {
