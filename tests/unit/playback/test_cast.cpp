@@ -239,7 +239,7 @@ void TestCast::pickerLoads()
     QVERIFY(!picker.empty());
     QTRY_VERIFY(!picker.loading());
     QVERIFY(picker.empty());
-    QVERIFY(picker.error().isEmpty());
+    QVERIFY(picker.errorCode().isEmpty());
     picker.load(true);
     QTRY_VERIFY(!picker.loading());
     QCOMPARE(server.last().rawQuery, u"refresh=true"_s);
