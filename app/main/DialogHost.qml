@@ -28,7 +28,8 @@ Item {
         "partyShare": partyShareDialog,
         "programme": programmeDialog,
         "playerPanel": playerPanel,
-        "subtitleSearch": subtitleSearchDialog
+        "subtitleSearch": subtitleSearchDialog,
+        "castDevices": castDevicesDialog
     })
 
     function remove(dialog) {
@@ -80,6 +81,7 @@ Item {
     Component { id: programmeDialog; ProgrammeDialog {} }
     Component { id: playerPanel; PlayerSidePanel {} }
     Component { id: subtitleSearchDialog; SubtitleSearchDialog {} }
+    Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -14,6 +14,7 @@ void registerAppPages()
     } pages[] = {
         {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
+        {"castRemote", "CastRemoteScreen.qml"},
         // The pages of one item; the spoken-audio ones are stand-ins until they are built.
         {"item", "ItemScreen.qml"},
         {"podcast", "StandInPage.qml"},

@@ -69,7 +69,8 @@ Kit.VideoTheme {
                     pressed.clicked()
                 return
             }
-            if (playerState.keyPressed(event.key, event.isAutoRepeat))
+            if (playerState.nerdStatsKey(event.key, event.modifiers)
+                    || playerState.keyPressed(event.key, event.isAutoRepeat))
                 event.accepted = true
         }
 
@@ -120,6 +121,16 @@ Kit.VideoTheme {
             anchors.centerIn: parent
             count: 9
             visible: playerState.busyShown
+        }
+
+        // The statistics panel of the current stream.
+        StatsOverlay {
+            x: 24
+            y: 88
+            visible: playerState.nerdStats !== null
+            stats: playerState.nerdStats
+            viewWidth: keys.width
+            viewHeight: keys.height
         }
 
         Column {

@@ -25,6 +25,7 @@
 
 class Api;
 class MpvEngine;
+class NerdStatsState;
 class PlaybackApi;
 class PlayerSettings;
 class PreparedInfo;
@@ -488,4 +489,40 @@ private:
     // Whether a watch party plays along (no speed of its own then).
     bool inParty() const;
     // --- end of the panels' block
+    // --- The statistics panel and casting to a TV (player_state_stats.cpp,
+    // player_state_cast.cpp).
+    Q_MOC_INCLUDE("playback/stats/nerd_stats_state.h")
+    // The panel of the current stream while it is shown, else null; a new
+    // stream gets a new panel.
+    Q_PROPERTY(NerdStatsState *nerdStats READ nerdStats NOTIFY nerdStatsChanged)
+    // The cast button: offered outside a watch party for the session's own
+    // server, enabled once a file is chosen.
+    Q_PROPERTY(bool castOffered READ castOffered NOTIFY changed)
+    Q_PROPERTY(bool castEnabled READ castEnabled NOTIFY changed)
+public:
+    NerdStatsState *nerdStats() const { return m_nerdStats; }
+    bool nerdStatsShown() const { return m_statsShown; }
+    // Shows or hides the statistics panel; hiding gives the focus back to
+    // the page.
+    Q_INVOKABLE void setNerdStatsShown(bool shown);
+    Q_INVOKABLE void toggleNerdStats() { setNerdStatsShown(!m_statsShown); }
+    // Shift+I switches the panel: true when the key was that.
+    Q_INVOKABLE bool nerdStatsKey(int key, int modifiers);
+    bool castOffered() const;
+    bool castEnabled() const { return m_file.has_value(); }
+    // "Play on TV": pauses, asks for a renderer and hands the title over;
+    // the player stays paused on its page when the cast does not start.
+    Q_INVOKABLE void cast();
+    QCoro::Task<void> castToTv();
+
+Q_SIGNALS:
+    void nerdStatsChanged();
+
+private:
+    void syncNerdStats();
+    static QCoro::Task<void> runCast(Self self);
+
+    NerdStatsState *m_nerdStats = nullptr; // a child of this state
+    QString m_nerdStatsKey;
+    bool m_nerdStatsWatched = false;
 };

@@ -215,10 +215,8 @@ void PlayerScreenState::toggleFullscreen()
 
 void PlayerScreenState::toggleNerds()
 {
-    m_statsShown = !m_statsShown;
+    toggleNerdStats();
     Q_EMIT overlayChanged();
-    if (!m_statsShown)
-        Q_EMIT focusRequested(u"player"_s);
 }
 
 void PlayerScreenState::tapVideo()

@@ -97,8 +97,7 @@ QCoro::Task<void> PlayerScreenState::runSettingsPanel(Self self)
             break;
         }
         case SettingsAction::Kind::ToggleNerds:
-            self->m_statsShown = !self->m_statsShown;
-            Q_EMIT self->changed();
+            self->toggleNerds();
             break;
         case SettingsAction::Kind::UseVersion: {
             const QList<PlayableFile> &files = self->m_info->files;

@@ -1,0 +1,88 @@
+#include "playback/cast/cast_to.h"
+
+#include "core/nav/dialog_service.h"
+#include "core/nav/launch.h"
+#include "core/nav/navigator.h"
+#include "core/net/api.h"
+#include "core/net/failure.h"
+#include "core/session/session.h"
+#include "kit/message_bar.h"
+#include "l10n/l.h"
+#include "playback/cast/device_picker_state.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whether the page stands on the navigator (a context outside any page,
+// as in tests, counts while it exists).
+bool stillShown(const QPointer<QQuickItem> &page, bool hadPage, const QPointer<QObject> &context)
+{
+    if (!context)
+        return false;
+    if (!hadPage)
+        return true;
+    Navigator *navigator = Navigator::instance();
+    return page && navigator && navigator->pages().contains(page.data());
+}
+
+} // namespace
+
+QCoro::Task<bool> castTo(const QObject *context, CastRequest request)
+{
+    const QPointer<QObject> guard(const_cast<QObject *>(context));
+    Navigator *navigator = Navigator::instance();
+    const QPointer<QQuickItem> page = navigator ? navigator->pageOf(context) : nullptr;
+    const bool hadPage = !page.isNull();
+    const std::shared_ptr<Api> api = Session::instance()->api();
+
+    auto *picker = new DevicePickerState(api);
+    picker->load();
+    const QString kind = QString::fromLatin1(DevicePickerState::kind);
+    const QVariantMap arguments{{u"title"_s, L::of().text(u"castPlayOnTv"_s)}};
+    const QVariant chosen = co_await DialogService::instance()->open(kind, arguments, picker);
+    if (!chosen.isValid() || chosen.isNull() || !stillShown(page, hadPage, guard))
+        co_return false;
+    const QVariantMap device = chosen.toMap();
+    const QString deviceId = device.value(u"id"_s).toString();
+    const QString deviceName = device.value(u"name"_s).toString();
+
+    CastStart start;
+    try {
+        const JsonBody body = request.body(deviceId);
+        const Api::Answer answer = co_await api->post(u"/api/cast/start"_s, body);
+        start = CastStart::fromAnswer(answer, request);
+    } catch (const ApiException &failure) {
+        if (stillShown(page, hadPage, guard))
+            MessageBar::instance().show(castError(L::of(), failure.error()));
+        co_return false;
+    } catch (const MalformedAnswer &) {
+        // A cast the client cannot name cannot be driven or ended.
+        if (stillShown(page, hadPage, guard))
+            MessageBar::instance().show(castError(L::of(), u"invalid_response"_s));
+        co_return false;
+    }
+    if (!stillShown(page, hadPage, guard))
+        co_return false;
+
+    QVariantMap properties{
+        {u"castId"_s, start.castId},
+        {u"itemId"_s, request.itemId},
+        {u"title"_s, start.title},
+        {u"deviceName"_s, deviceName},
+        {u"method"_s, start.method},
+        {u"startSeconds"_s, request.startSeconds},
+    };
+    if (start.durationSeconds)
+        properties.insert(u"durationSeconds"_s, *start.durationSeconds);
+    const Navigator::Page remote = Navigator::Page::named(u"castRemote"_s, properties);
+    if (hadPage)
+        launch(navigator->replace(remote, context));
+    else
+        launch(navigator->push(remote, context));
+    co_return true;
+}

@@ -1,0 +1,199 @@
+// Statistics panel benchmark (a program, not a test): the player page plays
+// the 20 s 1080p test clip from a local server for a stretch with the
+// statistics panel hidden and a stretch with it shown (polling every
+// second: eleven libmpv properties and a statistics request), and prints
+// for each the frame times of the window and the frames libmpv dropped.
+// The panel must cost no video frames. Run it with a display that has
+// OpenGL:
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" orvelo-nerd-stats-bench [--seconds N]
+#include "core/nav/launch.h"
+#include "core/nav/navigator.h"
+#include "core/session/player_settings.h"
+#include "core/session/session.h"
+#include "main/app_main.h"
+#include "playback/mpv_engine.h"
+#include "playback/player_screen.h"
+#include "playback/player_screen_state.h"
+#include "playback/video_engine.h"
+#include "media.h"
+#include "signed_in_session.h"
+#include "task_wait.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using fixtures::Reply;
+
+namespace {
+
+const char *windowQml = R"QML(
+import QtQuick
+import QtQuick.Controls
+import Orvelo
+import Orvelo.Core
+
+Window {
+    width: 1920
+    height: 1080
+    visible: true
+    color: "black"
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item {}
+        Component.onCompleted: Navigator.attach(stack, stack.currentItem)
+        Connections {
+            target: Navigator
+            function onPushed(page) { stack.push(page, {}, StackView.Immediate) }
+            function onPoppedTo(page) { stack.pop(page, StackView.Immediate) }
+        }
+    }
+}
+)QML";
+
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int dropped(MpvEngine *engine)
+{
+    const QStringList names{QStringLiteral("frame-drop-count"), QStringLiteral("decoder-frame-drop-count")};
+    const QMap<QString, QString> values = fixtures::wait(engine->readProperties(names));
+    int total = 0;
+    for (const QString &value : values)
+        total += value.toInt();
+    return total;
+}
+
+struct Stretch
+{
+    std::vector<double> frames;
+    int dropped = 0;
+
+    void print(const char *what) const
+    {
+        if (frames.empty()) {
+            std::printf("%-16s no frames\n", what);
+            return;
+        }
+        std::vector<double> sorted = frames;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double q) { return sorted[size_t(q * double(sorted.size() - 1))]; };
+        const long late = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms > 50; });
+        std::printf("%-16s %zu frames: median %5.1f ms, 99th %5.1f ms, worst %5.1f ms, over 50 ms %ld; "
+                    "libmpv dropped %d\n",
+                    what, sorted.size(), at(0.5), at(0.99), sorted.back(), late, dropped);
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Statistics panel benchmark"));
+    parser.addHelpOption();
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Length of each stretch (default 8)."),
+                                           QStringLiteral("N"), QStringLiteral("8"));
+    parser.addOption(secondsOption);
+    parser.process(app);
+    const int seconds = std::clamp(parser.value(secondsOption).toInt(), 2, 9);
+
+    const QString clip = fixtures::Media::clip1080p();
+    if (clip.isEmpty())
+        return 1;
+    const QJsonObject file{{"id", "f1"}, {"duration", 20}, {"height", 1080}, {"width", 1920}, {"videoCodec", "h264"}};
+    fixtures::SignedInSession fixture({.start = fixtures::SessionStart::Attached, .instance = true});
+    fixtures::FakeServer &server = fixture.server();
+    server.serveFile(QStringLiteral("/stream/film.mp4"), clip, "video/mp4");
+    server.route("GET", "/api/items/m1/playback-info",
+                 Reply::json(QJsonObject{{"title", "Film"}, {"files", QJsonArray{file}}}));
+    server.route("POST", "/api/progress", Reply::empty());
+    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
+    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
+    server.route("GET", "/api/playback/stats",
+                 Reply::json(QJsonObject{{"server", QJsonObject{{"cpu", 12}, {"ram", 40}}}}).delay(20));
+    server.route("POST", "/api/playback/start", Reply::json(QJsonObject{{"method", "DirectPlay"},
+                                                                          {"url", "/stream/film.mp4"},
+                                                                          {"sessionId", "s1"},
+                                                                          {"durationSeconds", 20},
+                                                                          {"fileId", "f1"}}));
+    fixture.session().player()->setPlayerFullscreen(false);
+    MpvSettings settings;
+    settings.audioOutput = QStringLiteral("null");
+    VideoEngine::factory = [settings] { return std::make_unique<MpvEngine>(settings); };
+
+    QQmlApplicationEngine engine;
+    registerOrveloQml(&engine);
+    Navigator::instance()->setEngine(&engine);
+    engine.loadData(QByteArray(windowQml), QUrl(QStringLiteral("qrc:/bench/NerdStatsBench.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<double> *target = nullptr;
+    qint64 last = -1;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (target && last >= 0)
+            target->push_back(double(now - last) / 1e6);
+        last = now;
+    }, Qt::DirectConnection);
+
+    QObject opener;
+    launch(PlayerScreen::open(&opener, QStringLiteral("m1")));
+    PlayerScreenState *state = nullptr;
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 20000 && !(state && state->playing() && state->hasStream())) {
+        QQuickItem *top = Navigator::instance()->top();
+        state = top ? top->property("screenState").value<PlayerScreenState *>() : nullptr;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    if (!state || !state->playing()) {
+        std::fprintf(stderr, "the player page did not play\n");
+        return 1;
+    }
+    state->hideControls();
+    spin(500);
+
+    Stretch hidden, shown;
+    const auto run = [&](Stretch &stretch) {
+        const int before = dropped(state->engine());
+        last = -1;
+        target = &stretch.frames;
+        spin(seconds * 1000);
+        target = nullptr;
+        stretch.dropped = dropped(state->engine()) - before;
+    };
+    run(hidden);
+    state->setNerdStatsShown(true);
+    spin(300);
+    run(shown);
+    std::printf("1080p film, %d s each, panel polled every second:\n", seconds);
+    hidden.print("panel hidden");
+    shown.print("panel shown");
+    Navigator::instance()->pop();
+    spin(300);
+    return 0;
+}

@@ -1,0 +1,149 @@
+// The player page's statistics panel and cast action on the real engine
+// (null outputs) with a generated clip from the fake server: one panel per
+// stream, the panel's readings of libmpv, Shift+I, and a cancelled cast
+// that leaves the player paused on its page.
+#include "core/session/player_settings.h"
+#include "playback/mpv_engine.h"
+#include "playback/player_screen_state.h"
+#include "playback/stats/nerd_stats_state.h"
+#include "playback/video_engine.h"
+#include "media.h"
+#include "page_test_bed.h"
+#include "scripted_dialogs.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QtTest>
+
+using fixtures::Media;
+using fixtures::RecordedRequest;
+using fixtures::Reply;
+using namespace Qt::StringLiterals;
+
+class TestPlayerCastStats : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newStreamNewPanel();
+    void cancelledCastStaysPaused();
+
+private:
+    std::unique_ptr<PlayerScreenState> open();
+
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    QString m_clip;
+    int m_session = 0;
+};
+
+void TestPlayerCastStats::initTestCase()
+{
+    m_clip = Media::clip();
+    QVERIFY(!m_clip.isEmpty());
+    VideoEngine::factory = [] {
+        MpvSettings settings;
+        settings.audioOutput = u"null"_s;
+        settings.videoOutput = u"null"_s;
+        settings.outputWait = std::chrono::milliseconds(0);
+        return std::make_unique<MpvEngine>(settings);
+    };
+    PlayerScreenState::timings.progress = std::chrono::hours(1);
+    NerdStatsState::interval = std::chrono::milliseconds(50);
+}
+
+void TestPlayerCastStats::init()
+{
+    m_bed = std::make_unique<fixtures::PageTestBed>();
+    auto &server = m_bed->server();
+    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
+    const QJsonObject file{{u"id"_s, u"f1"_s}, {u"duration"_s, 600}, {u"height"_s, 180}, {u"width"_s, 320},
+                           {u"videoCodec"_s, u"h264"_s}};
+    server.route("GET", "/api/items/m1/playback-info",
+                 Reply::json(QJsonObject{{u"title"_s, u"Film"_s}, {u"files"_s, QJsonArray{file}}}));
+    server.route("POST", "/api/progress", Reply::empty());
+    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
+    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
+    server.route("GET", "/api/playback/stats", Reply::json(QJsonObject{}));
+    server.route("POST", "/api/playback/start", [this](const RecordedRequest &) {
+        ++m_session;
+        return Reply::json(QJsonObject{{u"method"_s, u"DirectPlay"_s}, {u"url"_s, u"/stream/clip.mp4"_s},
+                                       {u"sessionId"_s, u"s%1"_s.arg(m_session)}, {u"durationSeconds"_s, 600},
+                                       {u"fileId"_s, u"f1"_s}});
+    });
+    m_bed->session().session().player()->setPlayerFullscreen(false);
+}
+
+void TestPlayerCastStats::cleanup()
+{
+    PlayerScreenState::prepared().clear();
+    m_bed.reset();
+    fixtures::settle();
+}
+
+std::unique_ptr<PlayerScreenState> TestPlayerCastStats::open()
+{
+    auto state = std::make_unique<PlayerScreenState>();
+    state->setItemId(u"m1"_s);
+    state->setFromStart(true);
+    state->initialise();
+    return state;
+}
+
+void TestPlayerCastStats::newStreamNewPanel()
+{
+    auto state = open();
+    // Shown before a stream exists: the panel comes with the stream.
+    QVERIFY(state->nerdStatsKey(Qt::Key_I, Qt::ShiftModifier));
+    QVERIFY(!state->nerdStatsKey(Qt::Key_I, Qt::NoModifier));
+    QVERIFY(state->nerdStatsShown());
+    QTRY_VERIFY_WITH_TIMEOUT(state->nerdStats(), 20000);
+    QPointer<NerdStatsState> first = state->nerdStats();
+    // Real readings of libmpv arrive.
+    QTRY_VERIFY_WITH_TIMEOUT(first->last() && first->last()->width() > 0, 20000);
+    QTRY_VERIFY(m_bed->server().count("GET", "/api/playback/stats") >= 2);
+
+    // A new stream (a restart at another place) gets a fresh panel.
+    state->retry();
+    QTRY_VERIFY_WITH_TIMEOUT(state->nerdStats() && state->nerdStats() != first.data(), 20000);
+    QTRY_VERIFY(!first);
+    const auto askedFor = [this](const QString &query) {
+        for (const RecordedRequest &r : m_bed->server().requests()) {
+            if (r.path == "/api/playback/stats"_L1 && r.rawQuery == query)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(askedFor(u"session=s1"_s));
+    QTRY_VERIFY(askedFor(u"session=s2"_s));
+
+    // Closing it from the panel switches the flag off.
+    state->nerdStats()->close();
+    QVERIFY(!state->nerdStatsShown());
+    QCOMPARE(state->nerdStats(), nullptr);
+}
+
+void TestPlayerCastStats::cancelledCastStaysPaused()
+{
+    auto state = open();
+    QTRY_VERIFY_WITH_TIMEOUT(state->playing(), 20000);
+    QVERIFY(state->castOffered());
+    QVERIFY(state->castEnabled());
+    m_bed->server().route("GET", "/api/cast/devices", Reply::json(QJsonObject{{u"dlna"_s, QJsonArray{}}}));
+    fixtures::ScriptedDialogs dialogs;
+    dialogs.answerNext(QVariant());
+    state->cast();
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    QTRY_VERIFY(!state->playing());
+    QTest::qWait(100);
+    QCOMPARE(m_bed->server().count("POST", "/api/cast/start"), 0);
+    QVERIFY(state->shown());
+    QVERIFY(!state->playing());
+}
+
+QTEST_MAIN(TestPlayerCastStats)
+#include "test_player_cast_stats.moc"
