@@ -189,6 +189,7 @@ Item {
                 iconName: "subtitles"
                 text: L.playerTracks
                 enabled: root.screenState.tracksEnabled
+                onClicked: root.screenState.pickTracks()
             }
             Kit.IconButton {
                 objectName: "playerChapters"
@@ -213,6 +214,15 @@ Item {
                 iconName: "settings"
                 text: L.playerSettings
                 enabled: root.screenState.hasStream
+                onClicked: root.screenState.openSettings()
+            }
+            Kit.IconButton {
+                objectName: "playerCast"
+                iconName: "cast"
+                text: L.castPlayOnTv
+                visible: root.screenState.castOffered
+                enabled: root.screenState.castEnabled
+                onClicked: root.screenState.cast()
             }
             Rectangle {
                 Layout.preferredWidth: 1
