@@ -14,10 +14,10 @@ std::chrono::milliseconds GuideViewState::tickInterval = std::chrono::minutes(1)
 
 namespace {
 
-QCoro::Task<QList<GuideRow>> fetchGuide(std::shared_ptr<Api> api, QString path, GuideGrid grid)
+QCoro::Task<QList<GuideRow>> fetchGuide(std::shared_ptr<Api> api, QString path)
 {
     const Api::Answer answer = co_await api->get(path);
-    co_return GuideViewState::readGuide(answer.value_or(QJsonValue()), grid);
+    co_return GuideViewState::readGuide(answer.value_or(QJsonValue()));
 }
 
 } // namespace
@@ -78,15 +78,16 @@ QString GuideViewState::guidePath(const QDateTime &from, const std::optional<QSt
     return path;
 }
 
-QList<GuideRow> GuideViewState::readGuide(const QJsonValue &answer, const GuideGrid &grid)
+QList<GuideRow> GuideViewState::readGuide(const QJsonValue &answer)
 {
     const JsonReader guide(answer, u"guide"_s);
-    return guide.records<GuideRow>(u"channels"_s, [&grid](const QJsonObject &object) {
+    return guide.records<GuideRow>(u"channels"_s, [](const QJsonObject &object) {
         const JsonReader entry(object, u"guide channel"_s);
         GuideRow row;
         row.channel = LiveChannel::fromJson(entry.requiredObject(u"channel"_s));
-        row.programmes = GuideRows::kept(
-            grid, entry.records<Programme>(u"programmes"_s, [](const QJsonObject &p) { return Programme::fromJson(p); }));
+        // The rows keep only what falls in the window when they are set.
+        row.programmes =
+            entry.records<Programme>(u"programmes"_s, [](const QJsonObject &p) { return Programme::fromJson(p); });
         return row;
     });
 }
@@ -96,7 +97,7 @@ void GuideViewState::load()
     const std::shared_ptr<Api> api = Session::instance() ? Session::instance()->api() : nullptr;
     if (!api)
         return;
-    PageState::load<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group), m_rows->grid()),
+    PageState::load<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group)),
                                      [this](QList<GuideRow> rows) {
                                          m_rows->setShownAt(Clock::instance().now());
                                          m_rows->setRows(std::move(rows));

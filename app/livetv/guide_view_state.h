@@ -62,7 +62,7 @@ public:
     static QString guidePath(const QDateTime &from, const std::optional<QString> &group);
     // The rows of a guide answer, each with the programmes that the grid
     // keeps; a malformed answer throws MalformedAnswer.
-    static QList<GuideRow> readGuide(const QJsonValue &answer, const GuideGrid &grid);
+    static QList<GuideRow> readGuide(const QJsonValue &answer);
 
     Q_INVOKABLE void load();
     // Opens the details dialog of the programme at `index` of guide row

@@ -166,13 +166,9 @@ Recordings &RecordingsViewState::rec()
 
 std::shared_ptr<Recordings> RecordingsViewState::client()
 {
-    if (!m_rec) {
-        const Session *session = Session::instance();
-        std::shared_ptr<Api> api = session ? session->api() : nullptr;
-        if (!api)
-            throw std::logic_error("the recordings page needs the session's server");
-        m_rec = std::make_shared<Recordings>(std::move(api));
-    }
+    if (!m_rec)
+        m_rec = std::make_shared<Recordings>(api()); // throws without a server
+
     return m_rec;
 }
 

@@ -383,6 +383,9 @@ void PlayerScreenState::dispose()
     m_progressTimer.stop();
     m_countdownTimer.stop();
     m_nudgeTimer.stop();
+    m_qualityTimer.stop();
+    m_pictureTimer.stop();
+    m_framesTimer.stop();
     if (!m_initialised)
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)

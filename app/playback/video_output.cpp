@@ -6,8 +6,7 @@ VideoOutput VideoOutput::from(const VideoOutputChoice &choice)
 {
     VideoOutput output;
     output.vo = choice.vo.value_or(QStringLiteral("libmpv"));
-    static const bool device = hasHardwareDecoderDevice();
-    output.hwdec = choice.hwdec.value_or(device ? QStringLiteral("auto") : QStringLiteral("no"));
+    output.hwdec = choice.hwdec.value_or(hasHardwareDecoderDevice() ? QStringLiteral("auto") : QStringLiteral("no"));
     output.hardwareAcceleration = output.hwdec != QLatin1String("no");
     return output;
 }
@@ -28,4 +27,10 @@ bool hasHardwareDecoderDevice(const QString &devices)
     const QDir::Filters files = QDir::Files | QDir::System;
     return !QDir(dev.filePath(QStringLiteral("dri"))).entryList({QStringLiteral("renderD*")}, files).isEmpty()
            || !dev.entryList({QStringLiteral("nvidia[0-9]*")}, files).isEmpty();
+}
+
+bool hasHardwareDecoderDevice()
+{
+    static const bool device = hasHardwareDecoderDevice(QStringLiteral("/dev"));
+    return device;
 }

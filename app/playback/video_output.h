@@ -32,7 +32,9 @@ struct VideoOutput
 
 // Whether the machine has a device that a hardware decoder needs: a DRM
 // render node (VA-API, VDPAU) or an NVIDIA device (CUDA), under `devices`.
-bool hasHardwareDecoderDevice(const QString &devices = QStringLiteral("/dev"));
+bool hasHardwareDecoderDevice(const QString &devices);
+// The same for this machine's /dev, looked at once.
+bool hasHardwareDecoderDevice();
 
 // The video output settings for a decoding mode: software decoding answers
 // hwdec "no"; every other mode leaves both to the output's defaults. The
