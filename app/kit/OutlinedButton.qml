@@ -30,6 +30,7 @@ Button {
     contentItem: Row {
         spacing: 8
         Icon {
+            id: icon
             name: control.iconName
             visible: control.iconName !== "" && !control.busy
             size: 20
@@ -44,6 +45,10 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            // A label longer than a given width ends in an ellipsis.
+            width: Math.min(implicitWidth, Math.max(0, control.availableWidth
+                            - (icon.visible || control.busy ? icon.size + parent.spacing : 0)))
+            elide: Text.ElideRight
             text: control.text
             font: control.font
             color: Ov.text

@@ -27,6 +27,18 @@ std::chrono::microseconds wholeMilliseconds(double seconds)
     return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
+// Subtitle codecs that are text (FFmpeg's names as the engine reports
+// them); the engine keeps drawing any other kind, pictures among them.
+bool textSubtitleCodec(const QString &codec)
+{
+    static const QStringList texts{u"subrip"_s, u"srt"_s, u"ass"_s, u"ssa"_s, u"webvtt"_s,
+                                   u"mov_text"_s, u"text"_s, u"microdvd"_s, u"subviewer"_s,
+                                   u"subviewer1"_s, u"jacosub"_s, u"mpl2"_s, u"pjs"_s,
+                                   u"realtext"_s, u"sami"_s, u"stl"_s, u"vplayer"_s,
+                                   u"ttml"_s, u"eia_608"_s};
+    return texts.contains(codec.toLower());
+}
+
 } // namespace
 
 // --- loading ------------------------------------------------------------
@@ -249,21 +261,30 @@ QCoro::Task<bool> PlayerScreenState::runPickTrack(Self self, QString type, QStri
             co_return false;
         bool numeric = false;
         const int count = head.value(u"track-list/count"_s).toInt(&numeric);
+        QStringList names;
         for (int i = 0; numeric && i < count; ++i) {
             const QString prefix = u"track-list/"_s + QString::number(i) + u'/';
-            QStringList names;
-            names << prefix + u"type"_s << prefix + u"ff-index"_s << prefix + u"id"_s;
-            const QMap<QString, QString> track = co_await engine->readProperties(names);
-            if (!alive(self))
-                co_return false;
-            const QString id = track.value(prefix + u"id"_s);
-            if (track.value(prefix + u"type"_s) == type && track.value(prefix + u"ff-index"_s) == wanted
-                && !id.isEmpty()) {
-                MpvEngine::Properties selection;
-                selection.append({property, id});
-                co_await engine->setProperties(selection);
-                co_return alive(self);
-            }
+            names << prefix + u"type"_s << prefix + u"ff-index"_s << prefix + u"id"_s << prefix + u"codec"_s;
+        }
+        QMap<QString, QString> tracks;
+        if (!names.isEmpty())
+            tracks = co_await engine->readProperties(names);
+        if (!alive(self))
+            co_return false;
+        for (int i = 0; numeric && i < count; ++i) {
+            const QString prefix = u"track-list/"_s + QString::number(i) + u'/';
+            const QString id = tracks.value(prefix + u"id"_s);
+            if (tracks.value(prefix + u"type"_s) != type || tracks.value(prefix + u"ff-index"_s) != wanted
+                || id.isEmpty())
+                continue;
+            MpvEngine::Properties selection;
+            selection.append({property, id});
+            // The page draws text subtitles from the cues; the engine draws
+            // only picture ones, else a text track would show twice.
+            if (type == u"sub"_s && textSubtitleCodec(tracks.value(prefix + u"codec"_s)))
+                selection.append({u"sub-visibility"_s, u"no"_s});
+            co_await engine->setProperties(selection);
+            co_return alive(self);
         }
         if (numeric && count > 0)
             co_return false; // the tracks are known and none matched

@@ -24,8 +24,8 @@ Rectangle {
 
     // The Resolution row's note: the view in physical pixels.
     function measure() {
-        if (panel.stats && panel.Window.window)
-            panel.stats.setScreen(panel.viewWidth, panel.viewHeight, panel.Window.window.devicePixelRatio)
+        if (panel.stats)
+            panel.stats.setScreen(panel.viewWidth, panel.viewHeight, Screen.devicePixelRatio)
     }
     onStatsChanged: measure()
     onViewWidthChanged: measure()

@@ -154,6 +154,11 @@ QString NerdStatsState::peak() const
 
 void NerdStatsState::setScreen(double width, double height, double pixelRatio)
 {
+    // A ratio the window cannot tell yet counts as one.
+    if (!(pixelRatio > 0))
+        pixelRatio = 1;
+    if (!(width >= 0) || !(height >= 0))
+        width = height = 0;
     const QSize size(int(NerdStats::roundHalfAway(width * pixelRatio)),
                      int(NerdStats::roundHalfAway(height * pixelRatio)));
     if (size == m_screen)

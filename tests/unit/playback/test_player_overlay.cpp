@@ -9,6 +9,7 @@
 #include "core/style/app_window.h"
 #include "l10n/l_texts.h"
 #include "playback/player_screen_state.h"
+#include "playback/stats/nerd_stats_state.h"
 #include "media.h"
 #include "null_engine.h"
 #include "page_test_bed.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void pageDoubleClickSwitchesFullscreen();
     void pageErrorPane();
     void pageSubtitles();
+    void pageStatsMeasureTheView();
 
 private:
     // The player page for "m1" in a shown window.
@@ -491,6 +493,22 @@ void TestPlayerOverlay::pageSubtitles()
     pageState()->bumpControls();
     QTest::qWait(300);
     QVERIFY(qAbs(block->y() - 43.2) < 0.5);
+}
+
+void TestPlayerOverlay::pageStatsMeasureTheView()
+{
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, startTimeout));
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
+    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats() != nullptr; }, startTimeout));
+    // The Resolution row's note is the page's size in physical pixels.
+    const QSize expected = (QSizeF(1280, 720) * m_window->devicePixelRatio()).toSize();
+    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats()->inputs().screen == expected; }, 2000));
+    m_page->setSize(QSizeF(1000, 600));
+    const QSize smaller = (QSizeF(1000, 600) * m_window->devicePixelRatio()).toSize();
+    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats()->inputs().screen == smaller; }, 2000));
 }
 
 QTEST_MAIN(TestPlayerOverlay)

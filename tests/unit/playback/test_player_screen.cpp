@@ -95,6 +95,7 @@ private Q_SLOTS:
     void engineErrorDuringStart();
 
     void picksTheDutchTrack();
+    void embeddedTextSubtitleDrawnOnce();
     void trackListThatNeverComes();
 
     void seekClamps_data();
@@ -501,6 +502,27 @@ void TestPlayerScreen::picksTheDutchTrack()
     QVERIFY(!fixtures::wait(state->pickAudioTrack(7)));
     const auto after = fixtures::wait(state->engine()->readProperties({u"current-tracks/audio/lang"_s}));
     QCOMPARE(after.value(u"current-tracks/audio/lang"_s), u"nld"_s);
+}
+
+void TestPlayerScreen::embeddedTextSubtitleDrawnOnce()
+{
+    // The server picks the file's SubRip track: the engine selects it and
+    // leaves the drawing to the page.
+    m_start = [](const RecordedRequest &) {
+        QJsonObject answer = answerJson(u"DirectPlay"_s, u"s1"_s, 0, 6, {{u"subtitleStreamIndex"_s, 3}});
+        answer[u"url"_s] = u"/stream/tracks.mkv"_s;
+        return Reply::json(answer);
+    };
+    auto state = open();
+    QVERIFY(started(*state));
+    const QStringList names{u"current-tracks/sub/codec"_s, u"sub-visibility"_s};
+    QMap<QString, QString> values;
+    QVERIFY(QTest::qWaitFor([&] {
+        values = fixtures::wait(state->engine()->readProperties(names));
+        return !values.value(u"current-tracks/sub/codec"_s).isEmpty();
+    }, 10000));
+    QCOMPARE(values.value(u"current-tracks/sub/codec"_s), u"subrip"_s);
+    QCOMPARE(values.value(u"sub-visibility"_s), u"no"_s);
 }
 
 void TestPlayerScreen::trackListThatNeverComes()
