@@ -1,12 +1,13 @@
-// Statistics panel benchmark (a program, not a test): the player page plays
-// the 20 s 1080p test clip from a local server for a stretch with the
-// statistics panel hidden and a stretch with it shown (polling every
-// second: eleven libmpv properties and a statistics request), and prints
-// for each the frame times of the window and the frames libmpv dropped.
-// The panel must cost no video frames. Run it with a display that has
-// OpenGL:
+// Player overlay benchmark (a program, not a test): the player page plays
+// the 20 s 1080p test clip from a local server for a stretch with nothing
+// over the picture (the reference), a stretch with the controls fading in
+// and out and the subtitle text changing, and a stretch with the
+// statistics panel shown (polling every second: eleven libmpv properties
+// and a statistics request). It prints for each the frame times of the
+// window and the frames libmpv dropped. The overlays must cost no video
+// frames. Run it with a display that has OpenGL:
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" orvelo-nerd-stats-bench [--seconds N]
+//   xvfb-run -a -s "-screen 0 1920x1080x24 +extension GLX" orvelo-overlay-bench [--seconds N]
 #include "core/nav/launch.h"
 #include "core/nav/navigator.h"
 #include "core/session/player_settings.h"
@@ -108,7 +109,7 @@ int main(int argc, char *argv[])
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Statistics panel benchmark"));
+    parser.setApplicationDescription(QStringLiteral("Player overlay benchmark"));
     parser.addHelpOption();
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Length of each stretch (default 8)."),
                                            QStringLiteral("N"), QStringLiteral("8"));
@@ -143,7 +144,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     registerOrveloQml(&engine);
     Navigator::instance()->setEngine(&engine);
-    engine.loadData(QByteArray(windowQml), QUrl(QStringLiteral("qrc:/bench/NerdStatsBench.qml")));
+    engine.loadData(QByteArray(windowQml), QUrl(QStringLiteral("qrc:/bench/OverlayBench.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -177,7 +178,7 @@ int main(int argc, char *argv[])
     state->hideControls();
     spin(500);
 
-    Stretch hidden, shown;
+    Stretch hidden, busy, shown;
     const auto run = [&](Stretch &stretch) {
         const int before = dropped(state->engine());
         last = -1;
@@ -187,12 +188,41 @@ int main(int argc, char *argv[])
         stretch.dropped = dropped(state->engine()) - before;
     };
     run(hidden);
+
+    // Controls shown and hidden every 700 ms (each fade takes 220 ms), a
+    // new two-line cue every 400 ms.
+    QQuickItem *page = Navigator::instance()->top();
+    QQuickItem *subtitles = page ? page->findChild<QQuickItem *>(QStringLiteral("playerSubtitles")) : nullptr;
+    QTimer controls;
+    QObject::connect(&controls, &QTimer::timeout, state, [state] {
+        if (state->controlsShown())
+            state->hideControls();
+        else
+            state->bumpControls();
+    });
+    int cue = 0;
+    QTimer cues;
+    QObject::connect(&cues, &QTimer::timeout, state, [subtitles, &cue] {
+        if (subtitles)
+            subtitles->setProperty("text", QStringLiteral("Line %1 of the <i>film</i>\nand its second line").arg(++cue));
+    });
+    controls.start(700);
+    cues.start(400);
+    run(busy);
+    controls.stop();
+    cues.stop();
+    state->hideControls();
+    if (subtitles)
+        subtitles->setProperty("text", QString());
+    spin(300);
+
     state->setNerdStatsShown(true);
     spin(300);
     run(shown);
-    std::printf("1080p film, %d s each, panel polled every second:\n", seconds);
-    hidden.print("panel hidden");
-    shown.print("panel shown");
+    std::printf("1080p film, %d s each:\n", seconds);
+    hidden.print("nothing over it");
+    busy.print("controls, cues");
+    shown.print("stats panel");
     Navigator::instance()->pop();
     spin(300);
     return 0;
