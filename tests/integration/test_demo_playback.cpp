@@ -44,7 +44,9 @@ void TestDemoPlayback::offers_data()
     QTest::newRow("the film") << u"demo-film-1"_s << 2 << 48.0 << false;
     QTest::newRow("an episode under way") << u"demo-show-1-s2e4"_s << 1 << 54.0 << true;
     QTest::newRow("a library title") << u"f17"_s << 1 << 0.0 << false;
+    QTest::newRow("a home page film") << u"m3"_s << 1 << 0.0 << false;
     QTest::newRow("the series itself") << u"demo-show-1"_s << -1 << 0.0 << false;
+    QTest::newRow("the film that cannot be played") << u"m2"_s << -1 << 0.0 << false;
 }
 
 void TestDemoPlayback::offers()
@@ -63,6 +65,9 @@ void TestDemoPlayback::offers()
     QCOMPARE(info.files.first().audio.size(), 2);
     QCOMPARE(info.files.first().segment(u"intro"_s).has_value(), intro);
     QVERIFY(!info.files.first().label.isEmpty());
+    // Home page films keep their card's title in the player.
+    if (id == u"m3")
+        QCOMPARE(info.title, u"Paper Lanterns"_s);
 }
 
 void TestDemoPlayback::streamPlaysAndReportsStick()

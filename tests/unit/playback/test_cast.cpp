@@ -372,9 +372,11 @@ void TestCast::statusWithoutFields()
 void TestCast::endedCastKeepsPolling()
 {
     auto &server = m_bed->server();
-    bool gone = true;
-    server.route("GET", "/api/cast/*/status", [&gone](const RecordedRequest &) {
-        return gone ? Reply::json(QJsonObject{{u"error"_s, u"not_found"_s}}, 404)
+    // The route outlives this function (the page may still poll while the
+    // bed closes it): it shares the switch instead of pointing at a local.
+    const auto gone = std::make_shared<bool>(true);
+    server.route("GET", "/api/cast/*/status", [gone](const RecordedRequest &) {
+        return *gone ? Reply::json(QJsonObject{{u"error"_s, u"not_found"_s}}, 404)
                     : Reply::json(QJsonObject{{u"state"_s, u"playing"_s}, {u"position"_s, 42}});
     });
     CastRemoteState::pollInterval = std::chrono::milliseconds(30);
@@ -383,7 +385,7 @@ void TestCast::endedCastKeepsPolling()
     QCOMPARE(state->statusText(), u"Casting has ended."_s);
     QCOMPARE(state->position(), 20.0);
     QTRY_VERIFY(server.count("GET", "/api/cast/*/status") >= 3);
-    gone = false;
+    *gone = false;
     QTRY_COMPARE(state->position(), 42.0);
     QCOMPARE(state->error(), QString());
     QVERIFY(state->playing());

@@ -413,8 +413,8 @@ void TestNerdStats::pollingOneAtATime()
 void TestNerdStats::failureKeepsTheLastAnswer()
 {
     NerdStatsState::interval = std::chrono::hours(1);
+    bool fail = false; // outlives the bed, whose server still answers while it closes
     Bed bed;
-    bool fail = false;
     bed.session.server().route("GET", "/api/playback/stats", [&fail](const RecordedRequest &) {
         if (fail)
             return Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500);
