@@ -12,7 +12,10 @@ Button {
     property bool busy: false
 
     implicitHeight: 52
-    implicitWidth: Math.max(64, contentItem.implicitWidth + 48)
+    // From the label's natural width, not the row's: the label's own width
+    // follows the button's and ends in an ellipsis when it is given less.
+    readonly property real iconSpace: busy ? 16 + 8 : iconName !== "" ? 20 + 8 : 0
+    implicitWidth: Math.max(64, iconSpace + label.implicitWidth + 48)
     leftPadding: 24
     rightPadding: 24
     topPadding: 0
@@ -30,7 +33,6 @@ Button {
     contentItem: Row {
         spacing: 8
         Icon {
-            id: icon
             name: control.iconName
             visible: control.iconName !== "" && !control.busy
             size: 20
@@ -45,9 +47,8 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
-            // A label longer than a given width ends in an ellipsis.
-            width: Math.min(implicitWidth, Math.max(0, control.availableWidth
-                            - (icon.visible || control.busy ? icon.size + parent.spacing : 0)))
+            id: label
+            width: Math.min(implicitWidth, Math.max(0, control.availableWidth - control.iconSpace))
             elide: Text.ElideRight
             text: control.text
             font: control.font

@@ -28,6 +28,7 @@ Item {
             }
         }
         Component { id: labelComponent; Kit.Label {} }
+        Component { id: outlinedComponent; Kit.OutlinedButton {} }
         Component { id: logoComponent; Kit.OrveloLogo {} }
         Component { id: imageComponent; Kit.NetImage { width: 120; height: 180 } }
 
@@ -125,6 +126,39 @@ Item {
             tryVerify(() => bulbs.running)
             bulbs.visible = false
             verify(!bulbs.running)
+        }
+
+        function outlinedLabel(button) {
+            for (let i = 0; i < button.contentItem.children.length; ++i) {
+                const child = button.contentItem.children[i]
+                if (child.text === button.text && child.elide !== undefined)
+                    return child
+            }
+            return null
+        }
+
+        function test_outlinedButtonLabel_data() {
+            return [
+                { tag: "short, its own width", text: "Back", icon: "", width: -1, cut: false },
+                { tag: "long, its own width", text: "Picture green or garbled? Let the server convert it",
+                  icon: "broken_image", width: -1, cut: false },
+                { tag: "long, given less", text: "Picture green or garbled? Let the server convert it",
+                  icon: "broken_image", width: 300, cut: true },
+                { tag: "short, given more", text: "Back", icon: "", width: 300, cut: false },
+            ]
+        }
+
+        function test_outlinedButtonLabel(data) {
+            const button = createTemporaryObject(outlinedComponent, stage, { text: data.text, iconName: data.icon })
+            if (data.width > 0)
+                button.width = data.width
+            waitForRendering(button)
+            const label = outlinedLabel(button)
+            verify(label)
+            compare(label.truncated, data.cut)
+            if (!data.cut)
+                compare(label.width, label.implicitWidth)
+            verify(label.x + label.width <= button.availableWidth + 0.5)
         }
 
         function test_labelIsUpperCasePlainText() {
