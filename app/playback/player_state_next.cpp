@@ -148,7 +148,10 @@ QCoro::Task<std::optional<MediaCard>> PlayerScreenState::nextOf(std::shared_ptr<
         lookup->waiters.append(waiter);
         co_await Completion::wait(waiter);
     }
-    co_return lookup->card;
+    // A copy: QCoro moves from what co_return names, and the answer may be
+    // asked for again.
+    std::optional<MediaCard> card = lookup->card;
+    co_return card;
 }
 
 QCoro::Task<void> PlayerScreenState::runOffer(Self self, std::shared_ptr<NextLookup> lookup)

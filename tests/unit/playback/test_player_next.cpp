@@ -114,6 +114,7 @@ private:
     PlayerScreenState *pageOf(const QString &id);
     QList<RecordedRequest> requests(const QString &method, const QString &path) const;
     QList<RecordedRequest> startsOf(const QString &id) const;
+    int stoppedReports() const;
 
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QString m_clip;
@@ -238,6 +239,14 @@ QList<RecordedRequest> TestPlayerNext::startsOf(const QString &id) const
             found << request;
     }
     return found;
+}
+
+int TestPlayerNext::stoppedReports() const
+{
+    int stopped = 0;
+    for (const RecordedRequest &report : requests(u"POST"_s, u"/api/progress"_s))
+        stopped += report.json()[u"state"_s].toString() == u"stopped"_s;
+    return stopped;
 }
 
 // --- moments ------------------------------------------------------------------
@@ -502,11 +511,10 @@ void TestPlayerNext::nothingFollowsClosesThePlayer()
     QVERIFY(openPage(u"m1"_s));
     QVERIFY(waitFor([&] { return m_opened->done; }));
     QVERIFY(!Navigator::instance()->top());
-    const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
-    int stopped = 0;
-    for (const RecordedRequest &report : reports)
-        stopped += report.json()[u"state"_s].toString() == u"stopped"_s;
-    QCOMPARE(stopped, 1);
+    // "stopped" at the end of the file, not once more at closing.
+    QVERIFY(waitFor([&] { return stoppedReports() == 1; }));
+    QTest::qWait(200);
+    QCOMPARE(stoppedReports(), 1);
 }
 
 void TestPlayerNext::finishedOnceAndNotDuringAStart()
@@ -527,10 +535,7 @@ void TestPlayerNext::finishedOnceAndNotDuringAStart()
     QVERIFY(state->nextAsked());
     QTest::qWait(500);
     QCOMPARE(requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
-    int stopped = 0;
-    for (const RecordedRequest &report : requests(u"POST"_s, u"/api/progress"_s))
-        stopped += report.json()[u"state"_s].toString() == u"stopped"_s;
-    QCOMPARE(stopped, 1);
+    QCOMPARE(stoppedReports(), 1);
 }
 
 void TestPlayerNext::lateLookUpChangesNothing()
