@@ -12,7 +12,10 @@ Button {
     property bool busy: false
 
     implicitHeight: 52
-    implicitWidth: Math.max(64, contentItem.implicitWidth + 48)
+    // From the label's natural width: the shown label is cut to the
+    // button, so the row's own width would keep a button at its first size.
+    implicitWidth: Math.max(64, label.implicitWidth + leftPadding + rightPadding
+                                + (icon.visible || busy ? icon.size + 8 : 0))
     leftPadding: 24
     rightPadding: 24
     topPadding: 0
@@ -45,6 +48,7 @@ Button {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            id: label
             // A label longer than a given width ends in an ellipsis.
             width: Math.min(implicitWidth, Math.max(0, control.availableWidth
                             - (icon.visible || control.busy ? icon.size + parent.spacing : 0)))
