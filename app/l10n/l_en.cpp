@@ -509,6 +509,11 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"castForward"_s, u"Forward 30 seconds"_s},
         {u"castStop"_s, u"Stop casting"_s},
         {u"castNote"_s, u"Leaving this screen stops casting and saves where you are."_s},
+        // The player's end of play.
+        {u"playerStillWatchingTitle"_s, u"Are you still watching?"_s},
+        {u"playerStillWatchingText"_s, u"Playback paused after a few episodes in a row."_s},
+        {u"playerStillWatchingStop"_s, u"Stop"_s},
+        {u"playerStillWatchingContinue"_s, u"Continue watching"_s},
     };
     return table;
 }

@@ -507,6 +507,11 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"castForward"_s, u"30 seconden vooruit"_s},
         {u"castStop"_s, u"Stoppen met casten"_s},
         {u"castNote"_s, u"Als je dit scherm verlaat, stopt het casten en wordt je positie bewaard."_s},
+        // The player's end of play.
+        {u"playerStillWatchingTitle"_s, u"Kijk je nog?"_s},
+        {u"playerStillWatchingText"_s, u"Afspelen gepauzeerd na een paar afleveringen achter elkaar."_s},
+        {u"playerStillWatchingStop"_s, u"Stoppen"_s},
+        {u"playerStillWatchingContinue"_s, u"Verder kijken"_s},
     };
     return table;
 }

@@ -202,6 +202,7 @@ Item {
                 iconName: "skip_next"
                 text: root.screenState.nextLabel
                 visible: root.screenState.hasNext
+                onClicked: root.screenState.goNext()
                 background: Rectangle {
                     radius: height / 2
                     color: Qt.rgba(1, 1, 1, 0.12)

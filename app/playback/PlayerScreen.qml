@@ -218,6 +218,7 @@ Kit.VideoTheme {
             image: playerState.upNextImage
             label: playerState.upNextLabel
             title: playerState.upNextTitle
+            onPlay: playerState.playNext()
             onCancel: playerState.dismissUpNext()
             onVisibleChanged: if (visible && keys.activeFocus) takeFocus()
         }

@@ -191,6 +191,7 @@ void PlayerScreenState::initialise()
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         if (m_playing)
             sendProgress(u"playing"_s);
+        checkMoments();
     });
     m_progressTimer.start(timings.progress);
     // 4: the adaptive quality every 3 seconds, and the checks of each stream.
@@ -257,6 +258,10 @@ void PlayerScreenState::subscribeEngine()
         Q_EMIT changed();
     });
     m_subscriptions << connect(engine, &MpvEngine::error, this, &PlayerScreenState::onEngineError);
+    m_subscriptions << connect(engine, &MpvEngine::completedChanged, this, [this, engine] {
+        if (engine->completed())
+            finished();
+    });
 }
 
 void PlayerScreenState::afterFirstFrame()
@@ -337,7 +342,8 @@ void PlayerScreenState::sendProgress(const QString &state)
 
 void PlayerScreenState::leave()
 {
-    if (m_leaving || m_disposed)
+    // The still-watching question is answered first.
+    if (m_leaving || m_disposed || m_askingStillWatching)
         return;
     Navigator *navigator = Navigator::instance();
     if (!navigator || (m_page && (navigator->top() != m_page || navigator->dialogCount() > 0)))
@@ -386,6 +392,7 @@ void PlayerScreenState::dispose()
     m_qualityTimer.stop();
     m_pictureTimer.stop();
     m_framesTimer.stop();
+    dropPrepared();
     if (!m_initialised)
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)

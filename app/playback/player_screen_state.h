@@ -45,6 +45,7 @@ struct PlayerTimings
     std::chrono::milliseconds pictureCheck{6000};   // after a stream opened: is there a picture
     std::chrono::milliseconds framesCheck{20000};   // after a stream opened: dropped frames
     std::chrono::milliseconds qualityMessage{3000}; // how long a quality step's message stands
+    std::chrono::milliseconds countdownTick{1000};  // one step of the up-next countdown
 };
 
 // The state of the video player page: one played item with its playback
@@ -525,4 +526,59 @@ private:
     NerdStatsState *m_nerdStats = nullptr; // a child of this state
     QString m_nerdStatsKey;
     bool m_nerdStatsWatched = false;
+
+    // --- Moments, up-next and end of play (player_state_next.cpp): the
+    // intro skip, the look-up of what comes next, its offer at the credits
+    // with a countdown, the end of the file, the still-watching question
+    // and the page's replacement by the next item's page.
+public:
+    // Every progress tick, after the report: skips the intro once, looks
+    // ahead a minute before the credits and offers the next item at them.
+    void checkMoments();
+    // Where the credits begin: the file's credits segment, else the
+    // duration less a tenth of it, at most 25 s.
+    static double creditsMoment(const std::optional<PlayableFile> &file, double duration);
+    // Starts the look-up of what comes next (once per page) and asks for
+    // its playback information ahead of time.
+    void prepareNext();
+    // The 10-step countdown to the offered item.
+    void startCountdown();
+    // The engine reached the end of the file: the queue, the offered or
+    // the server's next item plays, or the page closes.
+    void finished();
+    // Plays the offered item: `automatic` counts towards the still-watching
+    // question, a user's choice starts the count afresh.
+    Q_INVOKABLE void playNext(bool automatic = false);
+    // Replaces this page by a player page for `itemId` (from its start).
+    void replaceWith(const QString &itemId, int autoPlays);
+    // The next button: the queue's head, else the offered item.
+    Q_INVOKABLE void goNext();
+    std::optional<int> countdown() const { return m_countdown; }
+    const std::optional<MediaCard> &next() const { return m_next; }
+    bool nextAsked() const { return m_nextAsked; }
+    bool introSkipped() const { return m_introSkipped; }
+    bool replacing() const { return m_replacing; }
+
+private:
+    struct NextLookup;
+    // A watch party decides what plays next for all of its members.
+    bool partyTakesNext();
+    // Closes the page at the end of play.
+    void closeAtEnd();
+    // The playback-information entries this page put ahead of time; the
+    // page takes them back when it closes, but for its successor's.
+    void dropPrepared();
+    void countdownStep();
+    static QCoro::Task<void> runLookup(Self self, std::shared_ptr<PlaybackApi> pb, QString itemId,
+                                       std::shared_ptr<NextLookup> lookup);
+    static QCoro::Task<std::optional<MediaCard>> nextOf(std::shared_ptr<NextLookup> lookup);
+    static QCoro::Task<void> runOffer(Self self, std::shared_ptr<NextLookup> lookup);
+    static QCoro::Task<void> runFinished(Self self, std::shared_ptr<NextLookup> lookup);
+    static QCoro::Task<void> askStillWatching(Self self, MediaCard card);
+
+    std::shared_ptr<NextLookup> m_nextLookup;
+    QHash<QString, std::shared_ptr<PreparedInfo>> m_madePrepared;
+    QString m_replacedBy;
+    bool m_askingStillWatching = false;
+    // --- end of the up-next block
 };

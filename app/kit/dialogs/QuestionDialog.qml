@@ -4,7 +4,7 @@ import Orvelo.Core
 // A question (`args.text`) with a declining and an accepting button
 // (`args.decline`, `args.accept`): the answer is true or false. The
 // declining button has the focus first, so a stray OK press changes
-// nothing.
+// nothing; with `args.acceptFirst` the accepting one has it.
 DialogFrame {
     id: question
 
@@ -24,12 +24,13 @@ DialogFrame {
         OutlinedButton {
             objectName: "questionDecline"
             text: question.args.decline || ""
-            focus: true
+            focus: question.args.acceptFirst !== true
             onClicked: question.answer(false)
         }
         FilledButton {
             objectName: "questionAccept"
             text: question.args.accept || ""
+            focus: question.args.acceptFirst === true
             onClicked: question.answer(true)
         }
     }
