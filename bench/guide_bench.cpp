@@ -17,6 +17,7 @@
 #include "picture_server.h"
 #include "signed_in_session.h"
 #include "stall_meter.h"
+#include "window_driver.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -25,14 +26,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -81,57 +79,6 @@ double peakMemoryMiB()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return 0;
-}
-
-// Times of the frames swapped to the screen (render thread).
-class FrameClock
-{
-public:
-    explicit FrameClock(QQuickWindow *window)
-    {
-        m_clock.start();
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
-            std::lock_guard lock(m_mutex);
-            if (m_recording)
-                m_times.push_back(m_clock.nsecsElapsed());
-        }, Qt::DirectConnection);
-    }
-    void start()
-    {
-        std::lock_guard lock(m_mutex);
-        m_times.clear();
-        m_recording = true;
-    }
-    std::vector<double> stop()
-    {
-        std::lock_guard lock(m_mutex);
-        m_recording = false;
-        std::vector<double> gaps;
-        for (size_t i = 1; i < m_times.size(); ++i)
-            gaps.push_back((m_times[i] - m_times[i - 1]) / 1e6);
-        return gaps;
-    }
-
-private:
-    QElapsedTimer m_clock;
-    std::mutex m_mutex;
-    bool m_recording = false;
-    std::vector<qint64> m_times;
-};
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void pressKey(QQuickWindow *window, int key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
 }
 
 QString report(std::vector<double> gaps)
@@ -249,14 +196,12 @@ int main(int argc, char *argv[])
     QElapsedTimer loading;
     loading.start();
     QObject *guide = nullptr;
-    while (loading.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const bool loaded = waitFor([&] {
         guide = window->property("guide").value<QObject *>();
-        if (guide && guide->property("loaded").toBool())
-            break;
-    }
+        return guide && guide->property("loaded").toBool();
+    }, 60000);
     const double stallMs = stall.stopMs();
-    if (!guide || !guide->property("loaded").toBool()) {
+    if (!loaded) {
         std::fprintf(stderr, "the guide never loaded\n");
         return 1;
     }
@@ -276,7 +221,7 @@ int main(int argc, char *argv[])
             spin(interval);
         }
         spin(300);
-        std::printf("%s: %s; peak memory %.0f MiB\n", name, qPrintable(report(frames.stop())), peakMemoryMiB());
+        std::printf("%s: %s; peak memory %.0f MiB\n", name, qPrintable(report(gapsMs(frames.stop()))), peakMemoryMiB());
     };
     pass("guide, pass 1");
     pass("guide, pass 2");

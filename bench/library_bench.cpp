@@ -200,19 +200,6 @@ int focusedCell(QQuickWindow *window)
     return -1;
 }
 
-// Runs the event loop until `done` holds or `ms` pass; whether it held.
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 struct Pass
 {
     Figures frames;
@@ -256,9 +243,7 @@ Pass scrollDown(QQuickWindow *window, FrameClock &clock, int interval, const std
     timer.start();
     loop.exec();
     const qint64 end = clock.now();
-    const std::vector<qint64> times = clock.stop();
-    for (size_t i = 1; i < times.size(); ++i)
-        pass.frames.ms.push_back((times[i] - times[i - 1]) / 1e6);
+    pass.frames.ms = gapsMs(clock.stop());
     pass.costs.ms = clock.costs(end);
     pass.seconds = (end - begin) / 1e9;
     pass.reached = position();

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -87,6 +88,15 @@ struct Figures
     }
 };
 
+// The intervals between frame times (FrameClock::stop), in ms.
+inline std::vector<double> gapsMs(const std::vector<qint64> &times)
+{
+    std::vector<double> gaps;
+    for (size_t i = 1; i < times.size(); ++i)
+        gaps.push_back((times[i] - times[i - 1]) / 1e6);
+    return gaps;
+}
+
 inline void pressKey(QQuickWindow *window, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -101,6 +111,19 @@ inline void spin(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until `done` holds or `ms` pass; whether it held.
+inline bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 inline QQuickItem *findNamed(QQuickItem *item, const QString &name)

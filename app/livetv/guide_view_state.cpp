@@ -94,7 +94,7 @@ QList<GuideRow> GuideViewState::readGuide(const QJsonValue &answer)
 
 void GuideViewState::load()
 {
-    const std::shared_ptr<Api> api = Session::instance() ? Session::instance()->api() : nullptr;
+    const std::shared_ptr<Api> api = maybeApi();
     if (!api)
         return;
     PageState::load<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group)),
@@ -150,8 +150,11 @@ void GuideViewState::details(int row, int index)
 QCoro::Task<void> GuideViewState::showDetails(int row, int index)
 {
     const QPointer<GuideViewState> self(this);
+    const std::shared_ptr<Api> api = maybeApi();
+    if (!api)
+        co_return;
     const GuideRow &guideRow = m_rows->rows().at(row);
-    auto *model = new ProgrammeDetails(Session::instance()->api(), guideRow.channel,
+    auto *model = new ProgrammeDetails(api, guideRow.channel,
                                        guideRow.programmes.at(index), Clock::instance().now());
     model->setTarget(m_rows, row, index);
     // The dialog writes its own title, with the programme's marks beside it.

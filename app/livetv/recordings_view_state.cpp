@@ -1,6 +1,7 @@
 #include "livetv/recordings_view_state.h"
 
 #include "core/nav/dialog_service.h"
+#include "core/net/attempt.h"
 #include "core/session/clock.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
@@ -12,7 +13,6 @@
 
 #include <QLocale>
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -194,105 +194,64 @@ void RecordingsViewState::reload()
 
 QCoro::Task<void> RecordingsViewState::load()
 {
-    const quint64 number = ++m_issued;
-    const Guard guard = current();
-    std::optional<RecordingList> answer;
-    std::exception_ptr failure;
-    std::shared_ptr<Recordings> client;
-    try {
-        client = this->client();
-        answer.emplace(co_await client->list());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // The page is gone, or a later load's answer stands already.
-    if (!guard || number < m_applied)
-        co_return;
-    m_applied = number;
-    if (answer)
-        show(std::move(*answer));
-    else
-        setError(failureCode(failure));
+    // The newest load stands: a late poll answer never brings back a
+    // recording that was deleted meanwhile. Its success leaves the error
+    // line to the actions.
+    return loading<RecordingList>(listing(), [this](RecordingList list) { show(std::move(list)); },
+                                  ErrorRule::Kept);
+}
+
+// Both take the client before their first wait (without a server they
+// fail with it) and keep it while they wait: the page may close.
+QCoro::Task<RecordingList> RecordingsViewState::listing()
+{
+    const std::shared_ptr<Recordings> client = this->client();
+    co_return co_await client->list();
+}
+
+QCoro::Task<void> RecordingsViewState::operate(Action make)
+{
+    const std::shared_ptr<Recordings> client = this->client();
+    co_await make(*client);
 }
 
 QCoro::Task<void> RecordingsViewState::act(QCoro::Task<void> operation)
 {
-    const Guard guard = current();
-    std::exception_ptr failure;
-    try {
-        co_await std::move(operation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard)
+    const QPointer<RecordingsViewState> self(this);
+    const Attempt<void> done = co_await attempt(std::move(operation));
+    if (!self)
         co_return;
-    setError(failure ? failureCode(failure) : QString());
+    // Taken now: a reload that began while the action ran does not make
+    // its outcome stale.
+    const Guard guard = current();
+    if (done.failure)
+        fail(guard, done.failure);
+    else
+        succeed(guard);
     // The cards show the server's state after every action.
     co_await load();
 }
 
-QCoro::Task<bool> RecordingsViewState::confirm(QString message, QString action)
+QCoro::Task<void> RecordingsViewState::confirmThen(QVariantMap row, QString askKey, QString actionKey, Action make)
 {
-    const QString title;
-    const bool yes = co_await DialogService::instance()->confirm(title, message, action);
-    co_return yes;
-}
-
-QCoro::Task<void> RecordingsViewState::confirmDelete(QString id)
-{
-    const Guard guard = current();
-    const QVariantMap row = m_recorded->row(id);
     if (row.isEmpty())
         co_return;
+    const QPointer<RecordingsViewState> self(this);
     const L &l = L::of();
     // Arguments stand in locals: temporaries inside a co_await expression
     // are not safe with this compiler.
-    const QString question = l.text(QStringLiteral("recDeleteAsk")).arg(row.value(QStringLiteral("title")).toString());
-    const QString action = l.text(QStringLiteral("recDelete"));
-    const bool yes = co_await confirm(question, action);
-    if (!yes || !guard)
+    const QString title;
+    const QString question = l.text(askKey).arg(row.value(QStringLiteral("title")).toString());
+    const QString action = l.text(actionKey);
+    const bool yes = co_await DialogService::instance()->confirm(title, question, action);
+    if (!yes || !self)
         co_return;
-    std::function<QCoro::Task<void>(Recordings &)> make = [id](Recordings &rec) { return rec.remove(id); };
-    co_await runAction(std::move(make));
+    co_await act(operate(std::move(make)));
 }
 
-QCoro::Task<void> RecordingsViewState::confirmStopSeries(QString id)
+void RecordingsViewState::startAction(Action make)
 {
-    const Guard guard = current();
-    const QVariantMap row = m_rules->row(id);
-    if (row.isEmpty())
-        co_return;
-    const L &l = L::of();
-    const QString question =
-        l.text(QStringLiteral("recStopSeriesAsk")).arg(row.value(QStringLiteral("title")).toString());
-    const QString action = l.text(QStringLiteral("recStopSeries"));
-    const bool yes = co_await confirm(question, action);
-    if (!yes || !guard)
-        co_return;
-    std::function<QCoro::Task<void>(Recordings &)> make = [id](Recordings &rec) { return rec.removeRule(id); };
-    co_await runAction(std::move(make));
-}
-
-QCoro::Task<void> RecordingsViewState::runAction(std::function<QCoro::Task<void>(Recordings &)> make)
-{
-    std::optional<QCoro::Task<void>> operation;
-    std::shared_ptr<Recordings> client;
-    std::exception_ptr failure;
-    try {
-        client = this->client();
-        operation.emplace(make(*client));
-    } catch (...) {
-        failure = std::current_exception(); // no server to ask
-    }
-    if (operation)
-        co_await act(std::move(*operation));
-    else
-        setError(failureCode(failure));
-}
-
-void RecordingsViewState::startAction(std::function<QCoro::Task<void>(Recordings &)> make)
-{
-    launch(runAction(std::move(make)));
+    launch(act(operate(std::move(make))));
 }
 
 void RecordingsViewState::stop(const QString &id)
@@ -312,12 +271,14 @@ void RecordingsViewState::setKeep(const QString &id, bool keep)
 
 void RecordingsViewState::deleteRecording(const QString &id)
 {
-    launch(confirmDelete(id));
+    launch(confirmThen(m_recorded->row(id), QStringLiteral("recDeleteAsk"), QStringLiteral("recDelete"),
+                       [id](Recordings &rec) { return rec.remove(id); }));
 }
 
 void RecordingsViewState::stopSeries(const QString &id)
 {
-    launch(confirmStopSeries(id));
+    launch(confirmThen(m_rules->row(id), QStringLiteral("recStopSeriesAsk"), QStringLiteral("recStopSeries"),
+                       [id](Recordings &rec) { return rec.removeRule(id); }));
 }
 
 void RecordingsViewState::setNewOnly(const QString &id, bool newOnly)

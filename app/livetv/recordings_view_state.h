@@ -23,9 +23,8 @@ class L;
 // session's own server.
 //
 // Loads overlap (the first one, the poll's and the reloads after actions):
-// each is numbered, and an answer older than one already applied is
-// dropped, so a late poll answer never brings back a recording that was
-// deleted meanwhile. A successful load leaves the error line alone; only
+// only the newest one's answer is applied, so a late poll answer never
+// brings back a recording that was deleted meanwhile; busy while it runs. A successful load leaves the error line alone; only
 // a successful action clears it. A malformed answer counts as the error
 // "invalid_response".
 //
@@ -112,24 +111,22 @@ public:
     // Runs an operation that was started, then reloads: its failure's code
     // becomes the error, its success clears the error.
     QCoro::Task<void> act(QCoro::Task<void> operation);
-    // Asks first; on a yes deletes the finished recording, or stops the
-    // series rule.
-    QCoro::Task<void> confirmDelete(QString id);
-    QCoro::Task<void> confirmStopSeries(QString id);
-    // The question with the message and the accepting button's text:
-    // true only when the user accepted ("Cancel" has the focus first; a
-    // dismissal is a no).
-    static QCoro::Task<bool> confirm(QString message, QString action);
 
 Q_SIGNALS:
     void dataChanged();
     void pollIntervalChanged();
 
 private:
-    // The action that `make` begins on the client, through act(); without
-    // a client its failure shows as the error.
-    QCoro::Task<void> runAction(std::function<QCoro::Task<void>(Recordings &)> make);
-    void startAction(std::function<QCoro::Task<void>(Recordings &)> make);
+    // What an action begins on the client.
+    using Action = std::function<QCoro::Task<void>(Recordings &)>;
+    // The list, and the action that `make` begins, on the client.
+    QCoro::Task<RecordingList> listing();
+    QCoro::Task<void> operate(Action make);
+    void startAction(Action make);
+    // Asks about the line `row` first (the question of `askKey` with its
+    // title, the accepting button's text of `actionKey`: "Cancel" has the
+    // focus first, a dismissal is a no); on a yes the action, through act().
+    QCoro::Task<void> confirmThen(QVariantMap row, QString askKey, QString actionKey, Action make);
     void show(RecordingList list);
     // The rows and storage figures of the current list, in the active
     // language, with progress at `now`.
@@ -140,8 +137,6 @@ private:
     std::shared_ptr<Recordings> m_rec;
     std::optional<RecordingList> m_data;
     QTimer m_poll;
-    quint64 m_issued = 0;
-    quint64 m_applied = 0;
     RecordingRows *m_upcoming;
     RecordingRows *m_recorded;
     RecordingRows *m_problems;

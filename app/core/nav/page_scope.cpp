@@ -67,12 +67,18 @@ PageScope *ApiScope::maybeOf(const QObject *context)
 
 std::shared_ptr<Api> apiOf(const QObject *context)
 {
+    std::shared_ptr<Api> api = maybeApiOf(context);
+    if (!api)
+        throw std::logic_error("apiOf: no scope and no server");
+    return api;
+}
+
+std::shared_ptr<Api> maybeApiOf(const QObject *context)
+{
     if (const PageScope *scope = ApiScope::maybeOf(context); scope && scope->api())
         return scope->api();
     const Session *session = Session::instance();
-    if (!session || !session->api())
-        throw std::logic_error("apiOf: no scope and no server");
-    return session->api();
+    return session ? session->api() : nullptr;
 }
 
 std::optional<LinkedServer> linkedOf(const QObject *context)

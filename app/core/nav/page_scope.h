@@ -91,6 +91,8 @@ const QObject *above(const QObject *object);
 // std::logic_error when neither exists (pages that ask stand only in the
 // stages that have a server).
 std::shared_ptr<Api> apiOf(const QObject *context);
+// The same, or null when neither exists.
+std::shared_ptr<Api> maybeApiOf(const QObject *context);
 // The linked server of the nearest scope, or none (the main server).
 std::optional<LinkedServer> linkedOf(const QObject *context);
 // Puts a copy of the nearest scope of `context` on `page` (owned by the

@@ -9,6 +9,11 @@ std::shared_ptr<Api> PageState::api() const
     return apiOf(this);
 }
 
+std::shared_ptr<Api> PageState::maybeApi() const
+{
+    return maybeApiOf(this);
+}
+
 std::optional<LinkedServer> PageState::linked() const
 {
     return linkedOf(this);
@@ -40,10 +45,11 @@ PageState::Guard PageState::current()
     return Guard(this, m_generation);
 }
 
-PageState::Guard PageState::start()
+PageState::Guard PageState::start(ErrorRule rule)
 {
     const Guard guard = begin();
-    setError(QString());
+    if (rule == ErrorRule::Replaced)
+        setError(QString());
     setBusy(true);
     return guard;
 }
@@ -67,11 +73,19 @@ void PageState::succeed(const Guard &guard)
 }
 
 void PageState::settle(const Guard &guard, std::exception_ptr failure, const std::function<void(QString)> &failed,
-                       bool owned)
+                       Owns owned)
 {
-    const QString code = owned ? fail(guard, failure) : failureCode(failure);
+    const QString code = owned != Owns::Nothing ? fail(guard, failure) : failureCode(failure);
     if (failed)
         failed(code);
+}
+
+void PageState::ended(const Guard &guard, Owns owned)
+{
+    if (owned == Owns::BusyAndError)
+        succeed(guard);
+    else if (PageState *page = owned == Owns::BusyAndFailure ? guard.page() : nullptr)
+        page->setBusy(false);
 }
 
 void PageState::load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed)
@@ -92,10 +106,10 @@ QCoro::Task<void> PageState::driveVoid(Guard guard, QCoro::Task<void> work, std:
     if (!guard)
         co_return;
     if (failure) {
-        settle(guard, failure, failed, true);
+        settle(guard, failure, failed, Owns::BusyAndError);
         co_return;
     }
-    succeed(guard);
+    ended(guard, Owns::BusyAndError);
     if (apply)
         apply();
 }

@@ -45,6 +45,8 @@ public:
     // The Api of the nearest scope, else the session's (apiOf): throws
     // std::logic_error when there is none.
     std::shared_ptr<Api> api() const;
+    // The same, or null when there is none.
+    std::shared_ptr<Api> maybeApi() const;
     // The linked server of the nearest scope, or none.
     std::optional<LinkedServer> linked() const;
 
@@ -87,9 +89,23 @@ public:
     template<typename T>
     void load(QCoro::Task<T> work, std::function<void(T)> apply, std::function<void(QString)> failed = {})
     {
-        launch(drive<T>(start(), std::move(work), std::move(apply), std::move(failed), true));
+        launch(loading(std::move(work), std::move(apply), ErrorRule::Replaced, std::move(failed)));
     }
     void load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed = {});
+
+    // What a newest query does to the error before it fails: `Replaced`
+    // clears it when the query begins and when it succeeds (the error is
+    // the last query's); `Kept` leaves it (the page's error line also shows
+    // an action's failure, and a reload must not hide it).
+    enum class ErrorRule { Replaced, Kept };
+
+    // load(), for a caller that awaits its end, with its error rule.
+    template<typename T>
+    QCoro::Task<void> loading(QCoro::Task<T> work, std::function<void(T)> apply, ErrorRule rule,
+                              std::function<void(QString)> failed = {})
+    {
+        return drive<T>(start(rule), std::move(work), std::move(apply), std::move(failed), ownedBy(rule));
+    }
 
     // Runs `work` beside the current query (several parts of a page that
     // load at once): its answer goes to `apply` and a failure's code to
@@ -98,7 +114,7 @@ public:
     template<typename T>
     void loadBeside(QCoro::Task<T> work, std::function<void(T)> apply, std::function<void(QString)> failed = {})
     {
-        launch(drive<T>(current(), std::move(work), std::move(apply), std::move(failed), false));
+        launch(drive<T>(current(), std::move(work), std::move(apply), std::move(failed), Owns::Nothing));
     }
 
 Q_SIGNALS:
@@ -106,12 +122,17 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
-    Guard start();
+    // What a query's end sets on the page.
+    enum class Owns { Nothing, BusyAndFailure, BusyAndError };
+    static Owns ownedBy(ErrorRule rule)
+    {
+        return rule == ErrorRule::Kept ? Owns::BusyAndFailure : Owns::BusyAndError;
+    }
+    Guard start(ErrorRule rule = ErrorRule::Replaced);
 
-    // `owned`: the query sets busy and error.
     template<typename T>
     static QCoro::Task<void> drive(Guard guard, QCoro::Task<T> work, std::function<void(T)> apply,
-                                   std::function<void(QString)> failed, bool owned)
+                                   std::function<void(QString)> failed, Owns owned)
     {
         std::optional<T> result;
         std::exception_ptr failure;
@@ -126,15 +147,16 @@ private:
             settle(guard, failure, failed, owned);
             co_return;
         }
-        if (owned)
-            succeed(guard);
+        ended(guard, owned);
         if (apply)
             apply(std::move(*result));
     }
     static QCoro::Task<void> driveVoid(Guard guard, QCoro::Task<void> work, std::function<void()> apply,
                                        std::function<void(QString)> failed);
     static void settle(const Guard &guard, std::exception_ptr failure, const std::function<void(QString)> &failed,
-                       bool owned);
+                       Owns owned);
+    // A query that succeeded ends.
+    static void ended(const Guard &guard, Owns owned);
 
     quint64 m_generation = 0;
     bool m_busy = false;

@@ -30,3 +30,22 @@ QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> task)
     }
     co_return result;
 }
+
+// A task without a value gives only what it threw, if anything.
+template<>
+struct Attempt<void>
+{
+    std::exception_ptr failure;
+};
+
+template<>
+inline QCoro::Task<Attempt<void>> attempt<void>(QCoro::Task<void> task)
+{
+    Attempt<void> result;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    co_return result;
+}

@@ -365,14 +365,10 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
         m_hostOnly = hostOnly;
         m_chat = chat;
         takeClock(state.serverTime);
-        m_state = stamped(state);
-        Q_EMIT changed();
         publish(eventOf(PartyEvent::Kind::Members));
-        publish(eventOf(PartyEvent::Kind::State, *m_state));
+        applyState(state);
     } else if (type == u"state"_s) {
-        m_state = stamped(PartyState::fromJson(message));
-        Q_EMIT changed();
-        publish(eventOf(PartyEvent::Kind::State, *m_state));
+        applyState(PartyState::fromJson(message));
     } else if (type == u"pong"_s) {
         const auto serverTime = reader.integer(u"serverTime"_s);
         const auto stateObject = reader.objectAt(u"state"_s);
@@ -381,11 +377,8 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
             state = PartyState::fromJson(*stateObject);
         if (serverTime)
             takeClock(*serverTime);
-        if (state) {
-            m_state = stamped(*state);
-            Q_EMIT changed();
-            publish(eventOf(PartyEvent::Kind::State, *m_state));
-        }
+        if (state)
+            applyState(*state);
     } else if (type == u"members"_s) {
         const auto host = reader.anyText(u"hostProfileId"_s);
         const auto members = reader.records<PartyMember>(u"members"_s, &PartyMember::fromJson);
@@ -417,6 +410,13 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
     }
 }
 
+void PartyClient::applyState(const PartyState &state)
+{
+    m_state = stamped(state);
+    Q_EMIT changed();
+    publish(eventOf(PartyEvent::Kind::State, *m_state));
+}
+
 // --- Events -----------------------------------------------------------------
 
 void PartyClient::publish(PartyEvent event)
@@ -424,10 +424,7 @@ void PartyClient::publish(PartyEvent event)
     if (m_ending)
         return;
     m_pending.append(std::move(event));
-    if (!m_flushQueued) {
-        m_flushQueued = true;
-        QMetaObject::invokeMethod(this, &PartyClient::flush, Qt::QueuedConnection);
-    }
+    scheduleFlush();
 }
 
 void PartyClient::endEvents()
@@ -435,10 +432,15 @@ void PartyClient::endEvents()
     if (m_ending)
         return;
     m_ending = true;
-    if (!m_flushQueued) {
-        m_flushQueued = true;
-        QMetaObject::invokeMethod(this, &PartyClient::flush, Qt::QueuedConnection);
-    }
+    scheduleFlush();
+}
+
+void PartyClient::scheduleFlush()
+{
+    if (m_flushQueued)
+        return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(this, &PartyClient::flush, Qt::QueuedConnection);
 }
 
 void PartyClient::flush()

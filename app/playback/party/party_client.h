@@ -142,9 +142,13 @@ private:
     void takeClock(qint64 serverTime);
     // A state stamped with the server time now when the server gave none.
     PartyState stamped(PartyState state) const;
+    // Takes `state` (stamped) as the party's: changed, and its event.
+    void applyState(const PartyState &state);
     qint64 nowMs() const;
     void publish(PartyEvent event);
     void endEvents();
+    // Queues one flush for the next turn of the event loop.
+    void scheduleFlush();
     void flush();
 
     std::shared_ptr<Api> m_api;

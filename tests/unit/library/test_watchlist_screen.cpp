@@ -58,18 +58,14 @@ private:
     // Shows the page in the window and waits for its first load.
     WatchlistScreenState *showPage();
 
-    std::unique_ptr<fixtures::SignedInSession> m_session;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
 };
 
 void TestWatchlistScreen::initTestCase()
 {
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    m_engine = std::make_unique<QQmlEngine>();
-    registerOrveloQml(m_engine.get());
+    m_bed = std::make_unique<fixtures::PageTestBed>();
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(900, 700);
     m_window->show();
@@ -80,9 +76,9 @@ void TestWatchlistScreen::initTestCase()
 void TestWatchlistScreen::init()
 {
     LTexts::instance().setLocale(u"en"_s);
-    m_session->server().clearRequests();
-    m_session->server().route("GET", "/api/watchlist", Reply::json(cards(2)));
-    m_session->server().route("GET", "/api/watchlists/*", Reply::json(cards(0)));
+    m_bed->server().clearRequests();
+    m_bed->server().route("GET", "/api/watchlist", Reply::json(cards(2)));
+    m_bed->server().route("GET", "/api/watchlists/*", Reply::json(cards(0)));
 }
 
 void TestWatchlistScreen::cleanup()
@@ -93,7 +89,7 @@ void TestWatchlistScreen::cleanup()
 
 WatchlistScreenState *TestWatchlistScreen::showPage()
 {
-    QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Orvelo/WatchlistScreen.qml"_s));
+    QQmlComponent component(&m_bed->engine(), QUrl(u"qrc:/Orvelo/WatchlistScreen.qml"_s));
     m_page.reset(qobject_cast<QQuickItem *>(component.create()));
     if (!m_page) {
         qWarning() << component.errors();
@@ -111,11 +107,11 @@ WatchlistScreenState *TestWatchlistScreen::showPage()
 
 void TestWatchlistScreen::listsShowAsChips()
 {
-    m_session->server().route(
+    m_bed->server().route(
         "GET", "/api/watchlists",
         Reply::json(QJsonArray{QJsonObject{{"id", "1"}, {"isDefault", true}, {"count", 0}},
                                QJsonObject{{"id", "f"}, {"name", "Films"}, {"count", 3}, {"shareToken", "t"}}}));
-    m_session->server().route("GET", "/api/watchlists/f", Reply::json(cards(3)));
+    m_bed->server().route("GET", "/api/watchlists/f", Reply::json(cards(3)));
     WatchlistScreenState *state = showPage();
     QVERIFY(state);
 
@@ -144,7 +140,7 @@ void TestWatchlistScreen::listsShowAsChips()
 
 void TestWatchlistScreen::anOlderServerShowsItsOneList()
 {
-    m_session->server().route("GET", "/api/watchlists", Reply::json(QJsonObject{{"error", "not_found"}}, 404));
+    m_bed->server().route("GET", "/api/watchlists", Reply::json(QJsonObject{{"error", "not_found"}}, 404));
     WatchlistScreenState *state = showPage();
     QVERIFY(state);
     QVERIFY(!shown(u"watchlistChips"_s));
@@ -155,18 +151,18 @@ void TestWatchlistScreen::anOlderServerShowsItsOneList()
     QCOMPARE(child(u"watchlistCount"_s)->property("text").toString(), u"2 titles"_s);
 
     // Any other failure is the error line.
-    m_session->server().route("GET", "/api/watchlists", Reply::empty(500));
+    m_bed->server().route("GET", "/api/watchlists", Reply::empty(500));
     fixtures::wait(state->load());
     QVERIFY(shown(u"watchlistError"_s));
 }
 
 void TestWatchlistScreen::theListDialogsShowTheirModels()
 {
-    m_session->server().route(
+    m_bed->server().route(
         "GET", "/api/watchlists",
         Reply::json(QJsonArray{QJsonObject{{"id", "1"}, {"isDefault", true}},
                                QJsonObject{{"id", "f"}, {"name", "Films"}, {"shareToken", "tok"}}}));
-    QQmlComponent hostComponent(m_engine.get(), QUrl(u"qrc:/Orvelo/DialogHost.qml"_s));
+    QQmlComponent hostComponent(&m_bed->engine(), QUrl(u"qrc:/Orvelo/DialogHost.qml"_s));
     std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem *>(hostComponent.create()));
     QVERIFY2(host, qPrintable(hostComponent.errorString()));
     host->setParentItem(m_window->contentItem());
@@ -190,7 +186,7 @@ void TestWatchlistScreen::theListDialogsShowTheirModels()
     fixtures::wait(state->selectList(u"f"_s));
     state->shareSelected();
     QTRY_VERIFY(fixtures::findItem(root, u"shareQr"_s));
-    const QString link = m_session->server().baseUrl().toString() + u"/shared/tok"_s;
+    const QString link = m_bed->server().baseUrl().toString() + u"/shared/tok"_s;
     QCOMPARE(fixtures::findItem(root, u"shareQr"_s)->property("text").toString(), link);
     QVERIFY(fixtures::findItem(root, u"shareQr"_s)->property("modules").toInt() > 0);
     QCOMPARE(fixtures::findItem(root, u"shareLink"_s)->property("text").toString(), link);
@@ -210,22 +206,22 @@ void TestWatchlistScreen::theListDialogsShowTheirModels()
 
 void TestWatchlistScreen::thePageReloadsWhenAnOpenedItemCloses()
 {
-    m_session->server().route("GET", "/api/watchlists",
+    m_bed->server().route("GET", "/api/watchlists",
                               Reply::json(QJsonArray{QJsonObject{{"id", "1"}, {"isDefault", true}}}));
-    m_session->server().route("GET", "/api/watchlists/1", Reply::json(cards(2)));
+    m_bed->server().route("GET", "/api/watchlists/1", Reply::json(cards(2)));
     WatchlistScreenState *state = showPage();
     QVERIFY(state);
     Navigator *navigator = Navigator::instance();
-    navigator->setEngine(m_engine.get());
-    const int loads = m_session->server().count("GET", "/api/watchlists");
+    navigator->setEngine(&m_bed->engine());
+    const int loads = m_bed->server().count("GET", "/api/watchlists");
 
     auto opened = fixtures::track(state->openCard(state->cards()->first(), child(u"watchlistTile-0"_s)));
     QTRY_COMPARE(navigator->depth(), 1);
     QCOMPARE(navigator->top()->property("itemId").toString(), u"m1"_s);
-    QCOMPARE(m_session->server().count("GET", "/api/watchlists"), loads);
+    QCOMPARE(m_bed->server().count("GET", "/api/watchlists"), loads);
     navigator->pop();
     QTRY_VERIFY(opened->done);
-    QCOMPARE(m_session->server().count("GET", "/api/watchlists"), loads + 1);
+    QCOMPARE(m_bed->server().count("GET", "/api/watchlists"), loads + 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/message_bar.h"
 #include "livetv/live_player_screen_state.h"
 #include "media.h"
+#include "null_engine.h"
 #include "page_test_bed.h"
 #include "playback/mpv_engine.h"
 #include "playback/video_engine.h"
@@ -101,12 +102,7 @@ private:
 
 void TestLivePlayer::initTestCase()
 {
-    VideoEngine::factory = [] {
-        MpvSettings settings;
-        settings.audioOutput = u"null"_s;
-        settings.videoOutput = u"null"_s;
-        return std::make_unique<MpvEngine>(settings);
-    };
+    fixtures::useNullEngines();
     LivePlayerScreenState::infoDuration = 5000ms;
 }
 

@@ -10,8 +10,8 @@
 #include "livetv/recordings_view_state.h"
 #include "core/records/library.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "scripted_dialogs.h"
-#include "signed_in_session.h"
 #include "task_wait.h"
 
 #include <QAbstractItemModelTester>
@@ -25,6 +25,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+using fixtures::findItem;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
@@ -57,19 +58,6 @@ QJsonObject listOf(QJsonObject parts = {})
     for (auto it = parts.begin(); it != parts.end(); ++it)
         list.insert(it.key(), it.value());
     return list;
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *item : root->childItems()) {
-        if (QQuickItem *found = findItem(item, name))
-            return found;
-    }
-    return nullptr;
 }
 
 bool shown(QQuickItem *item)
@@ -112,32 +100,27 @@ private:
     RecordingsViewState *showPage(int pollInterval = 600000);
     QQuickItem *child(const QString &name) const { return findItem(m_page.get(), name); }
     QQuickItem *inLine(const QString &line, const QString &name) const { return findItem(child(line), name); }
-    int loads() const { return m_session->server().count(u"GET"_s, listPath); }
-    int sent(const QString &method, const QString &path) const { return m_session->server().count(method, path); }
+    int loads() const { return m_bed->server().count(u"GET"_s, listPath); }
+    int sent(const QString &method, const QString &path) const { return m_bed->server().count(method, path); }
     // The bodies of the requests sent with that method to that path.
     QStringList bodies(const QString &method, const QString &path) const
     {
         QStringList list;
-        for (const RecordedRequest &request : m_session->server().requests()) {
+        for (const RecordedRequest &request : m_bed->server().requests()) {
             if (request.method == method && request.path == path)
                 list.append(QString::fromUtf8(request.body));
         }
         return list;
     }
 
-    std::unique_ptr<fixtures::SignedInSession> m_session;
-    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
 };
 
 void TestRecordingsView::initTestCase()
 {
-    m_session = std::make_unique<fixtures::SignedInSession>(
-        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached, .instance = true});
-    m_engine = std::make_unique<QQmlEngine>();
-    registerOrveloQml(m_engine.get());
-    Navigator::instance()->setEngine(m_engine.get());
+    m_bed = std::make_unique<fixtures::PageTestBed>();
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(1000, 800);
     m_window->show();
@@ -148,23 +131,20 @@ void TestRecordingsView::initTestCase()
 void TestRecordingsView::init()
 {
     LTexts::instance().setLocale(u"en"_s);
-    m_session->server().clearRequests();
-    m_session->server().route("GET", listPath, Reply::json(listOf()));
+    m_bed->server().clearRequests();
+    m_bed->server().route("GET", listPath, Reply::json(listOf()));
 }
 
 void TestRecordingsView::cleanup()
 {
-    while (Navigator::instance()->pop()) {
-    }
+    fixtures::PageTestBed::popAll();
     m_page.reset();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fixtures::settle();
 }
 
 RecordingsViewState *TestRecordingsView::showPage(int pollInterval)
 {
-    QQmlComponent component(m_engine.get(), QUrl(u"qrc:/Orvelo/RecordingsView.qml"_s));
+    QQmlComponent component(&m_bed->engine(), QUrl(u"qrc:/Orvelo/RecordingsView.qml"_s));
     m_page.reset(qobject_cast<QQuickItem *>(component.create()));
     if (!m_page) {
         qWarning() << component.errors();
@@ -322,7 +302,7 @@ void TestRecordingsView::storage()
     QJsonObject parts{{"storage", storage}};
     if (withLibrary)
         parts.insert("libraryId", 42);
-    m_session->server().route("GET", listPath, Reply::json(listOf(parts)));
+    m_bed->server().route("GET", listPath, Reply::json(listOf(parts)));
     RecordingsViewState *state = showPage();
     QVERIFY(state);
 
@@ -351,7 +331,7 @@ void TestRecordingsView::storage()
 
 void TestRecordingsView::rules()
 {
-    m_session->server().route(
+    m_bed->server().route(
         "GET", listPath,
         Reply::json(listOf({{"rules", QJsonArray{QJsonObject{{"id", "r1"},
                                                              {"title", "Journaal"},
@@ -364,7 +344,7 @@ void TestRecordingsView::rules()
                                                              {"keepLatest", 5},
                                                              {"planned", 3},
                                                              {"recorded", 1}}}}})));
-    m_session->server().route("PATCH", u"/api/live/recordings/rules/r1"_s, Reply::empty());
+    m_bed->server().route("PATCH", u"/api/live/recordings/rules/r1"_s, Reply::empty());
     RecordingsViewState *state = showPage();
     QVERIFY(state);
 
@@ -404,7 +384,7 @@ void TestRecordingsView::lines()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const auto at = [&now](int minutes) { return now.addSecs(minutes * 60).toString(Qt::ISODate); };
-    m_session->server().route(
+    m_bed->server().route(
         "GET", listPath,
         Reply::json(listOf(
             {{"canRecord", false},
@@ -461,14 +441,14 @@ void TestRecordingsView::lines()
     // Failed: its reason, and Remove without a question.
     QCOMPARE(inLine(u"problem-p1"_s, u"problemText"_s)->property("text").toString(),
              u"The disk was full (less than 2 GB free)."_s);
-    m_session->server().route("DELETE", u"/api/live/recordings/p1"_s, Reply::empty());
+    m_bed->server().route("DELETE", u"/api/live/recordings/p1"_s, Reply::empty());
     fixtures::ScriptedDialogs dialogs;
     QMetaObject::invokeMethod(inLine(u"problem-p1"_s, u"removeButton"_s), "clicked");
     QTRY_COMPARE(sent(u"DELETE"_s, u"/api/live/recordings/p1"_s), 1);
     QVERIFY(dialogs.requests().isEmpty());
 
     // Without problems the card goes; the empty lists show their hints.
-    m_session->server().route("GET", listPath, Reply::json(listOf()));
+    m_bed->server().route("GET", listPath, Reply::json(listOf()));
     fixtures::wait(state->load());
     QVERIFY(!shown(child(u"problemsCard"_s)));
     QVERIFY(!shown(child(u"recordingsAdminsOnly"_s)));
@@ -477,7 +457,7 @@ void TestRecordingsView::lines()
 
 void TestRecordingsView::playAndLibraryOpenTheirPages()
 {
-    m_session->server().route(
+    m_bed->server().route(
         "GET", listPath,
         Reply::json(listOf({{"libraryId", "lib9"},
                             {"recorded", QJsonArray{recording(u"f2"_s, u"Ready"_s, {{"itemId", 77}})}}})));
@@ -492,7 +472,7 @@ void TestRecordingsView::playAndLibraryOpenTheirPages()
     navigator->pop();
     QTRY_COMPARE(navigator->depth(), 0);
 
-    m_session->server().route("GET", u"/api/libraries/*"_s, Reply::json(QJsonObject{}));
+    m_bed->server().route("GET", u"/api/libraries/*"_s, Reply::json(QJsonObject{}));
     QMetaObject::invokeMethod(child(u"openLibrary"_s), "clicked");
     QTRY_COMPARE(navigator->depth(), 1);
     const QVariant library = navigator->top()->property("library");
@@ -525,12 +505,12 @@ void TestRecordingsView::askingBeforeDeleting()
     QFETCH(QString, path);
     QFETCH(QString, question);
     QFETCH(QString, action);
-    m_session->server().route(
+    m_bed->server().route(
         "GET", listPath,
         Reply::json(listOf(
             {{"recorded", QJsonArray{recording(u"f1"_s, u"<b>Film</b>"_s)}},
              {"rules", QJsonArray{QJsonObject{{"id", "r1"}, {"title", "<b>Film</b>"}, {"canManage", true}}}}})));
-    m_session->server().route("DELETE", path, Reply::empty());
+    m_bed->server().route("DELETE", path, Reply::empty());
     RecordingsViewState *state = showPage();
     QVERIFY(state);
     fixtures::ScriptedDialogs dialogs;
@@ -559,17 +539,24 @@ void TestRecordingsView::askingBeforeDeleting()
     QMetaObject::invokeMethod(target, "clicked");
     QTRY_COMPARE(sent(u"DELETE"_s, path), 1);
     QTRY_COMPARE(loads(), before + 1);
-    const QList<RecordedRequest> all = m_session->server().requests();
+    const QList<RecordedRequest> all = m_bed->server().requests();
     QCOMPARE(all.last().method, u"GET"_s);
     QCOMPARE(all.at(all.size() - 2).method, u"DELETE"_s);
+
+    // A reload while the question is open does not void the answer.
+    QMetaObject::invokeMethod(target, "clicked");
+    QTRY_COMPARE(dialogs.requests().size(), 4);
+    fixtures::wait(state->load());
+    dialogs.finish(true);
+    QTRY_COMPARE(sent(u"DELETE"_s, path), 2);
 }
 
 void TestRecordingsView::actionsShowTheirErrorAndReload()
 {
-    m_session->server().route(
+    m_bed->server().route(
         "GET", listPath,
         Reply::json(listOf({{"upcoming", QJsonArray{recording(u"u1"_s, u"Soon"_s)}}})));
-    m_session->server().route("DELETE", u"/api/live/recordings/u1"_s,
+    m_bed->server().route("DELETE", u"/api/live/recordings/u1"_s,
                               Reply::json(QJsonObject{{"error", "recording_not_allowed"}}, 403));
     RecordingsViewState *state = showPage();
     QVERIFY(state);
@@ -585,19 +572,19 @@ void TestRecordingsView::actionsShowTheirErrorAndReload()
     // A good load keeps the line; a good action clears it.
     fixtures::wait(state->load());
     QVERIFY(shown(child(u"recordingsError"_s)));
-    m_session->server().route("DELETE", u"/api/live/recordings/u1"_s, Reply::empty());
-    m_session->server().route("GET", listPath, Reply::json(listOf()));
+    m_bed->server().route("DELETE", u"/api/live/recordings/u1"_s, Reply::empty());
+    m_bed->server().route("GET", listPath, Reply::json(listOf()));
     fixtures::wait(state->act(state->rec().remove(u"u1"_s)));
     QVERIFY(!shown(child(u"recordingsError"_s)));
     QVERIFY(!child(u"planned-u1"_s));
 
     // A failing load with data is the error line over the cards; an action
     // whose answer breaks off reloads too.
-    m_session->server().route("GET", listPath, Reply::json(QJsonObject{{"error", "network"}}, 503));
+    m_bed->server().route("GET", listPath, Reply::json(QJsonObject{{"error", "network"}}, 503));
     fixtures::wait(state->load());
     QCOMPARE(state->error(), u"network"_s);
     QVERIFY(shown(child(u"plannedCard"_s)));
-    m_session->server().route("GET", listPath, Reply::json(QJsonObject{{"upcoming", 3}}));
+    m_bed->server().route("GET", listPath, Reply::json(QJsonObject{{"upcoming", 3}}));
     before = loads();
     fixtures::wait(state->act(state->rec().stop(u"u1"_s)));
     QCOMPARE(loads(), before + 1);
@@ -607,7 +594,7 @@ void TestRecordingsView::actionsShowTheirErrorAndReload()
 
 void TestRecordingsView::aFailedFirstLoadIsCentred()
 {
-    m_session->server().route("GET", listPath, Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
+    m_bed->server().route("GET", listPath, Reply::json(QJsonObject{{"error", "forbidden"}}, 403));
     RecordingsViewState *state = showPage();
     QVERIFY(state);
     QVERIFY(!state->loaded());
@@ -617,14 +604,14 @@ void TestRecordingsView::aFailedFirstLoadIsCentred()
     QVERIFY(!shown(child(u"recordingsBusy"_s)));
 
     // A malformed answer shows the same way.
-    m_session->server().route("GET", listPath,
+    m_bed->server().route("GET", listPath,
                               Reply::json(listOf({{"recorded", QJsonArray{QJsonObject{{"id", "x"}}}}})));
     fixtures::wait(state->load());
     QCOMPARE(state->error(), u"invalid_response"_s);
     QVERIFY(shown(child(u"recordingsFailed"_s)));
 
     // The first good answer shows the cards, under the error line.
-    m_session->server().route("GET", listPath, Reply::json(listOf()));
+    m_bed->server().route("GET", listPath, Reply::json(listOf()));
     fixtures::wait(state->load());
     QVERIFY(shown(child(u"recordingsScroller"_s)));
     QVERIFY(!shown(child(u"recordingsFailed"_s)));
@@ -637,22 +624,25 @@ void TestRecordingsView::anOlderAnswerNeverOverwritesANewerOne()
     QVERIFY(state);
     // The first load's answer comes late and still holds the recording;
     // the second one's comes at once without it.
-    m_session->server().route("GET", listPath,
+    m_bed->server().route("GET", listPath,
                               Reply::json(listOf({{"recorded", QJsonArray{recording(u"old"_s, u"Deleted"_s)}}}))
                                   .delay(400));
     auto older = fixtures::track(state->load());
+    QVERIFY(state->busy());
     QTRY_COMPARE(sent(u"GET"_s, listPath), 2);
-    m_session->server().route("GET", listPath, Reply::json(listOf({{"recorded", QJsonArray{}}})));
+    m_bed->server().route("GET", listPath, Reply::json(listOf({{"recorded", QJsonArray{}}})));
     fixtures::wait(state->load());
     QCOMPARE(state->recorded()->count(), 0);
+    QVERIFY(!state->busy());
     QTRY_VERIFY(older->done);
     QCOMPARE(state->recorded()->count(), 0);
     QVERIFY(state->error().isEmpty());
+    QVERIFY(!state->busy());
 }
 
 void TestRecordingsView::pollsUntilTheViewGoes()
 {
-    m_session->server().route(
+    m_bed->server().route(
         "GET", listPath, Reply::json(listOf({{"upcoming", QJsonArray{recording(u"u1"_s, u"Soon"_s)}}})));
     RecordingsViewState *state = showPage(60);
     QVERIFY(state);

@@ -4,6 +4,7 @@
 // the file loaded.
 #include "fake_server.h"
 #include "media.h"
+#include "null_engine.h"
 #include "playback/engine_error_kind.h"
 #include "playback/mpv_engine.h"
 #include "task_wait.h"
@@ -81,8 +82,7 @@ void TestEngineErrors::errorsNameTheirKind()
 
     MpvSettings settings;
     settings.audioOutput = audioOutput;
-    settings.videoOutput = u"null"_s;
-    MpvEngine engine(settings);
+    MpvEngine engine(fixtures::nullOutputs(settings));
     QSignalSpy errors(&engine, &MpvEngine::error);
     MpvEngine::OpenOptions options;
     if (withSubtitle)

@@ -7,6 +7,7 @@
 #include "playback/video_engine.h"
 #include "fake_server.h"
 #include "media.h"
+#include "null_engine.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
@@ -30,13 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-MpvSettings nullOutputs()
-{
-    MpvSettings settings;
-    settings.audioOutput = QStringLiteral("null");
-    settings.videoOutput = QStringLiteral("null");
-    return settings;
-}
+using fixtures::nullOutputs;
 
 const MpvEngine::Headers bearer{{"Authorization", "Bearer s3cr3t-token"}};
 

@@ -15,6 +15,7 @@
 #include "playback/video_output.h"
 #include "fault_server.h"
 #include "media.h"
+#include "null_engine.h"
 #include "page_test_bed.h"
 #include "task_wait.h"
 
@@ -75,15 +76,6 @@ QStringList sorted(QSet<QString> set)
     QStringList list(set.begin(), set.end());
     list.sort();
     return list;
-}
-
-MpvEngine *nullEngine(MpvSettings settings = {})
-{
-    if (settings.audioOutput.isEmpty())
-        settings.audioOutput = u"null"_s;
-    settings.videoOutput = u"null"_s;
-    settings.outputWait = std::chrono::milliseconds(0);
-    return new MpvEngine(settings);
 }
 
 } // namespace
@@ -151,7 +143,7 @@ void TestPlayerChecks::initTestCase()
 
 void TestPlayerChecks::init()
 {
-    VideoEngine::factory = [] { return std::unique_ptr<MpvEngine>(nullEngine()); };
+    fixtures::useNullEngines();
     m_bed = std::make_unique<fixtures::PageTestBed>();
     auto &server = m_bed->server();
     server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
@@ -365,11 +357,9 @@ void TestPlayerChecks::soundAndSubtitleFailuresStillPlay()
 {
     QFETCH(QString, audioOutput);
     QFETCH(QString, subtitleUrl);
-    VideoEngine::factory = [audioOutput] {
-        MpvSettings settings;
-        settings.audioOutput = audioOutput;
-        return std::unique_ptr<MpvEngine>(nullEngine(settings));
-    };
+    MpvSettings engine;
+    engine.audioOutput = audioOutput;
+    fixtures::useNullEngines(engine);
     setInfo(fileJson(u"hevc"_s, 10));
     m_start = [subtitleUrl](const RecordedRequest &) {
         QJsonObject extra;
@@ -405,11 +395,9 @@ void TestPlayerChecks::resetMidStreamReportsAndRechecks()
     connect(&fault, &FaultServer::connectionAccepted, &fault,
             [&fault] { fault.setMode(FaultServer::Mode::ResetBeforeAnswer); });
     const QByteArray proxy = fault.baseUrl().toEncoded();
-    VideoEngine::factory = [proxy] {
-        MpvSettings settings;
-        settings.extraOptions = {{"http-proxy", proxy}};
-        return std::unique_ptr<MpvEngine>(nullEngine(settings));
-    };
+    MpvSettings engine;
+    engine.extraOptions = {{"http-proxy", proxy}};
+    fixtures::useNullEngines(engine);
     auto state = open();
     QVERIFY(started(*state));
     QVERIFY(playing(*state, 1.2));

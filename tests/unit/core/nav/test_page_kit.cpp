@@ -78,6 +78,7 @@ private Q_SLOTS:
     void failureCodes();
     void onlyTheNewestAnswerIsApplied();
     void aFailureBecomesTheErrorOnlyWhileNewest();
+    void aLoadThatKeepsTheErrorSetsItOnlyOnFailure();
     void aGoneOrMovedOnPageAppliesNothing();
     void loadsBesideEachOther();
     void dialogsAreAwaitedAndAnswered();
@@ -166,6 +167,37 @@ void TestPageKit::aFailureBecomesTheErrorOnlyWhileNewest()
     QCOMPARE(page.error(), QString());
     QCOMPARE(applied->failures, QStringList{"forbidden"});
     QCOMPARE(applied->values, QList<int>{7});
+}
+
+void TestPageKit::aLoadThatKeepsTheErrorSetsItOnlyOnFailure()
+{
+    PageState page;
+    page.setError(QStringLiteral("forbidden")); // an action's failure
+    QList<int> values;
+    const auto keep = [&values](int value) { values.append(value); };
+    auto stale = Completion::make();
+    auto fresh = Completion::make();
+    auto first = fixtures::track(page.loading<int>(answerOf(stale), keep, PageState::ErrorRule::Kept));
+    auto second = fixtures::track(page.loading<int>(answerOf(fresh), keep, PageState::ErrorRule::Kept));
+    // Neither its start nor its success hides the error; busy as usual.
+    QCOMPARE(page.error(), "forbidden");
+    QVERIFY(page.busy());
+    fresh->complete(2);
+    stale->complete(1);
+    turn();
+    QVERIFY(first->done && second->done);
+    QCOMPARE(values, QList<int>{2});
+    QCOMPARE(page.error(), "forbidden");
+    QVERIFY(!page.busy());
+
+    // Its failure becomes the error.
+    auto refused = Completion::make();
+    auto third = fixtures::track(page.loading<int>(answerOf(refused), keep, PageState::ErrorRule::Kept));
+    refused->complete(QStringLiteral("malformed"));
+    turn();
+    QVERIFY(third->done);
+    QCOMPARE(page.error(), "invalid_response");
+    QVERIFY(!page.busy());
 }
 
 void TestPageKit::aGoneOrMovedOnPageAppliesNothing()
