@@ -29,7 +29,9 @@ Item {
             return
         const largest = Math.max(0, f.contentHeight + f.topMargin + f.bottomMargin - f.height)
         f.cancelFlick()
-        f.contentY = f.originY + Math.min(offset, largest)
+        // Also ends the scroll that brings the focused cell to the middle,
+        // which would carry the view back from a jump.
+        Kit.FocusNavigator.scrollViewTo(f, f.originY + Math.min(offset, largest))
     }
 
     Connections {

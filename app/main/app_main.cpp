@@ -14,6 +14,7 @@
 #include "engine/engine_context.h"
 #include "main/app_pages.h"
 #include "main/fonts.h"
+#include "playback/mpv_library.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -83,6 +84,10 @@ int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
     view->setSource(QUrl(QStringLiteral("qrc:/Orvelo/OrveloApp.qml")));
     if (view->status() == QQuickView::Error)
         return 1;
+
+    // The player library opens on a worker thread once the first frame is
+    // out, so that neither the start nor the first player waits for it.
+    MpvLibrary::preloadAfterFirstFrame(view);
 
     launch(session->start());
     return 0;

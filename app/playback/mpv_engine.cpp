@@ -6,6 +6,7 @@
 #include "playback/engine/mpv_requests.h"
 #include "playback/engine/turn_queue.h"
 #include "playback/mpv_handle.h"
+#include "playback/mpv_library.h"
 #include "playback/video_engine.h"
 
 #include <QJsonArray>
@@ -66,14 +67,24 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
     if (!m_settings.audioOutput.isEmpty())
         options.append({"ao", m_settings.audioOutput.toUtf8()});
     options.append(m_settings.extraOptions);
+    // libmpv is opened and then started on worker threads; the engine's
+    // first turn is held until it has started (or could not), so operations
+    // called meanwhile wait their turn.
+    m_turns->take();
+    MpvLibrary::whenSettled(this, [this, options] { createPlayer(options); });
+}
+
+void MpvEngine::createPlayer(const MpvHandle::Options &options)
+{
+    if (m_turns->disposed())
+        return;
     m_handle = MpvHandle::create(options, m_settings.quitGrace);
-    if (m_handle) {
-        // libmpv starts on a worker thread; the engine's first turn is held
-        // until it has, so operations called meanwhile wait their turn.
-        m_turns->take();
-        m_handle->setEngine(this);
-        m_handle->start();
+    if (!m_handle) {
+        m_turns->leave(); // the open reports it
+        return;
     }
+    m_handle->setEngine(this);
+    m_handle->start();
 }
 
 MpvEngine::~MpvEngine()

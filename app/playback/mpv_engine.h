@@ -30,7 +30,8 @@ class TurnQueue;
 // All calls come from the GUI thread and never wait for libmpv there:
 // properties are observed and cached, commands and property writes are
 // asynchronous, and the player's events are drained on the GUI thread when
-// libmpv signals them. libmpv starts on a worker thread (MpvHandle), and a
+// libmpv signals them. libmpv is opened (MpvLibrary) and started
+// (MpvHandle) on worker threads, and a
 // released player is destroyed there too; operations called before it has
 // started wait for it. Operations run one after the other in the order they
 // are called (TurnQueue); each completes when libmpv has taken it
@@ -158,6 +159,8 @@ private:
     QCoro::Task<void> startPlaying();
     QCoro::Task<void> restoreVideo();
 
+    // Once libmpv is opened (MpvLibrary): makes and starts the player.
+    void createPlayer(const QList<QPair<QByteArray, QByteArray>> &options);
     // Called by MpvHandle on the GUI thread.
     void started(bool ok);
     void handleEvent(const mpv_event &event);

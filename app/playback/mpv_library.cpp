@@ -1,37 +1,68 @@
-// libmpv, opened on the first call of any of its functions.
+// libmpv, opened on a worker thread soon after the first frame, or on the
+// first call of any of its functions.
 //
 // The program does not link libmpv: with its codecs and outputs it brings
 // some two hundred shared libraries, which every start would load before
 // its first frame although most sessions play nothing at first. Each
 // function of libmpv's client and render API stands here under its own
 // name and calls the library's, which is opened (and its functions looked
-// up) when the first player makes its handle. Without the library,
-// mpv_create answers no handle, and the engine reports that the player
-// library could not be started.
+// up) on first use; MpvLibrary opens it ahead on a worker thread, so that
+// the GUI thread never waits for it. Without the library, mpv_create
+// answers no handle, and the engine reports that the player library could
+// not be started.
+#include "playback/mpv_library.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/stream_cb.h>
 
+#include <QCoreApplication>
+#include <QQuickWindow>
 #include <QtGlobal>
+#include <atomic>
 #include <dlfcn.h>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
+std::once_flag openOnce;
+void *libraryHandle = nullptr;
+std::atomic<bool> openRequested{false};
+std::atomic<bool> openSettled{false};
+// Set before opening starts; read only by the opening.
+std::vector<std::string> fileNames;
+// Made on the GUI thread by the first who waits or preloads.
+std::atomic<MpvLibrary *> notifier{nullptr};
+
+void openLibrary()
+{
+    openRequested.store(true);
+    std::vector<std::string> names = fileNames;
+    if (names.empty()) {
+        // The file name carries the client API's major version.
+        names = {"libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16), "libmpv.so"};
+    }
+    for (const std::string &name : names) {
+        libraryHandle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (libraryHandle)
+            break;
+    }
+    if (!libraryHandle)
+        qWarning("The player library could not be loaded: %s", dlerror());
+    openSettled.store(true);
+    // Whoever made the notifier before this point is told, on its thread.
+    if (MpvLibrary *told = notifier.load())
+        QMetaObject::invokeMethod(told, &MpvLibrary::opened, Qt::QueuedConnection);
+}
+
 void *library()
 {
-    static void *const handle = [] {
-        // The file name carries the client API's major version.
-        const std::string name = "libmpv.so." + std::to_string(MPV_CLIENT_API_VERSION >> 16);
-        void *opened = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!opened)
-            opened = dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
-        if (!opened)
-            qWarning("The player library could not be loaded: %s", dlerror());
-        return opened;
-    }();
-    return handle;
+    std::call_once(openOnce, openLibrary);
+    return libraryHandle;
 }
 
 template <typename Function>
@@ -52,6 +83,72 @@ Result unavailable()
 }
 
 } // namespace
+
+MpvLibrary *MpvLibrary::instance()
+{
+    // Kept until the program ends (libmpv's functions stay too).
+    static MpvLibrary *const made = [] {
+        auto *library = new MpvLibrary;
+        if (auto *app = QCoreApplication::instance())
+            library->moveToThread(app->thread());
+        notifier.store(library);
+        return library;
+    }();
+    return made;
+}
+
+void MpvLibrary::preload()
+{
+    instance();
+    if (openRequested.exchange(true))
+        return;
+    std::thread([] { library(); }).detach();
+}
+
+void MpvLibrary::preloadAfterFirstFrame(QQuickWindow *window)
+{
+    // frameSwapped comes from the render thread: the opening starts on the
+    // GUI thread's event loop.
+    QObject::connect(window, &QQuickWindow::frameSwapped, instance(), &MpvLibrary::preload,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+bool MpvLibrary::requested()
+{
+    return openRequested.load();
+}
+
+bool MpvLibrary::settled()
+{
+    return openSettled.load();
+}
+
+bool MpvLibrary::available()
+{
+    return openSettled.load() && libraryHandle;
+}
+
+void MpvLibrary::whenSettled(QObject *context, std::function<void()> then)
+{
+    // The notifier first: an opening that settles after this check posts
+    // its signal to it, which comes after the connection below.
+    MpvLibrary *library = instance();
+    if (settled()) {
+        then();
+        return;
+    }
+    QObject::connect(library, &MpvLibrary::opened, context, std::move(then), Qt::SingleShotConnection);
+    preload();
+}
+
+void MpvLibrary::setFileNames(const QStringList &names)
+{
+    if (openRequested.load())
+        return;
+    fileNames.clear();
+    for (const QString &name : names)
+        fileNames.push_back(name.toStdString());
+}
 
 #define ORVELO_MPV_FORWARD(Result, name, params, args)                                                      \
     extern "C" Result name params                                                                          \

@@ -494,6 +494,12 @@ void FocusNavigator::reveal(QQuickItem *item, int durationMs)
     bringIntoView(item, durationMs, true);
 }
 
+void FocusNavigator::scrollViewTo(QQuickItem *view, qreal contentY)
+{
+    if (view)
+        ::scrollViewTo(view, true, contentY);
+}
+
 void FocusNavigator::ensureVisible(QQuickItem *item)
 {
     if (item && item->window())

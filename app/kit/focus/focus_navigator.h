@@ -75,6 +75,9 @@ public:
     // the middle of each view, as far as the views can scroll, over
     // `durationMs`.
     Q_INVOKABLE void reveal(QQuickItem *item, int durationMs = revealDuration);
+    // Moves the vertical scroll view `view` at once to `contentY`, ending
+    // a reveal of it that is still under way.
+    Q_INVOKABLE void scrollViewTo(QQuickItem *view, qreal contentY);
 
     // Activates `item` as an OK key does; false when it cannot be activated.
     Q_INVOKABLE bool activate(QQuickItem *item);

@@ -112,3 +112,8 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
         sceneShift += view->mapToScene(-applied) - view->mapToScene(QPointF(0, 0));
     }
 }
+
+void scrollViewTo(QQuickItem *view, bool vertical, double position)
+{
+    scrollTo(view, vertical ? yAxis.content : xAxis.content, position, 0);
+}

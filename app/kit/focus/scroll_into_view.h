@@ -15,3 +15,7 @@ bool scrollsAlong(const QQuickItem *view, bool vertical);
 // scrolls over `durationMs` (at once for 0); a newer scroll of the same
 // view and axis replaces a running one.
 void bringIntoView(QQuickItem *item, int durationMs, bool centre);
+// Moves a scroll view at once to `position` along one axis (contentY for
+// the vertical, contentX for the horizontal), ending the running scroll of
+// that view and axis first, which would otherwise carry it back.
+void scrollViewTo(QQuickItem *view, bool vertical, double position);

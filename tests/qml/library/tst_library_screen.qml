@@ -149,6 +149,30 @@ Item {
             verify(find(page, "cell-600").loaded)
         }
 
+        // In a library of 20,000 titles, from the focus at its end, jumps
+        // to targets whose pages are loaded already and to ones that are
+        // not, far behind and far ahead: each target's card takes the focus.
+        function test_jumpsInALargeLibraryFocusTheTarget_data() {
+            return [
+                { tag: "grid", mode: "grid" },
+                { tag: "list", mode: "list" },
+            ]
+        }
+
+        function test_jumpsInALargeLibraryFocusTheTarget(data) {
+            const page = makePage("Movies", 20000)
+            const state = page.pageState
+            state.setView(data.mode, 3)
+            wait(50)
+            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 3000)
+            for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
+                state.jump(index)
+                tryVerify(() => state.jumpFocus.hasFocus, 3000, "jump to " + index)
+                const cell = find(page, "cell-" + index)
+                verify(cell && cell.loaded, "jump to " + index)
+            }
+        }
+
         function test_letterBarShown_data() {
             return [
                 { tag: "one letter: no bar", total: 100, kind: "Movies", shown: false },

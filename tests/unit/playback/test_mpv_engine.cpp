@@ -6,6 +6,7 @@
 #include "playback/mpv_handle.h"
 #include "playback/video_engine.h"
 #include "fake_server.h"
+#include "loop_watch.h"
 #include "media.h"
 #include "null_engine.h"
 #include "task_wait.h"
@@ -25,13 +26,13 @@
 #include <unistd.h>
 
 using fixtures::FakeServer;
+using fixtures::LoopWatch;
+using fixtures::nullOutputs;
 using fixtures::Media;
 using fixtures::Reply;
 using namespace std::chrono_literals;
 
 namespace {
-
-using fixtures::nullOutputs;
 
 const MpvEngine::Headers bearer{{"Authorization", "Bearer s3cr3t-token"}};
 
@@ -84,30 +85,6 @@ QList<fixtures::RecordedRequest> requestsFor(const FakeServer &server, const QSt
     }
     return found;
 }
-
-// How long the event loop stood still at most while it was watched.
-class LoopWatch
-{
-public:
-    LoopWatch()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.start(5);
-    }
-    qint64 longestStall() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
-    qint64 elapsed() const { return m_clock.elapsed(); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // A FIFO that libmpv's start-up writes its log into: opening it blocks
 // libmpv until the reader opens it, `delayMs` after the start. The reader

@@ -1,0 +1,73 @@
+// The first player of a process, made before libmpv has been opened: the
+// library opens on a worker thread while the event loop keeps running, and
+// the player then opens and plays as usual (null outputs, a generated clip
+// from the fake server). A player made afterwards starts at once.
+#include "playback/mpv_engine.h"
+#include "playback/mpv_handle.h"
+#include "playback/mpv_library.h"
+#include "fake_server.h"
+#include "loop_watch.h"
+#include "media.h"
+#include "null_engine.h"
+#include "task_wait.h"
+
+#include <QtTest>
+#include <memory>
+
+using fixtures::FakeServer;
+using fixtures::LoopWatch;
+using fixtures::Media;
+using fixtures::nullOutputs;
+
+namespace {
+
+bool opens(MpvEngine &engine, const QString &url)
+{
+    try {
+        return fixtures::wait(engine.open(url, {}), 30000);
+    } catch (const std::exception &e) {
+        qWarning("open failed: %s", e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+class TestMpvLibrary : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstPlayerWaitsForTheLibraryWithoutBlocking();
+};
+
+void TestMpvLibrary::firstPlayerWaitsForTheLibraryWithoutBlocking()
+{
+    const QString clip = Media::clip();
+    QVERIFY(!clip.isEmpty());
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.serveFile(QStringLiteral("/media/clip.mp4"), clip, "video/mp4");
+    QVERIFY2(!MpvLibrary::requested(), "the library was opened before the first player: the test shows nothing");
+
+    LoopWatch watch;
+    auto engine = std::make_unique<MpvEngine>(nullOutputs());
+    QVERIFY2(watch.elapsed() < 300, qPrintable(QString::number(watch.elapsed())));
+    QVERIFY(MpvLibrary::requested());
+    const bool waited = !MpvLibrary::settled();
+    QVERIFY(opens(*engine, server.url("/media/clip.mp4").toString()));
+    QVERIFY(MpvLibrary::available());
+    QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 10000);
+    QVERIFY2(waited, "the library opened at once: the test shows nothing");
+    // Opening libmpv takes a second or more; the loop never stood that long.
+    QVERIFY2(watch.longestStall() < 250, qPrintable(QString::number(watch.longestStall())));
+
+    // A later player finds the library open.
+    MpvEngine second(nullOutputs());
+    QVERIFY(opens(second, server.url("/media/clip.mp4").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(second.positionSeconds() > 0.2, 10000);
+    engine.reset();
+}
+
+QTEST_GUILESS_MAIN(TestMpvLibrary)
+#include "test_mpv_library.moc"
