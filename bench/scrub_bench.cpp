@@ -48,6 +48,7 @@ const char *windowQml = R"QML(
 import QtQuick
 import QtQuick.Controls
 import Orvelo
+import Orvelo.Core
 
 Window {
     width: 1920
