@@ -72,6 +72,7 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"playerVolume"_s, u"Volume"_s},
         {u"playerTracks"_s, u"Subtitles & audio"_s},
         {u"playerChapters"_s, u"Chapters"_s},
+        {u"playerChapterNumber"_s, u"Chapter %1"_s},
         {u"playerSettings"_s, u"Settings"_s},
         {u"playerFullscreen"_s, u"Full screen (F)"_s},
         {u"playerExitFullscreen"_s, u"Exit full screen (F)"_s},

@@ -70,6 +70,7 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"playerVolume"_s, u"Volume"_s},
         {u"playerTracks"_s, u"Ondertitels & audio"_s},
         {u"playerChapters"_s, u"Hoofdstukken"_s},
+        {u"playerChapterNumber"_s, u"Hoofdstuk %1"_s},
         {u"playerSettings"_s, u"Instellingen"_s},
         {u"playerFullscreen"_s, u"Volledig scherm (F)"_s},
         {u"playerExitFullscreen"_s, u"Volledig scherm uit (F)"_s},

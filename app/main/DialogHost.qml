@@ -29,7 +29,8 @@ Item {
         "programme": programmeDialog,
         "playerPanel": playerPanel,
         "subtitleSearch": subtitleSearchDialog,
-        "castDevices": castDevicesDialog
+        "castDevices": castDevicesDialog,
+        "chapterPicker": chapterPickerDialog
     })
 
     function remove(dialog) {
@@ -81,6 +82,7 @@ Item {
     Component { id: programmeDialog; ProgrammeDialog {} }
     Component { id: playerPanel; PlayerSidePanel {} }
     Component { id: subtitleSearchDialog; SubtitleSearchDialog {} }
+    Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component {
         id: profilePinDialog

@@ -13,8 +13,19 @@ Item {
 
     property PlayerScreenState screenState
 
-    // Gives the play/pause button the focus.
-    function focusPlay() { playButton.forceActiveFocus() }
+    // Gives the play/pause button or the seek bar the focus, now or as
+    // soon as they show.
+    function focusPlay() { playNode.requestFocus() }
+    function focusSeek() { seekNode.requestFocus() }
+
+    Kit.FocusNode {
+        id: playNode
+        item: playButton
+    }
+    Kit.FocusNode {
+        id: seekNode
+        item: seekBar
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -81,20 +92,11 @@ Item {
 
         Item { Layout.fillHeight: true }
 
-        // The seek bar's place: a plain track of the shown position.
-        Rectangle {
-            objectName: "playerTrack"
+        SeekBar {
+            id: seekBar
             Layout.fillWidth: true
-            Layout.preferredHeight: 5
-            radius: 2.5
-            color: Qt.rgba(1, 1, 1, 0.24)
-            Rectangle {
-                height: parent.height
-                radius: parent.radius
-                color: Ov.bulb
-                width: root.screenState.duration > 0
-                       ? parent.width * root.screenState.shownPosition / root.screenState.duration : 0
-            }
+            screenState: root.screenState
+            base: 5
         }
 
         // Times row.
@@ -196,6 +198,7 @@ Item {
                 iconName: "format_list_bulleted"
                 text: L.playerChapters
                 visible: root.screenState.hasChapters
+                onClicked: root.screenState.pickChapter()
             }
             Kit.TextButton {
                 objectName: "playerNext"

@@ -33,8 +33,14 @@ Kit.VideoTheme {
         homeVideo: page.homeVideo
         restoreFullscreen: page.restoreFullscreen
         onFocusRequested: (node) => {
-            if (node === "player" || !errorPane.visible)
+            if (node === "player")
                 keysNode.requestFocus()
+            else if (errorPane.visible)
+                return
+            else if (node === "seek")
+                controls.focusSeek()
+            else if (node === "play")
+                controls.focusPlay()
         }
     }
 
@@ -69,9 +75,18 @@ Kit.VideoTheme {
                     pressed.clicked()
                 return
             }
-            if (playerState.nerdStatsKey(event.key, event.modifiers)
-                    || playerState.keyPressed(event.key, event.isAutoRepeat))
+            if (playerState.onKey(event.key, event.modifiers, event.isAutoRepeat,
+                                  Window.activeFocusItem === keys))
                 event.accepted = true
+        }
+
+        // Space plays and pauses even while a button, which would take it
+        // for itself, holds the focus; a text field keeps it.
+        Shortcut {
+            sequence: "Space"
+            context: Qt.WindowShortcut
+            enabled: keys.activeFocus
+            onActivated: playerState.onKey(Qt.Key_Space, Qt.NoModifier, false, false)
         }
 
         VideoView {
@@ -191,6 +206,23 @@ Kit.VideoTheme {
             enabled: shown
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 220; easing.type: Easing.Linear } }
+        }
+
+        // The large preview of a position being chosen with the controls
+        // hidden.
+        ScrubPreview {
+            objectName: "scrubPreview"
+            visible: !playerState.controlsShown && playerState.previewShown
+            x: playerState.scrubPreviewX(playerState.duration > 0 ? playerState.previewSeconds / playerState.duration : 0,
+                                         keys.width)
+            y: keys.height - 48 - height
+            radius: 8
+            timeWeight: 700
+            timeFamily: Qt.application.font.family
+            sheets: playerState.trickplaySheets
+            seconds: playerState.previewSeconds
+            clock: playerState.previewClock
+            chapter: playerState.previewChapter
         }
 
         Kit.FilledButton {

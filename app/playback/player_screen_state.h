@@ -20,11 +20,13 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Api;
 class MpvEngine;
+class TrickplaySheets;
 class NerdStatsState;
 class PlaybackApi;
 class PlayerSettings;
@@ -233,9 +235,6 @@ public:
     Q_INVOKABLE void retry();
     // For QML: seekTo without waiting.
     Q_INVOKABLE void seek(double target);
-    // The page's keys (Space, Left, Right, M, Escape): true when the key
-    // was the page's.
-    Q_INVOKABLE bool keyPressed(int key, bool repeat);
     // Closes the page's work: reports, ends the stream session, releases
     // the engine. Runs once, when the page leaves the stack (or at the
     // latest when the state object goes).
@@ -581,4 +580,95 @@ private:
     QString m_replacedBy;
     bool m_askingStillWatching = false;
     // --- end of the up-next block
+    // --- The seek bar, the scrub previews, the page's keys and the chapter
+    // picker (player_state_seek.cpp, player_state_keys.cpp,
+    // player_state_chapters.cpp).
+    Q_MOC_INCLUDE("playback/trickplay_sheets.h")
+    // The bar is drawn thicker while focused, hovered or dragged.
+    Q_PROPERTY(bool seekEmphasised READ seekEmphasised NOTIFY seekChanged)
+    Q_PROPERTY(bool seekFocused READ seekFocused NOTIFY seekChanged)
+    // Played share of the bar, 0..1.
+    Q_PROPERTY(double progress READ progress NOTIFY positionChanged)
+    // Chapter starts from the second chapter on, as shares of the bar.
+    Q_PROPERTY(QList<double> chapterMarks READ chapterMarks NOTIFY changed)
+    // A preview of the position being chosen: while a position is pending,
+    // no start runs, the file has thumbnails and a duration.
+    Q_PROPERTY(bool previewShown READ previewShown NOTIFY positionChanged)
+    Q_PROPERTY(double previewSeconds READ previewSeconds NOTIFY positionChanged)
+    Q_PROPERTY(QString previewClock READ previewClock NOTIFY positionChanged)
+    Q_PROPERTY(QString previewChapter READ previewChapter NOTIFY positionChanged)
+    // The thumbnail sheets of the file whose timeline is loaded; null
+    // without thumbnails.
+    Q_PROPERTY(TrickplaySheets *trickplaySheets READ trickplaySheets NOTIFY changed)
+
+public:
+    // The page's key handler, for a key-down or a repeat that the focused
+    // element left alone; `pageFocused`: the page itself holds the focus.
+    // True when the key was the page's.
+    Q_INVOKABLE bool onKey(int key, int modifiers, bool repeat, bool pageFocused);
+    // The seek bar's keys (key-down or repeat), and its key-ups, which end
+    // a held key's growing steps.
+    Q_INVOKABLE bool onSeekKey(int key, bool repeat);
+    Q_INVOKABLE void seekKeyReleased();
+    // Seeks to the start of the next (+1) or previous (-1) chapter; back
+    // restarts the current chapter once it played for more than 3 s.
+    void chapterJump(int direction);
+    // The seek bar's pointer: x from the bar's left edge of a bar `width`
+    // wide. Nothing while the duration is 0.
+    Q_INVOKABLE void seekTap(double x, double width);
+    Q_INVOKABLE void seekDragStart(double x, double width);
+    Q_INVOKABLE void seekDragUpdate(double x, double width);
+    Q_INVOKABLE void seekDragEnd();
+    Q_INVOKABLE void setSeekHovered(bool hovered);
+    Q_INVOKABLE void setSeekFocused(bool focused);
+    // The "Chapters" button: a list of the chapters to seek to.
+    Q_INVOKABLE void pickChapter();
+    QCoro::Task<void> chapterPicker();
+
+    bool seekEmphasised() const { return m_seekFocused || m_seekHovered || m_dragging; }
+    bool seekFocused() const { return m_seekFocused; }
+    bool dragging() const { return m_dragging; }
+    int seekRepeats() const { return m_seekRepeats; }
+    double progress() const;
+    QList<double> chapterMarks() const;
+    bool previewShown() const;
+    double previewSeconds() const;
+    QString previewClock() const;
+    QString previewChapter() const;
+    TrickplaySheets *trickplaySheets() const { return m_sheets; }
+
+    // The step of a held arrow key after `repeats` repeats.
+    static double seekStep(int repeats);
+    // The position under x on a bar `width` wide, clamped to the bar.
+    static double positionAt(double x, double width, double duration);
+    static QList<double> marksOf(const std::optional<Timeline> &timeline, double duration);
+    // The left edge of the preview above a bar `width` wide at `progress`.
+    Q_INVOKABLE static double barPreviewX(double progress, double width);
+    // The left edge of the large preview on a page `width` wide.
+    Q_INVOKABLE static double scrubPreviewX(double share, double width);
+    // The last chapter that starts at or before `position`; 0 when none.
+    static int chapterIndexAt(const QList<Chapter> &chapters, double position);
+    // Where a chapter jump from `position` goes; none when nowhere.
+    static std::optional<double> chapterTarget(const QList<Chapter> &chapters, double position, int direction);
+    // A chapter's title, else "Chapter " and its number.
+    static QString chapterName(const QList<Chapter> &chapters, int index);
+    // The name of the chapter playing at `seconds`; empty before the first.
+    static QString chapterLabelAt(const std::optional<Timeline> &timeline, double seconds);
+
+Q_SIGNALS:
+    // The seek bar's focus, hover or drag changed.
+    void seekChanged();
+
+private:
+    bool handled(const std::function<void()> &action);
+    // Keeps the sheet cache in step with the loaded timeline.
+    void syncSheets();
+    static QCoro::Task<void> runChapterPicker(Self self);
+
+    bool m_seekFocused = false;
+    bool m_seekHovered = false;
+    bool m_dragging = false;
+    int m_seekRepeats = 0;
+    TrickplaySheets *m_sheets = nullptr; // a child of this state
+    // --- end of the seek bar's block
 };

@@ -1,29 +1,128 @@
-// The player page's keys.
+// The player page's keys: the page's own handler, which runs after the
+// focused element left a key alone, and the chapter jump of the track keys.
 #include "playback/player_screen_state.h"
 
-bool PlayerScreenState::keyPressed(int key, bool repeat)
+#include "core/nav/launch.h"
+#include "kit/focus/remote_keys.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Media Fast Forward and Rewind move this far.
+constexpr double fastForwardStep = 30;
+constexpr double rewindStep = 10;
+// Chapter Previous restarts the current chapter after this long in it.
+constexpr double chapterRestartAfter = 3;
+
+} // namespace
+
+bool PlayerScreenState::handled(const std::function<void()> &action)
 {
+    action();
+    return true;
+}
+
+bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocused)
+{
+    if (m_disposed)
+        return false;
+    // Key-downs and repeats only: the page never sees a release here.
     switch (key) {
-    case Qt::Key_Space:
     case Qt::Key_MediaTogglePlayPause:
-        togglePlay();
-        return true;
-    case Qt::Key_Left:
-        nudge(-10);
-        return true;
-    case Qt::Key_Right:
-        nudge(10);
-        return true;
-    case Qt::Key_M:
-        toggleMute();
-        return true;
-    case Qt::Key_Escape:
-    case Qt::Key_Back:
-        // Held down, it leaves only once.
-        if (!repeat)
-            leave();
-        return true;
+    case Qt::Key_Space:
+        return handled([this] { togglePlay(); });
+    case Qt::Key_MediaPlay:
+        return handled([this] { setPlaying(true); });
+    case Qt::Key_MediaPause:
+        return handled([this] { setPlaying(false); });
+    case Qt::Key_AudioForward:
+        return handled([this] { seek(currentPosition() + fastForwardStep); });
+    case Qt::Key_AudioRewind:
+        return handled([this] { seek(currentPosition() - rewindStep); });
+    case Qt::Key_MediaNext:
+        return handled([this] { chapterJump(1); });
+    case Qt::Key_MediaPrevious:
+        return handled([this] { chapterJump(-1); });
+    case Qt::Key_MediaStop:
+        return handled([this] { leave(); });
+    case Qt::Key_F11:
+    case Qt::Key_F:
+        return handled([this] { toggleFullscreen(); });
     default:
+        break;
+    }
+    if (key == Qt::Key_I && (modifiers & Qt::ShiftModifier))
+        return handled([this] { toggleNerds(); });
+    // Escape leaves, also with the controls shown; held down, only once.
+    if (key == Qt::Key_Escape && !repeat)
+        return handled([this] { leave(); });
+    // Back (Go Back and Browser Back alike) hides shown controls; with the
+    // controls hidden the application's own back leaves the page.
+    if (key == Qt::Key_Back && !repeat && m_controlsShown)
+        return handled([this] { hideControls(); });
+
+    if (m_controlsShown) {
+        // The page itself holds the focus: the seek bar takes the key.
+        if (pageFocused) {
+            Q_EMIT focusRequested(u"seek"_s);
+            if (onSeekKey(key, repeat))
+                return true;
+        }
+        // Every other key keeps the controls up and goes on to the
+        // focused control (activation, focus movement).
+        bumpControls();
         return false;
     }
+    switch (key) {
+    case Qt::Key_Left:
+        return handled([this] { nudge(-10); });
+    case Qt::Key_Right:
+        return handled([this] { nudge(10); });
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return handled([this] { bumpControls(); });
+    case Qt::Key_M:
+        return handled([this] { toggleMute(); });
+    default:
+        break;
+    }
+    if (RemoteKeys::isOkKey(key))
+        return handled([this] { togglePlay(); });
+    return false;
+}
+
+int PlayerScreenState::chapterIndexAt(const QList<Chapter> &chapters, double position)
+{
+    int index = 0;
+    for (int i = 0; i < chapters.size(); ++i) {
+        if (chapters[i].start <= position)
+            index = i;
+    }
+    return index;
+}
+
+std::optional<double> PlayerScreenState::chapterTarget(const QList<Chapter> &chapters, double position,
+                                                       int direction)
+{
+    if (chapters.isEmpty())
+        return std::nullopt;
+    int index = chapterIndexAt(chapters, position);
+    if (direction < 0) {
+        if (position - chapters[index].start <= chapterRestartAfter)
+            --index;
+    } else {
+        ++index;
+    }
+    if (index < 0 || index >= chapters.size())
+        return std::nullopt;
+    return chapters[index].start;
+}
+
+void PlayerScreenState::chapterJump(int direction)
+{
+    if (!m_timeline)
+        return;
+    if (const std::optional<double> target = chapterTarget(m_timeline->chapters, currentPosition(), direction))
+        seek(*target);
 }

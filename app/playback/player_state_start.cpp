@@ -307,6 +307,7 @@ QCoro::Task<void> PlayerScreenState::runLoadTimeline(Self self, QString fileId)
     if (!alive(self) || self->m_timelineFileId != fileId)
         co_return;
     self->m_timeline = std::move(timeline);
+    self->syncSheets();
     Q_EMIT self->changed();
 }
 

@@ -1,0 +1,78 @@
+#include "playback/trickplay_sheets.h"
+
+#include "core/artwork/cached_network_image.h"
+#include "core/nav/launch.h"
+#include "core/net/api.h"
+
+#include <QPointer>
+
+TrickplaySheets::TrickplaySheets(std::shared_ptr<Api> api, QString fileId, Trickplay geometry, QObject *parent,
+                                 int kept)
+    : QObject(parent), m_api(std::move(api)), m_fileId(std::move(fileId)), m_geometry(geometry),
+      m_kept(std::max(kept, 1))
+{
+}
+
+QString TrickplaySheets::address(int number) const
+{
+    return m_api->url(QStringLiteral("/api/files/") + Api::segment(m_fileId) + QStringLiteral("/trickplay/")
+                      + QString::number(number) + QStringLiteral(".jpg"));
+}
+
+QImage TrickplaySheets::sheet(int number)
+{
+    const auto found = m_images.constFind(number);
+    if (found != m_images.constEnd()) {
+        m_recent.removeOne(number);
+        m_recent.append(number);
+        return *found;
+    }
+    if (number < 0 || !m_api || m_loading.contains(number) || m_failed.contains(number))
+        return QImage();
+    QString url;
+    try {
+        url = address(number);
+    } catch (const std::exception &) {
+        // A file id that cannot stand in a path has no sheets.
+        m_failed.insert(number);
+        return QImage();
+    }
+    m_loading.insert(number);
+    ++m_requests;
+    launch(fetch(QPointer<TrickplaySheets>(this), url, m_api->authHeaders(), number));
+    return QImage();
+}
+
+QCoro::Task<void> TrickplaySheets::fetch(QPointer<TrickplaySheets> self, QString address,
+                                         QList<QPair<QByteArray, QByteArray>> headers, int number)
+{
+    QImage image;
+    try {
+        const CachedNetworkImage source(address, headers);
+        const QSize fullSize;
+        const ImageCancel never;
+        QCoro::Task<QImage> load = source.loadDirect(fullSize, never);
+        image = co_await std::move(load);
+    } catch (const std::exception &) {
+        image = QImage();
+    }
+    if (!self)
+        co_return;
+    self->m_loading.remove(number);
+    if (image.isNull()) {
+        self->m_failed.insert(number);
+        Q_EMIT self->sheetFailed(number);
+        co_return;
+    }
+    self->keep(number, std::move(image));
+    Q_EMIT self->sheetReady(number);
+}
+
+void TrickplaySheets::keep(int number, QImage image)
+{
+    m_images.insert(number, std::move(image));
+    m_recent.removeOne(number);
+    m_recent.append(number);
+    while (m_recent.size() > m_kept)
+        m_images.remove(m_recent.takeFirst());
+}

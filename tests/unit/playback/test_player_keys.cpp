@@ -1,0 +1,580 @@
+// The player's seek bar and keys: growing steps of a held arrow, the
+// bar's pointer rules and marks, where the previews stand, the chapter
+// jump, and the page's keys on the real page with the real engine (null
+// outputs) playing a generated clip from the fake server.
+#include "core/nav/dialog_service.h"
+#include "core/style/app_window.h"
+#include "kit/focus/focus_navigator.h"
+#include "l10n/l_texts.h"
+#include "playback/chapter_picker_model.h"
+#include "playback/player_screen_state.h"
+#include "media.h"
+#include "null_engine.h"
+#include "page_test_bed.h"
+#include "scripted_dialogs.h"
+#include "task_wait.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using fixtures::Media;
+using fixtures::RecordedRequest;
+using fixtures::Reply;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int startTimeout = 20000;
+
+QJsonObject infoJson()
+{
+    const QJsonObject file{{u"id"_s, u"f1"_s}, {u"duration"_s, 600}, {u"height"_s, 180}, {u"width"_s, 320},
+                           {u"videoCodec"_s, u"h264"_s}};
+    return {{u"title"_s, u"Film"_s}, {u"resumeSeconds"_s, 0}, {u"files"_s, QJsonArray{file}}};
+}
+
+QJsonObject streamJson(const QString &method)
+{
+    return {{u"method"_s, method}, {u"url"_s, u"/stream/clip.mp4"_s}, {u"sessionId"_s, u"s1"_s},
+            {u"offsetSeconds"_s, 0}, {u"durationSeconds"_s, 600}, {u"fileId"_s, u"f1"_s}};
+}
+
+QJsonObject chapterJson(double start, const QString &title = {})
+{
+    QJsonObject chapter{{u"start"_s, start}, {u"end"_s, start + 1}};
+    if (!title.isEmpty())
+        chapter.insert(u"title"_s, title);
+    return chapter;
+}
+
+QList<Chapter> chapters(const QList<double> &starts)
+{
+    QList<Chapter> list;
+    for (const double start : starts)
+        list << Chapter{start, u"c"_s};
+    return list;
+}
+
+} // namespace
+
+class TestPlayerKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // Rules.
+    void seekStep_data();
+    void seekStep();
+    void marks_data();
+    void marks();
+    void pointerPosition_data();
+    void pointerPosition();
+    void previewPlacement_data();
+    void previewPlacement();
+    void chapterJump_data();
+    void chapterJump();
+    void chapterNames();
+    void pickerRows();
+
+    // A playing state.
+    void heldArrowGrowsAndRestarts();
+    void durationZeroTakesKeysOnly();
+    void dragSeeksOnceAtTheEnd();
+    void escapeLeavesOnce();
+    void pickerSeeksOrKeepsThePosition();
+
+    // The page in a window.
+    void pageKeysWhileShown();
+    void pageKeysWhileHidden();
+
+private:
+    // A state playing "m1" over a stream of `method`, paused.
+    std::unique_ptr<PlayerScreenState> playingState(const QString &method = u"DirectPlay"_s);
+    QQuickItem *showPage();
+    PlayerScreenState *pageState() const;
+    QQuickItem *child(const char *name) const;
+    int starts() const;
+
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_page;
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    QString m_clip;
+    PlayerTimings m_timings;
+};
+
+void TestPlayerKeys::initTestCase()
+{
+    m_clip = Media::clip();
+    QVERIFY(!m_clip.isEmpty());
+    fixtures::usePlayerTestSetup(std::chrono::milliseconds(400));
+    m_timings = PlayerScreenState::timings;
+}
+
+void TestPlayerKeys::init()
+{
+    PlayerScreenState::timings = m_timings;
+    m_bed = std::make_unique<fixtures::PageTestBed>();
+    auto &server = m_bed->server();
+    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
+    server.route("POST", "/api/progress", Reply::empty());
+    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
+    server.route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    server.route("POST", "/api/playback/start", Reply::json(streamJson(u"DirectPlay"_s)));
+    server.route("GET", "/api/files/f1/timeline",
+                 Reply::json(QJsonObject{{u"chapters"_s, QJsonArray{chapterJson(0, u"Opening"_s), chapterJson(100),
+                                                                    chapterJson(200)}}}));
+    m_bed->session().session().player()->setPlayerFullscreen(false);
+}
+
+void TestPlayerKeys::cleanup()
+{
+    m_page.reset();
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LTexts::instance().setLocale(u"en"_s);
+    m_bed.reset();
+    fixtures::settle();
+}
+
+// --- rules ---------------------------------------------------------------------
+
+void TestPlayerKeys::seekStep_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<double>("step");
+    QTest::newRow("press") << 0 << 10.0;
+    QTest::newRow("repeat 6") << 6 << 10.0;
+    QTest::newRow("repeat 7") << 7 << 30.0;
+    QTest::newRow("repeat 20") << 20 << 30.0;
+    QTest::newRow("repeat 21") << 21 << 60.0;
+    QTest::newRow("repeat 90") << 90 << 60.0;
+}
+
+void TestPlayerKeys::seekStep()
+{
+    QFETCH(int, repeats);
+    QFETCH(double, step);
+    QCOMPARE(PlayerScreenState::seekStep(repeats), step);
+}
+
+void TestPlayerKeys::marks_data()
+{
+    QTest::addColumn<QList<double>>("starts");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<QList<double>>("marks");
+    QTest::newRow("one chapter") << QList<double>{0} << 600.0 << QList<double>{};
+    QTest::newRow("three chapters") << QList<double>{0, 150, 300} << 600.0 << QList<double>{0.25, 0.5};
+    QTest::newRow("no duration") << QList<double>{0, 150, 300} << 0.0 << QList<double>{};
+}
+
+void TestPlayerKeys::marks()
+{
+    QFETCH(QList<double>, starts);
+    QFETCH(double, duration);
+    QFETCH(QList<double>, marks);
+    Timeline timeline;
+    timeline.chapters = chapters(starts);
+    QCOMPARE(PlayerScreenState::marksOf(timeline, duration), marks);
+    QCOMPARE(PlayerScreenState::marksOf(std::nullopt, duration), QList<double>{});
+}
+
+void TestPlayerKeys::pointerPosition_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<double>("position");
+    QTest::newRow("middle") << 250.0 << 600.0 << 150.0;
+    QTest::newRow("past the left end") << -40.0 << 600.0 << 0.0;
+    QTest::newRow("past the right end") << 1400.0 << 600.0 << 600.0;
+    QTest::newRow("no duration") << 250.0 << 0.0 << 0.0;
+}
+
+void TestPlayerKeys::pointerPosition()
+{
+    QFETCH(double, x);
+    QFETCH(double, duration);
+    QFETCH(double, position);
+    QCOMPARE(PlayerScreenState::positionAt(x, 1000, duration), position);
+}
+
+void TestPlayerKeys::previewPlacement_data()
+{
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("barX");
+    QTest::addColumn<double>("scrubX");
+    // The large preview runs from the left inset 96 to 104 before the
+    // right edge.
+    QTest::newRow("start") << 0.0 << 1000.0 << 0.0 << 96.0;
+    QTest::newRow("middle") << 0.5 << 1000.0 << 380.0 << 376.0;
+    QTest::newRow("stops at the right edge") << 0.99 << 1000.0 << 760.0 << 650.4;
+    QTest::newRow("end") << 1.0 << 1000.0 << 760.0 << 656.0;
+    QTest::newRow("bar under 240") << 0.8 << 200.0 << 0.0 << 96.0 - 0.8 * 240;
+}
+
+void TestPlayerKeys::previewPlacement()
+{
+    QFETCH(double, progress);
+    QFETCH(double, width);
+    QFETCH(double, barX);
+    QFETCH(double, scrubX);
+    QCOMPARE(PlayerScreenState::barPreviewX(progress, width), barX);
+    QVERIFY(qAbs(PlayerScreenState::scrubPreviewX(progress, width) - scrubX) < 1e-9);
+}
+
+void TestPlayerKeys::chapterJump_data()
+{
+    QTest::addColumn<double>("position");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<double>("target"); // -1: nowhere
+    // Chapters at 12, 100 and 200.
+    QTest::newRow("next before the first") << 5.0 << 1 << 100.0;
+    QTest::newRow("next in the second") << 150.0 << 1 << 200.0;
+    QTest::newRow("next in the last") << 250.0 << 1 << -1.0;
+    QTest::newRow("previous 2 s into the third") << 202.0 << -1 << 100.0;
+    QTest::newRow("previous 3 s into the third") << 203.0 << -1 << 100.0;
+    QTest::newRow("previous 10 s into the third") << 210.0 << -1 << 200.0;
+    QTest::newRow("previous early in the first") << 14.0 << -1 << -1.0;
+    QTest::newRow("previous before the first") << 5.0 << -1 << -1.0;
+}
+
+void TestPlayerKeys::chapterJump()
+{
+    QFETCH(double, position);
+    QFETCH(int, direction);
+    QFETCH(double, target);
+    const std::optional<double> found = PlayerScreenState::chapterTarget(chapters({12, 100, 200}), position, direction);
+    QCOMPARE(found.value_or(-1), target);
+    QVERIFY(!PlayerScreenState::chapterTarget({}, position, direction));
+}
+
+void TestPlayerKeys::chapterNames()
+{
+    Timeline timeline;
+    timeline.chapters = {Chapter{12, u"Opening"_s}, Chapter{100, u"Middle"_s}, Chapter{200, std::nullopt}};
+    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 5), QString());
+    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 12), u"Opening"_s);
+    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 150), u"Middle"_s);
+    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 250), u"Chapter 3"_s);
+    LTexts::instance().setLocale(u"nl"_s);
+    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 250), u"Hoofdstuk 3"_s);
+}
+
+void TestPlayerKeys::pickerRows()
+{
+    const QList<Chapter> list{Chapter{12, u"Opening"_s}, Chapter{95, std::nullopt}, Chapter{3725, std::nullopt}};
+    // Before the first chapter's start the first is marked; exactly at a
+    // start, that chapter.
+    QCOMPARE(ChapterPickerModel(list, 5, nullptr).current(), 0);
+    QCOMPARE(ChapterPickerModel(list, 95, nullptr).current(), 1);
+    QCOMPARE(ChapterPickerModel(list, 94.9, nullptr).current(), 0);
+    const QVariantList rows = ChapterPickerModel(list, 0, nullptr).rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].toMap()[u"time"_s].toString(), u"1:35"_s);
+    QCOMPARE(rows[2].toMap()[u"time"_s].toString(), u"1:02:05"_s);
+    QCOMPARE(rows[2].toMap()[u"title"_s].toString(), u"Chapter 3"_s);
+    QCOMPARE(rows[2].toMap()[u"thumbnail"_s].toDouble(), 3726.0);
+    LTexts::instance().setLocale(u"nl"_s);
+    QCOMPARE(ChapterPickerModel(list, 0, nullptr).rows()[2].toMap()[u"title"_s].toString(), u"Hoofdstuk 3"_s);
+}
+
+// --- a playing state -------------------------------------------------------------
+
+std::unique_ptr<PlayerScreenState> TestPlayerKeys::playingState(const QString &method)
+{
+    m_bed->server().route("POST", "/api/playback/start", Reply::json(streamJson(method)));
+    auto state = std::make_unique<PlayerScreenState>();
+    state->setItemId(u"m1"_s);
+    state->initialise();
+    if (!QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout))
+        return nullptr;
+    state->setPlaying(false);
+    if (!QTest::qWaitFor([&] { return !state->playing(); }, startTimeout))
+        return nullptr;
+    return state;
+}
+
+int TestPlayerKeys::starts() const
+{
+    return m_bed->server().count(u"POST"_s, u"/api/playback/start"_s);
+}
+
+void TestPlayerKeys::heldArrowGrowsAndRestarts()
+{
+    // No seek while the keys are held.
+    PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
+    auto state = playingState();
+    QVERIFY(state);
+    const double from = state->currentPosition();
+    QList<double> steps;
+    auto press = [&](int key, bool repeat) {
+        const double before = state->currentPosition();
+        QVERIFY(state->onSeekKey(key, repeat));
+        steps << state->currentPosition() - before;
+    };
+    press(Qt::Key_Right, false);
+    for (int repeat = 1; repeat <= 21; ++repeat)
+        press(Qt::Key_Right, true);
+    QList<double> expected;
+    for (int i = 0; i <= 21; ++i)
+        expected << PlayerScreenState::seekStep(i);
+    QCOMPARE(steps.size(), 22);
+    for (int i = 0; i < steps.size(); ++i)
+        QVERIFY2(qAbs(steps[i] - expected[i]) < 1e-6, qPrintable(u"key %1 moved %2"_s.arg(i).arg(steps[i])));
+    QVERIFY(qAbs(state->currentPosition() - from - (7 * 10 + 14 * 30 + 60)) < 1e-6);
+    QCOMPARE(state->seekRepeats(), 21);
+
+    // A release starts again at 10 s, backwards too.
+    state->seekKeyReleased();
+    steps.clear();
+    press(Qt::Key_Left, false);
+    press(Qt::Key_Left, true);
+    QCOMPARE(steps, (QList<double>{-10, -10}));
+    // The keys bring the controls back.
+    state->hideControls();
+    press(Qt::Key_Right, false);
+    QVERIFY(state->controlsShown());
+    // Other keys are the page's.
+    QVERIFY(!state->onSeekKey(Qt::Key_Up, false));
+    QVERIFY(!state->onSeekKey(Qt::Key_M, false));
+}
+
+void TestPlayerKeys::durationZeroTakesKeysOnly()
+{
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(60000));
+    PlayerScreenState state;
+    state.setItemId(u"m1"_s);
+    state.initialise();
+    QCOMPARE(state.duration(), 0.0);
+    // The keys still nudge (which, without a stream, moves nothing).
+    QVERIFY(state.onSeekKey(Qt::Key_Right, false));
+    QVERIFY(!state.pendingPosition());
+    // Taps and drags do nothing.
+    state.seekDragStart(300, 1000);
+    QVERIFY(!state.dragging());
+    QVERIFY(!state.pendingPosition());
+    state.seekDragEnd();
+    state.seekTap(300, 1000);
+    QVERIFY(!state.pendingPosition());
+    QCOMPARE(starts(), 0);
+}
+
+void TestPlayerKeys::dragSeeksOnceAtTheEnd()
+{
+    auto state = playingState(u"Transcode"_s);
+    QVERIFY(state);
+    const int before = starts();
+    state->seekDragStart(100, 1000);
+    QVERIFY(state->dragging());
+    QVERIFY(state->seekEmphasised());
+    state->seekDragUpdate(-300, 1000);
+    QCOMPARE(*state->pendingPosition(), 0.0);
+    state->seekDragUpdate(5000, 1000);
+    QCOMPARE(*state->pendingPosition(), 600.0);
+    state->seekDragUpdate(500, 1000);
+    QCOMPARE(state->shownPosition(), 300.0);
+    QTest::qWait(100);
+    QCOMPARE(starts(), before);
+    state->seekDragEnd();
+    QVERIFY(!state->dragging());
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && state->hasStream() && !state->starting(); },
+                            startTimeout));
+    QList<RecordedRequest> posts;
+    for (const RecordedRequest &request : m_bed->server().requests())
+        if (request.path == u"/api/playback/start"_s)
+            posts << request;
+    QCOMPARE(QJsonDocument::fromJson(posts.last().body).object()[u"startSeconds"_s].toDouble(), 300.0);
+    QVERIFY(state->controlsShown());
+}
+
+void TestPlayerKeys::escapeLeavesOnce()
+{
+    auto state = playingState();
+    QVERIFY(state);
+    // A held Escape's repeats are nobody's: only its press leaves.
+    QVERIFY(!state->onKey(Qt::Key_Escape, Qt::NoModifier, true, true));
+    state->hideControls();
+    QVERIFY(!state->onKey(Qt::Key_Escape, Qt::NoModifier, true, true));
+    QVERIFY(state->shown());
+    QVERIFY(state->onKey(Qt::Key_Escape, Qt::NoModifier, false, true));
+    QVERIFY(!state->shown());
+}
+
+void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
+{
+    fixtures::ScriptedDialogs dialogs;
+    auto state = playingState(u"Transcode"_s);
+    QVERIFY(state);
+    QVERIFY(QTest::qWaitFor([&] { return state->hasChapters(); }, startTimeout));
+    const int before = starts();
+
+    // Closed without a choice: the position stays, the controls show.
+    dialogs.answerNext(QVariant());
+    state->hideControls();
+    fixtures::wait(state->chapterPicker());
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.requests().first().kind, u"chapterPicker"_s);
+    QCOMPARE(dialogs.requests().first().args[u"title"_s].toString(), u"Chapters"_s);
+    QCOMPARE(starts(), before);
+    QVERIFY(state->controlsShown());
+
+    // A chapter on a negotiated stream: a stream start at its start.
+    dialogs.answerNext(200.0);
+    fixtures::wait(state->chapterPicker());
+    QCOMPARE(starts(), before + 1);
+    QList<RecordedRequest> posts;
+    for (const RecordedRequest &request : m_bed->server().requests())
+        if (request.path == u"/api/playback/start"_s)
+            posts << request;
+    QCOMPARE(QJsonDocument::fromJson(posts.last().body).object()[u"startSeconds"_s].toDouble(), 200.0);
+}
+
+// --- the page in a window -----------------------------------------------------------
+
+QQuickItem *TestPlayerKeys::showPage()
+{
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(1280, 720);
+    // The window's arrow and OK keys, as the root view has them.
+    FocusNavigator::instance().install(m_window.get());
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return nullptr;
+    QQmlComponent component(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PlayerScreen.qml"_s));
+    QObject *made = component.beginCreate(m_bed->engine().rootContext());
+    if (!made) {
+        qWarning() << component.errors();
+        return nullptr;
+    }
+    made->setProperty("itemId", u"m1"_s);
+    component.completeCreate();
+    m_page.reset(qobject_cast<QQuickItem *>(made));
+    m_page->setParentItem(m_window->contentItem());
+    m_page->setSize(QSizeF(1280, 720));
+    m_window->requestActivate();
+    return m_page.get();
+}
+
+PlayerScreenState *TestPlayerKeys::pageState() const
+{
+    return m_page->property("screenState").value<PlayerScreenState *>();
+}
+
+QQuickItem *TestPlayerKeys::child(const char *name) const
+{
+    return fixtures::findItem(m_page.get(), QString::fromLatin1(name));
+}
+
+void TestPlayerKeys::pageKeysWhileShown()
+{
+    // The controls stay up while the keys are pressed.
+    PlayerScreenState::timings.hideControls = std::chrono::hours(1);
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    QQuickItem *seekBar = child("playerSeekBar");
+    QVERIFY(seekBar);
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+
+    // Down goes to the play button, Right along the control row.
+    QTest::keyClick(m_window.get(), Qt::Key_Down);
+    QVERIFY(QTest::qWaitFor([&] { return child("playerPlayPause")->hasActiveFocus(); }, 2000));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(m_window.get(), Qt::Key_Right);
+    QQuickItem *mute = child("playerMute");
+    QVERIFY(QTest::qWaitFor([&] { return mute->hasActiveFocus(); }, 2000));
+
+    // Space plays and pauses even here; Enter presses the focused button;
+    // M is only the page's while the controls are hidden.
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, startTimeout));
+    QVERIFY(!state->muted());
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QVERIFY(state->muted());
+    QTest::keyClick(m_window.get(), Qt::Key_M);
+    QVERIFY(state->muted());
+    QVERIFY(mute->hasActiveFocus());
+
+    // Shift+I opens and closes the statistics.
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
+    QVERIFY(state->statsShown());
+    QTest::keyClick(m_window.get(), Qt::Key_I);
+    QVERIFY(state->statsShown());
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
+    QVERIFY(!state->statsShown());
+
+    // Back hides the controls and gives the page the focus; again it is
+    // not the page's (the application's back leaves).
+    QTest::keyClick(m_window.get(), Qt::Key_Back);
+    QVERIFY(!state->controlsShown());
+    QQuickItem *keys = child("playerKeys");
+    QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 2000));
+    QVERIFY(!state->onKey(Qt::Key_Back, Qt::NoModifier, false, true));
+    QVERIFY(state->shown());
+}
+
+void TestPlayerKeys::pageKeysWhileHidden()
+{
+    PlayerScreenState::timings.nudgeSettle = std::chrono::milliseconds(150);
+    // The server cuts the stream at the asked position.
+    m_bed->server().route("POST", "/api/playback/start", [](const RecordedRequest &request) {
+        QJsonObject stream = streamJson(u"Transcode"_s);
+        stream[u"offsetSeconds"_s] = request.json()[u"startSeconds"_s].toDouble();
+        return Reply::json(stream);
+    });
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    state->hideControls();
+    QQuickItem *keys = child("playerKeys");
+    QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 2000));
+    const int before = starts();
+
+    // Three Lefts: one start, after the settle time, 30 s back from 100.
+    state->seek(100);
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && !state->starting(); }, startTimeout));
+    state->hideControls();
+    const double from = state->currentPosition();
+    QTest::keyClick(m_window.get(), Qt::Key_Left);
+    QTest::keyClick(m_window.get(), Qt::Key_Left);
+    QTest::keyClick(m_window.get(), Qt::Key_Left);
+    QVERIFY(state->pendingPosition());
+    QVERIFY(qAbs(*state->pendingPosition() - (from - 30)) < 0.5);
+    QVERIFY(!state->controlsShown());
+    QCOMPARE(starts(), before + 1);
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 2; }, startTimeout));
+    QTest::qWait(300);
+    QCOMPARE(starts(), before + 2);
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting() && state->playing(); },
+                            startTimeout));
+
+    // M mutes; Return plays and pauses.
+    state->hideControls();
+    QTest::keyClick(m_window.get(), Qt::Key_M);
+    QVERIFY(state->muted());
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, startTimeout));
+    QVERIFY(state->controlsShown());
+
+    // Up brings the controls back without seeking, focusing the seek bar.
+    state->hideControls();
+    const int now = starts();
+    QTest::keyClick(m_window.get(), Qt::Key_Up);
+    QVERIFY(state->controlsShown());
+    QVERIFY(!state->pendingPosition());
+    QVERIFY(QTest::qWaitFor([&] { return child("playerSeekBar")->hasActiveFocus(); }, 2000));
+    QTest::qWait(300);
+    QCOMPARE(starts(), now);
+}
+
+QTEST_MAIN(TestPlayerKeys)
+#include "test_player_keys.moc"
