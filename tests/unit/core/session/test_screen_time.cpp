@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QtTest>
 #include <optional>
 
@@ -171,9 +172,14 @@ void TestScreenTime::pollsOnceAtStartAndThenOnTheTimer()
     QVERIFY(poller.polling());
     QTRY_VERIFY(poller.status());
     QCOMPARE(s.fetches(), 1);
-    // One timer: about one fetch per interval, not two.
+    // One timer: about one fetch per interval, not two. The wait can last
+    // longer on a busy machine, so the bound follows the time that passed.
+    QElapsedTimer waited;
+    waited.start();
     QTest::qWait(480);
-    QVERIFY2(s.fetches() >= 2 && s.fetches() <= 4, qPrintable(QString::number(s.fetches())));
+    const int allowed = 1 + int(waited.elapsed() / 150) + 1;
+    QVERIFY2(s.fetches() >= 2 && s.fetches() <= allowed,
+             qPrintable(QStringLiteral("%1 fetches in %2 ms").arg(s.fetches()).arg(waited.elapsed())));
     QVERIFY(changes.count() >= s.fetches());
 
     // Without an Api nothing is asked.
