@@ -386,6 +386,7 @@ void PlayerScreenState::dispose()
     m_qualityTimer.stop();
     m_pictureTimer.stop();
     m_framesTimer.stop();
+    closeParty();
     if (!m_initialised)
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)
