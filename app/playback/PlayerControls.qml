@@ -6,7 +6,8 @@ import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The player's controls overlay over a shade: the title row (Back, the
-// eyebrow and the title), the times row and the control row. Its parts
+// eyebrow and the title, the watch-party and casting buttons), the times
+// row and the control row. Its parts
 // only call the page's state; the state decides what they show.
 Item {
     id: root
@@ -87,6 +88,54 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
+            }
+            // The watch-party and casting buttons (the state decides which).
+            Kit.IconButton {
+                objectName: "playerWatchTogether"
+                Layout.alignment: Qt.AlignVCenter
+                iconName: "group"
+                text: L.partyWatchTogether
+                visible: root.screenState.socialButtons.indexOf("watchTogether") >= 0
+                enabled: root.screenState.hasStream
+                onClicked: root.screenState.startParty()
+            }
+            Kit.TextButton {
+                id: membersButton
+                objectName: "playerPartyMembers"
+                Layout.alignment: Qt.AlignVCenter
+                iconName: "group"
+                text: root.screenState.membersLabel
+                visible: root.screenState.socialButtons.indexOf("members") >= 0
+                onClicked: root.screenState.togglePartyPanel()
+                Rectangle {
+                    objectName: "playerUnreadChat"
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    visible: root.screenState.unreadChat > 0
+                    width: Math.max(height, unread.implicitWidth + 10)
+                    height: unread.implicitHeight + 4
+                    radius: height / 2
+                    color: Ov.bulb
+                    Text {
+                        id: unread
+                        anchors.centerIn: parent
+                        text: root.screenState.unreadChat < 100 ? String(root.screenState.unreadChat) : "99+"
+                        color: Ov.onBulb
+                        font.family: ThemeText.family
+                        font.pixelSize: 11
+                        font.weight: 700
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+            Kit.IconButton {
+                objectName: "playerCast"
+                Layout.alignment: Qt.AlignVCenter
+                iconName: "cast"
+                text: L.castPlayOnTv
+                visible: root.screenState.socialButtons.indexOf("cast") >= 0
+                enabled: root.screenState.castEnabled
+                onClicked: root.screenState.cast()
             }
         }
 
@@ -219,14 +268,6 @@ Item {
                 text: L.playerSettings
                 enabled: root.screenState.hasStream
                 onClicked: root.screenState.openSettings()
-            }
-            Kit.IconButton {
-                objectName: "playerCast"
-                iconName: "cast"
-                text: L.castPlayOnTv
-                visible: root.screenState.castOffered
-                enabled: root.screenState.castEnabled
-                onClicked: root.screenState.cast()
             }
             Rectangle {
                 Layout.preferredWidth: 1

@@ -239,6 +239,50 @@ Kit.VideoTheme {
             onVisibleChanged: if (visible && !playerState.controlsShown && keys.activeFocus) forceActiveFocus()
         }
 
+        // Reactions of the watch party, rising over the controls; they take
+        // no pointer.
+        Column {
+            objectName: "playerReactions"
+            x: 40
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: playerState.overlayBottom + 10
+            enabled: false
+            Repeater {
+                model: playerState.reactions
+                delegate: FloatingReaction {
+                    emoji: model.emoji
+                    name: model.name
+                }
+            }
+        }
+
+        // The party panel at the right edge; taps on it stay on it.
+        Loader {
+            id: partyPanel
+            objectName: "playerPartyPanel"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: Math.min(380, 0.9 * parent.width)
+            active: playerState.partyPanelOpen && playerState.partyClient !== null
+            sourceComponent: Item {
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    hoverEnabled: true
+                    onWheel: (wheel) => wheel.accepted = true
+                }
+                PartyPanel {
+                    anchors.fill: parent
+                    party: playerState.partyClient
+                    onCloseRequested: playerState.togglePartyPanel()
+                    onInviteRequested: playerState.shareParty()
+                    onLeaveRequested: playerState.leaveWatchParty()
+                    onEndRequested: playerState.endWatchParty()
+                }
+            }
+        }
+
         PlayerUpNext {
             id: upNext
             objectName: "playerUpNext"

@@ -393,6 +393,7 @@ void PlayerScreenState::dispose()
     m_pictureTimer.stop();
     m_framesTimer.stop();
     dropPrepared();
+    closeParty();
     if (!m_initialised)
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)

@@ -28,6 +28,10 @@ class Api;
 class MpvEngine;
 class TrickplaySheets;
 class NerdStatsState;
+class PartyClient;
+class PartyReactions;
+struct PartyEvent;
+struct PartyState;
 class PlaybackApi;
 class PlayerSettings;
 class PreparedInfo;
@@ -560,8 +564,6 @@ public:
 
 private:
     struct NextLookup;
-    // A watch party decides what plays next for all of its members.
-    bool partyTakesNext();
     // Closes the page at the end of play.
     void closeAtEnd();
     // The playback-information entries this page put ahead of time; the
@@ -671,4 +673,107 @@ private:
     int m_seekRepeats = 0;
     TrickplaySheets *m_sheets = nullptr; // a child of this state
     // --- end of the seek bar's block
+    // --- The watch party (player_state_party.cpp): starting and sharing a
+    // party, joining one when the page opens with a code, following the
+    // shared play state, leaving or ending, the party panel, the floating
+    // reactions and the host-only note.
+    Q_MOC_INCLUDE("playback/party/party_client.h")
+    Q_MOC_INCLUDE("playback/party/party_reactions.h")
+    // The party this page takes part in, or null.
+    Q_PROPERTY(PartyClient *partyClient READ partyClient NOTIFY changed)
+    Q_PROPERTY(bool partyPanelOpen READ partyPanelOpen NOTIFY changed)
+    Q_PROPERTY(int unreadChat READ unreadChat NOTIFY changed)
+    // The buttons at the end of the title row, in order: "watchTogether",
+    // "members" and "cast".
+    Q_PROPERTY(QStringList socialButtons READ socialButtons NOTIFY changed)
+    // The member button's label: the member count (at least 1) and
+    // " watching".
+    Q_PROPERTY(QString membersLabel READ membersLabel NOTIFY changed)
+    Q_PROPERTY(PartyReactions *reactions READ reactions CONSTANT)
+public:
+    // The party's timings; tests shorten them.
+    struct PartyTimings
+    {
+        std::chrono::milliseconds reactionLife{2600}; // a floating reaction stands this long
+        std::chrono::milliseconds hostOnlyNote{2000}; // the host-only note stands this long
+        double drift = 2.5; // seconds apart from the party before the page seeks
+    };
+    static PartyTimings partyTimings;
+
+    PartyClient *partyClient() const;
+    bool partyPanelOpen() const { return m_partyPanelOpen; }
+    int unreadChat() const { return m_unreadChat; }
+    QStringList socialButtons() const;
+    QString membersLabel() const;
+    PartyReactions *reactions() const { return m_reactions; }
+
+    // "Watch together": makes a party for this item, joins it and shows
+    // the share dialog (completes when the dialog closed). A party made
+    // after the page closed is ended at once.
+    Q_INVOKABLE void startParty();
+    QCoro::Task<void> createParty();
+    // The share dialog of the current party; the controls show again when
+    // it closes.
+    Q_INVOKABLE void shareParty();
+    QCoro::Task<void> showPartyShare();
+    // Makes `client` (a child of this state) the page's party, listens to
+    // its events and connects it.
+    void attachParty(PartyClient *client);
+    // Joins the party with `code` before the first stream start: the
+    // position to start at (the party's, not below 0), or none when the
+    // party cannot be joined (its message is shown).
+    QCoro::Task<std::optional<double>> joinParty(QString code);
+    // The page's listener on the party's events.
+    void onParty(const PartyEvent &event);
+    // Brings the page in line with the shared state: another item replaces
+    // the page; a drift of more than `drift` seconds seeks silently; the
+    // play state follows in the engine. Nothing is sent back.
+    void followParty(const PartyState &state);
+    // Leaves the party, or ends it for everyone (the host's end removes it
+    // on the server); playback goes on alone.
+    QCoro::Task<void> leaveParty(bool end = false);
+    Q_INVOKABLE void leaveWatchParty();
+    Q_INVOKABLE void endWatchParty();
+    Q_INVOKABLE void togglePartyPanel();
+    // Tells a guest that only the host may control playback.
+    void hostOnlyNote();
+    // Whether the party decides the move to another item, so the caller
+    // must not move on itself (the up-next card's play action, the next
+    // button, the countdown and the end of the file ask it first):
+    // - outside a party: false;
+    // - a guest of a host-only party never changes the item alone: true
+    //   (with the host-only note when the user asked, `byUser`); the page
+    //   waits for the host's state;
+    // - a member who may control: with `itemId` the party moves to it
+    //   (playing, at 0) and the page is replaced by it with no automatic
+    //   plays counted: true; without an item id (none known yet): false.
+    bool partyTakesNext(const QString &itemId, bool byUser);
+    // The party's share of a play change and a seek: false when this
+    // member may not control the party (the note is shown, a pending
+    // position dropped), else the change is sent to the party first.
+    bool partyLetsPlay(bool playing);
+    bool partyLetsSeek(double target);
+    // A party whose last known state is paused.
+    bool partyPaused() const;
+
+
+private:
+    static QCoro::Task<void> runCreateParty(Self self);
+    static QCoro::Task<void> runShareParty(Self self);
+    static QCoro::Task<std::optional<double>> runJoinParty(Self self, QString code);
+    static QCoro::Task<void> runLeaveParty(Self self, bool end);
+    // Removes a party that no page takes part in; failures are ignored.
+    static QCoro::Task<void> discardParty(std::shared_ptr<Api> api, QString code);
+    void cancelPartySubscription();
+    // Closing the page: the party goes on without this member.
+    void closeParty();
+    static PartyReactions *makeReactions(QObject *parent);
+
+    QPointer<PartyClient> m_partyClient;
+    QList<QMetaObject::Connection> m_partySubscription;
+    bool m_partyPanelOpen = false;
+    int m_unreadChat = 0;
+    PartyReactions *m_reactions = makeReactions(this); // a child of this state
+    bool m_creatingParty = false;
+    // --- end of the watch party's block
 };

@@ -8,7 +8,7 @@
 
 bool PlayerScreenState::castOffered() const
 {
-    return m_party.isEmpty() && !m_linked;
+    return socialButtons().contains(QStringLiteral("cast"));
 }
 
 void PlayerScreenState::cast()

@@ -18,6 +18,7 @@
 #include "core/nav/navigator.h"
 #include "l10n/l.h"
 #include "playback/mpv_engine.h"
+#include "playback/party/party_client.h"
 #include "playback/playback_api.h"
 #include "playback/prepared_info.h"
 
@@ -203,12 +204,16 @@ void PlayerScreenState::finished()
     // 1: once, and never for the end of a stream that is being replaced.
     if (m_disposed || m_stoppedSent || m_starting)
         return;
+    // A guest of a party only its host controls waits for the host's state.
+    if (partyTakesNext(QString(), false))
+        return;
     // 2.
     m_stoppedSent = true;
     sendProgress(u"stopped"_s);
     // 3: the queue goes on, each item from its start.
     if (!m_queue.isEmpty()) {
-        replaceWith(m_queue.first(), 0);
+        if (!partyTakesNext(m_queue.first(), false))
+            replaceWith(m_queue.first(), 0);
         return;
     }
     // 4: the offered item plays, dismissed or not, whatever the server's
@@ -258,8 +263,8 @@ void PlayerScreenState::playNext(bool automatic)
         m_countdown.reset();
         Q_EMIT overlayChanged();
     }
-    // 2.
-    if (partyTakesNext())
+    // 2: a watch party moves all its members on, without the question.
+    if (partyTakesNext(m_next->id, !automatic))
         return;
     // 3.
     const int count = automatic ? m_autoPlays + 1 : 0;
@@ -297,19 +302,13 @@ QCoro::Task<void> PlayerScreenState::askStillWatching(Self self, MediaCard card)
         self->closeAtEnd();
 }
 
-bool PlayerScreenState::partyTakesNext()
-{
-    // The watch party sends its members the next item and replaces the
-    // page itself, without the still-watching question.
-    return false;
-}
-
 void PlayerScreenState::goNext()
 {
     if (m_disposed)
         return;
     if (!m_queue.isEmpty() && !m_next) {
-        replaceWith(m_queue.first(), 0);
+        if (!partyTakesNext(m_queue.first(), true))
+            replaceWith(m_queue.first(), 0);
         return;
     }
     playNext(false);
@@ -332,7 +331,7 @@ void PlayerScreenState::replaceWith(const QString &itemId, int autoPlays)
         {u"itemId"_s, itemId},
         {u"fromStart"_s, true},
         {u"autoPlays"_s, autoPlays},
-        {u"party"_s, m_party},
+        {u"party"_s, m_partyClient ? m_partyClient->code() : QString()},
         {u"queue"_s, rest},
         {u"homeVideo"_s, false},
         {u"restoreFullscreen"_s, m_wasFullscreen},

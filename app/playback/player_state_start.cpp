@@ -84,6 +84,16 @@ QCoro::Task<void> PlayerScreenState::runLoad(Self self)
             self->showError(failureCode(std::current_exception()));
         co_return;
     }
+    // 7: a party to join decides where to start; a failed join keeps the
+    // usual start position.
+    if (!self->m_party.isEmpty()) {
+        const QString code = self->m_party;
+        const std::optional<double> joined = co_await self->joinParty(code);
+        if (!alive(self))
+            co_return;
+        if (joined)
+            position = joined;
+    }
     co_await self->start(*position);
 }
 
@@ -223,6 +233,12 @@ QCoro::Task<void> PlayerScreenState::openStream(Self self, Guard guard, StreamSt
         // 13.
         if (fileId != self->m_timelineFileId)
             launch(self->loadTimeline(*fileId));
+        // 14: a party that stands paused keeps this member paused too.
+        if (self->partyPaused()) {
+            co_await quietly(engine->pause());
+            if (!guard || !alive(self))
+                co_return;
+        }
         // 15.
         self->bumpControls();
     } catch (const EngineDisposed &) {

@@ -38,8 +38,7 @@ QCoro::Task<void> PlayerScreenState::trackSheet()
 
 bool PlayerScreenState::inParty() const
 {
-    // The page was opened to play along with a party.
-    return !m_party.isEmpty();
+    return !m_partyClient.isNull();
 }
 
 QCoro::Task<QVariant> PlayerScreenState::sidePanel(QObject *model)
@@ -191,8 +190,8 @@ QCoro::Task<void> PlayerScreenState::runSubtitleSearch(Self self)
     model->search();
     QVariantMap args;
     args.insert(u"title"_s, L::of().text(u"subSearchTitle"_s));
-    const QVariant answer =
-        co_await DialogService::instance()->open(QString::fromLatin1(SubtitleSearchState::kind), args, model);
+    const QString kind = QString::fromLatin1(SubtitleSearchState::kind);
+    const QVariant answer = co_await DialogService::instance()->open(kind, args, model);
     if (!alive(self))
         co_return;
     const std::optional<SubtitleInfo> subtitle = SubtitleSearchState::subtitleFrom(answer);

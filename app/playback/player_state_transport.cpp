@@ -25,11 +25,13 @@ QCoro::Task<void> PlayerScreenState::seekTo(double target, bool silent)
 
 QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool silent)
 {
-    Q_UNUSED(silent); // the watch party's share of a seek
     if (!alive(self))
         co_return;
     target = std::clamp(target, 0.0, self->seekCeiling());
     if (!self->m_stream)
+        co_return;
+    // A party's own corrections and the intro skip seek silently.
+    if (!silent && !self->partyLetsSeek(target))
         co_return;
     if (self->m_next && target < self->duration() - keepsUpNext) {
         self->m_countdownTimer.stop();
@@ -69,7 +71,7 @@ void PlayerScreenState::nudge(double step)
 
 void PlayerScreenState::setPlaying(bool playing)
 {
-    if (m_disposed)
+    if (m_disposed || !partyLetsPlay(playing))
         return;
     launch(quietly(playing ? m_engine->play() : m_engine->pause()));
     bumpControls();

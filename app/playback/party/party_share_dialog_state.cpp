@@ -33,7 +33,8 @@ QCoro::Task<void> PartyShareDialogState::show(std::shared_ptr<Api> api, QString 
     auto *model = new PartyShareDialogState(std::move(api), std::move(code), std::move(itemId));
     QVariantMap args;
     args.insert(u"title"_s, L::of().text(u"partyWatchTogether"_s));
-    co_await DialogService::instance()->open(QString::fromLatin1(kind), std::move(args), model);
+    const QString dialogKind = QString::fromLatin1(kind);
+    co_await DialogService::instance()->open(dialogKind, std::move(args), model);
 }
 
 QCoro::Task<void> PartyShareDialogState::loadInvitees()

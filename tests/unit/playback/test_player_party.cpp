@@ -1,0 +1,601 @@
+// The player's part in a watch party, on the real engine (null outputs)
+// with a generated film and the fake server's web socket: joining at the
+// party's position, following its state, the host-only rule, item changes,
+// reactions, chat, starting, leaving and ending.
+#include "core/nav/navigator.h"
+#include "core/session/player_settings.h"
+#include "kit/error_text.h"
+#include "kit/message_bar.h"
+#include "l10n/l_en.h"
+#include "playback/mpv_engine.h"
+#include "playback/party/party_client.h"
+#include "playback/party/party_reactions.h"
+#include "playback/player_screen.h"
+#include "playback/player_screen_state.h"
+#include "media.h"
+#include "null_engine.h"
+#include "page_test_bed.h"
+#include "scripted_dialogs.h"
+#include "task_wait.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QWebSocket>
+#include <QtTest>
+
+using fixtures::Media;
+using fixtures::RecordedRequest;
+using fixtures::Reply;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int startTimeout = 20000;
+
+QJsonObject infoJson(double resume)
+{
+    const QJsonObject file{{u"id"_s, u"f1"_s}, {u"duration"_s, 600}, {u"height"_s, 180}, {u"width"_s, 320},
+                           {u"videoCodec"_s, u"h264"_s}};
+    return QJsonObject{{u"title"_s, u"Film"_s}, {u"resumeSeconds"_s, resume}, {u"files"_s, QJsonArray{file}}};
+}
+
+QJsonObject stateJson(const QString &itemId, bool playing, double position)
+{
+    return {{u"itemId"_s, itemId}, {u"playing"_s, playing}, {u"position"_s, position}};
+}
+
+// A hello for member "p2"; "p1" hosts.
+QJsonObject helloJson(bool hostOnly, const QJsonObject &state, const QString &you = u"p2"_s)
+{
+    return {{u"type"_s, u"hello"_s}, {u"you"_s, you}, {u"hostProfileId"_s, u"p1"_s},
+            {u"hostOnly"_s, hostOnly}, {u"state"_s, state}};
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = startTimeout)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+} // namespace
+
+class TestPlayerParty : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void join_data();
+    void join();
+    void driftSeeksSilently();
+    void anotherItemReplacesThePage();
+    void hostOnlyGuest_data();
+    void hostOnlyGuest();
+    void reactionsLeaveOneByOne();
+    void chatMembersAndEnd();
+    void pageShowsPanelAndReactions();
+    void startParty_data();
+    void startParty();
+    void closingDuringCreateEndsTheParty();
+    void leaving_data();
+    void leaving();
+
+private:
+    // A page for m1 that joins party AB12 (paused at 42 unless the route
+    // says otherwise) and has started its stream.
+    std::unique_ptr<PlayerScreenState> joined();
+    // The same as a real page opened from `opener`, its stream started.
+    QQuickItem *openPage(QObject *opener, std::shared_ptr<fixtures::Outcome> *closed);
+    bool say(const QJsonObject &message);
+    // Lets the messages said so far through: a slow-down after them shows
+    // its message once they were handled.
+    bool settle();
+    QList<RecordedRequest> requests(const QString &method, const QString &path) const;
+    QList<RecordedRequest> starts() const { return requests(u"POST"_s, u"/api/playback/start"_s); }
+    // The "state" messages the client sent.
+    QList<QJsonObject> sentStates() const;
+
+    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    QObject m_barHost;
+    QString m_clip;
+    QPointer<QWebSocket> m_peer;
+    QStringList m_received;
+};
+
+void TestPlayerParty::initTestCase()
+{
+    m_clip = Media::film();
+    QVERIFY(!m_clip.isEmpty());
+    fixtures::usePlayerTestSetup();
+    PartyClient::pingInterval = std::chrono::hours(1);
+    PartyClient::retryUnit = std::chrono::hours(1);
+    MessageBar::instance().addHost(&m_barHost);
+}
+
+void TestPlayerParty::init()
+{
+    m_bed = std::make_unique<fixtures::PageTestBed>();
+    m_peer = nullptr;
+    m_received.clear();
+    auto &server = m_bed->server();
+    server.serveFile(u"/stream/film.mkv"_s, m_clip, "video/x-matroska");
+    server.route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(300)));
+    server.route("GET", "/api/items/m2/playback-info", Reply::json(infoJson(0)));
+    server.route("POST", "/api/progress", Reply::empty());
+    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
+    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
+    // A stream cut by the server at the asked position: the film plays
+    // from its start as from there.
+    server.route("POST", "/api/playback/start", [](const RecordedRequest &request) {
+        const double at = request.json()[u"startSeconds"_s].toDouble();
+        return Reply::json(QJsonObject{{u"method"_s, u"Transcode"_s}, {u"url"_s, u"/stream/film.mkv"_s},
+                                       {u"sessionId"_s, u"s"_s + QString::number(at)}, {u"offsetSeconds"_s, at},
+                                       {u"durationSeconds"_s, 600}, {u"fileId"_s, u"f1"_s}});
+    });
+    QJsonObject party{{u"canSee"_s, true}, {u"itemId"_s, u"m1"_s}, {u"state"_s, stateJson(u"m1"_s, false, 42)}};
+    server.route("GET", "/api/parties/AB12", Reply::json(party));
+    server.webSocket(u"/api/parties/*/ws"_s);
+    QObject::connect(&server, &fixtures::FakeServer::socketConnected, &server, [this](QWebSocket *socket) { m_peer = socket; });
+    QObject::connect(&server, &fixtures::FakeServer::socketMessage, &server,
+                     [this](QWebSocket *, const QString &message) { m_received.append(message); });
+    m_bed->session().session().player()->setPlayerFullscreen(false);
+    PlayerScreenState::partyTimings = PlayerScreenState::PartyTimings();
+    MessageBar::instance().setDuration(std::chrono::seconds(4));
+}
+
+void TestPlayerParty::cleanup()
+{
+    m_bed.reset();
+    MessageBar::instance().dismiss();
+    fixtures::settle();
+}
+
+std::unique_ptr<PlayerScreenState> TestPlayerParty::joined()
+{
+    auto state = std::make_unique<PlayerScreenState>();
+    state->setItemId(u"m1"_s);
+    state->setParty(u"AB12"_s);
+    state->initialise();
+    if (!waitFor([&] { return !state->starting() && m_peer && m_peer->state() == QAbstractSocket::ConnectedState; }))
+        return nullptr;
+    return state;
+}
+
+QQuickItem *TestPlayerParty::openPage(QObject *opener, std::shared_ptr<fixtures::Outcome> *closed)
+{
+    PlayerScreen::Options options;
+    options.party = u"AB12"_s;
+    *closed = fixtures::track(PlayerScreen::open(opener, u"m1"_s, options));
+    QQuickItem *page = Navigator::instance()->top();
+    auto *state = page ? page->property("screenState").value<PlayerScreenState *>() : nullptr;
+    if (!state || !waitFor([&] { return !state->starting() && m_peer; }))
+        return nullptr;
+    return page;
+}
+
+bool TestPlayerParty::say(const QJsonObject &message)
+{
+    if (!m_peer)
+        return false;
+    m_peer->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    return true;
+}
+
+bool TestPlayerParty::settle()
+{
+    MessageBar::instance().dismiss();
+    if (!say({{u"type"_s, u"slow_down"_s}}))
+        return false;
+    return waitFor([] { return MessageBar::instance().text() == u"Easy now: too many messages at once."_s
+                               && MessageBar::instance().shown(); }, 5000);
+}
+
+QList<RecordedRequest> TestPlayerParty::requests(const QString &method, const QString &path) const
+{
+    QList<RecordedRequest> found;
+    for (const RecordedRequest &request : m_bed->server().requests()) {
+        if (request.method == method && request.path == path)
+            found << request;
+    }
+    return found;
+}
+
+QList<QJsonObject> TestPlayerParty::sentStates() const
+{
+    QList<QJsonObject> states;
+    for (const QString &message : m_received) {
+        const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+        if (object[u"type"_s] == u"state"_s)
+            states << object;
+    }
+    return states;
+}
+
+// --- joining ------------------------------------------------------------------
+
+void TestPlayerParty::join_data()
+{
+    QTest::addColumn<Reply>("answer");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("paused at 42")
+        << Reply::json(QJsonObject{{u"canSee"_s, true}, {u"state"_s, stateJson(u"m1"_s, false, 42)}}) << 42.0 << true
+        << true;
+    // Not the resume point of 300: the party's beginning.
+    QTest::newRow("no state") << Reply::json(QJsonObject{{u"canSee"_s, true}}) << 0.0 << true << false;
+    QTest::newRow("wrong code") << Reply::json(QJsonObject{{u"error"_s, u"not_found"_s}}, 404) << 300.0 << false
+                                << false;
+    QTest::newRow("state without its item")
+        << Reply::json(QJsonObject{{u"state"_s, QJsonObject{{u"position"_s, 10}}}}) << 300.0 << false << false;
+    QTest::newRow("not an object") << Reply::json(QJsonArray{1, 2}) << 300.0 << false << false;
+}
+
+void TestPlayerParty::join()
+{
+    QFETCH(Reply, answer);
+    QFETCH(double, start);
+    QFETCH(bool, attached);
+    QFETCH(bool, paused);
+    m_bed->server().route("GET", "/api/parties/AB12", answer);
+    auto state = std::make_unique<PlayerScreenState>();
+    state->setItemId(u"m1"_s);
+    state->setParty(u"AB12"_s);
+    state->initialise();
+    QVERIFY(waitFor([&] { return !state->starting() || !state->error().isEmpty(); }));
+    QCOMPARE(state->error(), QString());
+    QCOMPARE(starts().size(), 1);
+    QCOMPARE(starts().first().json()[u"startSeconds"_s].toDouble(), start);
+    QCOMPARE(state->partyClient() != nullptr, attached);
+    if (attached) {
+        QCOMPARE(state->partyClient()->code(), u"AB12"_s);
+        QCOMPARE(state->socialButtons(), QStringList{u"members"_s});
+        QVERIFY(waitFor([&] { return m_peer != nullptr; }, 5000));
+        QCOMPARE(m_peer->requestUrl().path(), u"/api/parties/AB12/ws"_s);
+    } else {
+        QVERIFY(MessageBar::instance().shown());
+        QCOMPARE(MessageBar::instance().text(), u"No watch party with this code."_s);
+        QCOMPARE(state->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
+    }
+    // A paused party keeps the page paused; else it plays.
+    QVERIFY(waitFor([&] { return state->playing() != paused; }, 5000));
+    QTest::qWait(200);
+    QCOMPARE(state->engine()->playing(), !paused);
+    QVERIFY(sentStates().isEmpty());
+}
+
+// --- following the party -------------------------------------------------------
+
+void TestPlayerParty::driftSeeksSilently()
+{
+    auto state = joined();
+    QVERIFY(state);
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
+    QVERIFY(settle());
+    QCOMPARE(starts().size(), 1); // in step with the hello
+    QVERIFY(!state->playing());
+    const double here = state->currentPosition();
+    QVERIFY2(here >= 42 && here < 42.5, qPrintable(QString::number(here)));
+
+    // 2.5 s apart is in step.
+    QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, false},
+                            {u"position"_s, here + 2.5}}));
+    QVERIFY(settle());
+    QCOMPARE(starts().size(), 1);
+
+    // 2.6 s apart seeks there, silently.
+    QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, false},
+                            {u"position"_s, here - 2.6}}));
+    QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting(); }));
+    QVERIFY(std::abs(starts().last().json()[u"startSeconds"_s].toDouble() - (here - 2.6)) < 0.001);
+
+    // The play state follows in the engine.
+    QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, true},
+                            {u"position"_s, here - 2.6}}));
+    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QCOMPARE(starts().size(), 2);
+    // Nothing went back to the party.
+    QVERIFY(settle());
+    QVERIFY(sentStates().isEmpty());
+}
+
+void TestPlayerParty::anotherItemReplacesThePage()
+{
+    QObject opener;
+    std::shared_ptr<fixtures::Outcome> closed;
+    QPointer<QQuickItem> first = openPage(&opener, &closed);
+    QVERIFY(first);
+    QPointer<PlayerScreenState> firstState = first->property("screenState").value<PlayerScreenState *>();
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
+
+    QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m2"_s}, {u"playing"_s, true},
+                            {u"position"_s, 0}}));
+    QVERIFY(waitFor([&] { return Navigator::instance()->top() != first; }, 5000));
+    QVERIFY(waitFor([&] { return closed->done; }, 5000));
+    QVERIFY(!firstState || !firstState->shown());
+    auto *next = Navigator::instance()->top()->property("screenState").value<PlayerScreenState *>();
+    QVERIFY(next);
+    QCOMPARE(next->itemId(), u"m2"_s);
+    QCOMPARE(next->party(), u"AB12"_s);
+    QVERIFY(next->fromStart());
+    QCOMPARE(next->autoPlays(), 0);
+    // The new page joins the party again and asks nobody to follow it.
+    QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/parties/AB12"_s).size() == 2 && next->partyClient(); }));
+    QVERIFY(sentStates().isEmpty());
+}
+
+void TestPlayerParty::hostOnlyGuest_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("pause") << u"pause"_s;
+    QTest::newRow("seek") << u"seek"_s;
+    QTest::newRow("nudges") << u"nudge"_s;
+    QTest::newRow("next") << u"next"_s;
+    QTest::newRow("play now at the end") << u"end"_s;
+}
+
+void TestPlayerParty::hostOnlyGuest()
+{
+    QFETCH(QString, action);
+    PlayerScreenState::partyTimings.hostOnlyNote = std::chrono::milliseconds(300);
+    m_bed->server().route("GET", "/api/parties/AB12",
+                          Reply::json(QJsonObject{{u"state"_s, stateJson(u"m1"_s, true, 0)}}));
+    auto state = joined();
+    QVERIFY(state);
+    QVERIFY(say(helloJson(true, stateJson(u"m1"_s, true, 0))));
+    QVERIFY(settle());
+    QVERIFY(!state->partyClient()->mayControl());
+    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    MessageBar::instance().dismiss();
+
+    if (action == u"pause"_s) {
+        state->setPlaying(false);
+    } else if (action == u"seek"_s) {
+        fixtures::wait(state->seekTo(100), startTimeout);
+    } else if (action == u"nudge"_s) {
+        state->nudge(30);
+        QVERIFY(state->pendingPosition());
+        QVERIFY(waitFor([&] { return !state->pendingPosition(); }, 3000));
+    } else if (action == u"next"_s) {
+        QVERIFY(state->partyTakesNext(u"m2"_s, true));
+    } else {
+        // The end of the file: the page waits for the host, quietly.
+        QVERIFY(state->partyTakesNext(u"m2"_s, false));
+    }
+    if (action == u"end"_s) {
+        QVERIFY(!MessageBar::instance().shown());
+    } else {
+        QVERIFY(MessageBar::instance().shown());
+        QCOMPARE(MessageBar::instance().text(), u"Only the host can pause or skip in this watch party."_s);
+        // The note stands for its own time, not the bar's usual 4 s.
+        QVERIFY(waitFor([] { return !MessageBar::instance().shown(); }, 2000));
+    }
+    QTest::qWait(200);
+    QVERIFY(state->playing());
+    QCOMPARE(starts().size(), 1);
+    QVERIFY(state->currentPosition() < 5);
+    QVERIFY(sentStates().isEmpty());
+
+    // The party's own state still pauses and seeks the guest.
+    QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, false},
+                            {u"position"_s, 20}}));
+    QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting() && !state->playing(); }));
+    QCOMPARE(starts().last().json()[u"startSeconds"_s].toDouble(), 20.0);
+    QVERIFY(sentStates().isEmpty());
+}
+
+// --- the party's events -----------------------------------------------------------
+
+void TestPlayerParty::reactionsLeaveOneByOne()
+{
+    PlayerScreenState::partyTimings.reactionLife = std::chrono::milliseconds(1000);
+    auto state = joined();
+    QVERIFY(state);
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
+    PartyReactions *reactions = state->reactions();
+    for (int i = 1; i <= 21; ++i)
+        QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"M"_s + QString::number(i)}, {u"emoji"_s, u"🔥"_s}}));
+    QVERIFY(waitFor([&] { return reactions->count() == 20 && reactions->entries().last().name == u"M21"_s; }, 900));
+    // The 21st pushed out the first.
+    QCOMPARE(reactions->entries().first().name, u"M2"_s);
+    QCOMPARE(reactions->entries().first().emoji, u"🔥"_s);
+    QVERIFY(waitFor([&] { return reactions->count() == 0; }, 3000));
+
+    // Each leaves on its own time.
+    QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"A"_s}, {u"emoji"_s, u"😂"_s}}));
+    QVERIFY(waitFor([&] { return reactions->count() == 1; }, 900));
+    QTest::qWait(500);
+    QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"B"_s}, {u"emoji"_s, u"😮"_s}}));
+    QVERIFY(waitFor([&] { return reactions->count() == 1 && reactions->entries().first().name == u"B"_s; }, 1500));
+    QVERIFY(waitFor([&] { return reactions->count() == 0; }, 2000));
+}
+
+void TestPlayerParty::chatMembersAndEnd()
+{
+    auto state = joined();
+    QVERIFY(state);
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
+    QVERIFY(settle());
+    // No members listed yet: this member counts.
+    QCOMPARE(state->membersLabel(), u"1 watching"_s);
+    const QJsonArray three{QJsonObject{{u"profileId"_s, u"p1"_s}, {u"name"_s, u"Ann"_s}, {u"host"_s, true}},
+                           QJsonObject{{u"profileId"_s, u"p2"_s}, {u"name"_s, u"Bo"_s}},
+                           QJsonObject{{u"profileId"_s, u"p3"_s}, {u"name"_s, u"Cy"_s}}};
+    QVERIFY(say({{u"type"_s, u"members"_s}, {u"hostProfileId"_s, u"p1"_s}, {u"members"_s, three}}));
+    const QJsonObject line{{u"type"_s, u"chat"_s}, {u"profileId"_s, u"p1"_s}, {u"name"_s, u"Ann"_s}, {u"text"_s, u"hi"_s}};
+    QVERIFY(say(line));
+    QVERIFY(say(line));
+    QVERIFY(settle());
+    QCOMPARE(state->membersLabel(), u"3 watching"_s);
+    QCOMPARE(state->unreadChat(), 2);
+
+    // Opening the panel reads them; lines while it is open are read.
+    state->togglePartyPanel();
+    QVERIFY(state->partyPanelOpen());
+    QCOMPARE(state->unreadChat(), 0);
+    QVERIFY(say(line));
+    QVERIFY(settle());
+    QCOMPARE(state->unreadChat(), 0);
+    state->togglePartyPanel();
+    QVERIFY(!state->partyPanelOpen());
+    QVERIFY(state->controlsShown());
+
+    // The end of the party: the page plays on alone.
+    state->togglePartyPanel();
+    QVERIFY(say({{u"type"_s, u"ended"_s}}));
+    QVERIFY(waitFor([&] { return !state->partyClient(); }, 5000));
+    QVERIFY(!state->partyPanelOpen());
+    QCOMPARE(MessageBar::instance().text(), u"The watch party has ended."_s);
+    QCOMPARE(state->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
+    QVERIFY(state->castOffered());
+    state->setPlaying(true);
+    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QVERIFY(sentStates().isEmpty());
+}
+
+void TestPlayerParty::pageShowsPanelAndReactions()
+{
+    QObject opener;
+    std::shared_ptr<fixtures::Outcome> closed;
+    QQuickItem *page = openPage(&opener, &closed);
+    QVERIFY(page);
+    auto *state = page->property("screenState").value<PlayerScreenState *>();
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42), u"p1"_s)));
+    QVERIFY(settle());
+    QQuickItem *members = fixtures::findItem(page, u"playerPartyMembers"_s);
+    QVERIFY(members && members->isVisible());
+    QCOMPARE(members->property("text").toString(), u"1 watching"_s);
+    QQuickItem *together = fixtures::findItem(page, u"playerWatchTogether"_s);
+    QVERIFY(together && !together->isVisible());
+    QQuickItem *cast = fixtures::findItem(page, u"playerCast"_s);
+    QVERIFY(cast && !cast->isVisible());
+
+    QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"Ann"_s}, {u"emoji"_s, u"🍿"_s}}));
+    QVERIFY(waitFor([&] { return fixtures::findItem(page, u"reactionEmoji"_s) != nullptr; }, 5000));
+    QCOMPARE(fixtures::findItem(page, u"reactionEmoji"_s)->property("text").toString(), u"🍿"_s);
+    QCOMPARE(fixtures::findItem(page, u"reactionName"_s)->property("text").toString(), u"Ann"_s);
+
+    QVERIFY(!fixtures::findItem(page, u"partyPanel"_s));
+    QMetaObject::invokeMethod(members, "clicked");
+    QVERIFY(waitFor([&] { return fixtures::findItem(page, u"partyPanel"_s) != nullptr; }, 5000));
+    // The host's panel: the switch and "End for everyone".
+    QVERIFY(fixtures::findItem(page, u"partyHostOnlySwitch"_s));
+    QVERIFY(fixtures::findItem(page, u"partyEnd"_s));
+    QQuickItem *close = fixtures::findItem(page, u"partyPanelClose"_s);
+    QVERIFY(close);
+    QMetaObject::invokeMethod(close, "clicked");
+    QVERIFY(waitFor([&] { return !fixtures::findItem(page, u"partyPanel"_s); }, 5000));
+    QVERIFY(!state->partyPanelOpen());
+}
+
+// --- starting, leaving ----------------------------------------------------------
+
+void TestPlayerParty::startParty_data()
+{
+    QTest::addColumn<Reply>("answer");
+    QTest::addColumn<QString>("message"); // empty: the party starts
+    QTest::newRow("created") << Reply::json(QJsonObject{{u"code"_s, u"NEW1"_s}}) << QString();
+    QTest::newRow("refused") << Reply::json(QJsonObject{{u"error"_s, u"forbidden"_s}}, 403)
+                             << errorText(LEn::instance(), u"forbidden"_s);
+    QTest::newRow("no code") << Reply::json(QJsonObject{{u"id"_s, 5}}) << QString();
+}
+
+void TestPlayerParty::startParty()
+{
+    QFETCH(Reply, answer);
+    QFETCH(QString, message);
+    const bool created = QString::fromLatin1(QTest::currentDataTag()) == u"created"_s;
+    m_bed->server().route("POST", "/api/parties", answer);
+    fixtures::ScriptedDialogs dialogs;
+    dialogs.answerNext(QVariant());
+    auto state = std::make_unique<PlayerScreenState>();
+    state->setItemId(u"m1"_s);
+    state->setFromStart(true);
+    state->initialise();
+    QVERIFY(waitFor([&] { return !state->starting(); }));
+    QCOMPARE(state->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
+    MessageBar::instance().dismiss();
+    fixtures::wait(state->createParty(), 10000);
+
+    const QList<RecordedRequest> posts = requests(u"POST"_s, u"/api/parties"_s);
+    QCOMPARE(posts.size(), 1);
+    const QJsonObject body = posts.first().json().toObject();
+    QCOMPARE(body[u"itemId"_s].toString(), u"m1"_s);
+    QCOMPARE(body[u"hostOnly"_s].toBool(true), false);
+    QVERIFY(body[u"playing"_s].isBool());
+    QVERIFY(body[u"position"_s].toDouble() < 3);
+    if (!created) {
+        QVERIFY(!state->partyClient());
+        QVERIFY(dialogs.requests().isEmpty());
+        QVERIFY(MessageBar::instance().shown());
+        if (!message.isEmpty())
+            QCOMPARE(MessageBar::instance().text(), message);
+        return;
+    }
+    QVERIFY(state->partyClient());
+    QCOMPARE(state->socialButtons(), QStringList{u"members"_s});
+    QVERIFY(!state->castOffered());
+    QCOMPARE(dialogs.requests().size(), 1);
+    QCOMPARE(dialogs.last().kind, u"partyShare"_s);
+    QVERIFY(waitFor([&] { return m_peer != nullptr; }, 5000));
+    QCOMPARE(m_peer->requestUrl().path(), u"/api/parties/NEW1/ws"_s);
+}
+
+void TestPlayerParty::closingDuringCreateEndsTheParty()
+{
+    m_bed->server().route("POST", "/api/parties", Reply::json(QJsonObject{{u"code"_s, u"NEW1"_s}}).delay(500));
+    m_bed->server().route("DELETE", "/api/parties/NEW1", Reply::json(QJsonObject{{u"error"_s, u"gone"_s}}, 500));
+    fixtures::ScriptedDialogs dialogs;
+    auto state = std::make_unique<PlayerScreenState>();
+    state->setItemId(u"m1"_s);
+    state->initialise();
+    QVERIFY(waitFor([&] { return !state->starting(); }));
+    state->startParty();
+    QVERIFY(waitFor([&] { return !requests(u"POST"_s, u"/api/parties"_s).isEmpty(); }, 5000));
+    state->dispose();
+    QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/parties/NEW1"_s).isEmpty(); }, 5000));
+    QTest::qWait(200);
+    QVERIFY(!m_peer);
+    QVERIFY(dialogs.requests().isEmpty());
+    QVERIFY(!state->partyClient());
+}
+
+void TestPlayerParty::leaving_data()
+{
+    QTest::addColumn<QString>("you");
+    QTest::addColumn<bool>("end");
+    QTest::addColumn<int>("deletes");
+    QTest::newRow("the host ends it") << u"p1"_s << true << 1;
+    QTest::newRow("the host leaves") << u"p1"_s << false << 0;
+    QTest::newRow("a guest's end only leaves") << u"p2"_s << true << 0;
+}
+
+void TestPlayerParty::leaving()
+{
+    QFETCH(QString, you);
+    QFETCH(bool, end);
+    QFETCH(int, deletes);
+    m_bed->server().route("DELETE", "/api/parties/AB12", Reply::empty());
+    auto state = joined();
+    QVERIFY(state);
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42), you)));
+    QVERIFY(settle());
+    state->togglePartyPanel();
+    QPointer<QWebSocket> peer = m_peer;
+    fixtures::wait(state->leaveParty(end), 5000);
+    QVERIFY(!state->partyClient());
+    QVERIFY(!state->partyPanelOpen());
+    QCOMPARE(requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), deletes);
+    QVERIFY(waitFor([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }, 5000));
+    // Playing on alone: a pause is this page's own.
+    state->setPlaying(true);
+    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QVERIFY(sentStates().isEmpty());
+}
+
+QTEST_MAIN(TestPlayerParty)
+#include "test_player_party.moc"
