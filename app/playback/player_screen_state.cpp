@@ -199,6 +199,8 @@ void PlayerScreenState::initialise()
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
         if (m_disposed || !m_playing || m_pendingPosition)
             return;
+        // The seek bar keeps the arrows while the controls are away.
+        m_seekKeepsArrows = m_seekFocused;
         m_controlsShown = false;
         Q_EMIT changed();
     });
@@ -313,6 +315,7 @@ void PlayerScreenState::bumpControls()
     m_hideTimer.stop();
     if (!m_controlsShown) {
         m_controlsShown = true;
+        m_seekKeepsArrows = false;
         Q_EMIT changed();
         Q_EMIT focusRequested(u"seek"_s);
     }
@@ -324,6 +327,7 @@ void PlayerScreenState::hideControls()
     if (m_disposed)
         return;
     m_hideTimer.stop();
+    m_seekKeepsArrows = false;
     if (m_controlsShown) {
         m_controlsShown = false;
         Q_EMIT changed();

@@ -668,6 +668,9 @@ private:
     static QCoro::Task<void> runChapterPicker(Self self);
 
     bool m_seekFocused = false;
+    // The controls hid themselves while the seek bar had the focus: Left
+    // and Right still reach it (in growing steps) and bring them back.
+    bool m_seekKeepsArrows = false;
     bool m_seekHovered = false;
     bool m_dragging = false;
     int m_seekRepeats = 0;

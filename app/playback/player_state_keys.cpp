@@ -74,6 +74,10 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         bumpControls();
         return false;
     }
+    if (m_seekKeepsArrows && pageFocused && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+        Q_EMIT focusRequested(u"seek"_s);
+        return onSeekKey(key, repeat);
+    }
     switch (key) {
     case Qt::Key_Left:
         return handled([this] { nudge(-10); });

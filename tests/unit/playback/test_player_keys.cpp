@@ -95,6 +95,7 @@ private Q_SLOTS:
     // The page in a window.
     void pageKeysWhileShown();
     void pageKeysWhileHidden();
+    void seekBarKeepsTheArrowsWhenTheControlsHideThemselves();
 
 private:
     // A state playing "m1" over a stream of `method`, paused.
@@ -574,6 +575,33 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(QTest::qWaitFor([&] { return child("playerSeekBar")->hasActiveFocus(); }, 2000));
     QTest::qWait(300);
     QCOMPARE(starts(), now);
+}
+
+void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
+{
+    PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    QQuickItem *seekBar = child("playerSeekBar");
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+    // The controls hide on their own while the seek bar has the focus.
+    QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, startTimeout));
+    const double from = state->currentPosition();
+
+    // Right goes to the seek bar: the controls come back with it focused.
+    QTest::keyClick(m_window.get(), Qt::Key_Right);
+    QVERIFY(state->controlsShown());
+    QVERIFY(state->pendingPosition());
+    QVERIFY(qAbs(*state->pendingPosition() - (from + 10)) < 1);
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+
+    // Hidden by the user, the page nudges and the controls stay away.
+    state->hideControls();
+    const double pending = *state->pendingPosition();
+    QTest::keyClick(m_window.get(), Qt::Key_Left);
+    QVERIFY(!state->controlsShown());
+    QVERIFY(qAbs(*state->pendingPosition() - (pending - 10)) < 0.5);
 }
 
 QTEST_MAIN(TestPlayerKeys)
