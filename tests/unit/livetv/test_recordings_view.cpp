@@ -448,9 +448,11 @@ void TestRecordingsView::lines()
     QVERIFY(dialogs.requests().isEmpty());
 
     // Without problems the card goes; the empty lists show their hints.
+    // (The removal's own reload may still be under way and be the newer
+    // load: the answer shows once it is in.)
     m_bed->server().route("GET", listPath, Reply::json(listOf()));
     fixtures::wait(state->load());
-    QVERIFY(!shown(child(u"problemsCard"_s)));
+    QTRY_VERIFY(!shown(child(u"problemsCard"_s)));
     QVERIFY(!shown(child(u"recordingsAdminsOnly"_s)));
     QCOMPARE(findItem(child(u"plannedCard"_s), u"cardCount"_s)->property("text").toString(), u"0"_s);
 }
