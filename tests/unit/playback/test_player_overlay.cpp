@@ -352,22 +352,7 @@ void TestPlayerOverlay::retryLoadsAgainWithoutInformation()
 
 QQuickItem *TestPlayerOverlay::showPage()
 {
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(1280, 720);
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.get()))
-        return nullptr;
-    QQmlComponent component(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PlayerScreen.qml"_s));
-    QObject *made = component.beginCreate(m_bed->engine().rootContext());
-    if (!made) {
-        qWarning() << component.errors();
-        return nullptr;
-    }
-    made->setProperty("itemId", u"m1"_s);
-    component.completeCreate();
-    m_page.reset(qobject_cast<QQuickItem *>(made));
-    m_page->setParentItem(m_window->contentItem());
-    m_page->setSize(QSizeF(1280, 720));
+    m_page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/PlayerScreen.qml"_s), {{u"itemId"_s, u"m1"_s}}, m_window);
     return m_page.get();
 }
 
