@@ -20,6 +20,7 @@
 #include "media.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
+#include "window_driver.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -39,37 +40,6 @@ using fixtures::Reply;
 
 namespace {
 
-const char *windowQml = R"QML(
-import QtQuick
-import QtQuick.Controls
-import Orvelo
-import Orvelo.Core
-
-Window {
-    width: 1920
-    height: 1080
-    visible: true
-    color: "black"
-    StackView {
-        id: stack
-        anchors.fill: parent
-        initialItem: Item {}
-        Component.onCompleted: Navigator.attach(stack, stack.currentItem)
-        Connections {
-            target: Navigator
-            function onPushed(page) { stack.push(page, {}, StackView.Immediate) }
-            function onPoppedTo(page) { stack.pop(page, StackView.Immediate) }
-        }
-    }
-}
-)QML";
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 int dropped(MpvEngine *engine)
 {
@@ -144,7 +114,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     registerOrveloQml(&engine);
     Navigator::instance()->setEngine(&engine);
-    engine.loadData(QByteArray(windowQml), QUrl(QStringLiteral("qrc:/bench/OverlayBench.qml")));
+    engine.loadData(QByteArray(playerWindowQml), QUrl(QStringLiteral("qrc:/bench/OverlayBench.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

@@ -19,6 +19,7 @@
 #include "media.h"
 #include "signed_in_session.h"
 #include "stall_meter.h"
+#include "window_driver.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -44,43 +45,12 @@ using fixtures::Reply;
 
 namespace {
 
-const char *windowQml = R"QML(
-import QtQuick
-import QtQuick.Controls
-import Orvelo
-import Orvelo.Core
-
-Window {
-    width: 1920
-    height: 1080
-    visible: true
-    color: "black"
-    StackView {
-        id: stack
-        anchors.fill: parent
-        initialItem: Item {}
-        Component.onCompleted: Navigator.attach(stack, stack.currentItem)
-        Connections {
-            target: Navigator
-            function onPushed(page) { stack.push(page, {}, StackView.Immediate) }
-            function onPoppedTo(page) { stack.pop(page, StackView.Immediate) }
-        }
-    }
-}
-)QML";
 
 constexpr double filmSeconds = 7200;
 constexpr int tileWidth = 320;
 constexpr int tileHeight = 180;
 constexpr int grid = 10;
 constexpr int thumbnails = 720;
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 QByteArray sheetJpeg(int sheet)
 {
@@ -160,7 +130,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     registerOrveloQml(&engine);
     Navigator::instance()->setEngine(&engine);
-    engine.loadData(QByteArray(windowQml), QUrl(QStringLiteral("qrc:/bench/ScrubBench.qml")));
+    engine.loadData(QByteArray(playerWindowQml), QUrl(QStringLiteral("qrc:/bench/ScrubBench.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

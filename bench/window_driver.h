@@ -153,6 +153,33 @@ Window {
 }
 )QML";
 
+// A 1920 x 1080 window whose stack shows the pages the navigator pushes,
+// without transitions (the player page benchmarks).
+inline constexpr const char *playerWindowQml = R"QML(
+import QtQuick
+import QtQuick.Controls
+import Orvelo
+import Orvelo.Core
+
+Window {
+    width: 1920
+    height: 1080
+    visible: true
+    color: "black"
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Item {}
+        Component.onCompleted: Navigator.attach(stack, stack.currentItem)
+        Connections {
+            target: Navigator
+            function onPushed(page) { stack.push(page, {}, StackView.Immediate) }
+            function onPoppedTo(page) { stack.pop(page, StackView.Immediate) }
+        }
+    }
+}
+)QML";
+
 inline double median(std::vector<double> values)
 {
     if (values.empty())
