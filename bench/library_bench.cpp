@@ -357,6 +357,10 @@ int main(int argc, char **argv)
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QCoreApplication::applicationFilePath(),
                  {QStringLiteral("--serve"), QStringLiteral("--titles"), QString::number(total)});
+    QObject::connect(&server, &QProcess::finished, &app, [](int code, QProcess::ExitStatus status) {
+        std::fprintf(stderr, "the server ended: %s, exit code %d\n",
+                     status == QProcess::CrashExit ? "crashed" : "exited", code);
+    });
     QString baseUrl;
     if (!waitFor([&] {
             while (server.canReadLine()) {
@@ -525,6 +529,7 @@ int main(int argc, char **argv)
     std::printf("p95 frame interval, client / reference: %.2f\n",
                 bare.frames.ms.empty() ? 0.0 : Figures(client.frames).at(0.95) / Figures(bare.frames).at(0.95));
 
+    QObject::disconnect(&server, &QProcess::finished, nullptr, nullptr);
     server.terminate();
     server.waitForFinished(3000);
     return 0;

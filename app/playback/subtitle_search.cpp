@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 SubtitleSearchState::SubtitleSearchState(std::shared_ptr<PlaybackApi> api, QString fileId,
                                          QStringList preferredLanguages, QString uiLanguage, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_fileId(std::move(fileId)), m_uiLanguage(std::move(uiLanguage))
+    : PageState(parent), m_api(std::move(api)), m_fileId(std::move(fileId)), m_uiLanguage(std::move(uiLanguage))
 {
     m_languages = preferredLanguages;
     if (m_languages.isEmpty()) {
@@ -33,7 +33,7 @@ QVariantList SubtitleSearchState::languageChips() const
 
 QString SubtitleSearchState::errorMessage() const
 {
-    return m_error.isEmpty() ? QString() : errorText(L::lookupL(m_uiLanguage), m_error);
+    return error().isEmpty() ? QString() : errorText(L::lookupL(m_uiLanguage), error());
 }
 
 QVariantList SubtitleSearchState::rows() const
@@ -65,9 +65,11 @@ QVariantList SubtitleSearchState::rows() const
 void SubtitleSearchState::search()
 {
     m_hits.reset();
-    m_error.clear();
     Q_EMIT changed();
-    launch(runSearch(Self(this), m_api, ++m_generation, m_fileId, m_language));
+    load<QList<SubtitleHit>>(runSearch(m_api, m_fileId, m_language), [this](QList<SubtitleHit> hits) {
+        m_hits = std::move(hits);
+        Q_EMIT changed();
+    });
 }
 
 void SubtitleSearchState::chooseLanguage(int index)
@@ -78,25 +80,11 @@ void SubtitleSearchState::chooseLanguage(int index)
     search();
 }
 
-QCoro::Task<void> SubtitleSearchState::runSearch(Self self, std::shared_ptr<PlaybackApi> api, int generation,
-                                                 QString fileId, QString language)
+// The Api is held until the answer comes, whatever happens to the dialog.
+QCoro::Task<QList<SubtitleHit>> SubtitleSearchState::runSearch(std::shared_ptr<PlaybackApi> api, QString fileId,
+                                                               QString language)
 {
-    QList<SubtitleHit> hits;
-    QString code;
-    try {
-        hits = co_await api->searchSubtitles(fileId, language);
-    } catch (const std::exception &) {
-        // Refused, unreachable or malformed: the line above the list tells.
-        code = failureCode(std::current_exception());
-    }
-    // Only the newest search is shown.
-    if (!self || generation != self->m_generation)
-        co_return;
-    if (code.isEmpty())
-        self->m_hits = std::move(hits);
-    else
-        self->m_error = code;
-    Q_EMIT self->changed();
+    co_return co_await api->searchSubtitles(fileId, language);
 }
 
 void SubtitleSearchState::pick(int index)
@@ -112,11 +100,11 @@ QCoro::Task<void> SubtitleSearchState::runDownload(Self self, std::shared_ptr<Pl
                                                    SubtitleHit hit)
 {
     std::optional<SubtitleInfo> subtitle;
-    QString code;
+    std::exception_ptr failure;
     try {
         subtitle = co_await api->downloadSubtitle(fileId, hit);
-    } catch (const std::exception &) {
-        code = failureCode(std::current_exception());
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
@@ -126,7 +114,7 @@ QCoro::Task<void> SubtitleSearchState::runDownload(Self self, std::shared_ptr<Pl
     }
     // The rows react again.
     self->m_busy.reset();
-    self->m_error = code;
+    self->setError(failureCode(failure));
     Q_EMIT self->changed();
 }
 

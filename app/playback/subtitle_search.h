@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/records/request_records.h"
 #include "playback/playback_records.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -18,9 +18,10 @@ class PlaybackApi;
 // the DialogService): one language at a time, chosen by chips; the first
 // search runs at once. Picking a result downloads it onto the server and
 // answers the dialog with the new subtitle (toVariant); only one download
-// runs at a time. Only the newest search applies its answer. A failure,
-// refused or malformed alike, ends the busy state and shows its message.
-class SubtitleSearchState : public QObject
+// runs at a time. Only the newest search applies its answer (the page
+// state's guard); a failure, refused or malformed alike, ends the search
+// or the download and shows its message.
+class SubtitleSearchState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -28,10 +29,10 @@ class SubtitleSearchState : public QObject
     // Chips of {label, selected}.
     Q_PROPERTY(QVariantList languageChips READ languageChips NOTIFY changed)
     // A search runs (no results and no error yet).
-    Q_PROPERTY(bool searching READ searching NOTIFY changed)
+    Q_PROPERTY(bool searching READ busy NOTIFY busyChanged)
     // The last search found nothing.
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     // Rows of {title, detail, verified, busy}.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // A download runs: every row is inert.
@@ -46,9 +47,8 @@ public:
     QStringList languages() const { return m_languages; }
     QString language() const { return m_language; }
     QVariantList languageChips() const;
-    bool searching() const { return !m_hits && m_error.isEmpty(); }
+    bool searching() const { return busy(); }
     bool empty() const { return m_hits && m_hits->isEmpty(); }
-    QString error() const { return m_error; }
     QString errorMessage() const;
     QVariantList rows() const;
     bool downloading() const { return m_busy.has_value(); }
@@ -70,8 +70,8 @@ Q_SIGNALS:
 
 private:
     using Self = QPointer<SubtitleSearchState>;
-    static QCoro::Task<void> runSearch(Self self, std::shared_ptr<PlaybackApi> api, int generation, QString fileId,
-                                       QString language);
+    static QCoro::Task<QList<SubtitleHit>> runSearch(std::shared_ptr<PlaybackApi> api, QString fileId,
+                                                     QString language);
     static QCoro::Task<void> runDownload(Self self, std::shared_ptr<PlaybackApi> api, QString fileId,
                                          SubtitleHit hit);
 
@@ -81,7 +81,5 @@ private:
     QStringList m_languages;
     QString m_language;
     std::optional<QList<SubtitleHit>> m_hits;
-    QString m_error; // empty: none
     std::optional<int> m_busy;
-    int m_generation = 0;
 };

@@ -27,7 +27,7 @@ Kit.DialogFrame {
             objectName: "castPickerError"
             width: parent.width
             visible: text !== ""
-            text: dialog.picker ? dialog.picker.error : ""
+            text: dialog.picker ? dialog.picker.errorMessage : ""
             font: ThemeText.bodyMedium
             color: Ov.onAir
             wrapMode: Text.Wrap

@@ -1,7 +1,7 @@
 #include "playback/cast/device_picker_state.h"
 
-#include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
 
@@ -11,46 +11,37 @@
 using namespace Qt::StringLiterals;
 
 DevicePickerState::DevicePickerState(std::shared_ptr<Api> api, QObject *parent)
-    : QObject(parent), m_api(std::move(api))
+    : PageState(parent), m_api(std::move(api))
 {
+    connect(this, &PageState::busyChanged, this, &DevicePickerState::changed);
+    connect(this, &PageState::errorChanged, this, &DevicePickerState::changed);
 }
 
 void DevicePickerState::load(bool refresh)
 {
     m_devices.clear();
-    m_error.clear();
-    m_loading = true;
     Q_EMIT changed();
-    launch(run(Self(this), ++m_generation, refresh));
+    PageState::load<QList<CastDevice>>(fetch(m_api, refresh), [this](QList<CastDevice> devices) {
+        m_devices = std::move(devices);
+        Q_EMIT changed();
+    });
 }
 
-QCoro::Task<void> DevicePickerState::run(Self self, quint64 generation, bool refresh)
+QCoro::Task<QList<CastDevice>> DevicePickerState::fetch(std::shared_ptr<Api> api, bool refresh)
 {
-    const std::shared_ptr<Api> api = self->m_api;
     const QString path = refresh ? u"/api/cast/devices?refresh=true"_s : u"/api/cast/devices"_s;
+    const Api::Answer answer = co_await api->get(path);
+    if (answer && !answer->isObject())
+        throw MalformedAnswer(u"cast devices: not an object"_s);
+    const QJsonValue list = answer ? answer->toObject().value(u"dlna"_s) : QJsonValue();
+    if (!list.isUndefined() && !list.isNull() && !list.isArray())
+        throw MalformedAnswer(u"cast devices: dlna is not a list"_s);
     QList<CastDevice> devices;
-    QString error;
-    try {
-        const Api::Answer answer = co_await api->get(path);
-        const QJsonValue list = answer && answer->isObject() ? answer->toObject().value(u"dlna"_s) : QJsonValue();
-        if (!list.isUndefined() && !list.isNull() && !list.isArray())
-            error = u"invalid_response"_s;
-        for (const QJsonValue &entry : list.toArray()) {
-            if (entry.isObject())
-                devices << CastDevice::fromJson(entry.toObject());
-        }
-        if (answer && !answer->isObject())
-            error = u"invalid_response"_s;
-    } catch (const ApiException &failure) {
-        error = failure.error();
+    for (const QJsonValue &entry : list.toArray()) {
+        if (entry.isObject())
+            devices << CastDevice::fromJson(entry.toObject());
     }
-    if (!self || self->m_generation != generation)
-        co_return;
-    self->m_loading = false;
-    self->m_error = error;
-    if (error.isEmpty())
-        self->m_devices = devices;
-    Q_EMIT self->changed();
+    co_return devices;
 }
 
 QVariantList DevicePickerState::devicesValue() const
@@ -63,7 +54,7 @@ QVariantList DevicePickerState::devicesValue() const
 
 QString DevicePickerState::errorMessage() const
 {
-    return m_error.isEmpty() ? QString() : errorText(L::of(), m_error);
+    return error().isEmpty() ? QString() : errorText(L::of(), error());
 }
 
 void DevicePickerState::choose(int index)

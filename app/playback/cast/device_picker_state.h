@@ -1,11 +1,10 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "playback/cast/cast_records.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -14,18 +13,19 @@ class Api;
 
 // The "Play on TV" dialog's state (the model of a "castDevices" request of
 // the DialogService): the renderers the server knows, or, after "Search
-// again", the ones it found anew. Only the newest load is applied. The
-// answer is {id, name} of the chosen device; a dismissal gives none.
-class DevicePickerState : public QObject
+// again", the ones it found anew. Only the newest load is applied; busy
+// and the error code are the page state's. The answer is {id, name} of the
+// chosen device; a dismissal gives none.
+class DevicePickerState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the cast action")
     // [{id, name, line}], in answer order.
     Q_PROPERTY(QVariantList devices READ devicesValue NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool loading READ busy NOTIFY busyChanged)
     // The error's message; empty while there is none.
-    Q_PROPERTY(QString error READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     // The list arrived and is empty.
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
 
@@ -42,10 +42,9 @@ public:
 
     const QList<CastDevice> &devices() const { return m_devices; }
     QVariantList devicesValue() const;
-    bool loading() const { return m_loading; }
-    QString errorCode() const { return m_error; }
+    bool loading() const { return busy(); }
     QString errorMessage() const;
-    bool empty() const { return !m_loading && m_error.isEmpty() && m_devices.isEmpty(); }
+    bool empty() const { return !busy() && error().isEmpty() && m_devices.isEmpty(); }
 
 Q_SIGNALS:
     void changed();
@@ -53,12 +52,9 @@ Q_SIGNALS:
     void finished(const QVariant &result);
 
 private:
-    using Self = QPointer<DevicePickerState>;
-    static QCoro::Task<void> run(Self self, quint64 generation, bool refresh);
+    // The server's list; an answer of another shape is malformed.
+    static QCoro::Task<QList<CastDevice>> fetch(std::shared_ptr<Api> api, bool refresh);
 
     std::shared_ptr<Api> m_api;
     QList<CastDevice> m_devices;
-    bool m_loading = false;
-    QString m_error;
-    quint64 m_generation = 0;
 };

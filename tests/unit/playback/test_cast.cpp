@@ -17,6 +17,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -78,6 +80,7 @@ private Q_SLOTS:
 
     void pickerLoads();
     void pickerNewestLoadWins();
+    void pickerDialogShowsTheFailure();
 
     void cancelledPickerSendsNothing();
     void startReplacesWithTheRemote();
@@ -239,11 +242,11 @@ void TestCast::pickerLoads()
     QVERIFY(!picker.empty());
     QTRY_VERIFY(!picker.loading());
     QVERIFY(picker.empty());
-    QVERIFY(picker.errorCode().isEmpty());
+    QVERIFY(picker.error().isEmpty());
     picker.load(true);
     QTRY_VERIFY(!picker.loading());
     QCOMPARE(server.last().rawQuery, u"refresh=true"_s);
-    QCOMPARE(picker.errorCode(), u"discovery_failed"_s);
+    QCOMPARE(picker.error(), u"discovery_failed"_s);
     QVERIFY(!picker.empty());
     QCOMPARE(picker.errorMessage(), u"Something went wrong (discovery_failed)."_s);
 }
@@ -269,6 +272,40 @@ void TestCast::pickerNewestLoadWins()
     QCOMPARE(answered.size(), 1);
     QCOMPARE(answered.first().first().toMap().value(u"id"_s).toString(), u"new"_s);
     QCOMPARE(answered.first().first().toMap().value(u"name"_s).toString(), u"TV"_s);
+}
+
+// The dialog over the picker: the rows, then after a failed search the
+// failure's message and no "nothing found" line.
+void TestCast::pickerDialogShowsTheFailure()
+{
+    m_bed->server().route("GET", "/api/cast/devices", [](const RecordedRequest &r) {
+        if (r.query.hasQueryItem(u"refresh"_s))
+            return Reply::json(QJsonObject{{u"error"_s, u"discovery_failed"_s}}, 503);
+        return Reply::json(QJsonObject{{u"dlna"_s, QJsonArray{QJsonObject{{u"id"_s, u"tv1"_s}, {u"name"_s, u"TV"_s}}}}});
+    });
+    QQuickWindow window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *picker = new DevicePickerState(m_bed->session().api());
+    QQmlComponent view(&m_bed->engine(), QUrl(u"qrc:/Orvelo/DevicePickerDialog.qml"_s));
+    std::unique_ptr<QObject> dialog(view.createWithInitialProperties(
+        {{u"model"_s, QVariant::fromValue(picker)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+    QVERIFY2(dialog, qPrintable(view.errorString()));
+    picker->setParent(dialog.get());
+    QMetaObject::invokeMethod(dialog.get(), "open");
+    picker->load();
+    QTRY_VERIFY(!picker->loading());
+    auto *content = dialog->property("contentItem").value<QQuickItem *>();
+    QQuickItem *error = fixtures::findItem(content, u"castPickerError"_s);
+    QQuickItem *empty = fixtures::findItem(content, u"castPickerEmpty"_s);
+    QVERIFY(error && empty);
+    QTRY_VERIFY(!error->isVisible() && !empty->isVisible());
+    picker->load(true);
+    QTRY_VERIFY(!picker->loading());
+    QTRY_COMPARE(error->property("text").toString(), u"Something went wrong (discovery_failed)."_s);
+    QVERIFY(error->isVisible());
+    QVERIFY(!empty->isVisible());
 }
 
 // --- castTo -----------------------------------------------------------------------
