@@ -98,12 +98,9 @@ void LibraryScreenState::start()
     }
     loadPage(0);
     loadLetters();
-    std::shared_ptr<Api> api;
-    try {
-        api = this->api();
-    } catch (const std::logic_error &) {
+    const std::shared_ptr<Api> api = maybeApi();
+    if (!api)
         return;
-    }
     if (api->prefix().isEmpty() && canRecommend())
         launch(loadCollectionsOnce());
     launch(loadFilters());
@@ -159,12 +156,9 @@ void LibraryScreenState::loadPage(int page)
         return;
     if (m_total && page * pageSize >= *m_total)
         return;
-    std::shared_ptr<Api> api;
-    try {
-        api = this->api();
-    } catch (const std::logic_error &) {
+    const std::shared_ptr<Api> api = maybeApi();
+    if (!api)
         return;
-    }
     m_loading.insert(page);
     launch(fetchPage(current(), api, base() + QStringLiteral("/items?") + query(page * pageSize), page));
 }
@@ -595,12 +589,9 @@ void LibraryScreenState::loadLetters()
 {
     if (m_query.sort != QLatin1String("title") || m_query.reversed || photos())
         return;
-    std::shared_ptr<Api> api;
-    try {
-        api = this->api();
-    } catch (const std::logic_error &) {
+    const std::shared_ptr<Api> api = maybeApi();
+    if (!api)
         return;
-    }
     launch(fetchLetters(current(), api, base() + QStringLiteral("/letters?") + m_query.encode(std::nullopt)));
 }
 

@@ -155,13 +155,14 @@ QString PhotoViewerState::photoSource(int index) const
 {
     if (index < 0 || index >= count())
         return {};
+    const std::shared_ptr<Api> api = maybeApi();
+    if (!api)
+        return {};
     try {
         const QString path = QStringLiteral("/api/photos/") + Api::segment(m_entries.at(index).id)
                              + QStringLiteral("/view");
-        return ImageAddress::directSourceOf(api().get(), path);
-    } catch (const MalformedAnswer &) {
-        return {};
-    } catch (const std::logic_error &) { // no server
+        return ImageAddress::directSourceOf(api.get(), path);
+    } catch (const MalformedAnswer &) { // an id that cannot stand in a path
         return {};
     }
 }
