@@ -129,15 +129,18 @@ ScreenTime *Session::screenTime()
 QCoro::Task<void> Session::start()
 {
     QPointer<Session> self(this);
-    const std::optional<QString> text = co_await m_secure->read(QString::fromLatin1(tokenKey));
-    if (!self)
-        co_return;
-    const std::optional<StoredToken> stored = text ? StoredToken::fromText(*text) : std::nullopt;
+    // Without a saved server the token is of no use: the keyring is left
+    // alone (reading it may start its daemon or ask the user to unlock it)
+    // and a stored token stays where it is.
     const QStringList saved = addresses();
     if (saved.isEmpty()) {
         go(Stage::Connect);
         co_return;
     }
+    const std::optional<QString> text = co_await m_secure->read(QString::fromLatin1(tokenKey));
+    if (!self)
+        co_return;
+    const std::optional<StoredToken> stored = text ? StoredToken::fromText(*text) : std::nullopt;
     const auto picked = co_await m_connection->pick(saved);
     if (!self)
         co_return;

@@ -1,6 +1,9 @@
 // The session's start-up decision and what it keeps, against a fake server
 // on loopback.
+#include "core/session/prefs.h"
 #include "core/session/screen_time.h"
+#include "core/session/secure_store.h"
+#include "core/style/device_profile.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -9,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using fixtures::FakeServer;
@@ -65,6 +69,7 @@ class TestSession : public QObject
 private Q_SLOTS:
     void firstStage_data();
     void firstStage();
+    void noSavedServerLeavesTheKeyringAlone();
     void accountLoadStartsTheHourlyReload();
     void publicAddressIsSavedOnce();
     void screenTimePollsOnlyForOtherProfilesWhenReady();
@@ -131,6 +136,26 @@ void TestSession::firstStage_data()
     QTest::newRow("stored token with a line break")
         << "live" << R"({"token":"tok\r\nX-Injected: yes","serverId":"srv","origin":"<origin>"})" << 200 << one
         << Stage::Login << "" << false << true << false;
+}
+
+void TestSession::noSavedServerLeavesTheKeyringAlone()
+{
+    struct CountingStore : MemorySecureStore
+    {
+        int reads = 0;
+        QCoro::Task<std::optional<QString>> read(QString key) override
+        {
+            ++reads;
+            return MemorySecureStore::read(key);
+        }
+    };
+    QTemporaryDir dir;
+    Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
+    CountingStore secure;
+    Session session(DeviceProfile::detect(), &prefs, &secure);
+    fixtures::wait(session.start());
+    QCOMPARE(session.stage(), Stage::Connect);
+    QCOMPARE(secure.reads, 0);
 }
 
 void TestSession::firstStage()
