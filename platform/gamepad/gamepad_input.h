@@ -17,11 +17,12 @@ namespace orvelo {
 // and a key release on its release. Other buttons and the sticks post
 // nothing.
 //
-// SDL is initialised with its game-controller subsystem only (no signal
-// handlers) and polled from a timer on the GUI thread: every 16 ms while a
+// SDL is opened when the layer starts (the program does not link it),
+// initialised with its game-controller subsystem only (no signal handlers)
+// and polled from a timer on the GUI thread: every 16 ms while a
 // controller is attached, else every 500 ms to notice one being plugged in.
-// Without a controller it posts nothing; when SDL cannot start, nothing
-// runs at all.
+// Without a controller it posts nothing; when SDL is missing or cannot
+// start, nothing runs at all.
 class GamepadInput : public QObject
 {
     Q_OBJECT
@@ -35,8 +36,8 @@ public:
     explicit GamepadInput(WindowProvider window, QObject *parent = nullptr);
     ~GamepadInput() override;
 
-    // Starts SDL and the polling; false when SDL's game-controller subsystem
-    // cannot start.
+    // Opens and starts SDL and the polling; false when SDL is missing or its
+    // game-controller subsystem cannot start.
     bool start();
     bool running() const { return m_started; }
 
