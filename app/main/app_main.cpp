@@ -21,6 +21,9 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QQuickStyle>
+#include <QTimer>
+#include <memory>
+#include <utility>
 #include <clocale>
 
 extern void qml_register_types_Orvelo_Core();
@@ -89,6 +92,17 @@ int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
     // out, so that neither the start nor the first player waits for it.
     MpvLibrary::preloadAfterFirstFrame(view);
 
-    launch(session->start());
+    // The first frame shows the splash (the stage is starting): the
+    // start-up decision, which may choose a screen at once, runs when that
+    // frame is out, or after half a second when the window is not drawn
+    // (started minimised).
+    const auto started = std::make_shared<bool>(false);
+    const auto start = [session, started] {
+        if (!std::exchange(*started, true))
+            launch(session->start());
+    };
+    QObject::connect(view, &QQuickWindow::frameSwapped, session, start,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(500, session, start);
     return 0;
 }
