@@ -6,6 +6,12 @@
 // reported with their ratio, and for each the resident memory and the
 // shared libraries mapped at its first frame.
 //
+// Two rounds: "warm", where the caches (XDG_CACHE_HOME: Mesa's and Qt's
+// compiled shaders) are kept between runs as on a machine that has run
+// both programs before (one untimed run of each fills them), and "cold",
+// where every run also starts with empty caches, as the very first start
+// after installing. The configuration is fresh in every run of both.
+//
 // Both programs tell their frames through Qt's own render-loop timing
 // category, stamped with the monotonic clock, so neither carries any hook
 // of this benchmark. Run it with a display and a session bus:
@@ -99,13 +105,15 @@ void measure(qint64 pid, Run &run)
 }
 
 // Starts `program` with a fresh configuration and waits for its first frame.
-Run startOnce(const QString &program, const QStringList &arguments)
+// The caches are in `caches`, or fresh too when it is empty.
+Run startOnce(const QString &program, const QStringList &arguments, const QString &caches)
 {
     Run run;
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"}) {
-        const QString path = home.filePath(QString::fromLatin1(name));
+        const bool kept = !caches.isEmpty() && qstrcmp(name, "XDG_CACHE_HOME") == 0;
+        const QString path = kept ? caches : home.filePath(QString::fromLatin1(name));
         QDir().mkpath(path);
         environment.insert(QString::fromLatin1(name), path);
     }
@@ -176,33 +184,43 @@ int main(int argc, char **argv)
     const QString program = parser.value(programOption);
 
     std::printf("%d cores; renderer %s\n", QThread::idealThreadCount(), qPrintable(rendererName()));
-    std::vector<Run> own;
-    std::vector<Run> bare;
-    for (int i = 0; i < runs; ++i) {
-        own.push_back(startOnce(program, {}));
-        bare.push_back(startOnce(QCoreApplication::applicationFilePath(), {QStringLiteral("--minimal")}));
-        std::printf("run %2d: orvelo %.0f ms (%.0f MB, %d libraries), minimal %.0f ms (%.0f MB, %d libraries)\n",
-                    i + 1, own.back().ms, own.back().residentMb, own.back().libraries, bare.back().ms,
-                    bare.back().residentMb, bare.back().libraries);
-        std::fflush(stdout);
-        if (own.back().ms < 0 || bare.back().ms < 0) {
-            std::fprintf(stderr, "no first frame was seen\n");
-            return 1;
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList minimalArguments{QStringLiteral("--minimal")};
+    QTemporaryDir keptCaches;
+    startOnce(program, {}, keptCaches.path());
+    startOnce(self, minimalArguments, keptCaches.path());
+    for (const bool warm : {true, false}) {
+        const QString caches = warm ? keptCaches.path() : QString();
+        const char *round = warm ? "warm" : "cold";
+        std::vector<Run> own;
+        std::vector<Run> bare;
+        for (int i = 0; i < runs; ++i) {
+            own.push_back(startOnce(program, {}, caches));
+            bare.push_back(startOnce(self, minimalArguments, caches));
+            std::printf("%s run %2d: orvelo %.0f ms (%.0f MB, %d libraries), minimal %.0f ms (%.0f MB, %d "
+                        "libraries)\n",
+                        round, i + 1, own.back().ms, own.back().residentMb, own.back().libraries, bare.back().ms,
+                        bare.back().residentMb, bare.back().libraries);
+            std::fflush(stdout);
+            if (own.back().ms < 0 || bare.back().ms < 0) {
+                std::fprintf(stderr, "no first frame was seen\n");
+                return 1;
+            }
         }
+        const auto medianOf = [](const std::vector<Run> &list, auto field) {
+            std::vector<double> values;
+            for (const Run &r : list)
+                values.push_back(double(r.*field));
+            return median(values);
+        };
+        const double ownMs = medianOf(own, &Run::ms);
+        const double bareMs = medianOf(bare, &Run::ms);
+        std::printf("%s: start to first frame, median of %d: orvelo %.0f ms, minimal %.0f ms, ratio %.2f\n", round,
+                    runs, ownMs, bareMs, bareMs > 0 ? ownMs / bareMs : 0.0);
+        std::printf("%s: at the first frame, median: orvelo %.0f MB resident, %.0f libraries; minimal %.0f MB, %.0f "
+                    "libraries\n",
+                    round, medianOf(own, &Run::residentMb), medianOf(own, &Run::libraries),
+                    medianOf(bare, &Run::residentMb), medianOf(bare, &Run::libraries));
     }
-    const auto medianOf = [](const std::vector<Run> &list, auto field) {
-        std::vector<double> values;
-        for (const Run &r : list)
-            values.push_back(double(r.*field));
-        return median(values);
-    };
-    const double ownMs = medianOf(own, &Run::ms);
-    const double bareMs = medianOf(bare, &Run::ms);
-    std::printf("start to first frame, median of %d: orvelo %.0f ms, minimal %.0f ms, ratio %.2f\n", runs, ownMs,
-                bareMs, bareMs > 0 ? ownMs / bareMs : 0.0);
-    std::printf("at the first frame, median: orvelo %.0f MB resident, %.0f libraries; minimal %.0f MB, %.0f "
-                "libraries\n",
-                medianOf(own, &Run::residentMb), medianOf(own, &Run::libraries), medianOf(bare, &Run::residentMb),
-                medianOf(bare, &Run::libraries));
     return 0;
 }
