@@ -44,6 +44,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <deque>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QSGRendererInterface>
@@ -200,6 +201,32 @@ int focusedCell(QQuickWindow *window)
     return -1;
 }
 
+// Where the focus stood lately (monotonic ms, index): a page request is
+// told by the server a moment after the client asked, when the focus may
+// have moved on (a letter jump right after the end of the scroll).
+std::deque<std::pair<qint64, int>> recentFocus;
+QElapsedTimer sinceStart;
+
+void noteFocus(int index)
+{
+    if (!sinceStart.isValid())
+        sinceStart.start();
+    recentFocus.emplace_back(sinceStart.elapsed(), index);
+    while (!recentFocus.empty() && recentFocus.front().first < sinceStart.elapsed() - 2000)
+        recentFocus.pop_front();
+}
+
+// The distance of a page (its middle) from the nearest place the focus
+// stood in the last two seconds.
+int distanceFromFocus(int middle, int focus)
+{
+    noteFocus(focus);
+    int distance = std::abs(middle - focus);
+    for (const auto &[at, index] : recentFocus)
+        distance = std::min(distance, std::abs(middle - index));
+    return distance;
+}
+
 struct Pass
 {
     Figures frames;
@@ -232,6 +259,7 @@ Pass scrollDown(QQuickWindow *window, FrameClock &clock, int interval, const std
             return;
         }
         pressKey(window, Qt::Key_Down);
+        noteFocus(position());
         ++pass.keys;
         if (pass.keys % 250 == 0)
             std::fprintf(stderr, "  %d keys, at %d, %.0f s\n", pass.keys, position(), (clock.now() - begin) / 1e9);
@@ -431,13 +459,17 @@ int main(int argc, char **argv)
                 ++requests.twice;
             requests.seen.insert(skip);
             const int focus = std::max(0, focusedCell(window));
-            int distance = std::abs(skip + pageSize / 2 - focus);
+            int distance = distanceFromFocus(skip + pageSize / 2, focus);
             if (jumped >= 0)
                 distance = std::min(distance, std::abs(skip + pageSize / 2 - jumped));
             requests.farthest = std::max(requests.farthest, distance);
             // A screen of cells, the cells fetched ahead and a page either side.
-            if (distance > 3 * pageSize)
+            if (distance > 3 * pageSize) {
                 ++requests.far;
+                if (requests.far <= 5)
+                    std::fprintf(stderr, "  far request: titles %d to %d with the focus at %d\n", skip,
+                                 skip + pageSize - 1, focus);
+            }
         }
     });
     const bool opened = waitFor([&] {
@@ -492,6 +524,7 @@ int main(int argc, char **argv)
         const int index = target.toMap().value(QStringLiteral("index")).toInt();
         QElapsedTimer took;
         took.start();
+        noteFocus(focusedCell(window));
         jumped = index;
         QMetaObject::invokeMethod(page, "jump", Q_ARG(int, index));
         const bool landed = waitFor([&] { return focusedCell(window) == index; }, 10000);

@@ -365,7 +365,7 @@ bool FocusNavigator::moveFocus(QQuickItem *context, Direction direction)
     return moveIn(context->window(), context->window()->activeFocusItem(), direction);
 }
 
-bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction direction)
+bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction direction, bool retry)
 {
     if (!window)
         return false;
@@ -407,10 +407,25 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
         if (better)
             best = &element;
     }
-    if (!best)
+    if (best) {
+        focus(best->item);
+        return true;
+    }
+    // Nothing that way among what is built and shows. A view that builds
+    // its cells as they come into view (and a scroll toward the focused
+    // element still running) can hide the next one: the view is moved on
+    // at once and the search runs again; when that finds nothing either,
+    // the view goes back.
+    if (!retry)
         return false;
-    focus(best->item);
-    return true;
+    const OnwardScroll onward = scrollOnward(source, !horizontal(direction),
+                                             direction == Down || direction == Right);
+    if (!onward.view)
+        return false;
+    if (moveIn(window, from, direction, false))
+        return true;
+    undoScroll(onward);
+    return false;
 }
 
 bool FocusNavigator::next(QQuickItem *context)

@@ -86,8 +86,9 @@ public:
     // item, else the window's content item.
     Q_INVOKABLE QQuickItem *layerOf(QQuickItem *context) const;
 
-    // C++ forms.
-    bool moveIn(QQuickWindow *window, QQuickItem *from, Direction direction);
+    // C++ forms. moveIn, finding nothing that way, moves the scroll view
+    // around the focused element on and looks again (`retry`).
+    bool moveIn(QQuickWindow *window, QQuickItem *from, Direction direction, bool retry = true);
     bool step(QQuickWindow *window, bool forward);
     void pageFocus(QQuickWindow *window, Direction direction);
     QQuickItem *layer(QQuickWindow *window) const;

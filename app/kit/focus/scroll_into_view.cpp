@@ -27,11 +27,32 @@ QEasingCurve revealCurve()
     return curve;
 }
 
+QString scrollName(const char *property)
+{
+    return QStringLiteral("focusScroll_") + QLatin1String(property);
+}
+
+// The view's running scroll along `property`, or null.
+QPropertyAnimation *runningScroll(QQuickItem *view, const char *property)
+{
+    return view->findChild<QPropertyAnimation *>(scrollName(property), Qt::FindDirectChildrenOnly);
+}
+
+// Where the view can scroll along the axis: [minimum, maximum].
+std::pair<qreal, qreal> scrollRange(const QQuickItem *view, const AxisNames &axis, qreal viewport)
+{
+    const qreal origin = view->property(axis.origin).toReal();
+    const qreal minimum = origin - view->property(axis.marginBefore).toReal();
+    const qreal maximum = qMax(minimum, origin + view->property(axis.size).toReal() +
+                                            view->property(axis.marginAfter).toReal() - viewport);
+    return {minimum, maximum};
+}
+
 void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
 {
     // One running scroll per view and axis: the newest wins.
-    const QString name = QStringLiteral("focusScroll_") + QLatin1String(property);
-    if (auto *running = view->findChild<QPropertyAnimation *>(name, Qt::FindDirectChildrenOnly)) {
+    const QString name = scrollName(property);
+    if (auto *running = runningScroll(view, property)) {
         running->setObjectName(QString());
         running->stop();
     }
@@ -90,10 +111,7 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
             if (viewport <= 0)
                 continue;
             const qreal current = view->property(axis.content).toReal();
-            const qreal origin = view->property(axis.origin).toReal();
-            const qreal minimum = origin - view->property(axis.marginBefore).toReal();
-            const qreal maximum = qMax(minimum, origin + view->property(axis.size).toReal() +
-                                                    view->property(axis.marginAfter).toReal() - viewport);
+            const auto [minimum, maximum] = scrollRange(view, axis, viewport);
             const qreal start = vertical ? box.top() : box.left();
             const qreal end = vertical ? box.bottom() : box.right();
             qreal delta = 0;
@@ -116,4 +134,39 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
 void scrollViewTo(QQuickItem *view, bool vertical, double position)
 {
     scrollTo(view, vertical ? yAxis.content : xAxis.content, position, 0);
+}
+
+OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
+{
+    const AxisNames &axis = vertical ? yAxis : xAxis;
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!isScrollView(view) || !scrollsAlong(view, vertical))
+            continue;
+        const qreal viewport = vertical ? view->height() : view->width();
+        if (viewport <= 0)
+            continue;
+        // A running scroll is ended where it was going.
+        if (QPropertyAnimation *running = runningScroll(view, axis.content)) {
+            const QVariant end = running->endValue();
+            running->setObjectName(QString());
+            running->stop();
+            view->setProperty(axis.content, end);
+        }
+        const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+        const qreal step = vertical ? box.height() : box.width();
+        const qreal current = view->property(axis.content).toReal();
+        const auto [minimum, maximum] = scrollRange(view, axis, viewport);
+        const qreal target = std::clamp(current + (forward ? step : -step), minimum, maximum);
+        if (std::abs(target - current) < 0.5)
+            continue;
+        view->setProperty(axis.content, target);
+        return {view, vertical, current};
+    }
+    return {};
+}
+
+void undoScroll(const OnwardScroll &scroll)
+{
+    if (scroll.view)
+        scroll.view->setProperty(scroll.vertical ? yAxis.content : xAxis.content, scroll.from);
 }

@@ -19,3 +19,19 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre);
 // the vertical, contentX for the horizontal), ending the running scroll of
 // that view and axis first, which would otherwise carry it back.
 void scrollViewTo(QQuickItem *view, bool vertical, double position);
+
+// A scroll view moved on at once, and where it stood before.
+struct OnwardScroll
+{
+    QQuickItem *view = nullptr;
+    bool vertical = true;
+    double from = 0;
+};
+// Moves the innermost scroll view around `item` that can still scroll
+// that way by the item's extent along the axis (`forward`: down or right),
+// at once, after ending its running scroll, so that what lies beyond the
+// item is built and shows. Gives the view moved, or none when every view
+// is at its end.
+OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward);
+// Puts a view moved by scrollOnward back where it stood.
+void undoScroll(const OnwardScroll &scroll);

@@ -189,6 +189,52 @@ Item {
             }
         }
 
+        // A clipped list that builds its rows only as they come into view
+        // (no current row kept), rows taller than half the view: the row
+        // below the focused one is not built while the scroll toward the
+        // focused row runs.
+        Component {
+            id: lazyListComponent
+            ListView {
+                width: 300
+                height: 200
+                clip: true
+                cacheBuffer: 0
+                currentIndex: -1
+                model: 10
+                delegate: Kit.Pickable {
+                    required property int index
+                    objectName: "lazy" + index
+                    width: 300
+                    height: 150
+                    onTap: {}
+                }
+            }
+        }
+
+        function test_heldArrowMovesThroughALazyList() {
+            const list = createTemporaryObject(lazyListComponent, stage)
+            waitForRendering(list)
+            findChild(list, "lazy0").forceActiveFocus()
+            // Key presses faster than the view scrolls, as from a held key.
+            for (let i = 1; i <= 6; ++i) {
+                keyClick(Qt.Key_Down)
+                compare(focusedName(), "lazy" + i)
+            }
+            for (let i = 5; i >= 2; --i) {
+                keyClick(Qt.Key_Up)
+                compare(focusedName(), "lazy" + i)
+            }
+            // At the end, nothing beyond: the focus and the view stay.
+            list.positionViewAtEnd()
+            findChild(list, "lazy9").forceActiveFocus()
+            wait(400)
+            const end = list.contentY
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "lazy9")
+            compare(list.contentY, end)
+        }
+
         // --- Tab order --------------------------------------------------------
         Component {
             id: tabComponent
