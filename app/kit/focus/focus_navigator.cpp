@@ -418,11 +418,12 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
     // the view goes back.
     if (!retry)
         return false;
+    const QPointer<QQuickItem> stillThere(from);
     const OnwardScroll onward = scrollOnward(source, !horizontal(direction),
                                              direction == Down || direction == Right);
     if (!onward.view)
         return false;
-    if (moveIn(window, from, direction, false))
+    if (stillThere && moveIn(window, from, direction, false))
         return true;
     undoScroll(onward);
     return false;

@@ -152,8 +152,15 @@ OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
             running->stop();
             view->setProperty(axis.content, end);
         }
+        // By the item's extent, but never so far that the item leaves the
+        // view (a view that builds cells as they show would destroy it).
         const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
-        const qreal step = vertical ? box.height() : box.width();
+        const qreal extent = vertical ? box.height() : box.width();
+        const qreal room = forward ? (vertical ? box.bottom() : box.right()) - 1
+                                   : viewport - (vertical ? box.top() : box.left()) - 1;
+        const qreal step = qMin(extent, room);
+        if (step <= 0)
+            continue;
         const qreal current = view->property(axis.content).toReal();
         const auto [minimum, maximum] = scrollRange(view, axis, viewport);
         const qreal target = std::clamp(current + (forward ? step : -step), minimum, maximum);

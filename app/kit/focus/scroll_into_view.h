@@ -28,9 +28,9 @@ struct OnwardScroll
     double from = 0;
 };
 // Moves the innermost scroll view around `item` that can still scroll
-// that way by the item's extent along the axis (`forward`: down or right),
-// at once, after ending its running scroll, so that what lies beyond the
-// item is built and shows. Gives the view moved, or none when every view
+// that way by the item's extent along the axis (`forward`: down or right;
+// less when the item would leave the view), at once, after ending its
+// running scroll, so that what lies beyond the item is built and shows. Gives the view moved, or none when every view
 // is at its end.
 OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward);
 // Puts a view moved by scrollOnward back where it stood.
