@@ -103,6 +103,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "menuScroller"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: top.bottom

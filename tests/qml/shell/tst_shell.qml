@@ -92,6 +92,9 @@ TestCase {
         tryVerify(() => find(ui.shell, "menuItem-Home").activeFocus, 3000)
         compare(ui.shell.page.item.objectName, "homeScreen")
 
+        // The menu has scrolled back to its top with the focus (on a slow
+        // machine the scroll is still running when Home has the focus).
+        tryCompare(find(ui.shell, "menuScroller"), "contentY", 0, 3000)
         mouseClick(find(ui.shell, "menuItem-Films"))
         compare(state.currentIndex, 4)
         tryCompare(ui.shell.page, "status", Loader.Ready)
