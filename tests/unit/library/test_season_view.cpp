@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
+#include <memory>
 
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
@@ -221,20 +222,24 @@ void TestSeasonView::tilesChooseFirstAndPlaySecond()
 
 void TestSeasonView::onlyTheNewestLoadIsApplied()
 {
-    int calls = 0;
-    m_bed->session().server().route("GET", "/api/items/se1", [&calls](const fixtures::RecordedRequest &) {
-        ++calls;
+    // Shared with the route, which outlives the test.
+    const auto calls = std::make_shared<int>(0);
+    m_bed->session().server().route("GET", "/api/items/se1", [calls](const fixtures::RecordedRequest &) {
+        ++*calls;
         // The first (older) answer arrives last.
-        if (calls == 1)
+        if (*calls == 1)
             return Reply::json(seasonAnswer({episode(1)})).delay(300);
         return Reply::json(seasonAnswer({episode(1), episode(2), episode(3)}));
     });
     auto state = view();
     state->start();
+    // The first load has reached the server before the second is sent (the
+    // two go over connections of their own and could arrive in either order).
+    QTRY_COMPARE(*calls, 1);
     fixtures::wait(state->reload());
     QCOMPARE(state->episodes()->size(), 3);
     QTest::qWait(450);
-    QCOMPARE(calls, 2);
+    QCOMPARE(*calls, 2);
     QCOMPARE(state->episodes()->size(), 3);
 }
 
