@@ -28,12 +28,13 @@ using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
+using fixtures::playerStartTimeout;
+using fixtures::waitFor;
 
 Q_DECLARE_METATYPE(ProblemKind)
 
 namespace {
 
-constexpr int startTimeout = 20000;
 
 QJsonObject fileJson(const QString &codec, int bitDepth = 8, int height = 180)
 {
@@ -66,10 +67,6 @@ ProblemFacts dropping()
     return facts;
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = startTimeout)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 QStringList sorted(QSet<QString> set)
 {
@@ -441,7 +438,7 @@ void TestPlayerChecks::failedRestartShowsTheErrorPane()
         answer[u"url"_s] = u"/stream/missing.mp4"_s;
         return Reply::json(answer);
     };
-    fixtures::wait(state->start(state->currentPosition()), startTimeout);
+    fixtures::wait(state->start(state->currentPosition()), playerStartTimeout);
     QVERIFY(!state->error().isEmpty());
     QVERIFY(state->starting());
     QCOMPARE(state->errorMessage(), u"This video can't be played."_s);
@@ -459,7 +456,7 @@ void TestPlayerChecks::floodOfOneTextReportsOnce()
     QTest::qWait(300);
     QCOMPARE(problems().size(), 2);
     // A new stream reports it again.
-    fixtures::wait(state->start(0), startTimeout);
+    fixtures::wait(state->start(0), playerStartTimeout);
     Q_EMIT state->engine()->error(u"Error decoding audio."_s, u"ad"_s);
     QVERIFY(waitFor([&] { return problems().size() == 3; }));
 }
@@ -576,7 +573,7 @@ void TestPlayerChecks::stepApplied()
     clock.advance(7000);
     const auto step = quality.stallEnded();
     QCOMPARE(step, (std::optional<AutoStep>(AutoStep{20000, false})));
-    fixtures::wait(state->autoDecided(step), startTimeout);
+    fixtures::wait(state->autoDecided(step), playerStartTimeout);
 
     if (!qualityReduction) {
         QCOMPARE(starts().size(), 1);

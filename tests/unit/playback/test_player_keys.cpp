@@ -26,10 +26,10 @@ using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
+using fixtures::playerStartTimeout;
 
 namespace {
 
-constexpr int startTimeout = 20000;
 
 QJsonObject infoJson()
 {
@@ -296,10 +296,10 @@ std::unique_ptr<PlayerScreenState> TestPlayerKeys::playingState(const QString &m
     auto state = std::make_unique<PlayerScreenState>();
     state->setItemId(u"m1"_s);
     state->initialise();
-    if (!QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout))
+    if (!QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout))
         return nullptr;
     state->setPlaying(false);
-    if (!QTest::qWaitFor([&] { return !state->playing(); }, startTimeout))
+    if (!QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout))
         return nullptr;
     return state;
 }
@@ -388,7 +388,7 @@ void TestPlayerKeys::dragSeeksOnceAtTheEnd()
     state->seekDragEnd();
     QVERIFY(!state->dragging());
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && state->hasStream() && !state->starting(); },
-                            startTimeout));
+                            playerStartTimeout));
     QList<RecordedRequest> posts;
     for (const RecordedRequest &request : m_bed->server().requests())
         if (request.path == u"/api/playback/start"_s)
@@ -415,7 +415,7 @@ void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
     fixtures::ScriptedDialogs dialogs;
     auto state = playingState(u"Transcode"_s);
     QVERIFY(state);
-    QVERIFY(QTest::qWaitFor([&] { return state->hasChapters(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasChapters(); }, playerStartTimeout));
     const int before = starts();
 
     // Closed without a choice: the position stays, the controls show.
@@ -468,7 +468,7 @@ void TestPlayerKeys::pageKeysWhileShown()
     PlayerScreenState::timings.hideControls = std::chrono::hours(1);
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
     QVERIFY(seekBar);
     QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
@@ -484,7 +484,7 @@ void TestPlayerKeys::pageKeysWhileShown()
     // Space plays and pauses even here; Enter presses the focused button;
     // M is only the page's while the controls are hidden.
     QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
     QVERIFY(!state->muted());
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QVERIFY(state->muted());
@@ -521,7 +521,7 @@ void TestPlayerKeys::pageKeysWhileHidden()
     });
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
     state->hideControls();
     QQuickItem *keys = child("playerKeys");
     QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 2000));
@@ -529,7 +529,7 @@ void TestPlayerKeys::pageKeysWhileHidden()
 
     // Three Lefts: one start, after the settle time, 30 s back from 100.
     state->seek(100);
-    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && !state->starting(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && !state->starting(); }, playerStartTimeout));
     state->hideControls();
     const double from = state->currentPosition();
     QTest::keyClick(m_window.get(), Qt::Key_Left);
@@ -539,18 +539,18 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(qAbs(*state->pendingPosition() - (from - 30)) < 0.5);
     QVERIFY(!state->controlsShown());
     QCOMPARE(starts(), before + 1);
-    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 2; }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 2; }, playerStartTimeout));
     QTest::qWait(300);
     QCOMPARE(starts(), before + 2);
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting() && state->playing(); },
-                            startTimeout));
+                            playerStartTimeout));
 
     // M mutes; Return plays and pauses.
     state->hideControls();
     QTest::keyClick(m_window.get(), Qt::Key_M);
     QVERIFY(state->muted());
     QTest::keyClick(m_window.get(), Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
     QVERIFY(state->controlsShown());
 
     // Up brings the controls back without seeking, focusing the seek bar.
@@ -569,11 +569,11 @@ void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
     PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
     QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
     // The controls hide on their own while the seek bar has the focus.
-    QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, playerStartTimeout));
     const double from = state->currentPosition();
 
     // Right goes to the seek bar: the controls come back with it focused.

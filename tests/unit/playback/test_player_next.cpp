@@ -30,15 +30,12 @@ using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
+using fixtures::playerStartTimeout;
+using fixtures::waitFor;
 
 namespace {
 
-constexpr int startTimeout = 20000;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = startTimeout)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 QJsonObject segment(const QString &kind, double start, double end)
 {

@@ -27,10 +27,10 @@ using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
+using fixtures::playerStartTimeout;
 
 namespace {
 
-constexpr int startTimeout = 20000;
 
 QJsonObject infoJson(const QJsonObject &extra = {})
 {
@@ -300,10 +300,10 @@ void TestPlayerOverlay::controlRow()
     state.setNext(MediaCard{}, std::nullopt);
     QCOMPARE(state.nextLabel(), u"Next"_s);
 
-    QVERIFY(QTest::qWaitFor([&] { return state.tracksEnabled(); }, startTimeout));
-    QVERIFY(QTest::qWaitFor([&] { return state.hasStream(); }, startTimeout));
-    QVERIFY(QTest::qWaitFor([&] { return state.hasChapters(); }, startTimeout));
-    QVERIFY(QTest::qWaitFor([&] { return !state.controlsShown(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state.tracksEnabled(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state.hasStream(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state.hasChapters(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !state.controlsShown(); }, playerStartTimeout));
 }
 
 void TestPlayerOverlay::fullscreenIsRemembered()
@@ -317,11 +317,11 @@ void TestPlayerOverlay::fullscreenIsRemembered()
     QVERIFY(!AppWindow::instance().fullscreen());
     state.doubleTapVideo(true, false);
     QVERIFY(settings->playerFullscreen());
-    QVERIFY(QTest::qWaitFor([] { return AppWindow::instance().fullscreen(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([] { return AppWindow::instance().fullscreen(); }, playerStartTimeout));
     QCOMPARE(state.fullscreenTooltip(), u"Exit full screen (F)"_s);
     state.toggleFullscreen();
     QVERIFY(!settings->playerFullscreen());
-    QVERIFY(QTest::qWaitFor([] { return !AppWindow::instance().fullscreen(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([] { return !AppWindow::instance().fullscreen(); }, playerStartTimeout));
 }
 
 void TestPlayerOverlay::retryLoadsAgainWithoutInformation()
@@ -331,12 +331,12 @@ void TestPlayerOverlay::retryLoadsAgainWithoutInformation()
     PlayerScreenState state;
     state.setItemId(u"m1"_s);
     state.initialise();
-    QVERIFY(QTest::qWaitFor([&] { return !state.errorMessage().isEmpty(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !state.errorMessage().isEmpty(); }, playerStartTimeout));
     QCOMPARE(state.errorMessage(), u"This video can't be played."_s);
 
     server.route("GET", "/api/items/m1/playback-info", Reply::json(infoJson({{u"resumeSeconds"_s, 120}})));
     state.retry();
-    QVERIFY(QTest::qWaitFor([&] { return state.hasStream(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state.hasStream(); }, playerStartTimeout));
     QVERIFY(state.error().isEmpty());
     QList<RecordedRequest> starts;
     for (const RecordedRequest &request : server.requests())
@@ -380,8 +380,8 @@ void TestPlayerOverlay::pageControlsHideWhilePlaying()
     QVERIFY(controls);
     QVERIFY(controls->isVisible());
     // A started stream bumps the controls; they fade out after the hide time.
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, startTimeout));
-    QVERIFY(QTest::qWaitFor([&] { return !controls->isVisible(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !controls->isVisible(); }, playerStartTimeout));
 
     // Paused, they come back and stay.
     state->setPlaying(false);
@@ -407,11 +407,11 @@ void TestPlayerOverlay::pageDoubleClickSwitchesFullscreen()
     QVERIFY(!AppWindow::instance().fullscreen());
     QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
     QVERIFY(QTest::qWaitFor([&] { return settings->playerFullscreen(); }, 2000));
-    QVERIFY(QTest::qWaitFor([] { return AppWindow::instance().fullscreen(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([] { return AppWindow::instance().fullscreen(); }, playerStartTimeout));
     // A double click is no tap: the controls stay as they were.
     QVERIFY(pageState()->controlsShown());
     pageState()->toggleFullscreen();
-    QVERIFY(QTest::qWaitFor([] { return !AppWindow::instance().fullscreen(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([] { return !AppWindow::instance().fullscreen(); }, playerStartTimeout));
 }
 
 void TestPlayerOverlay::pageErrorPane()
@@ -421,7 +421,7 @@ void TestPlayerOverlay::pageErrorPane()
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(3000));
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    const bool failed = QTest::qWaitFor([&] { return state->error() == u"network"_s; }, startTimeout);
+    const bool failed = QTest::qWaitFor([&] { return state->error() == u"network"_s; }, playerStartTimeout);
     Api::requestTimeout = timeout;
     QVERIFY(failed);
     QQuickItem *pane = child("playerError");
@@ -437,16 +437,16 @@ void TestPlayerOverlay::pageErrorPane()
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(QJsonObject{}, 503));
     const int before = infoRequests();
     QTest::keyClick(m_window.get(), Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return infoRequests() == before + 1; }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return infoRequests() == before + 1; }, playerStartTimeout));
     QVERIFY(QTest::qWaitFor([&] { return state->errorMessage() == u"This video can't be played."_s; },
-                            startTimeout));
+                            playerStartTimeout));
     QVERIFY(pane->isVisible());
 
     // So does a click on Try again; this time it plays.
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
     const QPointF centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
     QVERIFY(!pane->isVisible());
     QCOMPARE(infoRequests(), before + 2);
 }
@@ -485,9 +485,9 @@ void TestPlayerOverlay::pageStatsMeasureTheView()
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
-    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats() != nullptr; }, startTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats() != nullptr; }, playerStartTimeout));
     // The Resolution row's note is the page's size in physical pixels.
     const QSize expected = (QSizeF(1280, 720) * m_window->devicePixelRatio()).toSize();
     QVERIFY(QTest::qWaitFor([&] { return state->nerdStats()->inputs().screen == expected; }, 2000));

@@ -29,10 +29,11 @@ using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
+using fixtures::playerStartTimeout;
+using fixtures::waitFor;
 
 namespace {
 
-constexpr int startTimeout = 20000;
 
 QJsonObject infoJson(double resume)
 {
@@ -53,10 +54,6 @@ QJsonObject helloJson(bool hostOnly, const QJsonObject &state, const QString &yo
             {u"hostOnly"_s, hostOnly}, {u"state"_s, state}};
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = startTimeout)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 } // namespace
 
@@ -355,7 +352,7 @@ void TestPlayerParty::hostOnlyGuest()
     if (action == u"pause"_s) {
         state->setPlaying(false);
     } else if (action == u"seek"_s) {
-        fixtures::wait(state->seekTo(100), startTimeout);
+        fixtures::wait(state->seekTo(100), playerStartTimeout);
     } else if (action == u"nudge"_s) {
         state->nudge(30);
         QVERIFY(state->pendingPosition());

@@ -29,10 +29,11 @@ using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
+using fixtures::playerStartTimeout;
+using fixtures::waitFor;
 
 namespace {
 
-constexpr int startTimeout = 20000;
 
 QJsonObject fileJson(const QString &id = u"f1"_s, double duration = 600)
 {
@@ -57,10 +58,6 @@ QJsonObject answerJson(const QString &method, const QString &session, double off
     return answer;
 }
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = startTimeout)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
 
 } // namespace
 
@@ -236,7 +233,7 @@ void TestPlayerScreen::offsets()
     // A start at a position (the seek of a stream the engine cannot seek).
     const double target = expectedOffset > 0 ? expectedOffset : 2.0;
     m_start = [&](const RecordedRequest &) { return Reply::json(answerJson(method, u"s2"_s, offset)); };
-    fixtures::wait(state->start(target), startTimeout);
+    fixtures::wait(state->start(target), playerStartTimeout);
     QCOMPARE(state->error(), QString());
     QCOMPARE(state->offset(), expectedOffset);
     // The current position is the offset plus the engine's position: the
@@ -264,7 +261,7 @@ void TestPlayerScreen::requestValues()
     QCOMPARE(starts().first().header("authorization"), QByteArray("Bearer tok"));
 
     // The next start names the playing session as the previous one.
-    fixtures::wait(state->start(1), startTimeout);
+    fixtures::wait(state->start(1), playerStartTimeout);
     QCOMPARE(starts().last().json()[u"previousSessionId"_s].toString(), u"s1"_s);
 }
 
@@ -447,7 +444,7 @@ void TestPlayerScreen::failedStartKeepsTheStreamAndRetriesThere()
     auto state = open();
     QVERIFY(started(*state));
     m_start = [](const RecordedRequest &) { return Reply::json(QJsonObject{{u"error"_s, u"busy"_s}}, 500); };
-    fixtures::wait(state->seekTo(300), startTimeout);
+    fixtures::wait(state->seekTo(300), playerStartTimeout);
     QCOMPARE(state->error(), u"busy"_s);
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"s1"_s));
     QVERIFY(state->starting());
@@ -560,7 +557,7 @@ void TestPlayerScreen::seekClamps()
     m_start = [duration](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s1"_s, 0, duration)); };
     auto state = open();
     QVERIFY(started(*state));
-    fixtures::wait(state->seekTo(target), startTimeout);
+    fixtures::wait(state->seekTo(target), playerStartTimeout);
     // A Transcode stream is negotiated anew at the target, from the stream
     // it replaces.
     QCOMPARE(starts().size(), 2);
@@ -583,7 +580,7 @@ void TestPlayerScreen::directPlaySeeksTheEngine()
 {
     auto state = open();
     QVERIFY(started(*state));
-    fixtures::wait(state->seekTo(1.5), startTimeout);
+    fixtures::wait(state->seekTo(1.5), playerStartTimeout);
     QCOMPARE(starts().size(), 1);
     QVERIFY(waitFor([&] { return std::abs(state->currentPosition() - 1.5) < 0.5; }));
 }
