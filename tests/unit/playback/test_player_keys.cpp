@@ -454,7 +454,7 @@ QQuickItem *TestPlayerKeys::showPage()
 
 PlayerScreenState *TestPlayerKeys::pageState() const
 {
-    return m_page->property("screenState").value<PlayerScreenState *>();
+    return fixtures::screenStateOf(m_page.get());
 }
 
 QQuickItem *TestPlayerKeys::child(const char *name) const

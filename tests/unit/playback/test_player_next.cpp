@@ -200,7 +200,7 @@ PlayerScreenState *TestPlayerNext::openPage(const QString &id, const QStringList
 PlayerScreenState *TestPlayerNext::top()
 {
     QQuickItem *page = Navigator::instance()->top();
-    return page ? page->property("screenState").value<PlayerScreenState *>() : nullptr;
+    return fixtures::screenStateOf(page);
 }
 
 bool TestPlayerNext::started(PlayerScreenState *state)

@@ -358,7 +358,7 @@ QQuickItem *TestPlayerOverlay::showPage()
 
 PlayerScreenState *TestPlayerOverlay::pageState() const
 {
-    return m_page->property("screenState").value<PlayerScreenState *>();
+    return fixtures::screenStateOf(m_page.get());
 }
 
 QQuickItem *TestPlayerOverlay::child(const char *name) const

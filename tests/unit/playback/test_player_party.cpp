@@ -168,7 +168,7 @@ QQuickItem *TestPlayerParty::openPage(QObject *opener, std::shared_ptr<fixtures:
     options.party = u"AB12"_s;
     *closed = fixtures::track(PlayerScreen::open(opener, u"m1"_s, options));
     QQuickItem *page = Navigator::instance()->top();
-    auto *state = page ? page->property("screenState").value<PlayerScreenState *>() : nullptr;
+    auto *state = fixtures::screenStateOf(page);
     if (!state || !waitFor([&] { return !state->starting() && m_peer; }))
         return nullptr;
     return page;
@@ -306,7 +306,7 @@ void TestPlayerParty::anotherItemReplacesThePage()
     std::shared_ptr<fixtures::Outcome> closed;
     QPointer<QQuickItem> first = openPage(&opener, &closed);
     QVERIFY(first);
-    QPointer<PlayerScreenState> firstState = first->property("screenState").value<PlayerScreenState *>();
+    QPointer<PlayerScreenState> firstState = fixtures::screenStateOf(first);
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
 
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m2"_s}, {u"playing"_s, true},
@@ -314,7 +314,7 @@ void TestPlayerParty::anotherItemReplacesThePage()
     QVERIFY(waitFor([&] { return Navigator::instance()->top() != first; }, 5000));
     QVERIFY(waitFor([&] { return closed->done; }, 5000));
     QVERIFY(!firstState || !firstState->shown());
-    auto *next = Navigator::instance()->top()->property("screenState").value<PlayerScreenState *>();
+    auto *next = fixtures::screenStateOf(Navigator::instance()->top());
     QVERIFY(next);
     QCOMPARE(next->itemId(), u"m2"_s);
     QCOMPARE(next->party(), u"AB12"_s);
@@ -460,7 +460,7 @@ void TestPlayerParty::pageShowsPanelAndReactions()
     std::shared_ptr<fixtures::Outcome> closed;
     QQuickItem *page = openPage(&opener, &closed);
     QVERIFY(page);
-    auto *state = page->property("screenState").value<PlayerScreenState *>();
+    auto *state = fixtures::screenStateOf(page);
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42), u"p1"_s)));
     QVERIFY(settle());
     QQuickItem *members = fixtures::findItem(page, u"playerPartyMembers"_s);

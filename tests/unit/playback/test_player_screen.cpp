@@ -682,7 +682,7 @@ void TestPlayerScreen::leavingReportsAndRestoresTheWindow()
     auto closed = fixtures::track(PlayerScreen::open(&opener, u"m1"_s));
     QQuickItem *page = Navigator::instance()->top();
     QVERIFY(page);
-    auto *state = page->property("screenState").value<PlayerScreenState *>();
+    auto *state = fixtures::screenStateOf(page);
     QVERIFY(state);
     QVERIFY(started(*state));
     QVERIFY(AppWindow::instance().fullscreen());
