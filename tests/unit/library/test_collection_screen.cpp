@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -180,23 +181,24 @@ void TestCollectionScreen::answerWithoutTotalEndsThePaging()
 
 void TestCollectionScreen::failedPageKeepsTheTitlesAndAsksAgain()
 {
-    bool failing = false;
-    server().route("GET", "/api/collections/c1", [&failing](const fixtures::RecordedRequest &request) {
-        if (failing)
+    // Shared with the routes, which outlive the test.
+    const auto failing = std::make_shared<bool>(false);
+    server().route("GET", "/api/collections/c1", [failing](const fixtures::RecordedRequest &request) {
+        if (*failing)
             return fixtures::Reply::text("down", 503);
         return fixtures::Reply::json(collectionPage(request, 130, u"Harbour"_s));
     });
     CollectionScreenState *state = openPage();
     QTRY_COMPARE(state->titles()->rowCount(), 60);
 
-    failing = true;
+    *failing = true;
     state->scrolled(1000, 1000);
     QTRY_COMPARE(state->error(), u"http_503"_s);
     QVERIFY(!state->busy());
     QCOMPARE(state->titles()->rowCount(), 60);
     QCOMPARE(state->countText(), u"130 titles"_s);
 
-    failing = false;
+    *failing = false;
     state->scrolled(1000, 1000);
     QTRY_COMPARE(state->titles()->rowCount(), 120);
     QCOMPARE(state->error(), QString());
@@ -271,16 +273,17 @@ void TestCollectionScreen::playPlaysAFilmAndOpensEverythingElse()
 
 void TestCollectionScreen::renameReloadsFromTheFirstTitle()
 {
-    int asked = 0;
-    server().route("GET", "/api/collections/c1", [&asked](const fixtures::RecordedRequest &request) {
+    // Shared with the routes, which outlive the test.
+    const auto asked = std::make_shared<int>(0);
+    server().route("GET", "/api/collections/c1", [asked](const fixtures::RecordedRequest &request) {
         // The first page is still under way when the collection is
         // renamed; the later ones come at once with the new name.
-        if (asked++ == 0)
+        if ((*asked)++ == 0)
             return fixtures::Reply::json(collectionPage(request, 130, u"Old"_s)).delay(400);
         return fixtures::Reply::json(collectionPage(request, 130, u"New"_s));
     });
     CollectionScreenState *state = openPage();
-    QTRY_COMPARE(asked, 1);
+    QTRY_COMPARE(*asked, 1);
     QVERIFY(state->busy());
 
     editAnswer = u"renamed"_s;

@@ -28,6 +28,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
+#include <memory>
 
 using fixtures::Reply;
 using namespace Qt::StringLiterals;
@@ -383,36 +384,41 @@ void TestItemScreen::aSeriesPageAndItsSeasons()
 
 void TestItemScreen::onlyTheNewestLoadIsApplied()
 {
-    int calls = 0;
-    m_bed->session().server().route("GET", "/api/items/m1", [&calls](const fixtures::RecordedRequest &) {
-        ++calls;
-        QJsonObject detail{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)}, {u"inWatchlist"_s, calls > 1}};
-        return calls == 1 ? Reply::json(detail).delay(300) : Reply::json(detail);
+    // Shared with the routes, which outlive the test.
+    const auto calls = std::make_shared<int>(0);
+    m_bed->session().server().route("GET", "/api/items/m1", [calls](const fixtures::RecordedRequest &) {
+        ++*calls;
+        QJsonObject detail{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)}, {u"inWatchlist"_s, *calls > 1}};
+        return *calls == 1 ? Reply::json(detail).delay(300) : Reply::json(detail);
     });
     ItemScreenState state;
     state.setItemId(u"m1"_s);
     state.start();
+    // The first load has reached the server before the second is sent (the
+    // two go over connections of their own and could arrive in either order).
+    QTRY_COMPARE(*calls, 1);
     fixtures::wait(state.reload());
     QVERIFY(state.itemDetail()->inWatchlist);
     QTest::qWait(450);
-    QCOMPARE(calls, 2);
+    QCOMPARE(*calls, 2);
     QVERIFY(state.itemDetail()->inWatchlist);
 }
 
 void TestItemScreen::watchlistAndFollowToggles()
 {
     fixtures::FakeServer &server = m_bed->session().server();
-    bool listed = false;
-    server.route("GET", "/api/items/sh1", [&listed](const fixtures::RecordedRequest &) {
+    // Shared with the routes, which outlive the test.
+    const auto listed = std::make_shared<bool>(false);
+    server.route("GET", "/api/items/sh1", [listed](const fixtures::RecordedRequest &) {
         return Reply::json(QJsonObject{{u"item"_s, card(u"sh1"_s, u"Show"_s, u"Night Shift"_s)},
-                                       {u"inWatchlist"_s, listed}, {u"following"_s, true}});
+                                       {u"inWatchlist"_s, *listed}, {u"following"_s, true}});
     });
-    server.route("PUT", "/api/watchlist/sh1", [&listed](const fixtures::RecordedRequest &) {
-        listed = true;
+    server.route("PUT", "/api/watchlist/sh1", [listed](const fixtures::RecordedRequest &) {
+        *listed = true;
         return Reply::json(QJsonObject{});
     });
-    server.route("DELETE", "/api/watchlist/sh1", [&listed](const fixtures::RecordedRequest &) {
-        listed = false;
+    server.route("DELETE", "/api/watchlist/sh1", [listed](const fixtures::RecordedRequest &) {
+        *listed = false;
         return Reply::empty();
     });
     server.route("DELETE", "/api/items/sh1/follow", Reply::empty());

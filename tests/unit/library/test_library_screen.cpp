@@ -21,6 +21,7 @@
 #include <QQmlEngine>
 #include <QUrlQuery>
 #include <QtTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(LibraryQuery)
 
@@ -193,10 +194,11 @@ void TestLibraryScreen::paging()
 void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
 {
     // The first query's page 0 answers late; the second query's later still.
-    int served = 0;
-    m_bed->session().server().route("GET", "/api/libraries/L1/items", [&served](const RecordedRequest &request) {
-        ++served;
-        return titles(200, served == 1 ? 100 : 600)(request);
+    // Shared with the route, which outlives the test.
+    const auto served = std::make_shared<int>(0);
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", [served](const RecordedRequest &request) {
+        ++*served;
+        return titles(200, *served == 1 ? 100 : 600)(request);
     });
     auto page = makePage();
     page->start();
