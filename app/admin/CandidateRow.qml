@@ -69,11 +69,11 @@ Column {
 
                 Column {
                     width: row.tileWidth
-                    Kit.RoundClip {
+                    Item {
                         width: row.tileWidth
                         height: row.tileWidth * 1.5
-                        radius: 14
                         Kit.NetImage {
+                            radius: 14
                             anchors.fill: parent
                             kind: "thumb"
                             path: tile.modelData.poster

@@ -27,12 +27,12 @@ Kit.Pickable {
     readonly property real progress: (Watched.changes, tile.card && !Watched.watched(tile.card)
                                       ? Math.max(0, Math.min(1, Watched.progress(tile.card))) : 0)
 
-    Kit.RoundClip {
+    Item {
         width: tile.width - 6
         height: tile.height - 6
-        radius: 14
 
         Kit.NetImage {
+            radius: 14
             anchors.fill: parent
             kind: "backdrop"
             path: !tile.card ? undefined
@@ -41,6 +41,7 @@ Kit.Pickable {
         }
         Rectangle {
             anchors.fill: parent
+            radius: 14
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "#0006070B" }
                 GradientStop { position: 0.30; color: "#0006070B" }

@@ -73,11 +73,11 @@ Kit.Pickable {
         id: titleCell
         Row {
             spacing: 12
-            Kit.RoundClip {
+            Item {
                 width: 34 * 2 / 3
                 height: 34
-                radius: 6
                 Kit.NetImage {
+                    radius: 6
                     anchors.fill: parent
                     kind: "thumb"
                     path: tile.card ? tile.card.poster : undefined

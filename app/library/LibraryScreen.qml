@@ -170,12 +170,12 @@ FocusScope {
                             Column {
                                 width: 120
                                 spacing: 4
-                                Kit.RoundClip {
+                                Item {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     width: 72
                                     height: 72
-                                    radius: 36
                                     Kit.NetImage {
+                                        radius: 36
                                         anchors.fill: parent
                                         kind: "thumb"
                                         path: modelData.poster

@@ -39,18 +39,6 @@ Item {
         function onScrollRequested(offset) { view.scrollTo(offset) }
     }
 
-    // The rounded shape of every poster of the grid, drawn once and shared
-    // by the tiles (each would otherwise draw a mask of its own).
-    Rectangle {
-        id: posterMask
-        width: Kit.Tiles.imageWidth(view.pageState.tileWidth, false)
-        height: Kit.Tiles.imageHeight(view.pageState.tileWidth, false)
-        radius: 14
-        antialiasing: true
-        visible: false
-        layer.enabled: true
-    }
-
     // Not sized by the loader: the grid is wider than the titles area.
     Loader {
         id: loader
@@ -94,7 +82,6 @@ Item {
                 card: modelData
                 wide: false
                 tileWidth: view.pageState.tileWidth
-                imageMask: posterMask
                 autofocus: index === 0
                 onTap: view.pageState.openCollectionAt(index)
             }
@@ -122,8 +109,7 @@ Item {
                     // The grid's rows are poster rows, whatever the card.
                     wide: false
                     tileWidth: view.pageState.tileWidth
-                    imageMask: posterMask
-                    autofocus: cell.index === 0
+                        autofocus: cell.index === 0
                     focusNode: cell.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
                     onTap: view.pageState.open(cell.index)
                 }

@@ -29,13 +29,13 @@ Kit.Pickable {
         width: tile.width - 6
         height: tile.height - 6
 
-        Kit.RoundClip {
+        Item {
             id: thumb
             anchors.verticalCenter: parent.verticalCenter
             height: parent.height
             width: tile.wide ? height * 16 / 9 : height * 2 / 3
-            radius: 10
             Kit.NetImage {
+                radius: 10
                 anchors.fill: parent
                 kind: tile.wide ? "backdrop" : "thumb"
                 path: !tile.card ? undefined

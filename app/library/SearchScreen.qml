@@ -180,12 +180,12 @@ FocusScope {
                                 spacing: 14
                                 leftPadding: 6
 
-                                Kit.RoundClip {
+                                Item {
                                     width: 44
                                     height: 44
-                                    radius: 8
                                     anchors.verticalCenter: parent.verticalCenter
                                     Kit.NetImage {
+                                        radius: 8
                                         anchors.fill: parent
                                         kind: "thumb"
                                         path: trackRow.modelData.poster

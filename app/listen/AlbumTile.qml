@@ -27,12 +27,12 @@ Kit.Pickable {
         width: tile.size
         spacing: 0
 
-        Kit.RoundClip {
+        Item {
             objectName: "albumCover"
             width: tile.size
             height: tile.size
-            radius: 10
             Kit.NetImage {
+                radius: 10
                 anchors.fill: parent
                 kind: "thumb"
                 path: tile.album ? tile.album.poster : undefined

@@ -27,12 +27,12 @@ Kit.Pickable {
         width: tile.size
         spacing: 8
 
-        Kit.RoundClip {
+        Item {
             objectName: "artistPicture"
             width: tile.size
             height: tile.size
-            radius: tile.size / 2
             Kit.NetImage {
+                radius: tile.size / 2
                 anchors.fill: parent
                 kind: "thumb"
                 path: tile.artist ? tile.artist.poster : undefined

@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QPointer>
 #include <QThread>
 #include <cmath>
@@ -34,12 +35,12 @@ namespace {
 // A cache file's picture, or a null image for a miss. An empty or
 // unreadable file is a miss; one whose bytes do not decode is a miss and is
 // deleted. A hit renews the file's modification time.
-QImage readHit(const QString &file, QSize requestedSize, const QDateTime &now)
+QImage readHit(const QString &file, QSize requestedSize, ImageShape shape, const QDateTime &now)
 {
     const std::optional<QByteArray> bytes = DiskImageCache::read(file);
     if (!bytes || bytes->isEmpty())
         return {};
-    QImage image = CachedNetworkImage::decode(*bytes, requestedSize);
+    QImage image = CachedNetworkImage::decode(*bytes, requestedSize, shape);
     if (image.isNull()) {
         DiskImageCache::discard(file);
         return {};
@@ -55,18 +56,19 @@ CachedNetworkImage::CachedNetworkImage(QString url, Headers headers)
 {
 }
 
-QCoro::Task<QImage> CachedNetworkImage::load(QSize requestedSize, ImageCancel cancel) const
+QCoro::Task<QImage> CachedNetworkImage::load(QSize requestedSize, ImageCancel cancel, ImageShape shape) const
 {
-    return run(*this, requestedSize, std::move(cancel), true);
+    return run(*this, requestedSize, std::move(cancel), shape, true);
 }
 
-QCoro::Task<QImage> CachedNetworkImage::loadDirect(QSize requestedSize, ImageCancel cancel) const
+QCoro::Task<QImage> CachedNetworkImage::loadDirect(QSize requestedSize, ImageCancel cancel,
+                                                   ImageShape shape) const
 {
-    return run(*this, requestedSize, std::move(cancel), false);
+    return run(*this, requestedSize, std::move(cancel), shape, false);
 }
 
 QCoro::Task<QImage> CachedNetworkImage::run(CachedNetworkImage source, QSize requestedSize,
-                                            ImageCancel cancel, bool cached)
+                                            ImageCancel cancel, ImageShape shape, bool cached)
 {
     QString file;
     if (cached) {
@@ -77,7 +79,7 @@ QCoro::Task<QImage> CachedNetworkImage::run(CachedNetworkImage source, QSize req
     if (!file.isEmpty()) {
         const QDateTime now = Clock::instance().now();
         const QFuture<QImage> reading = DiskImageCache::offThread(
-            [file, requestedSize, now] { return readHit(file, requestedSize, now); });
+            [file, requestedSize, shape, now] { return readHit(file, requestedSize, shape, now); });
         QImage hit = co_await reading;
         if (!hit.isNull())
             co_return hit;
@@ -89,8 +91,8 @@ QCoro::Task<QImage> CachedNetworkImage::run(CachedNetworkImage source, QSize req
 
     // Only a body that decodes is stored; the write is not waited for.
     QThreadPool *workers = DiskImageCache::pool();
-    const QFuture<QImage> decoding = DiskImageCache::offThread([body, requestedSize, file, workers] {
-        QImage image = decode(body, requestedSize);
+    const QFuture<QImage> decoding = DiskImageCache::offThread([body, requestedSize, shape, file, workers] {
+        QImage image = decode(body, requestedSize, shape);
         if (!image.isNull() && !file.isEmpty())
             workers->start([file, body] { DiskImageCache::store(file, body); });
         return image;
@@ -148,24 +150,71 @@ QNetworkAccessManager *CachedNetworkImage::client()
     return manager;
 }
 
-QSize CachedNetworkImage::decodedSize(QSize original, QSize requestedSize)
+QSize CachedNetworkImage::decodedSize(QSize original, QSize requestedSize, bool cover)
 {
     if (original.isEmpty())
         return original;
     double ratio = 0;
-    if (requestedSize.width() > 0 && requestedSize.width() < original.width())
-        ratio = double(requestedSize.width()) / original.width();
-    if (requestedSize.height() > 0 && requestedSize.height() < original.height()) {
-        const double byHeight = double(requestedSize.height()) / original.height();
-        ratio = ratio == 0 ? byHeight : std::min(ratio, byHeight);
+    if (cover) {
+        // Scaled so that the picture still covers the box both ways.
+        if (requestedSize.width() <= 0 || requestedSize.height() <= 0)
+            return original;
+        ratio = std::max(double(requestedSize.width()) / original.width(),
+                         double(requestedSize.height()) / original.height());
+        if (ratio >= 1)
+            return original;
+    } else {
+        if (requestedSize.width() > 0 && requestedSize.width() < original.width())
+            ratio = double(requestedSize.width()) / original.width();
+        if (requestedSize.height() > 0 && requestedSize.height() < original.height()) {
+            const double byHeight = double(requestedSize.height()) / original.height();
+            ratio = ratio == 0 ? byHeight : std::min(ratio, byHeight);
+        }
+        if (ratio == 0)
+            return original;
     }
-    if (ratio == 0)
-        return original;
     return QSize(std::max(1, int(std::lround(original.width() * ratio))),
                  std::max(1, int(std::lround(original.height() * ratio))));
 }
 
-QImage CachedNetworkImage::decode(const QByteArray &bytes, QSize requestedSize)
+namespace {
+
+// The middle of `image` in the proportions of `box`.
+QImage cutToBox(const QImage &image, QSize box)
+{
+    const double boxRatio = double(box.width()) / box.height();
+    QSize size = image.size();
+    if (double(size.width()) / size.height() > boxRatio)
+        size.setWidth(std::max(1, int(std::lround(size.height() * boxRatio))));
+    else
+        size.setHeight(std::max(1, int(std::lround(size.width() / boxRatio))));
+    if (size == image.size())
+        return image;
+    const QPoint corner((image.width() - size.width()) / 2, (image.height() - size.height()) / 2);
+    return image.copy(QRect(corner, size));
+}
+
+// `image` with its corners rounded by `radius` pixels: transparent outside,
+// antialiased along the edge.
+QImage roundCorners(const QImage &image, double radius)
+{
+    radius = std::min(radius, std::min(image.width(), image.height()) / 2.0);
+    if (radius <= 0)
+        return image;
+    QImage rounded(image.size(), QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(image));
+    painter.drawRoundedRect(QRectF(rounded.rect()), radius, radius);
+    painter.end();
+    return rounded;
+}
+
+} // namespace
+
+QImage CachedNetworkImage::decode(const QByteArray &bytes, QSize requestedSize, ImageShape shape)
 {
     if (bytes.isEmpty())
         return {};
@@ -174,12 +223,13 @@ QImage CachedNetworkImage::decode(const QByteArray &bytes, QSize requestedSize)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const bool cover = shape.cover && requestedSize.width() > 0 && requestedSize.height() > 0;
     const bool sized = requestedSize.width() > 0 || requestedSize.height() > 0;
     const QSize stored = reader.size();
     if (sized && stored.isValid()) {
         // The scaled size applies before the orientation is corrected.
         const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        const QSize target = decodedSize(stored, turned ? requestedSize.transposed() : requestedSize);
+        const QSize target = decodedSize(stored, turned ? requestedSize.transposed() : requestedSize, cover);
         if (target != stored)
             reader.setScaledSize(target);
     }
@@ -187,9 +237,13 @@ QImage CachedNetworkImage::decode(const QByteArray &bytes, QSize requestedSize)
     if (image.isNull())
         return {};
     if (sized && !stored.isValid()) {
-        const QSize target = decodedSize(image.size(), requestedSize);
+        const QSize target = decodedSize(image.size(), requestedSize, cover);
         if (target != image.size())
             image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (cover) {
+        image = cutToBox(image, requestedSize);
+        image = roundCorners(image, shape.radius * image.width());
     }
     return image;
 }

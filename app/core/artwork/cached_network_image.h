@@ -37,6 +37,20 @@ private:
 // Set when the image is no longer wanted; a load checks it between steps.
 using ImageCancel = std::shared_ptr<std::atomic<bool>>;
 
+// How a decoded picture is fitted to its box. With `cover` the picture is
+// scaled to cover the whole requested size (down only, never up) and cut
+// to the box's proportions around its middle; `radius` then rounds its
+// corners, as a share of its width (0: square), transparent outside them
+// and antialiased. A tile thus shows a rounded picture without a clip or
+// a mask of its own.
+struct ImageShape
+{
+    bool cover = false;
+    double radius = 0;
+
+    bool operator==(const ImageShape &) const = default;
+};
+
 // The source of one server image: its absolute address and the request
 // headers sent with the download. Immutable. Two sources are equal when
 // their addresses are equal; the headers do not count.
@@ -60,16 +74,19 @@ public:
 
     // The decoded image, at most `requestedSize` (see decode()). Failures
     // are ImageLoadFailed.
-    QCoro::Task<QImage> load(QSize requestedSize = {}, ImageCancel cancel = {}) const;
-    QCoro::Task<QImage> loadDirect(QSize requestedSize = {}, ImageCancel cancel = {}) const;
+    QCoro::Task<QImage> load(QSize requestedSize = {}, ImageCancel cancel = {}, ImageShape shape = {}) const;
+    QCoro::Task<QImage> loadDirect(QSize requestedSize = {}, ImageCancel cancel = {},
+                                   ImageShape shape = {}) const;
 
     // Decodes image bytes (EXIF orientation applied). A requested width or
     // height (0 for either: free) scales the picture down to fit inside it,
     // keeping its aspect ratio; it is never scaled up. A null image when the
-    // bytes are not a picture. Safe on any thread.
-    static QImage decode(const QByteArray &bytes, QSize requestedSize);
-    // The size decode() gives to a picture of `original` pixels.
-    static QSize decodedSize(QSize original, QSize requestedSize);
+    // bytes are not a picture. A `shape` that covers needs both a width
+    // and a height; without them it is not applied. Safe on any thread.
+    static QImage decode(const QByteArray &bytes, QSize requestedSize, ImageShape shape = {});
+    // The size decode() gives to a picture of `original` pixels (before a
+    // covering shape cuts it to the box).
+    static QSize decodedSize(QSize original, QSize requestedSize, bool cover = false);
 
     // The one HTTP client of image downloads (GUI thread, redirects never
     // followed). A download that moves no byte for Api::transferIdleTimeout
@@ -78,7 +95,7 @@ public:
 
 private:
     static QCoro::Task<QImage> run(CachedNetworkImage source, QSize requestedSize, ImageCancel cancel,
-                                   bool cached);
+                                   ImageShape shape, bool cached);
     static QCoro::Task<QByteArray> download(QString url, Headers headers);
 
     QString m_url;

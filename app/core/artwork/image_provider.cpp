@@ -9,7 +9,10 @@
 #include <QMutexLocker>
 #include <QQmlEngine>
 #include <QQuickTextureFactory>
+#include <QRegularExpression>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 std::function<std::shared_ptr<Api>()> ImageProvider::currentApi = [] {
     Session *session = Session::instance();
@@ -110,9 +113,9 @@ QCoro::Task<void> serve(std::shared_ptr<ImageJob> job, ImageProvider::Request re
         const CachedNetworkImage source(request.address,
                                         ImageProvider::headersFor(api.get(), QUrl(request.address)));
         if (request.mode == ImageProvider::Mode::Cached)
-            image = co_await source.load(requestedSize, job->cancelFlag());
+            image = co_await source.load(requestedSize, job->cancelFlag(), request.shape);
         else
-            image = co_await source.loadDirect(requestedSize, job->cancelFlag());
+            image = co_await source.loadDirect(requestedSize, job->cancelFlag(), request.shape);
     } catch (const ImageLoadFailed &e) {
         error = e.message();
     } catch (const std::exception &e) {
@@ -145,19 +148,32 @@ QString ImageProvider::sourceOf(const QString &address, Mode mode)
              QString::fromLatin1(encoded));
 }
 
+QString ImageProvider::shaped(const QString &source, double radius, double width)
+{
+    const int share = width > 0 && radius > 0 ? int(std::lround(std::min(radius / width, 0.5) * 10000)) : 0;
+    return source + (share > 0 ? QStringLiteral("/cover-r%1").arg(share) : QStringLiteral("/cover"));
+}
+
 std::optional<ImageProvider::Request> ImageProvider::parse(const QString &id)
 {
-    const qsizetype slash = id.indexOf(u'/');
-    if (slash < 0)
+    const QStringList parts = id.split(u'/');
+    if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
-    const QStringView mode = QStringView(id).left(slash);
-    Request request{Mode::Cached, {}};
-    if (mode == QLatin1String("direct"))
+    Request request{Mode::Cached, {}, {}};
+    if (parts[0] == QLatin1String("direct"))
         request.mode = Mode::Direct;
-    else if (mode != QLatin1String("cached"))
+    else if (parts[0] != QLatin1String("cached"))
         return std::nullopt;
+    if (parts.size() == 3) {
+        static const QRegularExpression shapePattern(QStringLiteral("^cover(?:-r([0-9]{1,4}))?$"));
+        const QRegularExpressionMatch shape = shapePattern.match(parts[2]);
+        if (!shape.hasMatch())
+            return std::nullopt;
+        request.shape.cover = true;
+        request.shape.radius = std::min(shape.captured(1).toInt(), 5000) / 10000.0;
+    }
     const auto decoded = QByteArray::fromBase64Encoding(
-        id.mid(slash + 1).toLatin1(),
+        parts[1].toLatin1(),
         QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;

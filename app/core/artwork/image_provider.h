@@ -16,7 +16,10 @@ class QQmlEngine;
 // "image://server/direct/<address>" (without it: full photos, trickplay
 // sheets, channel logos), the absolute http(s) address written as unpadded
 // base64url so that no character of it is read as part of the image URL.
-// ImageAddress builds these sources from an image kind and path.
+// A third part shapes the picture (see ImageShape): "cover" cuts it to the
+// requested size's proportions, "cover-r<n>" also rounds its corners by n
+// ten-thousandths of its width. ImageAddress builds these sources from an
+// image kind and path.
 //
 // The engine may ask from its own loader thread; every request is handed to
 // the GUI thread, which downloads through CachedNetworkImage's one client
@@ -34,6 +37,7 @@ public:
     {
         Mode mode;
         QString address;
+        ImageShape shape;
     };
 
     ImageProvider();
@@ -46,6 +50,9 @@ public:
 
     // The image URL of an absolute address.
     static QString sourceOf(const QString &address, Mode mode);
+    // `source` (an image URL of this provider, without a shape) with a
+    // covering shape whose corners are rounded by `radius` of `width`.
+    static QString shaped(const QString &source, double radius, double width);
     // The address and mode of an image id (the part after "image://server/");
     // none unless it names an http or https address.
     static std::optional<Request> parse(const QString &id);

@@ -79,17 +79,6 @@ Column {
         }
     }
 
-    // The rounded shape of every tile image of the row, drawn once.
-    Rectangle {
-        id: tileMask
-        width: Tiles.imageWidth(row.tileWidth, row.wide)
-        height: row.imageHeight
-        radius: 14
-        antialiasing: true
-        visible: false
-        layer.enabled: true
-    }
-
     RowArrows {
         width: row.width
         height: list.height
@@ -141,7 +130,6 @@ Column {
                 card: modelData
                 wide: row.wide
                 tileWidth: row.tileWidth
-                imageMask: tileMask
                 // Only the first showing of the first tile: made again after
                 // it scrolled far away, it must not take the focus back.
                 autofocus: row.autofocusFirst && index === 0 && list.width > 0 && !list.focusTaken

@@ -26,10 +26,6 @@ Pickable {
     property real tileWidth: 160
     // true or false; undefined for the card's own shape.
     property var wide: undefined
-    // A rounded mask of the image's size to share among the tiles of a
-    // row (see RoundClip); each tile draws its own without it.
-    property Item imageMask: null
-
     readonly property TileInfo info: info
 
     radius: 18
@@ -51,13 +47,13 @@ Pickable {
         width: info.imageWidth
         spacing: 0
 
-        RoundClip {
+        // The picture comes rounded from its decoder; only a mosaic of
+        // covers is clipped to the rounded shape.
+        Item {
             id: picture
             objectName: "tileImage"
             width: info.imageWidth
             height: info.imageHeight
-            radius: 14
-            mask: tile.imageMask
 
             Loader {
                 anchors.fill: parent
@@ -163,13 +159,18 @@ Pickable {
             kind: info.imageKind
             path: info.imagePath
             fit: Image.PreserveAspectCrop
+            radius: 14
         }
     }
 
     Component {
         id: mosaicImage
-        CoverMosaic {
-            covers: info.covers
+        RoundClip {
+            radius: 14
+            CoverMosaic {
+                anchors.fill: parent
+                covers: info.covers
+            }
         }
     }
 }

@@ -16,6 +16,11 @@ import Orvelo.Kit
 // at once; a new address keeps the previous picture until the new one is
 // there. The picture is decoded at the box's width (times the device
 // pixel ratio) unless `decodeAtWidth` is false.
+//
+// With a `radius` the picture is cut to the box and its corners rounded
+// where it is decoded, so that a grid of rounded posters needs no mask
+// (see RoundClip) per tile; the placeholder is rounded alike. Only for the
+// covering fit, centred.
 Item {
     id: root
 
@@ -27,6 +32,8 @@ Item {
     // Where a picture that does not fill the box stands across it.
     property int horizontalAlignment: Image.AlignHCenter
     property bool decodeAtWidth: true
+    // The corners' radius; 0 for square corners.
+    property real radius: 0
 
     // The image source ("" when there is nothing to load).
     readonly property string address: {
@@ -36,6 +43,13 @@ Item {
         root.Window.window
         return NetImageSource.source(root, root.kind, root.path)
     }
+    readonly property bool rounded: root.radius > 0 && root.fit === Image.PreserveAspectCrop
+    // The source of the Image: the address, shaped when rounded, and
+    // nothing while a rounded box has no size yet (it would be loaded
+    // twice).
+    readonly property string picture: !root.rounded ? root.address
+        : root.address === "" || !(root.width > 0 && root.height > 0) ? ""
+        : NetImageSource.rounded(root.address, root.radius, root.width)
     readonly property bool ready: front.status === Image.Ready
     readonly property bool failed: root.address === "" || front.status === Image.Error
     // Shown: the placeholder, unless a previous picture still stands.
@@ -43,21 +57,23 @@ Item {
 
     readonly property int decodeWidth: root.decodeAtWidth && isFinite(root.width) && root.width > 0
                                        ? Math.round(root.width) : 0
+    readonly property int decodeHeight: root.rounded && isFinite(root.height) && root.height > 0
+                                        ? Math.round(root.height) : 0
 
-    clip: true
+    clip: !root.rounded
 
-    onAddressChanged: root.load()
+    onPictureChanged: root.load()
     Component.onCompleted: root.load()
 
     // Starts showing `address`: at once when it is in memory, else after a
     // fade, with the picture shown so far kept behind it meanwhile.
     function load() {
-        if (front.source.toString() === root.address)
+        if (front.source.toString() === root.picture)
             return
         fade.stop()
         // Nothing to load: the placeholder, not the last picture.
-        back.source = front.status === Image.Ready && root.address !== "" ? front.source : ""
-        front.source = root.address
+        back.source = front.status === Image.Ready && root.picture !== "" ? front.source : ""
+        front.source = root.picture
         if (front.status === Image.Ready) {
             front.opacity = 1
             back.source = ""
@@ -71,6 +87,7 @@ Item {
         anchors.fill: parent
         visible: root.placeholderShown
         color: Ov.raised
+        radius: root.rounded ? root.radius : 0
 
         Text {
             anchors.centerIn: parent
@@ -90,6 +107,7 @@ Item {
         horizontalAlignment: root.horizontalAlignment
         verticalAlignment: Image.AlignVCenter
         sourceSize.width: root.decodeWidth
+        sourceSize.height: root.decodeHeight
         asynchronous: true
         smooth: true
         mipmap: false
@@ -103,6 +121,7 @@ Item {
         horizontalAlignment: root.horizontalAlignment
         verticalAlignment: Image.AlignVCenter
         sourceSize.width: root.decodeWidth
+        sourceSize.height: root.decodeHeight
         asynchronous: true
         smooth: true
         mipmap: false

@@ -4,6 +4,7 @@
 
 #include "core/net/api.h"
 #include "core/artwork/image_address.h"
+#include "core/artwork/image_provider.h"
 #include "core/nav/page_scope.h"
 #include "core/session/session.h"
 
@@ -32,4 +33,9 @@ QString NetImageSource::source(QObject *context, const QString &kind, const QVar
         return {};
     const std::shared_ptr<Api> api = apiAt(context);
     return ImageAddress::sourceOf(api.get(), kind, path.toString());
+}
+
+QString NetImageSource::rounded(const QString &source, double radius, double width) const
+{
+    return source.isEmpty() ? source : ImageProvider::shaped(source, radius, width);
 }

@@ -34,6 +34,10 @@ public:
     static std::shared_ptr<Api> apiAt(const QObject *context);
     // `path` may be undefined or null (no path).
     Q_INVOKABLE QString source(QObject *context, const QString &kind, const QVariant &path) const;
+    // A source (as above; "" stays "") whose picture is cut to its box and
+    // has its corners rounded by `radius` of the box's `width`: shown with
+    // rounded corners without a mask.
+    Q_INVOKABLE QString rounded(const QString &source, double radius, double width) const;
 
 private:
     NetImageSource() = default;

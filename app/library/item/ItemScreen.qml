@@ -413,11 +413,10 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 84; height: 84; radius: 42
                 color: Ov.raised
-                Kit.RoundClip {
+                Item {
                     visible: castTile.member.profile !== undefined
                     anchors.fill: parent
-                    radius: 42
-                    Kit.NetImage { anchors.fill: parent; kind: "thumb"; path: castTile.member.profile }
+                    Kit.NetImage { anchors.fill: parent; kind: "thumb"; path: castTile.member.profile; radius: 42 }
                 }
                 Kit.Icon {
                     visible: castTile.member.profile === undefined

@@ -284,17 +284,17 @@ FocusScope {
                 border.width: 3
                 border.color: tile.selected ? Ov.text : "transparent"
                 Behavior on border.color { ColorAnimation { duration: 150 } }
-                Kit.RoundClip {
+                Item {
                     x: 3; y: 3
                     width: parent.width - 6
                     height: parent.height - 6
-                    radius: 11
                     Kit.NetImage {
+                        radius: 11
                         anchors.fill: parent
                         kind: "still"
                         path: tile.card.still !== undefined ? tile.card.still : tile.card.backdrop
                     }
-                    Rectangle { anchors.fill: parent; visible: tile.seen; color: Qt.rgba(0, 0, 0, 0.35) }
+                    Rectangle { anchors.fill: parent; visible: tile.seen; radius: 11; color: Qt.rgba(0, 0, 0, 0.35) }
                     Rectangle {
                         visible: tile.card.episode !== undefined || tile.seen
                         x: parent.width - width - 8; y: 8

@@ -82,10 +82,9 @@ Column {
             Item {
                 width: tile.imageWidth
                 height: tile.imageWidth * 1.5
-                Kit.RoundClip {
+                Item {
                     anchors.fill: parent
-                    radius: 14
-                    Kit.NetImage { anchors.fill: parent; kind: "thumb"; path: tile.tile.card.poster }
+                    Kit.NetImage { anchors.fill: parent; kind: "thumb"; path: tile.tile.card.poster; radius: 14 }
                 }
                 CheckBadge {
                     objectName: "seasonCheck"

@@ -88,10 +88,10 @@ Item {
     component Poster: Item {
         id: poster
         height: width * 1.5
-        Kit.RoundClip {
+        Item {
             anchors.fill: parent
-            radius: header.wide ? 14 : 16
             Kit.NetImage {
+                radius: header.wide ? 14 : 16
                 anchors.fill: parent
                 kind: "thumb"
                 path: header.show ? header.show.poster : undefined

@@ -116,13 +116,13 @@ FocusScope {
                     height: page.wide ? Math.max(picture.height, about.height)
                                       : picture.height + 18 + about.height
 
-                    Kit.RoundClip {
+                    Item {
                         id: picture
                         y: page.wide ? parent.height - height : 0
                         width: page.wide ? 220 : 150
                         height: page.wide ? 330 : 225
-                        radius: 18
                         Kit.NetImage {
+                            radius: 18
                             anchors.fill: parent
                             kind: "poster"
                             path: person.person ? person.person.profile : undefined
@@ -307,11 +307,11 @@ FocusScope {
                                 height: 276
                                 opacity: 0.8
 
-                                Kit.RoundClip {
+                                Item {
                                     width: parent.width
                                     height: parent.width * 1.5
-                                    radius: 14
                                     Kit.NetImage {
+                                        radius: 14
                                         anchors.fill: parent
                                         kind: "thumb"
                                         path: elsewhereCell.modelData.poster

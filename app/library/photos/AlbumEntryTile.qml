@@ -22,12 +22,12 @@ Kit.Pickable {
         width: tile.cellWidth - 6
         spacing: 6
 
-        Kit.RoundClip {
+        Item {
             width: parent.width
             height: width * 9 / 16
-            radius: 10
 
             Kit.NetImage {
+                radius: 10
                 anchors.fill: parent
                 kind: "thumb"
                 path: tile.entry.poster

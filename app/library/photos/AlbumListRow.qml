@@ -21,15 +21,15 @@ Kit.Pickable {
         width: row.rowWidth - 6
         height: picture.height + 12
 
-        Kit.RoundClip {
+        Item {
             id: picture
             x: 6
             y: 6
             width: 112
             height: 63
-            radius: 8
 
             Kit.NetImage {
+                radius: 8
                 anchors.fill: parent
                 kind: "thumb"
                 path: row.entry.poster

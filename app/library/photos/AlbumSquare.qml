@@ -16,12 +16,12 @@ Kit.Pickable {
     Accessible.role: Accessible.Button
     Accessible.name: square.entry.title
 
-    Kit.RoundClip {
+    Item {
         width: square.cellWidth - 6
         height: width
-        radius: 8
 
         Kit.NetImage {
+            radius: 8
             anchors.fill: parent
             kind: "thumb"
             path: square.entry.poster

@@ -25,6 +25,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void qmlListsOfCards();
     void imageSourceUsesTheApiInScope();
     void netImageLoadsFadesAndKeepsThePrevious();
+    void roundedPictureScrolledAwayAndBackStillShows();
     void avatarColours_data();
     void avatarColours();
     void avatarInitials_data();
@@ -603,6 +605,64 @@ void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
     twin->setProperty("path", QVariant());
     QVERIFY(twin->findChild<QQuickItem *>(u"netImagePlaceholder"_s)->isVisible());
     QVERIFY(!twin->findChild<QQuickItem *>(u"netImagePrevious"_s)->isVisible());
+
+    root.reset();
+    ImageProvider::currentApi = sessionApi;
+    DiskImageCache::resetForTesting(QString());
+}
+
+void TestTiles::roundedPictureScrolledAwayAndBackStillShows()
+{
+    QTemporaryDir cacheRoot;
+    DiskImageCache::resetForTesting(cacheRoot.path());
+    const auto sessionApi = ImageProvider::currentApi;
+    FakeServer server;
+    QVERIFY(server.listen());
+    server.route("GET", "/api/images/thumb/red.png", pngReply(Qt::red));
+    const auto api = Api::create(server.baseUrl().toString(), u"tok"_s);
+    ImageProvider::currentApi = [api] { return api; };
+
+    QQuickWindow window;
+    window.resize(200, 300);
+    QQmlEngine engine;
+    registerOrveloQml(&engine);
+    QQmlComponent component(&engine);
+    // Only the first cell has a picture; the list makes cells only as
+    // they show.
+    component.setData("import QtQuick\nimport Orvelo.Kit as Kit\n"
+                      "Rectangle { width: 200; height: 300; color: 'black'; property alias list: list\n"
+                      "  ListView { id: list; anchors.fill: parent; cacheBuffer: 0; model: 40; spacing: 20\n"
+                      "    delegate: Kit.NetImage { required property int index; width: 120; height: 180\n"
+                      "      radius: 30; kind: 'thumb'; path: index === 0 ? '/red.png' : undefined } } }",
+                      QUrl(u"qrc:/tests/RoundedList.qml"_s));
+    std::unique_ptr<QObject> root(component.beginCreate(engine.rootContext()));
+    QVERIFY2(root, qPrintable(component.errorString()));
+    ApiScope::set(root.get(), new PageScope(api, std::nullopt, root.get()));
+    component.completeCreate();
+    qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *list = root->property("list").value<QQuickItem *>();
+
+    // The picture fills its box, and its corners show what is behind it.
+    const auto picturedAndRounded = [&window] {
+        const QImage shot = window.grabWindow();
+        return shot.pixelColor(60, 90) == QColor(Qt::red) && shot.pixelColor(60, 2) == QColor(Qt::red)
+               && shot.pixelColor(2, 2) == QColor(Qt::black) && shot.pixelColor(117, 177) == QColor(Qt::black);
+    };
+    QTRY_VERIFY(picturedAndRounded());
+
+    const auto firstCell = [list] {
+        QQuickItem *cell = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, cell), Q_ARG(int, 0));
+        return cell;
+    };
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QTRY_VERIFY(!firstCell());
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    QTRY_VERIFY(firstCell());
+    QTRY_VERIFY(picturedAndRounded());
+    QCOMPARE(server.count("GET", "/api/images/thumb/red.png"), 1);
 
     root.reset();
     ImageProvider::currentApi = sessionApi;

@@ -33,6 +33,7 @@
 using fixtures::FakeServer;
 using fixtures::FaultServer;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 using fixtures::Reply;
 
 namespace {
@@ -205,6 +206,8 @@ private Q_SLOTS:
     void badCacheFileIsAMiss();
     void requestedSizeIsHonoured_data();
     void requestedSizeIsHonoured();
+    void shapedPictures_data();
+    void shapedPictures();
     void withoutFolderEverythingComesFromTheNetwork();
 
     void trim_data();
@@ -342,6 +345,16 @@ void TestImageCache::sourcesRoundTrip()
     QVERIFY(request);
     QCOMPARE(request->address, address);
     QCOMPARE(request->mode, mode);
+    QVERIFY(!request->shape.cover);
+
+    // A shaped source keeps both, and carries the radius as a share of the width.
+    const auto shaped = ImageProvider::parse(idOf(ImageProvider::shaped(source, 14, 160)));
+    QVERIFY(shaped);
+    QCOMPARE(shaped->address, address);
+    QCOMPARE(shaped->mode, mode);
+    QVERIFY(shaped->shape.cover);
+    QCOMPARE(shaped->shape.radius, 0.0875);
+    QCOMPARE(ImageProvider::parse(idOf(ImageProvider::shaped(source, 0, 160)))->shape, (ImageShape{true, 0}));
 }
 
 void TestImageCache::foreignSourcesAreRefused_data()
@@ -358,6 +371,11 @@ void TestImageCache::foreignSourcesAreRefused_data()
     QTest::newRow("not base64") << QStringLiteral("cached/http://h/x.png");
     QTest::newRow("nothing") << QStringLiteral("cached/");
     QTest::newRow("no mode") << encode("http://h/x.png");
+    QTest::newRow("unknown shape") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/round"_s;
+    QTest::newRow("radius too long") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/cover-r12345"_s;
+    QTest::newRow("negative radius") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/cover-r-5"_s;
+    QTest::newRow("a fourth part") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/cover/x"_s;
+    QTest::newRow("shape first") << u"cover/cached/"_s + encode("http://h/x.png");
 }
 
 void TestImageCache::foreignSourcesAreRefused()
@@ -570,6 +588,73 @@ void TestImageCache::requestedSizeIsHonoured()
     QCOMPARE(load(source, requested).image.size(), decoded);  // from the network
     QCOMPARE(load(source, requested).image.size(), decoded);  // from disk
     QCOMPARE(contentOf(DiskImageCache::fileOf(folder(), source.url())), png); // stored as sent
+}
+
+// Three upright bands, green | red | blue, each a third of the width.
+QByteArray bandsOf(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int x = 0; x < size.width(); ++x) {
+        const QRgb colour = x * 3 < size.width() ? qRgb(0, 255, 0) : x * 3 < size.width() * 2 ? qRgb(255, 0, 0)
+                                                                                              : qRgb(0, 0, 255);
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(x, y, colour);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void TestImageCache::shapedPictures_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("requested");
+    QTest::addColumn<double>("radius"); // of a box 100 wide; < 0: no shape
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<bool>("roundCorners");
+    // A wide picture covers a tall box by its height; the middle band stays.
+    QTest::newRow("cut to a poster") << QSize(300, 100) << QSize(40, 60) << 14.0 << QSize(40, 60) << true;
+    QTest::newRow("square corners") << QSize(300, 100) << QSize(40, 60) << 0.0 << QSize(40, 60) << false;
+    // Smaller than the box: cut to its proportions, not scaled up.
+    QTest::newRow("never scaled up") << QSize(60, 20) << QSize(300, 300) << 30.0 << QSize(20, 20) << true;
+    // A circle: the corners are far outside it.
+    QTest::newRow("circle") << QSize(90, 90) << QSize(30, 30) << 50.0 << QSize(30, 30) << true;
+    // Without both sides of the box there is nothing to cut to.
+    QTest::newRow("width only") << QSize(300, 100) << QSize(30, 0) << 14.0 << QSize(30, 10) << false;
+    QTest::newRow("no shape") << QSize(300, 100) << QSize(40, 60) << -1.0 << QSize(40, 13) << false;
+}
+
+void TestImageCache::shapedPictures()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, requested);
+    QFETCH(double, radius);
+    QFETCH(QSize, decoded);
+    QFETCH(bool, roundCorners);
+    m_server.route("GET", "/api/images/thumb/bands.png", Reply::text(bandsOf(picture), 200, "image/png"));
+    const auto api = Api::create(m_server.baseUrl().toString(), QStringLiteral("t"));
+    QString source = ImageAddress::sourceOf(api.get(), QStringLiteral("thumb"), QStringLiteral("/bands.png"));
+    if (radius >= 0)
+        source = ImageProvider::shaped(source, radius, 100);
+    ImageProvider provider;
+    for (const char *from : {"network", "disk"}) {
+        QString error;
+        const QImage image = await(provider.requestImageResponse(idOf(source), requested), &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QCOMPARE(image.size(), decoded);
+        const int w = image.width(), h = image.height();
+        // The middle is the red band, opaque.
+        QCOMPARE(image.pixel(w / 2, h / 2), qRgb(255, 0, 0));
+        if (radius < 50) { // the sides of a circle are antialiased
+            QCOMPARE(qAlpha(image.pixel(w / 2, 0)), 255);
+            QCOMPARE(qAlpha(image.pixel(0, h / 2)), 255);
+        }
+        for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            QVERIFY2((qAlpha(image.pixel(corner)) == 0) == roundCorners, from);
+    }
+    QCOMPARE(m_server.count("GET", "/api/images/thumb/bands.png"), 1);
 }
 
 void TestImageCache::withoutFolderEverythingComesFromTheNetwork()
