@@ -55,9 +55,18 @@ Pickable {
             width: info.imageWidth
             height: info.imageHeight
 
+            NetImage {
+                anchors.fill: parent
+                visible: !info.mosaic
+                kind: info.imageKind
+                path: info.mosaic ? undefined : info.imagePath
+                fit: Image.PreserveAspectCrop
+                radius: 14
+            }
             Loader {
                 anchors.fill: parent
-                sourceComponent: info.mosaic ? mosaicImage : netImage
+                active: info.mosaic
+                sourceComponent: mosaicImage
             }
 
             // The progress bar: 4 high, 8 in from the sides and the bottom.
@@ -150,16 +159,6 @@ Pickable {
             elide: Text.ElideRight
             maximumLineCount: 1
             wrapMode: Text.NoWrap
-        }
-    }
-
-    Component {
-        id: netImage
-        NetImage {
-            kind: info.imageKind
-            path: info.imagePath
-            fit: Image.PreserveAspectCrop
-            radius: 14
         }
     }
 
