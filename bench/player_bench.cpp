@@ -13,6 +13,12 @@
 // no sound device is assumed); --clip makes the test clip and prints its
 // path. --play FILE is one run of the engine's side alone; it exits with
 // 1 when the file cannot be played.
+//
+// Both sides draw every frame (libmpv's "framedrop" is "no"), so that they
+// do the same work: on a slow machine the mpv program otherwise drops
+// about half the frames of the 1080p clip and the engine none, and the CPU
+// figures compare different work. --drop keeps the default dropping on
+// both sides; the engine then writes how many frames it dropped.
 #include "core/nav/launch.h"
 #include "main/app_main.h"
 #include "playback/mpv_engine.h"
@@ -53,6 +59,20 @@ QCoro::Task<void> openOrQuit(QPointer<MpvEngine> engine, QString url)
     }
 }
 
+// Writes how many frames the engine dropped (to standard error) and ends
+// the program.
+QCoro::Task<void> reportDropsAndQuit(QPointer<MpvEngine> engine)
+{
+    static bool ending = false;
+    if (ending)
+        co_return;
+    ending = true;
+    QStringList names{QStringLiteral("frame-drop-count")};
+    const QMap<QString, QString> values = co_await engine->readProperties(names);
+    std::fprintf(stderr, "engine: %s frames dropped\n", qPrintable(values.value(names[0], QStringLiteral("?"))));
+    QCoreApplication::quit();
+}
+
 // One run of the engine's side: the engine and its view in a window.
 int play(QGuiApplication &app, const QString &file, MpvSettings settings, double limit)
 {
@@ -85,12 +105,12 @@ int play(QGuiApplication &app, const QString &file, MpvSettings settings, double
     });
     QObject::connect(&engine, &MpvEngine::completedChanged, &app, [&engine] {
         if (engine.completed())
-            QCoreApplication::quit();
+            launch(reportDropsAndQuit(&engine));
     });
     if (limit > 0) {
         QObject::connect(&engine, &MpvEngine::positionChanged, &app, [&engine, limit] {
             if (engine.positionSeconds() >= limit)
-                QCoreApplication::quit();
+                launch(reportDropsAndQuit(&engine));
         });
     }
     // A file that never starts playing ends the run too.
@@ -170,6 +190,7 @@ int main(int argc, char **argv)
     double limit = 0;
     int runs = 3;
     bool playOnly = false;
+    bool drop = false;
     QString file;
     for (qsizetype i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--ao") && i + 1 < args.size())
@@ -180,13 +201,17 @@ int main(int argc, char **argv)
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--play"))
             playOnly = true;
+        else if (args[i] == QLatin1String("--drop"))
+            drop = true;
         else if (args[i].startsWith(QLatin1String("--"))) {
-            std::fprintf(stderr, "usage: orvelo-player-bench [--runs N] [--seconds N] [--ao NAME] [--play] [FILE]"
+            std::fprintf(stderr, "usage: orvelo-player-bench [--runs N] [--seconds N] [--ao NAME] [--drop] [--play] [FILE]"
                                  " | --clip\n");
             return 2;
         } else
             file = args[i];
     }
+    if (!drop)
+        settings.extraOptions.append({QByteArrayLiteral("framedrop"), QByteArrayLiteral("no")});
     if (playOnly)
         return play(app, file, settings, limit);
 
@@ -200,10 +225,12 @@ int main(int argc, char **argv)
     const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     QStringList own{QCoreApplication::applicationFilePath(), QStringLiteral("--play"), QStringLiteral("--ao"),
                     settings.audioOutput};
+    if (drop)
+        own << QStringLiteral("--drop");
     QStringList bare{mpv, QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"),
                      QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--ao=") + settings.audioOutput,
                      QStringLiteral("--osc=no"), QStringLiteral("--geometry=1920x1080+0+0"),
-                     QStringLiteral("--really-quiet")};
+                     QStringLiteral("--really-quiet"), QStringLiteral("--framedrop=") + (drop ? "vo" : "no")};
     if (limit > 0) {
         own << QStringLiteral("--seconds") << QString::number(limit);
         bare << QStringLiteral("--end=") + QString::number(limit);
