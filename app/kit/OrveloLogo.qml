@@ -2,8 +2,8 @@ import QtQuick
 import Orvelo.Core
 
 // The brand logo at `height` (width follows the artwork's shape unless
-// set): "logo.svg" on a dark palette, "logo-light.svg" on a light one,
-// scaled to fit inside its box and centred.
+// set): "logo" on a dark palette, "logo-light" on a light one (drawn by
+// BrandImages), scaled to fit inside its box and centred.
 //
 //   Kit.OrveloLogo { height: 64 }
 Item {
@@ -18,7 +18,7 @@ Item {
     Image {
         objectName: "logoImage"
         anchors.fill: parent
-        source: Ov.isDark ? "qrc:/assets/brand/logo.svg" : "qrc:/assets/brand/logo-light.svg"
+        source: Ov.isDark ? "image://brand/logo" : "image://brand/logo-light"
         sourceSize.height: Math.max(1, Math.ceil(root.height))
         fillMode: Image.PreserveAspectFit
         horizontalAlignment: Image.AlignHCenter

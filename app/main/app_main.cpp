@@ -6,6 +6,7 @@
 #include "core/style/device_profile.h"
 #include "core/session/engine_link.h"
 #include "core/artwork/image_provider.h"
+#include "kit/brand_images.h"
 #include "core/nav/launch.h"
 #include "core/session/prefs.h"
 #include "shell/itemmenu/item_menu.h"
@@ -43,6 +44,7 @@ void registerOrveloQml(QQmlEngine *engine)
     installItemMenu();
     engine->addImportPath(QStringLiteral("qrc:/"));
     ImageProvider::install(engine);
+    BrandImages::install(engine);
 }
 
 int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)

@@ -212,9 +212,12 @@ Item {
             compare(logo.width, 240)
             compare(logo.Accessible.name, "Orvelo")
             const image = findChild(logo, "logoImage")
-            compare(image.source.toString(), "qrc:/assets/brand/logo.svg")
+            compare(image.source.toString(), "image://brand/logo")
             tryCompare(image, "status", Image.Ready)
             compare(image.fillMode, Image.PreserveAspectFit)
+            // Drawn at the box's height, in the artwork's shape.
+            compare(image.implicitHeight, 64)
+            compare(image.implicitWidth, 240)
         }
 
         function test_imageWithoutPathOrServerShowsThePlaceholder_data() {
