@@ -125,7 +125,8 @@ Pickable {
 
                 Text {
                     anchors.centerIn: parent
-                    text: "\ue5ca" // check
+                    // Laid out only when it shows (the grids make many tiles).
+                    text: info.watched ? "\ue5ca" : "" // check
                     font.family: "Material Icons"
                     font.pixelSize: 16
                     color: Ov.onBulb

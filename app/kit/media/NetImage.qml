@@ -91,7 +91,8 @@ Item {
 
         Text {
             anchors.centerIn: parent
-            text: "\ue02c" // movie
+            // Laid out only when it shows: most images never need it.
+            text: root.placeholderShown ? "\ue02c" : "" // movie
             font.family: "Material Icons"
             font.pixelSize: 32
             color: Ov.lineStrong
