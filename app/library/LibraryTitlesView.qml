@@ -62,11 +62,9 @@ Item {
             keyNavigationEnabled: false
             highlightFollowsCurrentItem: false
             currentIndex: -1
-            // One row beyond each edge is made ahead, a little at a time
-            // between frames, so that a scroll does not make a whole row
-            // at once; a letter jump still loads only the pages about
-            // what it shows.
-            cacheBuffer: Math.round(view.layout.stride)
+            // Cells are made as they come into view: a letter jump loads
+            // only the pages of what it shows.
+            cacheBuffer: 0
             model: view.collections ? view.pageState.collections : view.pageState.titles
             delegate: view.collections ? collectionCell : titleCell
         }
