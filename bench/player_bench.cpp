@@ -18,7 +18,8 @@
 // do the same work: on a slow machine the mpv program otherwise drops
 // about half the frames of the 1080p clip and the engine none, and the CPU
 // figures compare different work. --drop keeps the default dropping on
-// both sides; the engine then writes how many frames it dropped.
+// both sides. The engine's side writes how many frames it dropped (none
+// without --drop).
 #include "core/nav/launch.h"
 #include "main/app_main.h"
 #include "playback/mpv_engine.h"
@@ -68,8 +69,12 @@ QCoro::Task<void> reportDropsAndQuit(QPointer<MpvEngine> engine)
         co_return;
     ending = true;
     QStringList names{QStringLiteral("frame-drop-count")};
-    const QMap<QString, QString> values = co_await engine->readProperties(names);
-    std::fprintf(stderr, "engine: %s frames dropped\n", qPrintable(values.value(names[0], QStringLiteral("?"))));
+    try {
+        const QMap<QString, QString> values = co_await engine->readProperties(names);
+        std::fprintf(stderr, "engine: %s frames dropped\n", qPrintable(values.value(names[0], QStringLiteral("?"))));
+    } catch (...) {
+        std::fprintf(stderr, "engine: dropped frames unknown\n");
+    }
     QCoreApplication::quit();
 }
 

@@ -109,7 +109,7 @@ Item {
                     // The grid's rows are poster rows, whatever the card.
                     wide: false
                     tileWidth: view.pageState.tileWidth
-                        autofocus: cell.index === 0
+                    autofocus: cell.index === 0
                     focusNode: cell.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
                     onTap: view.pageState.open(cell.index)
                 }

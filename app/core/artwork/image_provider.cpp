@@ -165,7 +165,8 @@ std::optional<ImageProvider::Request> ImageProvider::parse(const QString &id)
     else if (parts[0] != QLatin1String("cached"))
         return std::nullopt;
     if (parts.size() == 3) {
-        static const QRegularExpression shapePattern(QStringLiteral("^cover(?:-r([0-9]{1,4}))?$"));
+        static const QRegularExpression shapePattern(
+            QRegularExpression::anchoredPattern(QStringLiteral("cover(?:-r([0-9]{1,4}))?")));
         const QRegularExpressionMatch shape = shapePattern.match(parts[2]);
         if (!shape.hasMatch())
             return std::nullopt;

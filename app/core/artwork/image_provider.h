@@ -53,7 +53,7 @@ public:
     // `source` (an image URL of this provider, without a shape) with a
     // covering shape whose corners are rounded by `radius` of `width`.
     static QString shaped(const QString &source, double radius, double width);
-    // The address and mode of an image id (the part after "image://server/");
+    // The address, mode and shape of an image id (the part after "image://server/");
     // none unless it names an http or https address.
     static std::optional<Request> parse(const QString &id);
     // The headers an address may receive from an Api: its authorization only

@@ -28,7 +28,6 @@ Column {
     property bool autofocusFirst: false
 
     readonly property bool wide: Tiles.rowWide(row.items)
-    readonly property real imageHeight: Tiles.imageHeight(row.tileWidth, row.wide)
     readonly property alias list: list
 
     // A tile was activated.

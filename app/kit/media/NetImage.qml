@@ -20,7 +20,7 @@ import Orvelo.Kit
 // With a `radius` the picture is cut to the box and its corners rounded
 // where it is decoded, so that a grid of rounded posters needs no mask
 // (see RoundClip) per tile; the placeholder is rounded alike. Only for the
-// covering fit, centred.
+// covering fit, centred, decoded at the box's size.
 Item {
     id: root
 
@@ -43,7 +43,7 @@ Item {
         root.Window.window
         return NetImageSource.source(root, root.kind, root.path)
     }
-    readonly property bool rounded: root.radius > 0 && root.fit === Image.PreserveAspectCrop
+    readonly property bool rounded: root.radius > 0 && root.fit === Image.PreserveAspectCrop && root.decodeAtWidth
     // The source of the Image: the address, shaped when rounded, and
     // nothing while a rounded box has no size yet (it would be loaded
     // twice).
@@ -60,7 +60,9 @@ Item {
     readonly property int decodeHeight: root.rounded && isFinite(root.height) && root.height > 0
                                         ? Math.round(root.height) : 0
 
-    clip: !root.rounded
+    // A rounded picture stays inside its box; the placeholder's icon may
+    // not (a small box).
+    clip: !root.rounded || root.placeholderShown
 
     onPictureChanged: root.load()
     Component.onCompleted: root.load()

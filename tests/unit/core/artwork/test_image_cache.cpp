@@ -354,7 +354,9 @@ void TestImageCache::sourcesRoundTrip()
     QCOMPARE(shaped->mode, mode);
     QVERIFY(shaped->shape.cover);
     QCOMPARE(shaped->shape.radius, 0.0875);
-    QCOMPARE(ImageProvider::parse(idOf(ImageProvider::shaped(source, 0, 160)))->shape, (ImageShape{true, 0}));
+    const auto square = ImageProvider::parse(idOf(ImageProvider::shaped(source, 0, 160)));
+    QVERIFY(square);
+    QCOMPARE(square->shape, (ImageShape{true, 0}));
 }
 
 void TestImageCache::foreignSourcesAreRefused_data()
@@ -376,6 +378,7 @@ void TestImageCache::foreignSourcesAreRefused_data()
     QTest::newRow("negative radius") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/cover-r-5"_s;
     QTest::newRow("a fourth part") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/cover/x"_s;
     QTest::newRow("shape first") << u"cover/cached/"_s + encode("http://h/x.png");
+    QTest::newRow("shape and a line end") << QStringLiteral("cached/") + encode("http://h/x.png") + u"/cover\n"_s;
 }
 
 void TestImageCache::foreignSourcesAreRefused()
