@@ -76,6 +76,31 @@ Reply pngReply(QColor colour, int delayMs = 0)
     return reply;
 }
 
+// A fresh artwork cache and a fake server whose Api the image provider
+// uses; both are put back when the bed goes.
+struct ImageBed
+{
+    QTemporaryDir cacheRoot;
+    FakeServer server;
+    std::shared_ptr<Api> api;
+    const std::function<std::shared_ptr<Api>()> sessionApi = ImageProvider::currentApi;
+
+    bool start()
+    {
+        DiskImageCache::resetForTesting(cacheRoot.path());
+        if (!server.listen())
+            return false;
+        api = Api::create(server.baseUrl().toString(), u"tok"_s);
+        ImageProvider::currentApi = [a = api] { return a; };
+        return true;
+    }
+    ~ImageBed()
+    {
+        ImageProvider::currentApi = sessionApi;
+        DiskImageCache::resetForTesting(QString());
+    }
+};
+
 } // namespace
 
 class TestTiles : public QObject
@@ -534,16 +559,13 @@ void TestTiles::imageSourceUsesTheApiInScope()
 
 void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
 {
-    QTemporaryDir cacheRoot;
-    DiskImageCache::resetForTesting(cacheRoot.path());
-    const auto sessionApi = ImageProvider::currentApi;
-    FakeServer server;
-    QVERIFY(server.listen());
+    ImageBed bed;
+    QVERIFY(bed.start());
+    FakeServer &server = bed.server;
+    const auto &api = bed.api;
     server.route("GET", "/api/images/thumb/a.png", pngReply(Qt::red));
     server.route("GET", "/api/images/thumb/b.png", pngReply(Qt::blue, 400));
     server.route("GET", "/api/images/thumb/gone.png", Reply::empty(404));
-    const auto api = Api::create(server.baseUrl().toString(), u"tok"_s);
-    ImageProvider::currentApi = [api] { return api; };
 
     QQmlEngine engine;
     registerOrveloQml(&engine);
@@ -607,20 +629,15 @@ void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
     QVERIFY(!twin->findChild<QQuickItem *>(u"netImagePrevious"_s)->isVisible());
 
     root.reset();
-    ImageProvider::currentApi = sessionApi;
-    DiskImageCache::resetForTesting(QString());
 }
 
 void TestTiles::roundedPictureScrolledAwayAndBackStillShows()
 {
-    QTemporaryDir cacheRoot;
-    DiskImageCache::resetForTesting(cacheRoot.path());
-    const auto sessionApi = ImageProvider::currentApi;
-    FakeServer server;
-    QVERIFY(server.listen());
+    ImageBed bed;
+    QVERIFY(bed.start());
+    FakeServer &server = bed.server;
+    const auto &api = bed.api;
     server.route("GET", "/api/images/thumb/red.png", pngReply(Qt::red));
-    const auto api = Api::create(server.baseUrl().toString(), u"tok"_s);
-    ImageProvider::currentApi = [api] { return api; };
 
     QQuickWindow window;
     window.resize(200, 300);
@@ -665,8 +682,6 @@ void TestTiles::roundedPictureScrolledAwayAndBackStillShows()
     QCOMPARE(server.count("GET", "/api/images/thumb/red.png"), 1);
 
     root.reset();
-    ImageProvider::currentApi = sessionApi;
-    DiskImageCache::resetForTesting(QString());
 }
 
 void TestTiles::avatarColours_data()
