@@ -9,7 +9,9 @@
 //   - the frames swapped and the CPU used in 5 seconds at rest, the page
 //     loaded and nothing moving;
 //   - the intervals between frames swapped while the focus moves (median,
-//     p95, worst), and each frame's own cost on the render thread;
+//     p95, worst), each frame's own cost on the render thread, and the
+//     GUI thread's time spent handling each key press (a press that needs
+//     a row not yet made makes it then);
 //   - the item requests: how many, whether a page was asked twice, and
 //     whether one was asked far from the focus (or the jump's target);
 //   - the same frame figures for a reference in the same run: a bare
@@ -233,6 +235,7 @@ struct Pass
     Figures costs;
     int keys = 0;
     int lost = 0; // presses that moved nothing
+    Figures handling; // GUI-thread time of each press, in ms
     double seconds = 0;
     int reached = -1;
 };
@@ -258,7 +261,9 @@ Pass scrollDown(QQuickWindow *window, FrameClock &clock, int interval, const std
             loop.quit();
             return;
         }
+        const qint64 pressed = clock.now();
         pressKey(window, Qt::Key_Down);
+        pass.handling.ms.push_back((clock.now() - pressed) / 1e6);
         noteFocus(position());
         ++pass.keys;
         if (pass.keys % 250 == 0)
@@ -282,11 +287,13 @@ void report(const char *name, Pass pass)
 {
     Figures &f = pass.frames;
     Figures &c = pass.costs;
+    Figures &h = pass.handling;
     std::printf("%s: %d keys (%d moved nothing) in %.1f s, reached %d; %zu frames\n"
                 "  frame interval median %.2f ms, p95 %.2f, worst %.2f; over 16.7 ms: %d\n"
-                "  frame cost (render thread: sync, render, swap) median %.2f ms, p95 %.2f, worst %.2f\n",
+                "  frame cost (render thread: sync, render, swap) median %.2f ms, p95 %.2f, worst %.2f\n"
+                "  key handling (GUI thread) median %.2f ms, p95 %.2f, worst %.2f\n",
                 name, pass.keys, pass.lost, pass.seconds, pass.reached, f.ms.size() + 1, f.at(0.5), f.at(0.95),
-                f.max(), f.above(16.7), c.at(0.5), c.at(0.95), c.max());
+                f.max(), f.above(16.7), c.at(0.5), c.at(0.95), c.max(), h.at(0.5), h.at(0.95), h.max());
 }
 
 double cpuSeconds()

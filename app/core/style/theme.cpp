@@ -25,7 +25,10 @@ QObject *upFrom(const QObject *object)
 {
     if (const auto *item = qobject_cast<const QQuickItem *>(object)) {
         QObject *owner = item->parent();
-        if (owner && owner->inherits("QQuickPopup"))
+        // Most owners are items, and an item is never a popup: the cheap
+        // pointer test first, the class name only for the rest (the walk
+        // runs for every themed item made or moved).
+        if (owner && !qobject_cast<QQuickItem *>(owner) && owner->inherits("QQuickPopup"))
             return owner;
         if (QQuickItem *parent = item->parentItem())
             return parent;
@@ -128,10 +131,10 @@ void Theme::setUp(Theme *up)
     if (m_up == up)
         return;
     if (m_up)
-        m_up->m_below.removeOne(this);
+        m_up->m_below.remove(this);
     m_up = up;
     if (up)
-        up->m_below.append(this);
+        up->m_below.insert(this);
 }
 
 OrveloPalette Theme::target() const

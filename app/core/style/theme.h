@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 class QVariantAnimation;
@@ -128,7 +129,7 @@ private:
 
     QObject *m_attachee;
     QPointer<Theme> m_up;
-    QList<Theme *> m_below;
+    QSet<Theme *> m_below; // a set: a scope can hold thousands, and items come and go
     std::optional<OrveloPalette> m_explicit;
     bool m_forceDark = false;
     int m_changeDuration = 0;
