@@ -104,13 +104,20 @@ Item {
             event.accepted = true
     }
 
-    // The press highlight, clipped to the rounded shape.
-    Rectangle {
+    // The press highlight, clipped to the rounded shape; made when the
+    // pointer first comes (a grid makes many elements the pointer never
+    // touches).
+    Loader {
+        id: highlight
         anchors.fill: parent
-        radius: root.radius
-        color: root.highlightColor
-        opacity: pointer.pressed ? 0.14 : pointer.containsMouse ? 0.05 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        active: pointer.containsMouse || pointer.pressed || highlight.item !== null
+        sourceComponent: Rectangle {
+            objectName: "pressHighlight"
+            radius: root.radius
+            color: root.highlightColor
+            opacity: pointer.pressed ? 0.14 : pointer.containsMouse ? 0.05 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
     }
 
     Item {

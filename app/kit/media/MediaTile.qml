@@ -69,6 +69,47 @@ Pickable {
                 sourceComponent: mosaicImage
             }
 
+            // The overlays are made only for a tile that shows one (most
+            // tiles of a library show none).
+            Loader {
+                anchors.fill: parent
+                active: info.showProgress || info.showUpNext || info.watched
+                sourceComponent: overlays
+            }
+        }
+
+        Item { width: 1; height: 8 }
+
+        Text {
+            objectName: "tileTitle"
+            width: parent.width
+            text: info.title
+            textFormat: Text.PlainText
+            font.family: ThemeText.family
+            font.pixelSize: 15
+            font.weight: 600
+            color: Ov.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            wrapMode: Text.NoWrap
+        }
+
+        Text {
+            objectName: "tileSubtitle"
+            width: parent.width
+            text: info.subtitle
+            textFormat: Text.PlainText
+            font: ThemeText.bodySmall
+            color: Ov.subtle
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            wrapMode: Text.NoWrap
+        }
+    }
+
+    Component {
+        id: overlays
+        Item {
             // The progress bar: 4 high, 8 in from the sides and the bottom.
             Rectangle {
                 objectName: "tileProgress"
@@ -132,34 +173,6 @@ Pickable {
                     color: Ov.onBulb
                 }
             }
-        }
-
-        Item { width: 1; height: 8 }
-
-        Text {
-            objectName: "tileTitle"
-            width: parent.width
-            text: info.title
-            textFormat: Text.PlainText
-            font.family: ThemeText.family
-            font.pixelSize: 15
-            font.weight: 600
-            color: Ov.text
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            wrapMode: Text.NoWrap
-        }
-
-        Text {
-            objectName: "tileSubtitle"
-            width: parent.width
-            text: info.subtitle
-            textFormat: Text.PlainText
-            font: ThemeText.bodySmall
-            color: Ov.subtle
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            wrapMode: Text.NoWrap
         }
     }
 

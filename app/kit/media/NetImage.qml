@@ -52,8 +52,12 @@ Item {
         : NetImageSource.rounded(root.address, root.radius, root.width)
     readonly property bool ready: front.status === Image.Ready
     readonly property bool failed: root.address === "" || front.status === Image.Error
+    // The picture kept while a new one loads ("" for none). Its Image is
+    // made only then: most boxes never change their picture.
+    property url previous: ""
+    readonly property bool previousShown: back.item !== null && back.item.status === Image.Ready
     // Shown: the placeholder, unless a previous picture still stands.
-    readonly property bool placeholderShown: root.failed && back.status !== Image.Ready
+    readonly property bool placeholderShown: root.failed && !root.previousShown
 
     readonly property int decodeWidth: root.decodeAtWidth && isFinite(root.width) && root.width > 0
                                        ? Math.round(root.width) : 0
@@ -74,11 +78,11 @@ Item {
             return
         fade.stop()
         // Nothing to load: the placeholder, not the last picture.
-        back.source = front.status === Image.Ready && root.picture !== "" ? front.source : ""
+        root.previous = front.status === Image.Ready && root.picture !== "" ? front.source : ""
         front.source = root.picture
         if (front.status === Image.Ready) {
             front.opacity = 1
-            back.source = ""
+            root.previous = ""
         } else {
             front.opacity = 0
         }
@@ -101,19 +105,24 @@ Item {
         }
     }
 
-    Image {
+    Loader {
         id: back
-        objectName: "netImagePrevious"
         anchors.fill: parent
-        visible: back.status === Image.Ready
-        fillMode: root.fit
-        horizontalAlignment: root.horizontalAlignment
-        verticalAlignment: Image.AlignVCenter
-        sourceSize.width: root.decodeWidth
-        sourceSize.height: root.decodeHeight
-        asynchronous: true
-        smooth: true
-        mipmap: false
+        active: root.previous.toString() !== ""
+        sourceComponent: Image {
+            id: previousImage
+            objectName: "netImagePrevious"
+            visible: previousImage.status === Image.Ready
+            source: root.previous
+            fillMode: root.fit
+            horizontalAlignment: root.horizontalAlignment
+            verticalAlignment: Image.AlignVCenter
+            sourceSize.width: root.decodeWidth
+            sourceSize.height: root.decodeHeight
+            asynchronous: true
+            smooth: true
+            mipmap: false
+        }
     }
 
     Image {
@@ -135,7 +144,7 @@ Item {
                 if (front.opacity < 1)
                     fade.restart()
             } else if (front.status === Image.Error) {
-                back.source = ""
+                root.previous = ""
             }
         }
     }
@@ -147,6 +156,6 @@ Item {
         to: 1
         duration: 220
         easing.type: Easing.Linear
-        onFinished: back.source = ""
+        onFinished: root.previous = ""
     }
 }

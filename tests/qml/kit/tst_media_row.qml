@@ -201,15 +201,19 @@ Item {
                   bar: false, check: false, badge: "New season" },
                 { tag: "new episode", card: { id: "e", type: "Show", upNext: "S2E4" },
                   bar: false, check: false, badge: "New episode" },
+                { tag: "none", card: { id: "f", type: "Movie" },
+                  bar: false, check: false, badge: "" },
             ]
         }
 
         function test_overlays(data) {
             const tile = createTemporaryObject(tileComponent, stage, { card: data.card })
             waitForRendering(tile)
-            compare(findChild(tile, "tileProgress").visible, data.bar)
-            compare(findChild(tile, "tileWatched").visible, data.check)
-            compare(findChild(tile, "tileUpNext").visible, data.badge !== "")
+            // An overlay that does not show may not be made at all.
+            const shows = (name) => { const o = findChild(tile, name); return o !== null && o.visible }
+            compare(shows("tileProgress"), data.bar)
+            compare(shows("tileWatched"), data.check)
+            compare(shows("tileUpNext"), data.badge !== "")
             if (data.badge !== "")
                 compare(tile.info.upNext, data.badge)
             if (data.full) {
@@ -217,6 +221,19 @@ Item {
                 compare(track.children[0].width, track.width)
                 compare(track.width, 160 - 16)
             }
+        }
+
+        function test_overlaysComeAndGoWithTheCard() {
+            const tile = createTemporaryObject(tileComponent, stage, { card: { id: "g", type: "Movie" } })
+            waitForRendering(tile)
+            verify(findChild(tile, "tileWatched") === null || !findChild(tile, "tileWatched").visible)
+            tile.card = { id: "g", type: "Movie", watched: true }
+            waitForRendering(tile)
+            verify(findChild(tile, "tileWatched").visible)
+            verify(!findChild(tile, "tileProgress").visible)
+            tile.card = { id: "g", type: "Movie" }
+            waitForRendering(tile)
+            verify(findChild(tile, "tileWatched") === null || !findChild(tile, "tileWatched").visible)
         }
 
         function test_menuOnlyForCardsThatCanBeMarked_data() {

@@ -230,6 +230,24 @@ Item {
             tryVerify(() => ring.border.color.a === 0)
         }
 
+        function test_pointerHighlight() {
+            const p = createTemporaryObject(contentComponent, stage)
+            waitForRendering(p)
+            // Not made until the pointer comes.
+            compare(findChild(p, "pressHighlight"), null)
+            mouseMove(p, 40, 40)
+            tryVerify(() => findChild(p, "pressHighlight") !== null)
+            const highlight = findChild(p, "pressHighlight")
+            compare(highlight.radius, 18)
+            tryCompare(highlight, "opacity", 0.05)
+            mousePress(p, 40, 40)
+            tryCompare(highlight, "opacity", 0.14)
+            mouseRelease(p, 40, 40)
+            mouseMove(stage, stage.width - 2, stage.height - 2)
+            tryCompare(highlight, "opacity", 0)
+            verify(findChild(p, "pressHighlight") === highlight, "kept once made")
+        }
+
         Component {
             id: autofocusComponent
             Kit.Pickable { width: 50; height: 50; autofocus: true; onTap: {} }

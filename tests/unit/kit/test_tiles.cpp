@@ -581,9 +581,14 @@ void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
     component.completeCreate();
     auto *image = root->property("image").value<QQuickItem *>();
     auto *front = image->findChild<QQuickItem *>(u"netImagePicture"_s);
-    auto *back = image->findChild<QQuickItem *>(u"netImagePrevious"_s);
     auto *placeholder = image->findChild<QQuickItem *>(u"netImagePlaceholder"_s);
-    QVERIFY(front && back && placeholder);
+    QVERIFY(front && placeholder);
+    // The previous picture's Image is made only while it is kept.
+    const auto previousShows = [](QQuickItem *box) {
+        auto *previous = box->findChild<QQuickItem *>(u"netImagePrevious"_s);
+        return previous && previous->isVisible();
+    };
+    QVERIFY(!image->findChild<QQuickItem *>(u"netImagePrevious"_s));
 
     // No path: the placeholder, no request.
     QVERIFY(placeholder->isVisible());
@@ -612,21 +617,21 @@ void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
     // A new address keeps the previous picture until the new one is there.
     image->setProperty("path", u"/b.png"_s);
     QCOMPARE(front->opacity(), 0.0);
-    QVERIFY(back->isVisible());
+    QVERIFY(previousShows(image));
     QVERIFY(!placeholder->isVisible());
     QTRY_VERIFY(image->property("ready").toBool());
     QTRY_COMPARE(front->opacity(), 1.0);
-    QTRY_VERIFY(!back->isVisible());
+    QTRY_VERIFY(!previousShows(image));
 
     // A failed load shows the placeholder.
     image->setProperty("path", u"/gone.png"_s);
     QTRY_VERIFY(placeholder->isVisible());
-    QVERIFY(!back->isVisible());
+    QVERIFY(!previousShows(image));
 
     // So does a path taken away from a picture.
     twin->setProperty("path", QVariant());
     QVERIFY(twin->findChild<QQuickItem *>(u"netImagePlaceholder"_s)->isVisible());
-    QVERIFY(!twin->findChild<QQuickItem *>(u"netImagePrevious"_s)->isVisible());
+    QVERIFY(!previousShows(twin));
 
     root.reset();
 }
