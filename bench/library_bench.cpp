@@ -10,8 +10,9 @@
 //     loaded and nothing moving;
 //   - the intervals between frames swapped while the focus moves (median,
 //     p95, worst), each frame's own cost on the render thread, and the
-//     GUI thread's time spent handling each key press (a press that needs
-//     a row not yet made makes it then);
+//     GUI thread's time spent handling each key press as it is sent (a
+//     press whose next row is not made yet makes it then; rows made
+//     during the scroll that follows count in the frames instead);
 //   - the item requests: how many, whether a page was asked twice, and
 //     whether one was asked far from the focus (or the jump's target);
 //   - the same frame figures for a reference in the same run: a bare

@@ -115,8 +115,10 @@ Item {
             objectName: "pressHighlight"
             radius: root.radius
             color: root.highlightColor
-            opacity: pointer.pressed ? 0.14 : pointer.containsMouse ? 0.05 : 0
+            // Bound once made, so that the first hover fades in too.
+            opacity: 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
+            Component.onCompleted: opacity = Qt.binding(() => pointer.pressed ? 0.14 : pointer.containsMouse ? 0.05 : 0)
         }
     }
 

@@ -239,6 +239,7 @@ Item {
             tryVerify(() => findChild(p, "pressHighlight") !== null)
             const highlight = findChild(p, "pressHighlight")
             compare(highlight.radius, 18)
+            verify(highlight.opacity < 0.05, "the first hover fades in")
             tryCompare(highlight, "opacity", 0.05)
             mousePress(p, 40, 40)
             tryCompare(highlight, "opacity", 0.14)

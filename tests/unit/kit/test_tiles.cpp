@@ -622,6 +622,8 @@ void TestTiles::netImageLoadsFadesAndKeepsThePrevious()
     QTRY_VERIFY(image->property("ready").toBool());
     QTRY_COMPARE(front->opacity(), 1.0);
     QTRY_VERIFY(!previousShows(image));
+    // and is let go once the new one stands.
+    QTRY_VERIFY(!image->findChild<QQuickItem *>(u"netImagePrevious"_s));
 
     // A failed load shows the placeholder.
     image->setProperty("path", u"/gone.png"_s);
