@@ -206,14 +206,18 @@ Item {
             ]
         }
 
+        // An overlay that does not show may not be made at all.
+        function overlayShows(tile, name) {
+            const overlay = findChild(tile, name)
+            return overlay !== null && overlay.visible
+        }
+
         function test_overlays(data) {
             const tile = createTemporaryObject(tileComponent, stage, { card: data.card })
             waitForRendering(tile)
-            // An overlay that does not show may not be made at all.
-            const shows = (name) => { const o = findChild(tile, name); return o !== null && o.visible }
-            compare(shows("tileProgress"), data.bar)
-            compare(shows("tileWatched"), data.check)
-            compare(shows("tileUpNext"), data.badge !== "")
+            compare(overlayShows(tile, "tileProgress"), data.bar)
+            compare(overlayShows(tile, "tileWatched"), data.check)
+            compare(overlayShows(tile, "tileUpNext"), data.badge !== "")
             if (data.badge !== "")
                 compare(tile.info.upNext, data.badge)
             if (data.full) {
@@ -226,14 +230,14 @@ Item {
         function test_overlaysComeAndGoWithTheCard() {
             const tile = createTemporaryObject(tileComponent, stage, { card: { id: "g", type: "Movie" } })
             waitForRendering(tile)
-            verify(findChild(tile, "tileWatched") === null || !findChild(tile, "tileWatched").visible)
+            verify(!overlayShows(tile, "tileWatched"))
             tile.card = { id: "g", type: "Movie", watched: true }
             waitForRendering(tile)
             verify(findChild(tile, "tileWatched").visible)
             verify(!findChild(tile, "tileProgress").visible)
             tile.card = { id: "g", type: "Movie" }
             waitForRendering(tile)
-            verify(findChild(tile, "tileWatched") === null || !findChild(tile, "tileWatched").visible)
+            verify(!overlayShows(tile, "tileWatched"))
         }
 
         function test_menuOnlyForCardsThatCanBeMarked_data() {
