@@ -26,7 +26,7 @@ QString mpvName(Bitstream format)
     return QStringLiteral("ac3");
 }
 
-QString channels(AudioMode mode)
+QString channelsFor(AudioMode mode)
 {
     switch (mode) {
     case AudioMode::Stereo:
@@ -82,7 +82,7 @@ MpvEngine::Properties mpvAudioProperties(const PlayerSettings &settings,
         {QStringLiteral("audio-delay"), QString::number(settings.audioDelayMs() / 1000.0, 'f', 3)},
         {QStringLiteral("audio-spdif"), spdif.join(u',')},
         {QStringLiteral("audio-exclusive"), spdif.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes")},
-        {QStringLiteral("audio-channels"), channels(mode)},
+        {QStringLiteral("audio-channels"), channelsFor(mode)},
         {QStringLiteral("af"), filters},
     };
 }

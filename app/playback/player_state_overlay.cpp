@@ -23,7 +23,7 @@ constexpr double creditsTail = 5;
 // A double tap on the picture moves this far.
 constexpr double tapStep = 10;
 
-QString textOf(const char *name)
+QString overlayText(const char *name)
 {
     return L::of().text(QString::fromLatin1(name));
 }
@@ -136,8 +136,8 @@ bool PlayerScreenState::skipCreditsShown() const
 QString PlayerScreenState::skipLabel() const
 {
     if (skipIntroShown())
-        return textOf("playerSkipIntro");
-    return skipCreditsShown() ? textOf("playerSkipCredits") : QString();
+        return overlayText("playerSkipIntro");
+    return skipCreditsShown() ? overlayText("playerSkipCredits") : QString();
 }
 
 QString PlayerScreenState::eyebrow() const
@@ -161,27 +161,27 @@ QString PlayerScreenState::durationTextOf(double duration, double shown, double 
         return QString();
     // Both languages write the time of day in 24 hours, as hours:minutes.
     const QDateTime end = endsAt(duration, shown, speed, Clock::instance().now());
-    return clockText(duration) + textOf("playerEndsAt") + end.time().toString(u"HH:mm"_s);
+    return clockText(duration) + overlayText("playerEndsAt") + end.time().toString(u"HH:mm"_s);
 }
 
 QString PlayerScreenState::nextLabel() const
 {
-    return !m_queue.isEmpty() && !m_next ? textOf("playerNextClip") : textOf("playerNext");
+    return !m_queue.isEmpty() && !m_next ? overlayText("playerNextClip") : overlayText("playerNext");
 }
 
 QString PlayerScreenState::playTooltip() const
 {
-    return m_playing ? textOf("playerPause") : textOf("playerPlay");
+    return m_playing ? overlayText("playerPause") : overlayText("playerPlay");
 }
 
 QString PlayerScreenState::muteTooltip() const
 {
-    return m_muted ? textOf("playerUnmute") : textOf("playerMute");
+    return m_muted ? overlayText("playerUnmute") : overlayText("playerMute");
 }
 
 QString PlayerScreenState::fullscreenTooltip() const
 {
-    return AppWindow::instance().fullscreen() ? textOf("playerExitFullscreen") : textOf("playerFullscreen");
+    return AppWindow::instance().fullscreen() ? overlayText("playerExitFullscreen") : overlayText("playerFullscreen");
 }
 
 QString PlayerScreenState::upNextImage() const
@@ -194,8 +194,8 @@ QString PlayerScreenState::upNextImage() const
 QString PlayerScreenState::upNextLabel() const
 {
     if (!m_countdown)
-        return textOf("playerUpNext");
-    return textOf("playerNextIn").arg(*m_countdown);
+        return overlayText("playerUpNext");
+    return overlayText("playerNextIn").arg(*m_countdown);
 }
 
 QString PlayerScreenState::upNextTitle() const

@@ -7,7 +7,7 @@
 #include <QMetaMethod>
 
 namespace {
-DialogService *s_instance = nullptr;
+DialogService *s_dialogService = nullptr;
 } // namespace
 
 DialogService::DialogService(QObject *parent) : QObject(parent) {}
@@ -22,15 +22,15 @@ DialogService::~DialogService()
         if (model)
             model->deleteLater();
     }
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_dialogService == this)
+        s_dialogService = nullptr;
 }
 
 DialogService *DialogService::instance()
 {
-    if (!s_instance)
-        s_instance = new DialogService(QCoreApplication::instance());
-    return s_instance;
+    if (!s_dialogService)
+        s_dialogService = new DialogService(QCoreApplication::instance());
+    return s_dialogService;
 }
 
 DialogService *DialogService::create(QQmlEngine *, QJSEngine *)

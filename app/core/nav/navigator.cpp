@@ -68,7 +68,7 @@ Navigator::Page::Page(QQmlComponent *component, QVariantMap properties)
 {
 }
 
-static QPointer<Navigator> s_instance;
+static QPointer<Navigator> s_navigator;
 
 Navigator::Navigator(QObject *parent) : QObject(parent) {}
 
@@ -88,9 +88,9 @@ Navigator::~Navigator()
 
 Navigator *Navigator::instance()
 {
-    if (!s_instance)
-        s_instance = new Navigator(QCoreApplication::instance());
-    return s_instance;
+    if (!s_navigator)
+        s_navigator = new Navigator(QCoreApplication::instance());
+    return s_navigator;
 }
 
 Navigator *Navigator::create(QQmlEngine *engine, QJSEngine *)

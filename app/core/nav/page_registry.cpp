@@ -6,16 +6,16 @@
 #include <QDebug>
 
 namespace {
-PageRegistry *s_instance = nullptr;
+PageRegistry *s_registry = nullptr;
 } // namespace
 
 PageRegistry::PageRegistry(QObject *parent) : QObject(parent) {}
 
 PageRegistry *PageRegistry::instance()
 {
-    if (!s_instance)
-        s_instance = new PageRegistry(QCoreApplication::instance());
-    return s_instance;
+    if (!s_registry)
+        s_registry = new PageRegistry(QCoreApplication::instance());
+    return s_registry;
 }
 
 PageRegistry *PageRegistry::create(QQmlEngine *, QJSEngine *)

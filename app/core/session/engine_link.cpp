@@ -6,7 +6,7 @@
 
 namespace {
 
-orvelo::EngineContext *current = nullptr;
+orvelo::EngineContext *s_engineContext = nullptr;
 
 class PendingReply : public QObject
 {
@@ -28,21 +28,21 @@ Q_SIGNALS:
 
 orvelo::EngineContext *engineContext()
 {
-    return current;
+    return s_engineContext;
 }
 
 void setEngineContext(orvelo::EngineContext *context)
 {
-    current = context;
+    s_engineContext = context;
 }
 
 QCoro::Task<orvelo::ChannelReply> callChannel(QString channel, QString method, QVariant arguments)
 {
-    if (!current)
+    if (!s_engineContext)
         co_return orvelo::ChannelReply{{}, QStringLiteral("no engine")};
     auto pending = std::make_shared<PendingReply>();
     std::weak_ptr<PendingReply> weak = pending;
-    current->send(channel, method, arguments, [weak](const orvelo::ChannelReply &reply) {
+    s_engineContext->send(channel, method, arguments, [weak](const orvelo::ChannelReply &reply) {
         if (auto p = weak.lock())
             p->deliver(reply);
     });

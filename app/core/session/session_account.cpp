@@ -11,7 +11,7 @@
 #include <QUuid>
 
 namespace {
-const QString addressesKey = QString::fromLatin1(Session::addressesKey);
+const QString savedAddressesKey = QString::fromLatin1(Session::addressesKey);
 const QString installIdKey = QStringLiteral("device.installId");
 } // namespace
 
@@ -70,7 +70,7 @@ QCoro::Task<std::optional<QString>> Session::connect(QString typed)
     if (info->id)
         m_connection->learn(info->id);
     attach(Api::create(chosen, std::nullopt));
-    m_prefs->setStringList(addressesKey, {chosen});
+    m_prefs->setStringList(savedAddressesKey, {chosen});
     m_error.reset();
     go(Stage::Login);
     co_return std::nullopt;
@@ -226,7 +226,7 @@ QCoro::Task<void> Session::changeServer()
     co_await signOut();
     if (!self)
         co_return;
-    m_prefs->remove(addressesKey);
+    m_prefs->remove(savedAddressesKey);
     m_connection->forget();
     m_connection->stopWatching();
     m_connection->setApi(nullptr);

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString text(const char *name)
+QString photoText(const char *name)
 {
     return L::of().text(QString::fromLatin1(name));
 }
@@ -120,7 +120,7 @@ QList<AlbumScreenState::DayRun> AlbumScreenState::dayRuns(const QList<AlbumEntry
     QList<DayRun> runs;
     for (int i = 0; i < entries.size(); ++i) {
         const AlbumEntry &entry = entries.at(i);
-        const QString heading = entry.takenAt ? fullDate(entry.takenAt->date()) : text("photosNoDate");
+        const QString heading = entry.takenAt ? fullDate(entry.takenAt->date()) : photoText("photosNoDate");
         if (runs.isEmpty() || runs.last().heading != heading)
             runs.append(DayRun{heading, {}});
         runs.last().entries.append(i);
@@ -186,13 +186,13 @@ QString AlbumScreenState::countText() const
 {
     if (!m_loaded)
         return {};
-    const QString other = text("photosCountOther");
-    return L::of().countText(m_items.size(), other.arg(0), text("photosCountOne"), other);
+    const QString other = photoText("photosCountOther");
+    return L::of().countText(m_items.size(), other.arg(0), photoText("photosCountOne"), other);
 }
 
 QString AlbumScreenState::albumsTitle() const
 {
-    return m_videosLibrary ? text("photosFolders") : text("photosAlbums");
+    return m_videosLibrary ? photoText("photosFolders") : photoText("photosAlbums");
 }
 
 bool AlbumScreenState::hasSlideshow() const
