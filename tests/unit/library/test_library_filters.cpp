@@ -230,10 +230,14 @@ void TestLibraryFilters::controlsByKind()
     page->setLibrary(library(kind));
     page->start();
     QTest::qWait(100);
-    QStringList keys;
-    for (const QVariant &control : page->filterButtons())
-        keys.append(control.toMap().value(u"key"_s).toString());
-    QCOMPARE(keys, controls);
+    const auto keys = [&page] {
+        QStringList result;
+        for (const QVariant &control : page->filterButtons())
+            result.append(control.toMap().value(u"key"_s).toString());
+        return result;
+    };
+    // The lists come in their own answers: a slow run waits for them.
+    QTRY_COMPARE(keys(), controls);
     QStringList texts;
     const auto picks = page->picks();
     for (const auto &option : picks.constFirst().options)

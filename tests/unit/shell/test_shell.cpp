@@ -134,7 +134,9 @@ void TestShell::destinations()
     ShellState shell;
     f.startAndLoad(shell);
 
-    QCOMPARE(labels(shell), expected);
+    // The answers are applied after the requests are counted; a slow run
+    // (sanitizers on a busy machine) takes longer than the short wait.
+    QTRY_COMPARE(labels(shell), expected);
     QCOMPARE(shell.barPositions(), bar);
     // Only Settings, the last row, has the divider before it.
     for (int row = 0; row < shell.rowCount(); ++row)
