@@ -6,6 +6,7 @@
 #include "core/net/failure.h"
 #include "core/records/json_reader.h"
 #include "core/session/clock.h"
+#include "core/session/listen_player.h"
 #include "core/session/music_player.h"
 #include "core/session/session.h"
 #include "kit/error_text.h"
@@ -206,10 +207,13 @@ void LivePlayerScreenState::showInfo()
 
 void LivePlayerScreenState::start()
 {
+    // One audio source plays at a time.
     if (Session *s = session()) {
         MusicPlayer *music = s->musicIfMade();
         if (music && music->playing())
             launch(music->toggle());
+        if (ListenPlayer *listen = s->listenIfMade())
+            launch(listen->pause());
     }
     launch(tune());
 }

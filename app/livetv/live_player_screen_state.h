@@ -25,9 +25,10 @@ class Session;
 // opens the stream it names. Tunes may overlap (a zap while an answer is
 // awaited): each is numbered, and only the newest applies, and only while
 // its channel is still the current one; the live session of any other
-// answer (an older tune, a zap away and back, a closed page) is ended at
-// once, as is the session of the previous tune when a new one starts and
-// the last one when the page closes.
+// answer (an older tune, a zap away and back, a closed page, an answer
+// refused as malformed that still names its session) is ended at once, as
+// is the session of the previous tune when a new one starts and the last
+// one when the page closes.
 class LivePlayerScreenState : public QObject
 {
     Q_OBJECT
@@ -95,7 +96,8 @@ public:
     const std::optional<QString> &sessionPath() const { return m_sessionPath; }
     bool zapPending() const { return m_zapTimer.isActive(); }
 
-    // After the page's first frame: pauses the music and tunes.
+    // After the page's first frame: pauses the music and the listen
+    // player, and tunes.
     Q_INVOKABLE void start();
     // One zap step (+1 or -1), wrapping at both ends; tunes once the steps
     // stop for zapDelay.
@@ -126,7 +128,11 @@ private:
         QString url;
         std::optional<QString> audioFilter;
     };
-    static Watch readWatch(const Api::Answer &answer);
+    // The path of the live session a watch answer names; throws
+    // MalformedAnswer when it names none that can stand in a path.
+    static QString readSessionPath(const Api::Answer &answer);
+    // The rest of a watch answer; throws MalformedAnswer.
+    static Watch readWatch(const Api::Answer &answer, QString sessionPath);
     static QCoro::Task<Api::Answer> requestWatch(std::shared_ptr<Api> api, QString channelId, JsonBody body);
     // Ends a live session without waiting; every failure is dropped.
     static void endSession(std::shared_ptr<Api> api, QString path);

@@ -14,7 +14,7 @@
 
 #include <QPointer>
 
-LivePlayerScreenState::Watch LivePlayerScreenState::readWatch(const Api::Answer &answer)
+QString LivePlayerScreenState::readSessionPath(const Api::Answer &answer)
 {
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("live session"));
     const auto sessionId = r.anyText(QStringLiteral("sessionId"));
@@ -23,9 +23,14 @@ LivePlayerScreenState::Watch LivePlayerScreenState::readWatch(const Api::Answer 
         r.fail(QStringLiteral("sessionId"), QStringLiteral("missing"));
     if (!viewer)
         r.fail(QStringLiteral("viewer"), QStringLiteral("missing"));
+    return QStringLiteral("/api/live/sessions/") + Api::segment(*sessionId) + QLatin1Char('/') + Api::segment(*viewer);
+}
+
+LivePlayerScreenState::Watch LivePlayerScreenState::readWatch(const Api::Answer &answer, QString sessionPath)
+{
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("live session"));
     Watch watch;
-    watch.sessionPath
-        = QStringLiteral("/api/live/sessions/") + Api::segment(*sessionId) + QLatin1Char('/') + Api::segment(*viewer);
+    watch.sessionPath = std::move(sessionPath);
     watch.url = r.requiredText(QStringLiteral("url"));
     // A path on the server: one leading "/", no "." or ".." segment.
     if (!watch.url.startsWith(QLatin1Char('/')) || watch.url.startsWith(QStringLiteral("//"))
@@ -93,22 +98,25 @@ QCoro::Task<void> LivePlayerScreenState::tune()
     QPointer<LivePlayerScreenState> self(this);
     const Attempt<Api::Answer> answer = co_await attempt(requestWatch(api, channelId, watchBody()));
     std::optional<Watch> watch;
+    // The session the server opened, also when the rest of its answer is
+    // refused.
+    std::optional<QString> opened;
     std::exception_ptr failure = answer.failure;
     if (!failure) {
         try {
-            watch = readWatch(*answer.value);
+            opened = readSessionPath(*answer.value);
+            watch = readWatch(*answer.value, *opened);
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    if (!self || !self->applies(number, channelId)) {
+    const bool applied = self && self->applies(number, channelId);
+    if (!applied || failure) {
         // Nobody plays this session: end it.
-        if (watch)
-            endSession(api, watch->sessionPath);
-        co_return;
-    }
-    if (failure) {
-        setError(failureCode(failure));
+        if (opened)
+            endSession(api, *opened);
+        if (applied)
+            setError(failureCode(failure));
         co_return;
     }
     m_sessionPath = watch->sessionPath;

@@ -14,6 +14,7 @@
 #include "core/nav/watched.h"
 
 #include <QGuiApplication>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -117,6 +118,14 @@ ListenPlayer *Session::listen()
     if (!m_listen)
         m_listen = new ListenPlayer(this);
     return m_listen;
+}
+
+void Session::setListen(ListenPlayer *listen)
+{
+    if (!listen || listen == m_listen)
+        return;
+    listen->setParent(this);
+    delete std::exchange(m_listen, listen);
 }
 
 ScreenTime *Session::screenTime()

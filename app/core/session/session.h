@@ -107,6 +107,9 @@ public:
     ScreenTime *screenTime();
     MusicPlayer *musicIfMade() const { return m_music; }
     ListenPlayer *listenIfMade() const { return m_listen; }
+    // Puts in the listen player the session uses from now on, and owns it
+    // (a player derived from ListenPlayer; tests put in one that plays).
+    void setListen(ListenPlayer *listen);
 
     void attach(std::shared_ptr<Api> api);
     // Loads the account and the configuration and restarts the hourly

@@ -3,6 +3,8 @@
 // (answers that come too late included), its error texts, the keys and the
 // recording of the channel on screen.
 #include "core/nav/dialog_service.h"
+#include "core/session/listen_player.h"
+#include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "livetv/live_player_screen_state.h"
 #include "media.h"
@@ -85,6 +87,7 @@ private slots:
     void errors_data();
     void errors();
     void playsTheStream();
+    void pausesTheListenPlayer();
     void keys();
     void recording();
     void alreadyPlanned();
@@ -242,20 +245,27 @@ void TestLivePlayer::errors_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
+    // The session a refused answer still names, ended at once.
+    QTest::addColumn<QStringList>("ended");
 
     QTest::newRow("unavailable") << 503 << QByteArray(R"({"error":"live_unavailable"})") << u"live_unavailable"_s
-                                 << u"This channel can't be reached right now."_s;
+                                 << u"This channel can't be reached right now."_s << QStringList();
     QTest::newRow("needs transcode") << 503 << QByteArray(R"({"error":"live_needs_transcode"})")
                                      << u"live_needs_transcode"_s
-                                     << u"This channel needs conversion, which is off on the server."_s;
+                                     << u"This channel needs conversion, which is off on the server."_s
+                                     << QStringList();
     QTest::newRow("other") << 500 << QByteArray(R"({"error":"network"})") << u"network"_s
-                           << u"Can't reach the server. Check the address and your network."_s;
-    QTest::newRow("no url") << 200 << QByteArray(R"({"sessionId":1,"viewer":2})") << u"invalid_response"_s << QString();
-    QTest::newRow("url elsewhere") << 200 << QByteArray(R"({"sessionId":1,"viewer":2,"url":"http://x/y"})")
-                                   << u"invalid_response"_s << QString();
+                           << u"Can't reach the server. Check the address and your network."_s << QStringList();
+    QTest::newRow("no url") << 200 << QByteArray(R"({"sessionId":1,"viewer":2})") << u"invalid_response"_s
+                            << QString() << QStringList{u"/api/live/sessions/1/2"_s};
+    QTest::newRow("url elsewhere") << 200 << QByteArray(R"({"sessionId":7,"viewer":2,"url":"http://x/y"})")
+                                   << u"invalid_response"_s << QString()
+                                   << QStringList{u"/api/live/sessions/7/2"_s};
     QTest::newRow("null session") << 200 << QByteArray(R"({"sessionId":null,"viewer":2,"url":"/y"})")
-                                  << u"invalid_response"_s << QString();
-    QTest::newRow("not an object") << 200 << QByteArray("[]") << u"invalid_response"_s << QString();
+                                  << u"invalid_response"_s << QString() << QStringList();
+    QTest::newRow("no viewer") << 200 << QByteArray(R"({"sessionId":1,"url":"http://x/y"})")
+                               << u"invalid_response"_s << QString() << QStringList();
+    QTest::newRow("not an object") << 200 << QByteArray("[]") << u"invalid_response"_s << QString() << QStringList();
 }
 
 void TestLivePlayer::errors()
@@ -264,7 +274,10 @@ void TestLivePlayer::errors()
     QFETCH(QByteArray, answer);
     QFETCH(QString, code);
     QFETCH(QString, message);
+    QFETCH(QStringList, ended);
     server().route(u"POST"_s, u"/api/live/channels/*/watch"_s, Reply::rawJson(answer, status));
+    // Ending a session fails, which changes nothing.
+    server().route(u"DELETE"_s, u"/api/live/sessions/*/*"_s, Reply::json(QJsonObject{{"error", "gone"}}, 404));
     auto state = player(2);
     fixtures::wait(state->tune());
     QCOMPARE(state->error(), code);
@@ -272,6 +285,9 @@ void TestLivePlayer::errors()
         QCOMPARE(state->errorMessage(), message);
     QVERIFY(!state->errorMessage().isEmpty());
     QVERIFY(!state->sessionPath());
+    QTRY_COMPARE(deleted(server()), ended);
+    fixtures::settle();
+    QCOMPARE(deleted(server()), ended);
 
     // The next tune clears the message.
     server().route(u"POST"_s, u"/api/live/channels/*/watch"_s, Reply::json(QJsonObject{{"sessionId", 1}, {"viewer", 1}, {"url", "/live/x.mp4"}}, 200).delay(300));
@@ -297,6 +313,28 @@ void TestLivePlayer::playsTheStream()
     // The 3-second clip ends: a live stream that ends lost its channel.
     QTRY_COMPARE_WITH_TIMEOUT(state->error(), u"live_unavailable"_s, 10000);
     QCOMPARE(state->errorMessage(), u"This channel can't be reached right now."_s);
+}
+
+void TestLivePlayer::pausesTheListenPlayer()
+{
+    // A listen player with an item that plays.
+    class Playing : public ListenPlayer
+    {
+    public:
+        Playing()
+        {
+            m_hasItem = true;
+            m_playing = true;
+        }
+    };
+    auto *listen = new Playing;
+    m_session->session().setListen(listen);
+    server().route(u"POST"_s, u"/api/live/channels/*/watch"_s, Reply::json(QJsonObject{{"error", "live_unavailable"}}, 503));
+    auto state = player(1);
+    state->start();
+    QTRY_VERIFY(!listen->playing());
+    QVERIFY(listen->hasItem());
+    QTRY_COMPARE(state->error(), u"live_unavailable"_s);
 }
 
 void TestLivePlayer::keys()
