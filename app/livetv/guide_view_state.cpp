@@ -81,10 +81,13 @@ QString GuideViewState::guidePath(const QDateTime &from, const std::optional<QSt
 QList<GuideRow> GuideViewState::readGuide(const QJsonValue &answer)
 {
     const JsonReader guide(answer, u"guide"_s);
-    return guide.records<GuideRow>(u"channels"_s, [](const QJsonObject &object) {
+    return guide.records<GuideRow>(u"channels"_s, [](const QJsonObject &object) -> std::optional<GuideRow> {
+        auto channel = LiveChannel::fromEntry(object);
+        if (!channel)
+            return std::nullopt;
         const JsonReader entry(object, u"guide channel"_s);
         GuideRow row;
-        row.channel = LiveChannel::fromJson(entry.requiredObject(u"channel"_s));
+        row.channel = std::move(*channel);
         // The rows keep only what falls in the window when they are set.
         row.programmes =
             entry.records<Programme>(u"programmes"_s, [](const QJsonObject &p) { return Programme::fromJson(p); });

@@ -61,7 +61,8 @@ public:
     // The path of the guide request for a window and group.
     static QString guidePath(const QDateTime &from, const std::optional<QString> &group);
     // The rows of a guide answer, each with the programmes that the grid
-    // keeps; a malformed answer throws MalformedAnswer.
+    // keeps, without the channels that have no id; a malformed answer
+    // throws MalformedAnswer.
     static QList<GuideRow> readGuide(const QJsonValue &answer);
 
     Q_INVOKABLE void load();

@@ -43,6 +43,15 @@ LiveChannel LiveChannel::fromJson(const QJsonObject &object)
     return channel;
 }
 
+std::optional<LiveChannel> LiveChannel::fromEntry(const QJsonObject &entry)
+{
+    const JsonReader e(entry, QStringLiteral("channel entry"));
+    const QJsonObject channel = e.objectAt(QStringLiteral("channel")).value_or(QJsonObject());
+    if (!JsonReader(channel, QStringLiteral("channel")).anyText(QStringLiteral("id")))
+        return std::nullopt;
+    return fromJson(channel);
+}
+
 QString LiveChannel::initial() const
 {
     if (name.isEmpty())
@@ -87,13 +96,14 @@ ChannelList channelListFromJson(const std::optional<QJsonValue> &answer)
     list.groups = r.records<QString>(QStringLiteral("groups"), [](const QJsonObject &group) {
         return JsonReader(group, QStringLiteral("group")).requiredText(QStringLiteral("name"));
     });
-    list.channels = r.records<ChannelEntry>(QStringLiteral("channels"), [](const QJsonObject &object) {
+    list.channels = r.records<ChannelEntry>(QStringLiteral("channels"), [](const QJsonObject &object)
+                                                                            -> std::optional<ChannelEntry> {
         const JsonReader e(object, QStringLiteral("channel entry"));
+        auto channel = LiveChannel::fromEntry(object);
+        if (!channel)
+            return std::nullopt;
         ChannelEntry entry;
-        // A missing channel object reads as an empty one: malformed for
-        // want of an id.
-        entry.channel = std::make_shared<LiveChannel>(
-            LiveChannel::fromJson(e.objectAt(QStringLiteral("channel")).value_or(QJsonObject())));
+        entry.channel = std::make_shared<LiveChannel>(std::move(*channel));
         entry.channel->recording = e.anyText(QStringLiteral("recording"));
         if (const auto now = e.objectAt(QStringLiteral("now")))
             entry.now = Programme::fromJson(*now);

@@ -20,6 +20,7 @@ class Api;
 // One live channel. Channel objects are read strictly: "id" is required
 // (any JSON type, in its text form), every other field has its JSON type
 // or is null, and "group" must be text when present (it is not kept).
+// Lists drop an entry whose channel has no id (fromEntry).
 struct LiveChannel
 {
     Q_GADGET
@@ -43,6 +44,11 @@ public:
 
     // Throws MalformedAnswer.
     static LiveChannel fromJson(const QJsonObject &object);
+    // The "channel" object of an entry of a channel list or guide; none
+    // when it has no id (or the entry no channel): such a channel can be
+    // neither tuned nor asked about, so its entry is left out and the rest
+    // of the list stays. Throws MalformedAnswer for any other fault.
+    static std::optional<LiveChannel> fromEntry(const QJsonObject &entry);
     QString initial() const;
     bool operator==(const LiveChannel &other) const = default;
 

@@ -9,6 +9,7 @@
 #include <QJsonValue>
 #include <QStringList>
 #include <optional>
+#include <type_traits>
 
 // Reads one JSON object of a server answer by the house rules: a key that is
 // missing or null is absent; a key that is present must have the JSON type
@@ -59,7 +60,8 @@ public:
     std::optional<QDateTime> dateTime(const QString &key) const;
 
     // Reads each element of a list as a record; every element must be an
-    // object.
+    // object. A `read` that answers an optional record leaves out the
+    // elements it answers none for.
     template<typename Record, typename Read>
     QList<Record> records(const QString &key, Read read) const
     {
@@ -70,7 +72,12 @@ public:
         for (const QJsonValue &element : *elements) {
             if (!element.isObject())
                 fail(key, QStringLiteral("an element is not an object"));
-            result.append(read(element.toObject()));
+            if constexpr (std::is_same_v<std::decay_t<decltype(read(element.toObject()))>, std::optional<Record>>) {
+                if (auto record = read(element.toObject()))
+                    result.append(std::move(*record));
+            } else {
+                result.append(read(element.toObject()));
+            }
         }
         return result;
     }

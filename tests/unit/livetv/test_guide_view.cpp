@@ -88,6 +88,7 @@ private Q_SLOTS:
     void onlyTheNewestPickIsApplied();
     void aFailureShowsOnlyItsMessage_data();
     void aFailureShowsOnlyItsMessage();
+    void aChannelWithoutIdIsLeftOut();
     void theMinuteTickRedrawsWithoutLoading();
     void zapListTakesProgrammesOnTheAirAndNext();
 
@@ -212,6 +213,23 @@ void TestGuideView::aFailureShowsOnlyItsMessage()
     state->setGroup(std::nullopt);
     QTRY_COMPARE(state->rows()->count(), 0);
     QCOMPARE(state->error(), QString());
+}
+
+void TestGuideView::aChannelWithoutIdIsLeftOut()
+{
+    // Its programmes go with it, even unreadable ones; the rest stays.
+    QJsonObject answer = twoChannels();
+    QJsonArray rows = answer.value(u"channels"_s).toArray();
+    rows.insert(1, QJsonObject{{u"channel"_s, QJsonObject{{u"name"_s, u"No id"_s}}},
+                               {u"programmes"_s, QJsonArray{QJsonObject{{u"title"_s, u"No times"_s}}}}});
+    rows.append(QJsonObject{{u"channel"_s, QJsonObject{{u"id"_s, QJsonValue::Null}}}});
+    answer.insert(u"channels"_s, rows);
+    GuideViewState *state = loadedGuide(answer);
+    QVERIFY(state);
+    QCOMPARE(state->error(), QString());
+    QCOMPARE(state->rows()->count(), 2);
+    QCOMPARE(state->rows()->rows().at(1).channel.id, u"2"_s);
+    QCOMPARE(titles(blocks(*state, 1)), (QStringList{u"Show"_s, u"Quiz"_s, u"Show"_s}));
 }
 
 void TestGuideView::theMinuteTickRedrawsWithoutLoading()

@@ -236,11 +236,22 @@ void TestLiveRecords::channelList()
     QVERIFY(empty.groups.isEmpty());
     QVERIFY(empty.channels.isEmpty());
 
+    // A channel without an id is left out with its programmes (even
+    // unreadable ones); the rest of the list stays.
+    const ChannelList kept = channelListFromJson(QJsonValue(parse(R"({"channels":[
+          {"channel":{"name":"no id"},"now":{"title":"no times"}},
+          {"channel":{"id":"c2","name":"Two"}},
+          {"channel":{"id":null}},
+          {"now":null}
+        ]})")));
+    QCOMPARE(kept.channels.size(), 1);
+    QCOMPARE(kept.channels[0].channel->id, u"c2"_s);
+
     for (const QByteArray bad : {
              QByteArray(R"({"groups":[{"title":"News"}]})"),
              QByteArray(R"({"groups":["News"]})"),
-             QByteArray(R"({"channels":[{"channel":{"name":"no id"}}]})"),
-             QByteArray(R"({"channels":[{"now":null}]})"),
+             QByteArray(R"({"channels":[{"channel":{"id":1,"name":2}}]})"),
+             QByteArray(R"({"channels":[{"channel":7}]})"),
              QByteArray(R"({"channels":[{"channel":{"id":1},"now":{"title":"no times"}}]})"),
              QByteArray(R"({"channels":{}})"),
          }) {
