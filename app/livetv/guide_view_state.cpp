@@ -100,16 +100,20 @@ void GuideViewState::load()
     const std::shared_ptr<Api> api = maybeApi();
     if (!api)
         return;
-    PageState::load<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group)),
-                                     [this](QList<GuideRow> rows) {
-                                         m_rows->setShownAt(Clock::instance().now());
-                                         m_rows->setRows(std::move(rows));
-                                         Q_EMIT shownAtChanged();
-                                         if (!m_loaded) {
-                                             m_loaded = true;
-                                             Q_EMIT loadedChanged();
-                                         }
-                                     });
+    // A failure's message stays while the next load runs, until one
+    // succeeds: the grid under it may be of another group.
+    launch(loading<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group)),
+                                    [this](QList<GuideRow> rows) {
+                                        setError(QString());
+                                        m_rows->setShownAt(Clock::instance().now());
+                                        m_rows->setRows(std::move(rows));
+                                        Q_EMIT shownAtChanged();
+                                        if (!m_loaded) {
+                                            m_loaded = true;
+                                            Q_EMIT loadedChanged();
+                                        }
+                                    },
+                                    ErrorRule::Kept));
 }
 
 void GuideViewState::tick()
@@ -160,6 +164,12 @@ QCoro::Task<void> GuideViewState::showDetails(int row, int index)
     auto *model = new ProgrammeDetails(api, guideRow.channel,
                                        guideRow.programmes.at(index), Clock::instance().now());
     model->setTarget(m_rows, row, index);
+    // A load that began since (the one at the close) may have been answered
+    // before the server took a late action: load once more.
+    model->setAfterAction([self, opened = current()] {
+        if (self && !opened)
+            self->load();
+    });
     // The dialog writes its own title, with the programme's marks beside it.
     const QString kind = QString::fromLatin1(DialogService::programmeKind);
     const QVariantMap noArguments;

@@ -22,7 +22,8 @@ class Api;
 // The guide loads after it was made, and again for another group (as
 // text) and after its details dialog closed; only the newest load's answer
 // is applied. A failed load shows its error in place of the grid, keeping
-// the rows for the next success. Every minute (`tickInterval`) the blocks
+// the rows for the next success; the error stays while later loads run,
+// until one succeeds. Every minute (`tickInterval`) the blocks
 // and the now line are drawn again for the clock's time, without loading.
 class GuideViewState : public PageState, public QQmlParserStatus
 {

@@ -98,36 +98,49 @@ QCoro::Task<void> ProgrammeDetails::run(QString kind)
     Q_EMIT busyChanged();
 }
 
-// The request of an action and, once it succeeded, its marks.
+// The request of an action and, once it succeeded, its marks: in the
+// dialog while it stands, in the guide's row while the guide holds the
+// rows the dialog was opened on.
 QCoro::Task<bool> ProgrammeDetails::perform(QString kind)
 {
     const QPointer<ProgrammeDetails> self(this);
-    // The client stays with this frame: the dialog may go while it waits.
+    // What the frame needs when the dialog has gone while it waits.
     Recordings recordings = m_recordings;
+    const QPointer<GuideRows> rows = m_rows;
+    const int row = m_row;
+    const int index = m_index;
+    const quint64 version = m_rowsVersion;
+    const std::function<void()> afterAction = m_afterAction;
+    const QString title = m_programme.title;
+    const auto guideShows = [&rows, version] { return rows && rows->version() == version; };
     if (kind == QLatin1String(record)) {
         const Recording made = co_await recordings.programme(m_channel.id, *m_programme.rawStart);
-        if (!self)
-            co_return false;
-        m_programme.recording = made.state == u"recording"_s ? u"recording"_s : u"scheduled"_s;
-        m_programme.recordingId = made.id;
-        if (m_rows && m_rows->version() == m_rowsVersion)
-            m_rows->markProgramme(m_row, m_index, m_programme.recording, m_programme.recordingId);
+        const QString mark = made.state == u"recording"_s ? u"recording"_s : u"scheduled"_s;
+        if (guideShows())
+            rows->markProgramme(row, index, mark, made.id);
+        if (self) {
+            m_programme.recording = mark;
+            m_programme.recordingId = made.id;
+        }
     } else if (kind == QLatin1String(seriesAction)) {
-        co_await recordings.series(m_programme.title, m_channel.id);
-        if (!self)
-            co_return false;
-        m_programme.series = true;
-        if (m_rows && m_rows->version() == m_rowsVersion)
-            m_rows->markSeries(m_row, m_programme.title);
+        co_await recordings.series(title, m_channel.id);
+        if (guideShows())
+            rows->markSeries(row, title);
+        if (self)
+            m_programme.series = true;
     } else {
         co_await recordings.remove(*m_programme.recordingId);
-        if (!self)
-            co_return false;
-        m_programme.recording.reset();
-        m_programme.recordingId.reset();
-        if (m_rows && m_rows->version() == m_rowsVersion)
-            m_rows->markProgramme(m_row, m_index, std::nullopt, std::nullopt);
+        if (guideShows())
+            rows->markProgramme(row, index, std::nullopt, std::nullopt);
+        if (self) {
+            m_programme.recording.reset();
+            m_programme.recordingId.reset();
+        }
     }
+    if (afterAction)
+        afterAction();
+    if (!self)
+        co_return false;
     Q_EMIT marksChanged();
     co_return true;
 }

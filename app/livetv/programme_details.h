@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,9 +21,10 @@ class GuideRows;
 // watch. Airing and ended are taken once, when the dialog opens.
 //
 // One recording action runs at a time. A successful one writes its marks
-// into the programme and into the guide's row at once; a failed one shows
-// its message and keeps the marks. The dialog answers true for watch and
-// false for close.
+// into the programme and into the guide's row at once, also when it ends
+// after the dialog closed (and then has the guide load again); a failed
+// one shows its message and keeps the marks. The dialog answers true for
+// watch and false for close.
 class ProgrammeDetails : public QObject
 {
     Q_OBJECT
@@ -62,6 +64,10 @@ public:
     // programme's place in it, and the model's version of its rows (marks
     // are dropped once the rows were replaced).
     void setTarget(GuideRows *rows, int row, int index);
+    // Called when an action succeeded, also after the dialog closed (the
+    // guide then loads again: its reload at the close may have been
+    // answered before the server took the action).
+    void setAfterAction(std::function<void()> done) { m_afterAction = std::move(done); }
 
     const Programme &programme() const { return m_programme; }
     QString title() const { return m_programme.title; }
@@ -108,4 +114,5 @@ private:
     int m_row = -1;
     int m_index = -1;
     quint64 m_rowsVersion = 0;
+    std::function<void()> m_afterAction;
 };

@@ -99,6 +99,7 @@ private Q_SLOTS:
     void recordSeriesMarksTheSameTitleInItsRow();
     void cancelClearsTheMarks();
     void aRefusedActionShowsItsMessage();
+    void anActionEndingAfterTheDialogClosedStillMarksTheGuide();
     void closingReloadsAndWatchOpensThePlayer_data();
     void closingReloadsAndWatchOpensThePlayer();
 
@@ -207,10 +208,15 @@ void TestGuideView::aFailureShowsOnlyItsMessage()
     state->setGroup(u"Films"_s);
     QTRY_COMPARE(state->error(), error);
     QVERIFY(!state->busy());
-    // The rows stay for the next success, which clears the message.
+    // The rows stay for the next success, which clears the message; while
+    // it loads the message stays (the rows may be of another group).
     QCOMPARE(state->rows()->count(), 2);
-    m_bed->server().route("GET", "/api/live/guide", Reply::json(guide({})));
+    m_bed->server().route("GET", "/api/live/guide", Reply::json(guide({})).delay(100));
     state->setGroup(std::nullopt);
+    QVERIFY(state->busy());
+    QCOMPARE(state->error(), error);
+    QTest::qWait(50);
+    QCOMPARE(state->error(), error);
     QTRY_COMPARE(state->rows()->count(), 0);
     QCOMPARE(state->error(), QString());
 }
@@ -435,6 +441,40 @@ void TestGuideView::aRefusedActionShowsItsMessage()
     QTRY_COMPARE(details->busy(), QString());
     QVERIFY(!details->error().isEmpty());
     QVERIFY(details->canRecord());
+}
+
+void TestGuideView::anActionEndingAfterTheDialogClosedStillMarksTheGuide()
+{
+    fixtures::ScriptedDialogs dialogs;
+    GuideViewState *state = loadedGuide(twoChannels());
+    QVERIFY(state);
+    // The server takes the recording only after it answered the reload at
+    // the close: only a later load shows it.
+    auto loads = std::make_shared<int>(1);
+    m_bed->server().route("GET", "/api/live/guide", [loads](const fixtures::RecordedRequest &) {
+        QJsonObject answer = twoChannels();
+        if (++*loads > 2) {
+            QJsonArray rows = answer.value(u"channels"_s).toArray();
+            rows.replace(0, row(u"1"_s, u"One"_s,
+                                {programme(u"Film"_s, u"20:00"_s, u"22:00"_s,
+                                           {{u"recording"_s, u"scheduled"_s}, {u"recordingId"_s, 41}})}));
+            answer.insert(u"channels"_s, rows);
+        }
+        return Reply::json(answer);
+    });
+    m_bed->server().route("POST", "/api/live/recordings",
+                          Reply::json(QJsonObject{{u"id"_s, 41}, {u"state"_s, u"scheduled"_s},
+                                                  {u"start"_s, u"2026-12-13T20:00:00Z"_s},
+                                                  {u"end"_s, u"2026-12-13T22:00:00Z"_s}})
+                              .delay(300));
+    state->details(0, 0);
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    qobject_cast<ProgrammeDetails *>(dialogs.last().model)->recordProgramme();
+    dialogs.finish(QVariant());
+    QTRY_COMPARE(m_bed->server().count("GET", "/api/live/guide"), 2);
+    QTRY_COMPARE(m_bed->server().count("GET", "/api/live/guide"), 3);
+    QTRY_COMPARE(blocks(*state, 0).at(0).toMap().value(u"recording"_s).toString(), u"scheduled"_s);
+    QCOMPARE(state->rows()->rows().at(0).programmes.at(0).recordingId, std::optional<QString>(u"41"_s));
 }
 
 void TestGuideView::closingReloadsAndWatchOpensThePlayer_data()
