@@ -7,9 +7,12 @@ import Orvelo.Kit as Kit
 // The programme guide: a fixed channel column beside the horizontally
 // scrolling time area (the ruler over one row of programme blocks per
 // channel) with the now line across it. Both vertical lists show the same
-// rows at the same extent and stay at the same offset (sync). The first
-// row's first block takes the focus; channel cells are for the mouse only
-// and open the live player on their channel.
+// rows at the same extent and stay at the same offset (sync). A row makes
+// tiles only for the blocks near the part of it in view (GuideRowTiles).
+// The first row's first block takes the focus when it is made while no
+// block holds the focus (a tile made again as it scrolls back into view
+// leaves the focus where it is); channel cells are for the mouse only and
+// open the live player on their channel.
 Item {
     id: view
     // The channel group: a text, or null for all channels.
@@ -20,6 +23,8 @@ Item {
     readonly property int rowExtent: 64
     readonly property int rulerHeight: 36
     property bool syncing: false
+    readonly property bool blockFocused: Window.activeFocusItem !== null
+                                         && Window.activeFocusItem.objectName === "guideBlock"
 
     // Copies the vertical offset of one list to the other, held to the
     // other's own range; the guard stops the target writing back.
@@ -231,7 +236,7 @@ Item {
     component ProgrammeRow: Item {
         id: row
         required property int index
-        required property var blocks
+        required property int blockCount
         objectName: "guideRow-" + index
         width: 2400
         height: view.rowExtent
@@ -241,20 +246,25 @@ Item {
         Text {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.blocks.length === 0
+            visible: row.blockCount === 0
             text: L.liveNoProgramme
             font.pixelSize: 12
             color: Ov.subtle
             textFormat: Text.PlainText
         }
         Repeater {
-            model: row.blocks
+            model: GuideRowTiles {
+                objectName: "guideRowTiles"
+                rows: guide.rows
+                row: row.index
+                viewLeft: timeArea.contentX
+                viewRight: timeArea.contentX + timeArea.width
+            }
             ProgrammeTile {
-                required property var modelData
-                required property int index
-                block: modelData
-                autofocus: row.index === 0 && index === 0
-                onTap: guide.details(row.index, modelData.index)
+                required block
+                required property int place
+                autofocus: row.index === 0 && place === 0 && !view.blockFocused
+                onTap: guide.details(row.index, block.index)
             }
         }
     }
@@ -282,10 +292,18 @@ Item {
             border.width: 1
             border.color: tile.block.airing ? Qt.rgba(Ov.bulb.r, Ov.bulb.g, Ov.bulb.b, 0.5) : Ov.line
             clip: true
-            Column {
+            // Nothing of the text shows inside the padding of a narrow block.
+            Loader {
                 x: 10
                 width: parent.width - 20
                 anchors.verticalCenter: parent.verticalCenter
+                active: width > 0
+                sourceComponent: blockText
+            }
+        }
+        Component {
+            id: blockText
+            Column {
                 Row {
                     width: parent.width
                     spacing: 4

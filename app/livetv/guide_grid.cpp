@@ -13,21 +13,20 @@ QDateTime GuideGrid::windowStart(const QDateTime &now)
     return QDateTime::fromMSecsSinceEpoch(now.toMSecsSinceEpoch() - past);
 }
 
-double GuideGrid::x(const QDateTime &time) const
+double GuideGrid::x(qint64 msecs) const
 {
     // Whole seconds, cut toward zero (integer division does).
-    const qint64 seconds = (time.toMSecsSinceEpoch() - m_from.toMSecsSinceEpoch()) / 1000;
+    const qint64 seconds = (msecs - m_fromMSecs) / 1000;
     const double minutes = std::clamp(double(seconds) / 60.0, 0.0, double(windowMinutes));
     return minutes * pixelsPerMinute;
 }
 
-bool GuideGrid::shows(const QDateTime &start, const QDateTime &end) const
+bool GuideGrid::shows(qint64 start, qint64 end) const
 {
-    return end.toMSecsSinceEpoch() > m_from.toMSecsSinceEpoch()
-        && start.toMSecsSinceEpoch() < this->end().toMSecsSinceEpoch();
+    return end > m_fromMSecs && start < endMSecs();
 }
 
-std::optional<GuideGrid::Block> GuideGrid::block(const QDateTime &start, const QDateTime &end) const
+std::optional<GuideGrid::Block> GuideGrid::block(qint64 start, qint64 end) const
 {
     if (!shows(start, end))
         return std::nullopt;

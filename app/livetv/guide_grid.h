@@ -42,20 +42,34 @@ public:
     // the clocks go back, and the window would start after now.)
     static QDateTime windowStart(const QDateTime &now);
 
-    explicit GuideGrid(QDateTime from) : m_from(std::move(from)) {}
+    explicit GuideGrid(QDateTime from) : m_from(std::move(from)), m_fromMSecs(m_from.toMSecsSinceEpoch()) {}
 
     QDateTime from() const { return m_from; }
     QDateTime end() const { return m_from.addSecs(qint64(windowMinutes) * 60); }
 
     // The horizontal place of a time: whole seconds from the window start
     // (cut toward zero) in minutes, held to the window, times 5.
-    double x(const QDateTime &time) const;
+    double x(const QDateTime &time) const { return x(time.toMSecsSinceEpoch()); }
     // The block of a broadcast; none when it lies wholly outside the
     // window (it ends at or before the start, or starts at or after the
     // end).
-    std::optional<Block> block(const QDateTime &start, const QDateTime &end) const;
+    std::optional<Block> block(const QDateTime &start, const QDateTime &end) const
+    {
+        return block(start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch());
+    }
     // Whether a broadcast lies in the window (block() gives it a place).
-    bool shows(const QDateTime &start, const QDateTime &end) const;
+    bool shows(const QDateTime &start, const QDateTime &end) const
+    {
+        return shows(start.toMSecsSinceEpoch(), end.toMSecsSinceEpoch());
+    }
+    // The same for instants in milliseconds since the epoch. (Each reading
+    // of a local time's instant asks the system's time zone: a long list
+    // reads them once.)
+    double x(qint64 msecs) const;
+    std::optional<Block> block(qint64 start, qint64 end) const;
+    bool shows(qint64 start, qint64 end) const;
+    qint64 fromMSecs() const { return m_fromMSecs; }
+    qint64 endMSecs() const { return m_fromMSecs + qint64(windowMinutes) * 60'000; }
     // The now line's place: only while `now` lies strictly inside the
     // window.
     std::optional<double> nowLine(const QDateTime &now) const;
@@ -65,4 +79,5 @@ public:
 
 private:
     QDateTime m_from;
+    qint64 m_fromMSecs;
 };

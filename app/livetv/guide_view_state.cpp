@@ -14,10 +14,10 @@ std::chrono::milliseconds GuideViewState::tickInterval = std::chrono::minutes(1)
 
 namespace {
 
-QCoro::Task<QList<GuideRow>> fetchGuide(std::shared_ptr<Api> api, QString path)
+QCoro::Task<QList<GuideRow>> fetchGuide(std::shared_ptr<Api> api, QString path, GuideGrid grid)
 {
     const Api::Answer answer = co_await api->get(path);
-    co_return GuideViewState::readGuide(answer.value_or(QJsonValue()));
+    co_return GuideViewState::readGuide(answer.value_or(QJsonValue()), grid);
 }
 
 } // namespace
@@ -78,19 +78,25 @@ QString GuideViewState::guidePath(const QDateTime &from, const std::optional<QSt
     return path;
 }
 
-QList<GuideRow> GuideViewState::readGuide(const QJsonValue &answer)
+QList<GuideRow> GuideViewState::readGuide(const QJsonValue &answer, const GuideGrid &grid)
 {
     const JsonReader guide(answer, u"guide"_s);
-    return guide.records<GuideRow>(u"channels"_s, [](const QJsonObject &object) -> std::optional<GuideRow> {
+    return guide.records<GuideRow>(u"channels"_s, [&grid](const QJsonObject &object) -> std::optional<GuideRow> {
         auto channel = LiveChannel::fromEntry(object);
         if (!channel)
             return std::nullopt;
-        const JsonReader entry(object, u"guide channel"_s);
         GuideRow row;
         row.channel = std::move(*channel);
-        // The rows keep only what falls in the window when they are set.
-        row.programmes =
-            entry.records<Programme>(u"programmes"_s, [](const QJsonObject &p) { return Programme::fromJson(p); });
+        // Only what the grid keeps: a server may send days of broadcasts.
+        bool nextKept = false;
+        const JsonReader entry(object, u"guide channel"_s);
+        row.programmes = entry.records<Programme>(
+            u"programmes"_s, [&grid, &nextKept](const QJsonObject &p) -> std::optional<Programme> {
+                const auto [start, end] = Programme::spanOf(p);
+                if (!GuideRows::keptProgramme(grid, start, end, nextKept))
+                    return std::nullopt;
+                return Programme::fromJson(p);
+            });
         return row;
     });
 }
@@ -102,7 +108,7 @@ void GuideViewState::load()
         return;
     // A failure's message stays while the next load runs, until one
     // succeeds: the grid under it may be of another group.
-    launch(loading<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group)),
+    launch(loading<QList<GuideRow>>(fetchGuide(api, guidePath(from(), m_group), m_rows->grid()),
                                     [this](QList<GuideRow> rows) {
                                         setError(QString());
                                         m_rows->setShownAt(Clock::instance().now());

@@ -61,10 +61,11 @@ public:
 
     // The path of the guide request for a window and group.
     static QString guidePath(const QDateTime &from, const std::optional<QString> &group);
-    // The rows of a guide answer, each with the programmes that the grid
-    // keeps, without the channels that have no id; a malformed answer
-    // throws MalformedAnswer.
-    static QList<GuideRow> readGuide(const QJsonValue &answer);
+    // The rows of a guide answer for the window of `grid`, each with the
+    // programmes that the grid keeps (GuideRows::keptProgramme), without
+    // the channels that have no id; a malformed answer throws
+    // MalformedAnswer.
+    static QList<GuideRow> readGuide(const QJsonValue &answer, const GuideGrid &grid);
 
     Q_INVOKABLE void load();
     // Opens the details dialog of the programme at `index` of guide row

@@ -8,14 +8,19 @@
 
 namespace {
 
-// A required time of a programme: ISO 8601 text, local.
-QDateTime requiredTime(const JsonReader &r, const QString &key)
+// A required time of a programme: ISO 8601 text (without a zone, local
+// time), in UTC.
+QDateTime requiredInstant(const JsonReader &r, const QString &key)
 {
-    const QString text = r.requiredText(key);
-    const auto time = parseLiveTime(text);
+    const auto time = JsonReader::parseDateTime(r.requiredText(key), Qt::LocalTime);
     if (!time)
         r.fail(key, QStringLiteral("not an ISO 8601 time"));
     return *time;
+}
+
+QDateTime requiredTime(const JsonReader &r, const QString &key)
+{
+    return requiredInstant(r, key).toLocalTime();
 }
 
 } // namespace
@@ -76,6 +81,13 @@ Programme Programme::fromJson(const QJsonObject &object)
     programme.recordingId = r.anyText(QStringLiteral("recordingId"));
     programme.series = r.boolean(QStringLiteral("series"), false);
     return programme;
+}
+
+std::pair<qint64, qint64> Programme::spanOf(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("programme"));
+    return {requiredInstant(r, QStringLiteral("start")).toMSecsSinceEpoch(),
+            requiredInstant(r, QStringLiteral("end")).toMSecsSinceEpoch()};
 }
 
 double Programme::progress(const QDateTime &time) const

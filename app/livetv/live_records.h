@@ -14,6 +14,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Api;
 
@@ -90,6 +91,11 @@ public:
     // Throws MalformedAnswer; "start" and "end" are required ISO 8601
     // texts (a text without a zone is local time).
     static Programme fromJson(const QJsonObject &object);
+    // Only the instants of "start" and "end" (milliseconds since the
+    // epoch), read as fromJson reads them, without reading the rest (a
+    // long list picks the programmes it keeps first); throws
+    // MalformedAnswer.
+    static std::pair<qint64, qint64> spanOf(const QJsonObject &object);
     // The elapsed share at `time`, 0 to 1, counted in whole seconds.
     double progress(const QDateTime &time) const;
     bool operator==(const Programme &other) const = default;

@@ -13,13 +13,15 @@
 
 // A programme guide for QML tests of the guide view: `channels` channels
 // with a programme every half hour around the clock's time (an empty
-// first row with `emptyFirst`). attach() points the session at it,
-// detach() back at the server it had.
+// first row with `emptyFirst`; with `crowded`, that many programmes of
+// equal length in the first row's eight hours, titled "Crowded n").
+// attach() points the session at it, detach() back at the server it had.
 class GuideTestServer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int channels MEMBER m_channels)
     Q_PROPERTY(bool emptyFirst MEMBER m_emptyFirst)
+    Q_PROPERTY(int crowded MEMBER m_crowded)
 
 public:
     explicit GuideTestServer(Session *session) : m_session(session)
@@ -32,7 +34,15 @@ public:
             QJsonArray rows;
             for (int c = 0; c < m_channels; ++c) {
                 QJsonArray programmes;
-                for (int i = 0; i < 16 && !(c == 0 && m_emptyFirst); ++i) {
+                for (int i = 0; c == 0 && i < m_crowded; ++i) {
+                    const qint64 length = 8 * 3600 / m_crowded;
+                    const QDateTime start = from.addSecs(i * length);
+                    programmes.append(QJsonObject{
+                        {"title", QStringLiteral("Crowded %1").arg(i)},
+                        {"start", start.toUTC().toString(Qt::ISODate)},
+                        {"end", start.addSecs(length).toUTC().toString(Qt::ISODate)}});
+                }
+                for (int i = 0; i < 16 && !(c == 0 && (m_emptyFirst || m_crowded > 0)); ++i) {
                     const QDateTime start = from.addSecs(i * 1800);
                     programmes.append(QJsonObject{
                         {"title", QStringLiteral("Programme %1.%2").arg(c).arg(i)},
@@ -62,4 +72,5 @@ private:
     std::shared_ptr<Api> m_previous;
     int m_channels = 40;
     bool m_emptyFirst = false;
+    int m_crowded = 0;
 };

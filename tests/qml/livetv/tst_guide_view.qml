@@ -5,9 +5,10 @@ import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The programme guide against a small guide server: the first row's first
-// block takes the focus (nothing does when that row is empty), and the
+// block takes the focus (nothing does when that row is empty), the
 // channel column and the programme rows stay at one offset however either
-// is scrolled, held to each list's own end, without writing back.
+// is scrolled, held to each list's own end, without writing back, and a
+// crowded row makes only the tiles near the part of it in view.
 Item {
     id: stage
     width: 1200
@@ -58,6 +59,7 @@ Item {
         function init() {
             guideServer.channels = 40
             guideServer.emptyFirst = false
+            guideServer.crowded = 0
             guideServer.attach()
         }
 
@@ -79,6 +81,53 @@ Item {
             verify(find(view, "guideRow-1") !== null)
             wait(50)
             verify(!focused() || focused().objectName !== "guideBlock")
+        }
+
+        function test_aCrowdedRowMakesOnlyTheTilesNearTheView() {
+            // Two-minute programmes: 240 blocks 10 pixels wide.
+            guideServer.crowded = 240
+            const view = makeGuide()
+            const row = find(view, "guideRow-0")
+            const area = find(view, "guideTimeArea")
+            // Tiles are made an hour beyond the view, and kept up to an
+            // hour and a half beyond it.
+            const margin = 300
+            function tiles() {
+                const made = []
+                for (let i = 0; i < row.children.length; ++i) {
+                    if (row.children[i].objectName === "guideBlock")
+                        made.push(row.children[i])
+                }
+                return made
+            }
+            function madeNearTheView() {
+                const made = tiles()
+                const near = made.every(t => t.x + t.width > area.contentX - 1.5 * margin
+                                        && t.x < area.contentX + area.width + 1.5 * margin)
+                const lefts = made.map(t => t.x)
+                // The view itself is covered, edge to edge.
+                return made.length > 0 && near && Math.min(...lefts) <= area.contentX + 10
+                    && Math.max(...lefts) + 10 >= area.contentX + area.width
+            }
+            verify(madeNearTheView())
+            const atStart = tiles().length
+            verify(atStart < 240, atStart)
+            compare(atStart, Math.ceil((area.width + margin - 2) / 10))
+
+            area.contentX = area.contentWidth - area.width
+            tryVerify(madeNearTheView)
+            verify(tiles().length < 240)
+            verify(!tiles().some(t => t.block.title === "Crowded 0"))
+
+            // The focus walks the row past the tiles first made.
+            area.contentX = 0
+            tryVerify(() => focused() && focused().block.title === "Crowded 0")
+            for (let i = 0; i < atStart + 20; ++i) {
+                keyClick(Qt.Key_Right)
+                wait(5)
+            }
+            tryVerify(() => focused().block.title === "Crowded " + (atStart + 20))
+            tryVerify(madeNearTheView)
         }
 
         function test_bothListsScrollTogether() {

@@ -1,7 +1,10 @@
 // The guide's window, places and ruler, in real time zones: the window
 // start is cut off the instant itself, and on nights when the clocks
-// change every block stays under the label of its own start.
+// change every block stays under the label of its own start. A row's
+// blocks leave out those that would hardly show under the blocks over
+// them.
 #include "livetv/guide_grid.h"
+#include "livetv/guide_rows.h"
 #include "livetv/live_look.h"
 
 #include <QtTest>
@@ -22,6 +25,31 @@ QDateTime utc(const QString &text)
     return QDateTime::fromString(text, Qt::ISODate).toUTC();
 }
 
+// Broadcasts from the window start (20:00 UTC) on: each a start and a
+// length in seconds.
+using Times = QList<QPair<int, int>>;
+
+QList<Programme> broadcasts(const Times &times)
+{
+    const QDateTime from = utc(u"2026-12-13T20:00:00Z"_s);
+    QList<Programme> list;
+    for (const auto &[start, length] : times) {
+        Programme p;
+        p.start = from.addSecs(start);
+        p.end = from.addSecs(start + length);
+        list.append(p);
+    }
+    return list;
+}
+
+QList<int> places(const QList<GuideBlock> &blocks)
+{
+    QList<int> indexes;
+    for (const GuideBlock &block : blocks)
+        indexes.append(block.index);
+    return indexes;
+}
+
 } // namespace
 
 class TestGuideGrid : public QObject
@@ -38,7 +66,61 @@ private Q_SLOTS:
     void rulerAndBlocksCountRealTimeOverAClockChange();
     void nowLineStandsOnlyInsideTheWindow_data();
     void nowLineStandsOnlyInsideTheWindow();
+    void rowsKeepTheBlocksThatShow_data();
+    void rowsKeepTheBlocksThatShow();
+    void aCrowdedRowKeepsAFewHundredBlocks();
 };
+
+void TestGuideGrid::rowsKeepTheBlocksThatShow_data()
+{
+    QTest::addColumn<Times>("times");
+    QTest::addColumn<QList<int>>("kept");
+    Times halfHours;
+    QList<int> all;
+    for (int i = 0; i < 16; ++i) {
+        halfHours.append({i * 1800, 1800});
+        all.append(i);
+    }
+    QTest::newRow("half hours") << halfHours << all;
+    // A minute is 5 pixels: each shows beside the 8-pixel block over it.
+    Times minutes;
+    for (int i = 0; i < 16; ++i)
+        minutes.append({i * 60, 60});
+    QTest::newRow("minutes") << minutes << all;
+    // 40 seconds are 3.3 pixels.
+    QTest::newRow("40 seconds under the next") << Times{{0, 40}, {40, 1800}} << QList<int>{1};
+    QTest::newRow("zero length under the next") << Times{{3600, 0}, {3600, 1800}}
+                                                << QList<int>{1};
+    // The later block of two with one edge is drawn over the other.
+    QTest::newRow("a film under a short one") << Times{{0, 10800}, {0, 600}} << QList<int>{0, 1};
+    QTest::newRow("a short one under a film") << Times{{0, 600}, {0, 10800}} << QList<int>{1};
+    // Drawn by their left edge, whatever the server's order.
+    QTest::newRow("out of order") << Times{{1800, 1800}, {0, 1800}} << QList<int>{1, 0};
+}
+
+void TestGuideGrid::rowsKeepTheBlocksThatShow()
+{
+    QFETCH(Times, times);
+    QFETCH(QList<int>, kept);
+    const GuideGrid grid(utc(u"2026-12-13T20:00:00Z"_s));
+    QCOMPARE(places(GuideRows::layout(grid, broadcasts(times))), kept);
+}
+
+void TestGuideGrid::aCrowdedRowKeepsAFewHundredBlocks()
+{
+    // 20,000 broadcasts of 1.44 seconds fill the window: each is drawn 8
+    // pixels wide, a tenth of a pixel right of the one before.
+    Times times;
+    for (int i = 0; i < 20000; ++i)
+        times.append({i * 144 / 100, 1});
+    const GuideGrid grid(utc(u"2026-12-13T20:00:00Z"_s));
+    const QList<GuideBlock> blocks = GuideRows::layout(grid, broadcasts(times));
+    QVERIFY2(blocks.size() > 300 && blocks.size() <= 601, qPrintable(QString::number(blocks.size())));
+    QCOMPARE(blocks.last().index, 19999);
+    // Each shows at least 4 pixels left of the next, which is drawn over it.
+    for (qsizetype i = 1; i < blocks.size(); ++i)
+        QVERIFY(blocks.at(i).left - blocks.at(i - 1).left >= GuideRows::minShown);
+}
 
 void TestGuideGrid::windowStartsOnTheHalfHourBeforeNow_data()
 {

@@ -5,6 +5,7 @@
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
 #include "l10n/l_texts.h"
+#include "livetv/guide_row_tiles.h"
 #include "livetv/guide_view_state.h"
 #include "livetv/programme_details.h"
 #include "page_test_bed.h"
@@ -60,9 +61,17 @@ QJsonObject twoChannels()
                        programme(u"Show"_s, u"21:00"_s, u"21:30"_s)})});
 }
 
+// What the tiles of a row show, left to right, with the whole row in view.
 QVariantList blocks(GuideViewState &state, int row)
 {
-    return state.rows()->data(state.rows()->index(row), GuideRows::BlocksRole).toList();
+    GuideRowTiles tiles;
+    tiles.setRows(state.rows());
+    tiles.setRow(row);
+    tiles.setViewRight(GuideGrid::width);
+    QVariantList list;
+    for (int i = 0; i < tiles.rowCount(); ++i)
+        list.append(tiles.data(tiles.index(i), GuideRowTiles::BlockRole));
+    return list;
 }
 
 QStringList titles(const QVariantList &list)
@@ -248,7 +257,7 @@ void TestGuideView::theMinuteTickRedrawsWithoutLoading()
     QCOMPARE(state->nowX(), 50.0);
     auto show = [state] { return blocks(*state, 1).first().toMap(); };
     QVERIFY(show().value(u"airing"_s).toBool());
-    QSignalSpy redrawn(state->rows(), &GuideRows::dataChanged);
+    QSignalSpy redrawn(state->rows(), &GuideRows::blocksChanged);
     m_clock.setNow(utc(u"2026-12-13T20:30:00Z"_s));
     QTRY_COMPARE(state->nowX(), 150.0);
     QVERIFY(redrawn.count() > 0);
