@@ -11,9 +11,10 @@
 // read and shown, then moves the focus at a remote's key-repeat rate: along
 // the first row by Right and back by Left, then down all rows by Down and
 // back by Up, twice. For each pass: the intervals between frames that
-// reached the screen and the GUI thread's time handling each key press as
-// it is sent (a tile made for the press counts in it; tiles made during the
-// scroll that follows count in the frames). Then the same walk down a list
+// reached the screen (a first row that ends sooner stops the focus, and
+// nothing is drawn until it turns back) and the GUI thread's time handling
+// each key press as it is sent (a tile made for the press counts in it;
+// tiles made during the scroll that follows count in the frames). Then the same walk down a list
 // of plain rectangles, the reference for the machine. Last, how much the
 // client's peak resident memory grew from before the guide was made.
 // Without --case the program runs both cases and compares them.
