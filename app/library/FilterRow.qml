@@ -29,7 +29,7 @@ Kit.FocusGroup {
                 radius: 20
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.text
-                ToolTip.visible: control.direction && (hover.hovered || control.activeFocus)
+                ToolTip.visible: control.direction && (control.hovered || control.activeFocus)
                 ToolTip.text: control.direction ? modelData.text : ""
                 ToolTip.delay: 500
                 onTap: {
@@ -67,7 +67,6 @@ Kit.FocusGroup {
                             textFormat: Text.PlainText
                         }
                     }
-                    HoverHandler { id: hover }
                 }
             }
         }

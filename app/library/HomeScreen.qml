@@ -18,6 +18,8 @@ FocusScope {
     readonly property real pull: list.visible ? Math.max(0, -list.verticalOvershoot) : 0
     // The content's initial focus was given.
     property bool focusPlaced: false
+    // Without a hero the first tile of the first row takes it.
+    property bool firstTileFocus: false
 
     HomeScreenState {
         id: home
@@ -26,23 +28,47 @@ FocusScope {
 
     Component.onCompleted: placeFocus()
 
-    // The page's initial focus is taken only while the focus is nowhere
-    // else: not from the shell's menu, which takes it first.
+    // The page's initial focus is taken while the focus is nowhere else
+    // (or only on the shell's stand-in for it), never from an element the
+    // user went to.
     function mayTakeFocus() {
-        let item = page.Window.activeFocusItem
-        while (item && item !== page)
-            item = item.parent
-        return page.Window.activeFocusItem === null || item === page
+        return Kit.FocusNavigator.mayPlaceFocus(page)
     }
 
     // With a hero its "Play" button takes the initial focus; without one
     // the first tile of the first row does (MediaRow's autofocusFirst).
+    // While the focus may not be taken yet (it stands on the screen
+    // before), it is tried again when the shell's stand-in takes it.
     function placeFocus() {
-        if (page.focusPlaced || !home.hasData || !list.headerItem)
+        if (page.focusPlaced || !home.hasData || !list.headerItem || !page.mayTakeFocus())
             return
         page.focusPlaced = true
-        if (home.hasHero && page.mayTakeFocus())
+        if (home.hasHero)
             list.headerItem.hero.playButton.forceActiveFocus()
+        else
+            page.firstTileFocus = true
+    }
+
+    // The shell's stand-in took the focus (at once, or once the screen
+    // above went, such as the screen-time block): the page's own comes.
+    function standInFocused() {
+        page.placeFocus()
+        if (problem.visible && page.mayTakeFocus())
+            problem.retryButton.forceActiveFocus()
+    }
+    Connections {
+        target: Kit.FocusNavigator
+        function onStandInChanged() {
+            if (Kit.FocusNavigator.standIn && Kit.FocusNavigator.standIn.hasFocus)
+                page.standInFocused()
+        }
+    }
+    Connections {
+        target: Kit.FocusNavigator.standIn
+        function onHasFocusChanged() {
+            if (Kit.FocusNavigator.standIn.hasFocus)
+                page.standInFocused()
+        }
     }
 
     HomeProblem {
@@ -179,7 +205,7 @@ FocusScope {
                 title: rowItem.title
                 items: rowItem.items
                 tileWidth: 140
-                autofocusFirst: rowItem.index === 0 && !rowItem.linked && !home.hasHero && page.mayTakeFocus()
+                autofocusFirst: rowItem.index === 0 && !rowItem.linked && page.firstTileFocus
                 action: rowItem.linked ? serverButton : null
                 onOpen: (card) => home.open(card, row)
             }

@@ -253,6 +253,7 @@ FocusScope {
                             && libState.sections.length > 0
                     sourceComponent: Flickable {
                         id: rows
+                        objectName: "recommendedRows"
                         contentHeight: rowColumn.height + 32
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds

@@ -39,34 +39,51 @@ Item {
         function onScrollRequested(offset) { view.scrollTo(offset) }
     }
 
-    // Not sized by the loader: the grid is wider than the titles area.
+    // Not sized by the loader: the grid is wider than the titles area. The
+    // collections have a grid of their own: a switch between them builds
+    // the other grid afresh, whose first card takes the focus (a grid that
+    // changed its model and cells in place would let it drop).
     Loader {
         id: loader
-        sourceComponent: view.mode === "list" ? listView : view.mode === "details" ? detailsView : gridView
+        sourceComponent: view.collections ? collectionsView
+                                          : view.mode === "list" ? listView : view.mode === "details" ? detailsView
+                                                                                                     : gridView
+    }
+
+    // The grid of posters or banners: rows at the layout's stride, cells
+    // made as they come into view (a letter jump loads only the pages of
+    // what it shows).
+    component CellGrid: GridView {
+        id: grid
+        readonly property Flickable flick: grid
+        // Half a point more, so rounding never drops a column.
+        width: view.width + view.layout.spacing + 0.5
+        height: view.height
+        cellWidth: (view.width + view.layout.spacing) / view.layout.columns
+        cellHeight: view.layout.stride
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        cacheBuffer: 0
+    }
+
+    Component {
+        id: collectionsView
+        CellGrid {
+            objectName: "collectionsGrid"
+            model: view.pageState.collections
+            delegate: collectionCell
+        }
     }
 
     Component {
         id: gridView
-        GridView {
-            id: grid
+        CellGrid {
             objectName: "titlesGrid"
-            readonly property Flickable flick: grid
-            readonly property bool banner: view.mode === "banner"
-            // Half a point more, so rounding never drops a column.
-            width: view.width + view.layout.spacing + 0.5
-            height: view.height
-            cellWidth: (view.width + view.layout.spacing) / view.layout.columns
-            cellHeight: view.layout.stride
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            keyNavigationEnabled: false
-            highlightFollowsCurrentItem: false
-            currentIndex: -1
-            // Cells are made as they come into view: a letter jump loads
-            // only the pages of what it shows.
-            cacheBuffer: 0
-            model: view.collections ? view.pageState.collections : view.pageState.titles
-            delegate: view.collections ? collectionCell : titleCell
+            model: view.pageState.titles
+            delegate: titleCell
         }
     }
 

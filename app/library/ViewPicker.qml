@@ -67,7 +67,7 @@ Kit.FocusGroup {
         opacity: enabled ? 1 : 0.4
         Accessible.role: Accessible.Button
         Accessible.name: key.tip
-        ToolTip.visible: (pointer.containsMouse || key.activeFocus) && key.tip !== ""
+        ToolTip.visible: (key.hovered || key.activeFocus) && key.tip !== ""
         ToolTip.text: key.tip
         ToolTip.delay: 500
         Rectangle {
@@ -81,7 +81,6 @@ Kit.FocusGroup {
                 size: 20
                 color: key.filled ? Ov.onBulb : Ov.subtle
             }
-            HoverHandler { id: pointer }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/nav/launch.h"
 #include "core/nav/page_scope.h"
+#include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 #include "core/session/music_player.h"
 #include "core/session/session.h"
@@ -149,37 +150,31 @@ QCoro::Task<void> SearchScreenState::runSearch(std::shared_ptr<Api> api, QString
 {
     const QString query = QStringLiteral("?q=") + Api::queryValue(text);
     try {
-        Groups groups;
-        try {
-            groups = readGroups(valueOf(co_await api->get(QStringLiteral("/api/search") + query)));
-        } catch (const ApiException &e) {
-            if (guard) {
-                setError(e.error());
-                setBusy(false);
-            }
+        const Attempt<Api::Answer> media = co_await attempt(api->get(QStringLiteral("/api/search") + query));
+        // Refused, unreachable or broken off: its message, and the results
+        // of the search before stay.
+        if (media.failure && !isMalformed(media.failure)) {
+            fail(guard, media.failure);
             co_return;
         }
+        const Groups groups = readGroups(valueOf(*valueUnlessFailed(media)));
 
+        // The request and music searches that fail leave their parts empty.
         QList<RequestCandidate> candidates;
         if (requests) {
-            try {
-                const QJsonArray list = listOf(valueOf(co_await api->get(QStringLiteral("/api/requests/search") + query)),
-                                               QStringLiteral("request candidates"));
-                for (const QJsonValue &element : list) {
-                    RequestCandidate candidate = RequestCandidate::fromJson(element.toObject());
-                    if (!candidate.onServer && candidates.size() < maxCandidates)
-                        candidates.append(std::move(candidate));
-                }
-            } catch (const ApiException &) {
-                candidates.clear();
+            const std::optional<Api::Answer> answer
+                = valueUnlessFailed(co_await attempt(api->get(QStringLiteral("/api/requests/search") + query)));
+            const QJsonArray list = answer ? listOf(valueOf(*answer), QStringLiteral("request candidates")) : QJsonArray();
+            for (const QJsonValue &element : list) {
+                RequestCandidate candidate = RequestCandidate::fromJson(element.toObject());
+                if (!candidate.onServer && candidates.size() < maxCandidates)
+                    candidates.append(std::move(candidate));
             }
         }
 
-        QJsonValue music = QJsonObject();
-        try {
-            music = valueOf(co_await api->get(QStringLiteral("/api/music/search") + query));
-        } catch (const ApiException &) {
-        }
+        const std::optional<Api::Answer> musicAnswer
+            = valueUnlessFailed(co_await attempt(api->get(QStringLiteral("/api/music/search") + query)));
+        const QJsonValue music = musicAnswer ? valueOf(*musicAnswer) : QJsonValue(QJsonObject());
         const JsonReader r(music, QStringLiteral("music results"));
         QList<Artist> artists = r.records<Artist>(QStringLiteral("artists"), &Artist::fromJson);
         QList<Album> albums = r.records<Album>(QStringLiteral("albums"), &Album::fromJson);
@@ -190,10 +185,9 @@ QCoro::Task<void> SearchScreenState::runSearch(std::shared_ptr<Api> api, QString
         m_artists = std::move(artists);
         m_albums = std::move(albums);
         m_tracks = std::move(tracks);
-        m_groups = std::move(groups);
+        m_groups = groups;
         m_candidates = std::move(candidates);
-        setError(QString());
-        setBusy(false);
+        succeed(guard);
         Q_EMIT resultsChanged();
     } catch (const MalformedAnswer &) {
         // Nothing of a malformed answer is shown, and no message; what the
@@ -205,15 +199,12 @@ QCoro::Task<void> SearchScreenState::runSearch(std::shared_ptr<Api> api, QString
 
 QCoro::Task<void> SearchScreenState::searchLinked(std::shared_ptr<Api> api, QString text, Guard guard)
 {
-    Api::Answer answer;
-    try {
-        answer = co_await api->get(QStringLiteral("/api/federation/search?q=") + Api::queryValue(text));
-    } catch (const ApiException &) {
-        answer.reset();
-    }
     QList<LinkedResult> linked;
     try {
-        const QJsonArray list = listOf(valueOf(answer), QStringLiteral("linked results"));
+        // A federation search that fails gives no linked sections.
+        const std::optional<Api::Answer> answer = valueUnlessFailed(
+            co_await attempt(api->get(QStringLiteral("/api/federation/search?q=") + Api::queryValue(text))));
+        const QJsonArray list = listOf(answer ? valueOf(*answer) : QJsonValue(), QStringLiteral("linked results"));
         for (const QJsonValue &element : list) {
             const JsonReader r(element.toObject(), QStringLiteral("linked result"));
             LinkedResult result;

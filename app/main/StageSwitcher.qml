@@ -40,6 +40,9 @@ FocusScope {
         next.focus = true
         next.opacity = 1
         if (previous) {
+            // The screen that fades out takes no input and no focus: a late
+            // focus request of its own would leave the new one without it.
+            previous.enabled = false
             previous.opacity = 0
             previous.retire()
         }

@@ -19,6 +19,9 @@ Kit.DialogFrame {
 
     ListView {
         id: list
+        // The list is a focus scope of its own: without the focus the row
+        // of the chapter that plays could not take it.
+        focus: true
         width: parent ? parent.width : 0
         height: Math.min(contentHeight, (sheet.parent ? sheet.parent.height * 0.7 : 600) - 72)
         clip: true
@@ -34,6 +37,8 @@ Kit.DialogFrame {
             objectName: "chapterRow-" + index
             width: ListView.view.width
             focus: index === sheet.model.current
+            // Every row takes the focus, so the arrows move along the list.
+            focusPolicy: Qt.StrongFocus
             highlighted: index === sheet.model.current
             leftPadding: 24
             rightPadding: 24

@@ -186,13 +186,13 @@ Item {
                 objectName: "playerBack10"
                 iconName: "replay_10"
                 text: L.playerBack10
-                onClicked: root.screenState.nudge(-10)
+                onClicked: root.screenState.seekBy(-10)
             }
             Kit.IconButton {
                 objectName: "playerForward10"
                 iconName: "forward_10"
                 text: L.playerForward10
-                onClicked: root.screenState.nudge(10)
+                onClicked: root.screenState.seekBy(10)
             }
             Kit.IconButton {
                 objectName: "playerMute"

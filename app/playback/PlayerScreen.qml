@@ -54,6 +54,23 @@ Kit.VideoTheme {
         item: keys
     }
 
+    // Whether no element of the page holds the focus: the page's own node
+    // has it (or nothing has). Under the error pane the controls are inert,
+    // so their elements hold nothing then. The error pane, the skip button
+    // and the up-next card take the focus when they show only then.
+    function focusIsFree() {
+        const focused = page.Window.activeFocusItem
+        if (focused === null || focused === keys)
+            return true
+        if (playerState.errorMessage === "")
+            return false
+        for (let item = focused; item; item = item.parent) {
+            if (item === controls)
+                return true
+        }
+        return false
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "black"
@@ -138,16 +155,6 @@ Kit.VideoTheme {
             visible: playerState.busyShown
         }
 
-        // The statistics panel of the current stream.
-        StatsOverlay {
-            x: 24
-            y: 88
-            visible: playerState.nerdStats !== null
-            stats: playerState.nerdStats
-            viewWidth: keys.width
-            viewHeight: keys.height
-        }
-
         Column {
             id: errorPane
             objectName: "playerError"
@@ -155,7 +162,7 @@ Kit.VideoTheme {
             width: Math.min(parent.width - 64, 560)
             spacing: 0
             visible: playerState.errorMessage !== ""
-            onVisibleChanged: if (visible && !back.activeFocus) retry.forceActiveFocus()
+            onVisibleChanged: if (visible && page.focusIsFree()) retry.forceActiveFocus()
 
             Kit.Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -225,6 +232,17 @@ Kit.VideoTheme {
             chapter: playerState.previewChapter
         }
 
+        // The statistics panel of the current stream, above the error pane,
+        // the controls and their shade.
+        StatsOverlay {
+            x: 24
+            y: 88
+            visible: playerState.nerdStats !== null
+            stats: playerState.nerdStats
+            viewWidth: keys.width
+            viewHeight: keys.height
+        }
+
         Kit.FilledButton {
             id: skipButton
             objectName: "playerSkip"
@@ -236,7 +254,7 @@ Kit.VideoTheme {
             text: playerState.skipLabel
             onClicked: playerState.skipSegment()
             // With the controls hidden the button takes a free focus.
-            onVisibleChanged: if (visible && !playerState.controlsShown && keys.activeFocus) forceActiveFocus()
+            onVisibleChanged: if (visible && !playerState.controlsShown && page.focusIsFree()) forceActiveFocus()
         }
 
         // Reactions of the watch party, rising over the controls; they take
@@ -296,7 +314,7 @@ Kit.VideoTheme {
             title: playerState.upNextTitle
             onPlay: playerState.playNext()
             onCancel: playerState.dismissUpNext()
-            onVisibleChanged: if (visible && keys.activeFocus) takeFocus()
+            onVisibleChanged: if (visible && page.focusIsFree()) takeFocus()
         }
 
         // Every pointer movement over the page shows the controls.

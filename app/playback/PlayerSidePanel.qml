@@ -43,8 +43,7 @@ Popup {
     onOpened: Navigator.addDialog(frame)
     onClosed: {
         Navigator.removeDialog(frame)
-        if (frame.focusBefore && frame.focusBefore.visible)
-            frame.focusBefore.forceActiveFocus()
+        Kit.FocusNavigator.giveFocusBack(frame.focusBefore)
         frame.focusBefore = null
     }
     Component.onDestruction: DialogService.release(frame.requestId)

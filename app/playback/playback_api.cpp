@@ -1,5 +1,6 @@
 #include "playback/playback_api.h"
 
+#include "core/nav/launch.h"
 #include "core/net/api_exception.h"
 #include "core/records/json_reader.h"
 #include "playback/capabilities.h"
@@ -68,7 +69,55 @@ QCoro::Task<StreamStart> PlaybackApi::start(StreamRequest request)
     JsonBody body = startBody(request);
     const auto api = m_api;
     const Api::Answer answer = co_await api->post(QStringLiteral("/api/playback/start"), std::move(body));
-    co_return StreamStart::fromJson(answerObject(answer, QStringLiteral("stream start")));
+    StreamStart stream;
+    try {
+        stream = StreamStart::fromJson(answerObject(answer, QStringLiteral("stream start")));
+    } catch (const MalformedAnswer &) {
+        // The server opened a session for the answer that is refused here:
+        // nobody will play it, so it ends at once.
+        if (const std::optional<QString> session = namedSession(answer))
+            endQuietly(api, stopPath(*session));
+        throw;
+    }
+    co_return stream;
+}
+
+std::optional<QString> PlaybackApi::namedSession(const Api::Answer &answer)
+{
+    if (!answer || !answer->isObject())
+        return std::nullopt;
+    const std::optional<QString> id = JsonReader::textForm(answer->toObject().value(QLatin1String("sessionId")));
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QString> PlaybackApi::stopPath(const QString &sessionId)
+{
+    try {
+        return QStringLiteral("/api/playback/sessions/") + Api::segment(sessionId);
+    } catch (const MalformedAnswer &) {
+        return std::nullopt; // no session that a request could name
+    }
+}
+
+namespace {
+
+QCoro::Task<void> deleteIgnoringFailure(std::shared_ptr<Api> api, QString path)
+{
+    try {
+        co_await api->del(path);
+    } catch (...) {
+        // Nobody waits for it: the server closes a forgotten session itself.
+    }
+}
+
+} // namespace
+
+void PlaybackApi::endQuietly(std::shared_ptr<Api> api, std::optional<QString> path)
+{
+    if (api && path)
+        launch(deleteIgnoringFailure(std::move(api), std::move(*path)));
 }
 
 QCoro::Task<void> PlaybackApi::progress(QString itemId, QString state, QString method,
@@ -93,15 +142,12 @@ QCoro::Task<void> PlaybackApi::progress(QString itemId, QString state, QString m
 
 QCoro::Task<void> PlaybackApi::stop(QString sessionId)
 {
-    QString path;
-    try {
-        path = QStringLiteral("/api/playback/sessions/") + Api::segment(sessionId);
-    } catch (const MalformedAnswer &) {
-        co_return; // no session that a request could name
-    }
+    const std::optional<QString> path = stopPath(sessionId);
+    if (!path)
+        co_return;
     const auto api = m_api;
     try {
-        co_await api->del(path);
+        co_await api->del(*path);
     } catch (const ApiException &) {
     }
 }

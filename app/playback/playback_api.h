@@ -43,7 +43,9 @@ public:
     // The item's playback information. A linked server never offers the
     // subtitle search. Every failure reaches the caller.
     QCoro::Task<PlaybackInfo> info(QString itemId);
-    // Sets up a stream. Every failure reaches the caller.
+    // Sets up a stream. Every failure reaches the caller; an answer refused
+    // as malformed that still names a session id has that session ended
+    // first (not awaited, its failure ignored).
     QCoro::Task<StreamStart> start(StreamRequest request);
     // Reports the position; a refused or unsent report (ApiException) is
     // swallowed, anything else reaches the caller.
@@ -69,6 +71,16 @@ public:
 
     // The body of a stream start, keys in the server's order, none as null.
     JsonBody startBody(const StreamRequest &request) const;
+
+    // For the players' refused answers (a stream start, a live tune): the
+    // "sessionId" that an answer object names, in its text form, or none.
+    static std::optional<QString> namedSession(const Api::Answer &answer);
+    // The path that ends a stream session; none for an id that cannot
+    // stand in a path.
+    static std::optional<QString> stopPath(const QString &sessionId);
+    // Sends a DELETE of `path` without waiting; whatever becomes of it is
+    // ignored. Nothing for no path.
+    static void endQuietly(std::shared_ptr<Api> api, std::optional<QString> path);
 
 private:
     std::shared_ptr<Api> m_api;

@@ -379,6 +379,11 @@ void PlayerScreenState::seek(double target)
     launch(seekTo(target));
 }
 
+void PlayerScreenState::seekBy(double step)
+{
+    seek(currentPosition() + step);
+}
+
 void PlayerScreenState::dispose()
 {
     if (m_disposed)

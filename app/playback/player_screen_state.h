@@ -239,6 +239,9 @@ public:
     Q_INVOKABLE void retry();
     // For QML: seekTo without waiting.
     Q_INVOKABLE void seek(double target);
+    // Seeks at once by `step` seconds from the current position (the
+    // controls' back and forward buttons, a double tap).
+    Q_INVOKABLE void seekBy(double step);
     // Closes the page's work: reports, ends the stream session, releases
     // the engine. Runs once, when the page leaves the stack (or at the
     // latest when the state object goes).

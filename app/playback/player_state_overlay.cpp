@@ -233,7 +233,7 @@ void PlayerScreenState::doubleTapVideo(bool mouse, bool rightHalf)
         toggleFullscreen();
         return;
     }
-    seek(currentPosition() + (rightHalf ? tapStep : -tapStep));
+    seekBy(rightHalf ? tapStep : -tapStep);
 }
 
 void PlayerScreenState::skipSegment()

@@ -366,6 +366,14 @@ void PlayerScreenState::cancelPartySubscription()
 void PlayerScreenState::closeParty()
 {
     cancelPartySubscription();
-    if (m_partyClient)
-        m_partyClient->close();
+    // The party's records (its chat above all) go with the page, not with
+    // the page's item, which the view may keep a while longer.
+    PartyClient *client = m_partyClient;
+    m_partyClient = nullptr;
+    m_partyPanelOpen = false;
+    if (client) {
+        client->close();
+        client->deleteLater();
+    }
+    m_reactions->clear();
 }

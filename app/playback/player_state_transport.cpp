@@ -30,6 +30,9 @@ QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool sile
     target = std::clamp(target, 0.0, self->seekCeiling());
     if (!self->m_stream)
         co_return;
+    // The buffering after any seek, also one that restarts the stream or
+    // that the party refuses, is no stall of the connection.
+    self->m_quality.seeked();
     // A party's own corrections and the intro skip seek silently.
     if (!silent && !self->partyLetsSeek(target))
         co_return;
@@ -47,7 +50,6 @@ QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool sile
         // Seeking a stream without a session that begins at an offset: the
         // engine's time is the file's minus the offset.
         const double engineTarget = std::max(0.0, target - self->m_offset);
-        self->m_quality.seeked();
         co_await quietly(self->m_engine->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
         co_return;
     }

@@ -31,12 +31,18 @@ FocusScope {
         Qt.callLater(shell.focusSelected)
     }
 
-    // The focus goes to the shown destination's menu row or bar entry.
+    // On arrival the shown destination's menu row or bar entry holds the
+    // focus until the page places its own initial focus (the home page's
+    // Play, once its content is there); a page that placed it first keeps
+    // it.
     function focusSelected() {
-        if (shell.wide)
-            menu.selectedNode.requestFocus()
-        else
-            bar.selectedNode.requestFocus()
+        for (let item = shell.Window.activeFocusItem; item; item = item.parent) {
+            if (item === pageLoader)
+                return
+        }
+        const node = shell.wide ? menu.selectedNode : bar.selectedNode
+        node.requestFocus()
+        Kit.FocusNavigator.standIn = node
     }
 
     function loadPage() {
@@ -98,6 +104,7 @@ FocusScope {
             onAction: shell.openNotifications()
         }
         Kit.Pickable {
+            id: avatarButton
             objectName: "avatarButton"
             visible: !shell.wide && state.currentIndex === 0 && state.hasProfile
             x: 8
@@ -105,12 +112,12 @@ FocusScope {
             radius: 24
             focusScale: 1.04
             onTap: shell.openProfileMenu()
-            HoverHandler { id: avatarHover }
             // The profile's name as plain text: the style's own tool tip
             // would render markup in it.
             ToolTip {
                 id: avatarTip
-                visible: avatarHover.hovered || parent.activeFocus
+                objectName: "avatarTip"
+                visible: avatarButton.hovered || avatarButton.activeFocus
                 delay: 500
                 contentItem: Text {
                     text: state.profile.name || ""

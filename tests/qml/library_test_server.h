@@ -11,13 +11,15 @@
 
 // A library for QML tests of the library page: `total` titles "t<index>"
 // served sixty at a time after `delayMs`, letters every 100 titles, and
-// `artists` artists, the library PIN 2468; scope() gives the page a scope whose Api talks to it.
+// `artists` artists, `collections` collections, two rows of recommendations,
+// the library PIN 2468; scope() gives the page a scope whose Api talks to it.
 class LibraryTestServer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int total MEMBER m_total)
     Q_PROPERTY(int delayMs MEMBER m_delayMs)
     Q_PROPERTY(int artists MEMBER m_artists)
+    Q_PROPERTY(int collections MEMBER m_collections)
 
 public:
     LibraryTestServer()
@@ -51,7 +53,23 @@ public:
         m_server.route("POST", "/api/libraries/*/lock", fixtures::Reply::empty());
         m_server.route("GET", "/api/libraries/*/genres", fixtures::Reply::json(QJsonArray()));
         m_server.route("GET", "/api/libraries/*/facets", fixtures::Reply::json(QJsonObject()));
-        m_server.route("GET", "/api/libraries/*/collections", fixtures::Reply::json(QJsonArray()));
+        m_server.route("GET", "/api/libraries/*/collections", [this](const fixtures::RecordedRequest &) {
+            QJsonArray list;
+            for (int i = 0; i < m_collections; ++i)
+                list.append(QJsonObject{{"id", QStringLiteral("c%1").arg(i)}, {"name", QStringLiteral("Saga %1").arg(i)}});
+            return fixtures::Reply::json(list);
+        });
+        // Two rows of three titles.
+        m_server.route("GET", "/api/libraries/*/recommended", [](const fixtures::RecordedRequest &) {
+            QJsonArray sections;
+            for (int row = 0; row < 2; ++row) {
+                QJsonArray items;
+                for (int i = 0; i < 3; ++i)
+                    items.append(QJsonObject{{"id", QStringLiteral("r%1-%2").arg(row).arg(i)}, {"title", QStringLiteral("Pick %1").arg(i)}});
+                sections.append(QJsonObject{{"kind", "recent"}, {"items", items}});
+            }
+            return fixtures::Reply::json(QJsonObject{{"sections", sections}});
+        });
     }
 
     // A new scope over this server, owned by `owner`.
@@ -77,4 +95,5 @@ private:
     int m_total = 300;
     int m_delayMs = 0;
     int m_artists = 0;
+    int m_collections = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/failure.h"
+
 #include <QCoroTask>
 #include <exception>
 #include <optional>
@@ -29,6 +31,18 @@ QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> task)
         result.failure = std::current_exception();
     }
     co_return result;
+}
+
+// For a part of a page that may fail on its own (a row, a side search):
+// the attempt's value, or none when it failed in any way but with a
+// malformed answer, which is thrown again so that the page's rule for
+// malformed answers holds.
+template<typename T>
+std::optional<T> valueUnlessFailed(Attempt<T> attempt)
+{
+    if (attempt.failure && isMalformed(attempt.failure))
+        std::rethrow_exception(attempt.failure);
+    return std::move(attempt.value);
 }
 
 // A task without a value gives only what it threw, if anything.

@@ -18,3 +18,16 @@ QString failureCode(std::exception_ptr failure)
         return QStringLiteral("unknown");
     }
 }
+
+bool isMalformed(std::exception_ptr failure)
+{
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MalformedAnswer &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

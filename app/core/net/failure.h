@@ -9,3 +9,7 @@
 // broke off after the headers "network", anything else "unknown". Pages
 // hand every failure here instead of writing their own catch ladders.
 QString failureCode(std::exception_ptr failure);
+
+// Whether the failure is an answer that does not have its record's shape
+// (MalformedAnswer): pages apply nothing of such an answer and say nothing.
+bool isMalformed(std::exception_ptr failure);

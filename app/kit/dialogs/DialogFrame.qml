@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Orvelo.Core
+import Orvelo.Kit
 
 // The frame of the DialogService's dialogs: a modal card over the window
 // with the request's title, registered with the Navigator so that the back
@@ -37,7 +38,8 @@ Popup {
     closePolicy: Popup.CloseOnEscape
 
     // The element that had the focus before the dialog took it gets it
-    // back when the dialog closes, while it still stands.
+    // back when the dialog closes, while it still stands and unless a
+    // dialog that opened meanwhile holds the focus.
     property Item focusBefore: null
     onAboutToShow: {
         const window = frame.parent ? frame.parent.Window.window : null
@@ -46,8 +48,7 @@ Popup {
     onOpened: Navigator.addDialog(frame)
     onClosed: {
         Navigator.removeDialog(frame)
-        if (frame.focusBefore && frame.focusBefore.visible)
-            frame.focusBefore.forceActiveFocus()
+        FocusNavigator.giveFocusBack(frame.focusBefore)
         frame.focusBefore = null
     }
     Component.onDestruction: DialogService.release(frame.requestId)

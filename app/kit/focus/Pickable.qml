@@ -49,6 +49,9 @@ Item {
 
     // The focus state (also `activeFocus`).
     readonly property bool focused: root.activeFocus
+    // The pointer rests on the element (its own pointer area takes the
+    // hover, so a HoverHandler inside the content never sees it).
+    readonly property bool hovered: pointer.containsMouse
     // The node in use: the caller's, else the element's own.
     readonly property FocusNode node: focusNode ? focusNode : ownNode
     // The key logic; tests hand it a manual timer.

@@ -3,6 +3,7 @@
 #include "core/nav/qml_singleton.h"
 
 #include "kit/focus/focus_group.h"
+#include "kit/focus/focus_node.h"
 #include "kit/focus/remote_keys.h"
 #include "kit/focus/scroll_into_view.h"
 
@@ -522,6 +523,48 @@ void FocusNavigator::ensureVisible(QQuickItem *item)
         bringIntoView(item, revealDuration, false);
 }
 
+void FocusNavigator::setStandIn(FocusNode *node)
+{
+    if (m_standIn == node)
+        return;
+    m_standIn = node;
+    Q_EMIT standInChanged();
+}
+
+bool FocusNavigator::mayPlaceFocus(QQuickItem *page) const
+{
+    if (!page)
+        return false;
+    if (!page->window())
+        return true; // not shown yet: nothing there holds the focus
+    const QQuickItem *focused = page->window()->activeFocusItem();
+    if (!focused || focused == page->window()->contentItem())
+        return true;
+    if (m_standIn && focused == m_standIn->item())
+        return true;
+    // A scope around the page that holds no element of its own.
+    for (const QQuickItem *p = page->parentItem(); p; p = p->parentItem()) {
+        if (p == focused)
+            return true;
+    }
+    for (const QQuickItem *p = focused; p; p = p->parentItem()) {
+        if (p == page)
+            return true;
+    }
+    return false;
+}
+
+void FocusNavigator::giveFocusBack(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window())
+        return;
+    for (const QQuickItem *p = item->window()->activeFocusItem(); p; p = p->parentItem()) {
+        if (p->inherits("QQuickPopupItem") && p->isVisible())
+            return;
+    }
+    item->forceActiveFocus(Qt::PopupFocusReason);
+}
+
 bool FocusNavigator::activate(QQuickItem *item)
 {
     if (!item || !item->isEnabled())
@@ -542,6 +585,11 @@ bool FocusNavigator::activate(QQuickItem *item)
 
 bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
 {
+    // The user takes over: the focus stays where the user moves it.
+    if (m_standIn && qobject_cast<QQuickWindow *>(watched)
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::TouchBegin))
+        setStandIn(nullptr);
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);

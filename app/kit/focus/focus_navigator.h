@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/focus/focus_node.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -35,11 +37,19 @@ class QQuickWindow;
 // An element counts as focusable when it takes the focus from Tab
 // (`activeFocusOnTab`), is visible, enabled, not fully transparent and has a
 // size. One instance serves every window (a QML singleton).
+//
+// A stand-in holds the focus only until a page places its initial focus:
+// the shell puts the focus on its selected menu row when it arrives, so the
+// keys work at once, and the page that shows takes it from there when its
+// content comes (mayPlaceFocus). The stand-in is a focus node, so a row
+// that is made again (the menu grows as the libraries come) stays it; it
+// ends with the user's first key or pointer press.
 class FocusNavigator : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(FocusNode *standIn READ standIn WRITE setStandIn NOTIFY standInChanged)
 
 public:
     enum Direction { Up, Down, Left, Right };
@@ -86,6 +96,21 @@ public:
     // item, else the window's content item.
     Q_INVOKABLE QQuickItem *layerOf(QQuickItem *context) const;
 
+    FocusNode *standIn() const { return m_standIn; }
+    // Makes `node` the stand-in (its element holds the focus, now or once
+    // its request lands); null ends the stand-in.
+    void setStandIn(FocusNode *node);
+    // Whether `page` may place its initial focus now: nothing in the window
+    // has the focus (or only a scope around the page), the focus is already
+    // inside `page`, or only the stand-in holds it (also while `page` is in
+    // no window yet).
+    Q_INVOKABLE bool mayPlaceFocus(QQuickItem *page) const;
+
+    // Gives `item` the focus back when a dialog closes, while it still
+    // shows: not when the focus now stands in another open dialog (the
+    // next step of a flow that opened as this one answered).
+    Q_INVOKABLE void giveFocusBack(QQuickItem *item);
+
     // C++ forms. moveIn, finding nothing that way, moves the scroll view
     // around the focused element on and looks again (`retry`).
     bool moveIn(QQuickWindow *window, QQuickItem *from, Direction direction, bool retry = true);
@@ -96,6 +121,7 @@ public:
 
 Q_SIGNALS:
     void pageFocusFinished(int moves);
+    void standInChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -110,4 +136,5 @@ private:
     QSet<QQuickWindow *> m_windows;
     QSet<QQuickItem *> m_roots;
     QPointer<QQuickItem> m_lastRevealed;
+    QPointer<FocusNode> m_standIn;
 };

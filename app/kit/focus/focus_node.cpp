@@ -33,6 +33,7 @@ void FocusNode::setItem(QQuickItem *item)
             connect(item, &QQuickItem::activeFocusChanged, this, focusChanged),
             connect(item, &QQuickItem::windowChanged, this, &FocusNode::tryPending),
             connect(item, &QQuickItem::visibleChanged, this, &FocusNode::tryPending),
+            connect(item, &QQuickItem::enabledChanged, this, &FocusNode::tryPending),
             connect(item, &QObject::destroyed, this,
                     [this, focusChanged] {
                         m_itemConnections.clear();
@@ -67,7 +68,7 @@ void FocusNode::cancelRequest()
 
 bool FocusNode::ready() const
 {
-    return m_item && m_item->window() && m_item->isVisible();
+    return m_item && m_item->window() && m_item->isVisible() && m_item->isEnabled();
 }
 
 void FocusNode::setPending(bool pending)

@@ -7,8 +7,9 @@
 
 // A handle on one focusable element that a page keeps so it can move the
 // focus there. The element attaches itself (`item`); a focus request made
-// while no element is attached, or while it is not yet in a window and
-// shown, stays pending and is carried out as soon as it is.
+// while no element is attached, or while it is not yet in a window, shown
+// and enabled (a screen under the screen-time block is not), stays pending
+// and is carried out as soon as it is.
 class FocusNode : public QObject
 {
     Q_OBJECT

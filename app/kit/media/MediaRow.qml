@@ -25,10 +25,20 @@ Column {
     property Item action: null
     property var items: []
     property real tileWidth: 160
+    // The first tile takes the focus when it is made, or at once when this
+    // becomes true after it was.
     property bool autofocusFirst: false
 
     readonly property bool wide: Tiles.rowWide(row.items)
     readonly property alias list: list
+
+    onAutofocusFirstChanged: {
+        if (!row.autofocusFirst || list.focusTaken)
+            return
+        const first = list.itemAtIndex(0)
+        if (first)
+            first.node.requestFocus()
+    }
 
     // A tile was activated.
     signal open(var card)

@@ -9,8 +9,7 @@ Kit.Pickable {
     id: back
     radius: 25
     onTap: Navigator.goBack()
-    HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
+    ToolTip.visible: back.hovered
     ToolTip.text: L.itemBack
     Rectangle {
         width: 44; height: 44; radius: 22

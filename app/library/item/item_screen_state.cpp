@@ -7,6 +7,7 @@
 #include "core/nav/watched.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
+#include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
 #include "kit/error_text.h"
@@ -29,15 +30,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One of the rows' requests for the page's item: none when the server
-// refuses it (the row is left out then).
+// One of the rows' requests for the page's item: none when it fails (the
+// row is left out then); a malformed answer passes on.
 QCoro::Task<std::optional<Api::Answer>> rowAnswer(std::shared_ptr<Api> api, QString itemId, QString what)
 {
-    try {
-        co_return co_await api->get(u"/api/items/"_s + Api::segment(itemId) + u'/' + what);
-    } catch (const ApiException &) {
-        co_return std::nullopt;
-    }
+    const QString path = u"/api/items/"_s + Api::segment(itemId) + u'/' + what;
+    co_return valueUnlessFailed(co_await attempt(api->get(path)));
 }
 
 } // namespace
@@ -293,11 +291,11 @@ QCoro::Task<void> ItemScreenState::reloadOf(QPointer<ItemScreenState> self)
             page->setError(QString());
             Q_EMIT page->changed();
         }
-    } catch (const ApiException &failure) {
-        if (guard)
-            guard.page()->setError(failure.error());
     } catch (const MalformedAnswer &) {
         co_return; // nothing of it is applied, nothing further is loaded
+    } catch (...) {
+        // Refused, unreachable or broken off: the page says so.
+        fail(guard, std::current_exception());
     }
     if (!self)
         co_return;

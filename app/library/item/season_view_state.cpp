@@ -96,11 +96,11 @@ QCoro::Task<void> SeasonViewState::reload()
             view->setError(QString());
             view->apply(detail);
         }
-    } catch (const ApiException &failure) {
-        if (guard)
-            guard.page()->setError(failure.error());
     } catch (const MalformedAnswer &) {
         // Nothing of a malformed answer is applied, and nothing is said.
+    } catch (...) {
+        // Refused, unreachable or broken off: the view says so.
+        fail(guard, std::current_exception());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "playback/party/party_client.h"
 
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 #include "core/session/clock.h"
 
@@ -70,15 +71,12 @@ QCoro::Task<QString> PartyClient::create(std::shared_ptr<Api> api, QString itemI
 
 QCoro::Task<std::optional<QString>> PartyClient::lookup(std::shared_ptr<Api> api, QString code)
 {
-    std::optional<QJsonValue> answer;
-    try {
-        answer = co_await api->get(partyPath(code.toUpper()));
-    } catch (const ApiException &) {
+    // Any failure names no party: a refusal, a code that cannot stand in a
+    // path, a transfer that broke off or stalled (the request's own limits).
+    const Attempt<Api::Answer> got = co_await attempt(getParty(std::move(api), code.toUpper()));
+    if (got.failure)
         co_return std::nullopt;
-    } catch (const MalformedAnswer &) {
-        // A code that cannot stand in a path names no party.
-        co_return std::nullopt;
-    }
+    const Api::Answer &answer = *got.value;
     if (!answer || !answer->isObject())
         co_return std::nullopt;
     const QJsonObject object = answer->toObject();
@@ -86,6 +84,11 @@ QCoro::Task<std::optional<QString>> PartyClient::lookup(std::shared_ptr<Api> api
     if (object.value(u"canSee"_s) != QJsonValue(true) || !itemId.isString() || itemId.toString().isEmpty())
         co_return std::nullopt;
     co_return itemId.toString();
+}
+
+QCoro::Task<Api::Answer> PartyClient::getParty(std::shared_ptr<Api> api, QString code)
+{
+    co_return co_await api->get(partyPath(code));
 }
 
 QCoro::Task<std::optional<PartyState>> PartyClient::fetchState(std::shared_ptr<Api> api, QString code)
@@ -121,6 +124,11 @@ QCoro::Task<QList<PartyInvitee>> PartyClient::invitees(std::shared_ptr<Api> api,
     for (const QJsonValue &entry : answer->toArray()) {
         if (!entry.isObject())
             throw MalformedAnswer(u"an invitee is not an object"_s);
+        // A profile without an id cannot be invited: it is left out, the
+        // others stay.
+        const std::optional<QString> id = JsonReader::textForm(entry.toObject().value(u"id"_s));
+        if (!id || id->isEmpty())
+            continue;
         result.append(PartyInvitee::fromJson(entry.toObject()));
     }
     co_return result;
@@ -279,16 +287,22 @@ void PartyClient::sendState(bool playing, double position, std::optional<QString
     send(encode(message));
 }
 
+QString PartyClient::chatLine(QString text)
+{
+    if (text.size() > chatLength) {
+        // Never keep half of a surrogate pair.
+        const bool splits = text.at(chatLength - 1).isHighSurrogate();
+        text.truncate(splits ? chatLength - 1 : chatLength);
+        text.squeeze();
+    }
+    return text;
+}
+
 void PartyClient::sendChat(const QString &text)
 {
-    QString line = text.trimmed();
+    const QString line = chatLine(text.trimmed());
     if (line.isEmpty())
         return;
-    if (line.size() > chatLength) {
-        // Never keep half of a surrogate pair.
-        const bool splits = line.at(chatLength - 1).isHighSurrogate();
-        line.truncate(splits ? chatLength - 1 : chatLength);
-    }
     JsonBody message = JsonBody::object();
     message["type"] = "chat";
     message["text"] = line.toStdString();
@@ -357,7 +371,9 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
         const auto you = reader.anyText(u"you"_s);
         const auto host = reader.anyText(u"hostProfileId"_s);
         const bool hostOnly = reader.boolean(u"hostOnly"_s, false);
-        const auto chat = reader.records<PartyChat>(u"chat"_s, &PartyChat::fromJson);
+        auto chat = reader.records<PartyChat>(u"chat"_s, &PartyChat::fromJson);
+        for (PartyChat &line : chat)
+            line.text = chatLine(std::move(line.text));
         const PartyState state = PartyState::fromJson(reader.requiredObject(u"state"_s));
         m_attempts = 0;
         m_you = you;
@@ -387,7 +403,9 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
         Q_EMIT changed();
         publish(eventOf(PartyEvent::Kind::Members));
     } else if (type == u"chat"_s) {
-        m_chat.append(PartyChat::fromJson(message));
+        PartyChat line = PartyChat::fromJson(message);
+        line.text = chatLine(std::move(line.text));
+        m_chat.append(std::move(line));
         while (m_chat.size() > chatLimit)
             m_chat.removeFirst();
         Q_EMIT changed();

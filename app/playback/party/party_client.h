@@ -3,6 +3,7 @@
 #include "playback/party/party_records.h"
 
 #include <QCoroTask>
+#include <QJsonValue>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -83,6 +84,10 @@ public:
     // Sends a chat line, trimmed and cut to 500 UTF-16 units (never inside
     // a character); nothing for a blank line.
     Q_INVOKABLE void sendChat(const QString &text);
+    // A chat line as it is sent and kept: at most `chatLength` UTF-16 units,
+    // never cut inside a character. Lines that arrive are kept cut the same
+    // way, so the history stays small whatever a peer sends.
+    static QString chatLine(QString text);
     // Sends a reaction of the reaction set; nothing for anything else.
     Q_INVOKABLE void react(const QString &emoji);
     // Where the shared playback stands now, in seconds.
@@ -134,6 +139,7 @@ Q_SIGNALS:
     void eventsEnded();
 
 private:
+    static QCoro::Task<std::optional<QJsonValue>> getParty(std::shared_ptr<Api> api, QString code);
     void onMessage(const QString &message);
     void handle(const QString &type, const QJsonObject &message);
     void lost(QWebSocket *socket);

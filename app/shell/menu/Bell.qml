@@ -16,11 +16,9 @@ Kit.Pickable {
     focusScale: 1.04
     onTap: bell.action()
 
-    ToolTip.visible: hovered.hovered || bell.activeFocus
+    ToolTip.visible: bell.hovered || bell.activeFocus
     ToolTip.text: L.navNotifications
     ToolTip.delay: 500
-
-    HoverHandler { id: hovered }
 
     Item {
         width: 42

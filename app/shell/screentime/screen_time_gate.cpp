@@ -10,6 +10,7 @@
 #include "l10n/l_texts.h"
 
 #include <QGuiApplication>
+#include <utility>
 
 ScreenTimeGateState::ScreenTimeGateState(QObject *parent) : QObject(parent), m_session(Session::instance())
 {
@@ -65,8 +66,12 @@ void ScreenTimeGateState::statusChanged()
         return;
     const bool blocked = m_poller->blocked();
     if (blocked && !m_blocked)
-        clearApplication();
+        clearApplication(true);
     m_blocked = blocked;
+    // An administrator's notice that came during the block stood under the
+    // block page: it shows once the block is lifted.
+    if (!m_blocked && m_adminNotice)
+        showAdminNotice();
     const auto &status = m_poller->status();
     if (m_poller->warnMinutes() && status && status->stopsAt != m_lastWarnedStop) {
         m_lastWarnedStop = status->stopsAt;
@@ -81,14 +86,25 @@ void ScreenTimeGateState::adminStopped()
     Navigator *navigator = Navigator::instance();
     if (!m_session || !m_session->adminStop() || !navigator || !navigator->view())
         return;
-    clearApplication();
+    // During a block the dialogs open are the block page's own: they stay,
+    // and the notice waits under the block page.
+    clearApplication(!m_blocked);
+    m_adminNotice = adminNoticeText(m_session->adminStop()->message);
+    if (!m_blocked)
+        showAdminNotice();
+}
+
+void ScreenTimeGateState::showAdminNotice()
+{
+    const std::optional<QString> text = std::exchange(m_adminNotice, std::nullopt);
+    if (!text)
+        return;
     const L &l = L::of();
-    launch(DialogService::instance()->notice(l.text(QStringLiteral("adminStoppedTitle")),
-                                             adminNoticeText(m_session->adminStop()->message),
+    launch(DialogService::instance()->notice(l.text(QStringLiteral("adminStoppedTitle")), *text,
                                              l.text(QStringLiteral("ok")), QStringLiteral("stop_circle")));
 }
 
-void ScreenTimeGateState::clearApplication()
+void ScreenTimeGateState::clearApplication(bool dialogs)
 {
     if (!m_session)
         return;
@@ -97,8 +113,8 @@ void ScreenTimeGateState::clearApplication()
     if (ListenPlayer *listen = m_session->listenIfMade())
         launch(listen->close());
     // A dialog of a closed page would stand over the block.
-    if (DialogService *dialogs = DialogService::instance())
-        dialogs->dismissAll();
+    if (DialogService *service = DialogService::instance(); service && dialogs)
+        service->dismissAll();
     if (Navigator *navigator = Navigator::instance())
         navigator->popToFirst();
 }

@@ -15,7 +15,9 @@ class ScreenTime;
 // The screen-time gate's state: it turns the poller's status into the
 // banner a few minutes before the stop and into the block over the whole
 // application, and an administrator's stop into the same clean-up and a
-// notice.
+// notice. The notice stands on the application's pages, under the block
+// page: one that comes while the profile is blocked shows when the block
+// is lifted.
 //
 // Entering the block stops the music, closes the listen player, closes the
 // open dialogs and every page above the first, once; staying blocked does
@@ -58,7 +60,10 @@ Q_SIGNALS:
 private:
     void statusChanged();
     void adminStopped();
-    void clearApplication();
+    void showAdminNotice();
+    // Stops the audio players and closes every page above the first, and
+    // with `dialogs` the open dialogs too.
+    void clearApplication(bool dialogs);
     void onApplicationStateChanged(Qt::ApplicationState state);
 
     QPointer<Session> m_session;
@@ -67,4 +72,6 @@ private:
     std::optional<QDateTime> m_lastWarnedStop;
     bool m_showWarning = false;
     QTimer m_warningTimer;
+    // The administrator's notice waiting under the block page.
+    std::optional<QString> m_adminNotice;
 };

@@ -29,6 +29,11 @@ Item {
     }
 
     Component {
+        id: backButtonComponent
+        BackButton {}
+    }
+
+    Component {
         id: gateComponent
         LibraryLockGate { anchors.fill: parent; pageName: "library" }
     }
@@ -76,10 +81,11 @@ Item {
         }
 
         // A page of a fresh library (so no stored view carries over).
-        function makePage(kind, total, delayMs, artists) {
+        function makePage(kind, total, delayMs, artists, collections) {
             libraryServer.total = total
             libraryServer.delayMs = delayMs || 0
             libraryServer.artists = artists || 0
+            libraryServer.collections = collections || 0
             libraryServer.clear()
             test.serial += 1
             const page = createTemporaryObject(pageComponent, holder, {
@@ -228,6 +234,95 @@ Item {
             verify(find(page, "lockAgain").visible)
             find(page, "lockAgain").clicked()
             tryVerify(() => find(gate, "padKey-1") !== null && find(gate, "gatePage").item === null)
+        }
+
+        // Whether a text item below `parent` that shows stands with `text`.
+        function shownText(parent, text) {
+            if (!parent || !parent.visible || parent.opacity === 0)
+                return false
+            if (parent.text === text && parent.width > 0)
+                return true
+            for (const list of [parent.children, parent.resources]) {
+                if (!list)
+                    continue
+                for (let i = 0; i < list.length; ++i) {
+                    if (list[i] && list[i].visible !== undefined && shownText(list[i], text))
+                        return true
+                }
+            }
+            return false
+        }
+
+        // Whether an element (that takes the focus from the keys) has the
+        // window's focus, inside the item named `name` or as that item.
+        function focusInside(name) {
+            const focused = stage.Window.activeFocusItem
+            if (!focused || !focused.activeFocusOnTab)
+                return false
+            for (let item = focused; item; item = item.parent) {
+                if (item.objectName === name)
+                    return true
+            }
+            return false
+        }
+
+        // A chip that builds the view under it afresh gives the new view's
+        // first card the focus: it never stays nowhere.
+        function test_aChipGivesItsViewTheFocus_data() {
+            return [
+                { tag: "collections", chips: ["chipCollections"], focused: "collection-0" },
+                { tag: "recommended", chips: ["chipRecommended"], focused: "recommendedRows" },
+                { tag: "all titles after collections", chips: ["chipCollections", "chipTitles"], focused: "cell-0" },
+                // The titles stood under the rows: the chip keeps the focus.
+                { tag: "all titles after recommended", chips: ["chipRecommended", "chipTitles"], focused: "chipTitles" },
+            ]
+        }
+
+        function test_aChipGivesItsViewTheFocus(data) {
+            const page = makePage("Movies", 300, 0, 0, 3)
+            tryVerify(() => page.pageState.collectionCount === 3)
+            tryVerify(() => focusInside("cell-0"))
+            for (const name of data.chips) {
+                const chip = find(page, name)
+                verify(chip.visible)
+                chip.forceActiveFocus()
+                keyClick(Qt.Key_Return)
+                wait(100)
+            }
+            tryVerify(() => focusInside(data.focused), 3000)
+            // And it stays there.
+            wait(100)
+            verify(focusInside(data.focused))
+        }
+
+        // The view picker's keys tell what they do when the pointer rests on
+        // them.
+        // (A HoverHandler inside an element's content never sees the pointer:
+        // the element's own pointer area takes the hover.)
+        function test_tooltipsOnHover_data() {
+            return [
+                { tag: "smaller tiles", key: "viewSmaller", tip: "Smaller tiles" },
+                { tag: "larger tiles", key: "viewLarger", tip: "Larger tiles" },
+                { tag: "list view", key: "view-list", tip: "List" },
+                { tag: "sort direction", key: "sort-direction", tip: "Normal order (press to reverse)" },
+                { tag: "an item page's back button", key: "", tip: "Back" },
+            ]
+        }
+
+        function test_tooltipsOnHover(data) {
+            const page = makePage("Movies", 30)
+            tryVerify(() => focusInside("cell-0"))
+            const key = data.key !== "" ? find(page, data.key)
+                                        : createTemporaryObject(backButtonComponent, holder, { x: 600, y: 400 })
+            verify(key.visible)
+            verify(!key.activeFocus)
+            // The tool tip stands in the window's overlay.
+            const overlay = stage.Window.contentItem
+            verify(!shownText(overlay, data.tip))
+            mouseMove(key, key.width / 2, key.height / 2)
+            tryVerify(() => shownText(overlay, data.tip), 3000)
+            mouseMove(page, 5, page.height - 5)
+            tryVerify(() => !shownText(overlay, data.tip), 3000)
         }
 
         function test_shuffleStrip_data() {

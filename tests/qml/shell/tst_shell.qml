@@ -85,15 +85,60 @@ TestCase {
         compare(find(row, "countText").text, "3")
     }
 
+    // A stored home copy that a test left is put out of reach: one that
+    // does not read counts as none.
+    function cleanup() {
+        sessionDriver.storeHome({ sections: "none" })
+    }
+
+    // On arrival the home page's initial focus wins over the menu's stand-in:
+    // the hero's Play, or without a hero the first tile of the first row.
+    // (The demo server has no home: the stored copy shows and stays.)
+    function test_arrivalGivesHomeItsInitialFocus_data() {
+        return [
+            { tag: "side menu, hero", width: 1000, hero: true },
+            { tag: "bottom bar, hero", width: 600, hero: true },
+            { tag: "side menu, no hero", width: 1000, hero: false },
+        ]
+    }
+
+    function test_arrivalGivesHomeItsInitialFocus(data) {
+        sessionDriver.go(Stage.Starting)
+        sessionDriver.signInDemo()
+        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        const home = { sections: [{ kind: "continue", items: [
+            { id: "c1", type: "Movie", title: "One" }, { id: "c2", type: "Movie", title: "Two" }] }] }
+        if (data.hero)
+            home.hero = { id: "h1", type: "Movie", title: "Heat", backdrop: "/backdrop/h1.png" }
+        sessionDriver.storeHome(home)
+        const root = createTemporaryObject(rootComponent, test, { width: data.width, height: 700 })
+        sessionDriver.go(Stage.Ready)
+        let shell = null
+        tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
+        const page = shell.page.item
+        compare(page.objectName, "homeScreen")
+        const focused = () => data.hero ? find(page, "heroPlay") : find(find(page, "homeRow0"), "tile0")
+        tryVerify(() => focused() && focused().activeFocus, 5000)
+        // It stays there: neither the menu nor the screen before takes it
+        // back.
+        wait(600)
+        verify(focused().activeFocus)
+        // OK opens the card's page.
+        keyClick(Qt.Key_Return)
+        tryCompare(Navigator, "depth", 2, 3000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Navigator, "depth", 1, 3000)
+    }
+
     function test_wideMenuAndBackGoesHomeFirst() {
         const ui = shownShell(1000)
         const state = ui.shell.shellState
-        // The selected row has the focus; Home is shown.
-        tryVerify(() => find(ui.shell, "menuItem-Home").activeFocus, 3000)
+        // Home is shown; the demo server has no home, so its notice's
+        // "Try again" has the focus.
+        tryVerify(() => find(ui.shell.page.item, "problemRetry").activeFocus, 3000)
         compare(ui.shell.page.item.objectName, "homeScreen")
 
-        // The menu has scrolled back to its top with the focus (on a slow
-        // machine the scroll is still running when Home has the focus).
+        // The menu stands at its top.
         tryCompare(find(ui.shell, "menuScroller"), "contentY", 0, 3000)
         mouseClick(find(ui.shell, "menuItem-Films"))
         compare(state.currentIndex, 4)
@@ -122,8 +167,8 @@ TestCase {
         // Home, Search, Watchlist, the first library (after Live TV) and
         // Settings.
         compare(state.barPositions, [0, 1, 2, 4, 14])
-        // Home's entry keeps the focus it took before the libraries came.
-        tryVerify(() => find(bar, "barEntry-Home").activeFocus, 3000)
+        // Home's notice has the focus (the demo server has no home).
+        tryVerify(() => find(ui.shell.page.item, "problemRetry").activeFocus, 3000)
         verify(find(ui.shell, "bell").visible)
         verify(find(ui.shell, "avatarButton").visible)
         tryCompare(find(ui.shell, "bellBadge"), "visible", true, 5000)
@@ -139,6 +184,49 @@ TestCase {
         compare(state.barIndex, 0)
         keyClick(Qt.Key_Escape)
         compare(state.currentIndex, 0)
+    }
+
+    // Whether a text item below `parent` that shows stands with `text`.
+    function shownText(parent, text) {
+        if (!parent || !parent.visible || parent.opacity === 0)
+            return false
+        if (parent.text === text && parent.width > 0)
+            return true
+        for (const list of [parent.children, parent.resources]) {
+            if (!list)
+                continue
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i] && list[i].visible !== undefined && shownText(list[i], text))
+                    return true
+            }
+        }
+        return false
+    }
+
+    // The bell and the avatar over the narrow Home tell what they are when
+    // the pointer rests on them.
+    function test_narrowTooltipsOnHover_data() {
+        return [
+            { tag: "bell", name: "bell" },
+            { tag: "avatar", name: "avatarButton" },
+        ]
+    }
+
+    function test_narrowTooltipsOnHover(data) {
+        const ui = shownShell(600)
+        const element = find(ui.shell, data.name)
+        tryVerify(() => element.visible, 3000)
+        const overlay = ui.root.Window.contentItem
+        // The bell's tip is its text in the window's overlay; the avatar's
+        // is a tool tip of its own, with the profile's name.
+        const shown = data.name === "bell" ? () => shownText(overlay, "Notifications")
+                                           : () => find(element, "avatarTip").visible
+        verify(!element.activeFocus)
+        verify(!shown())
+        mouseMove(element, element.width / 2, element.height / 2)
+        tryVerify(shown, 3000)
+        mouseMove(ui.shell, ui.shell.width / 2, ui.shell.height / 2)
+        tryVerify(() => !shown(), 3000)
     }
 
     function test_notificationsPage() {

@@ -99,6 +99,8 @@ private Q_SLOTS:
     void clockText();
     void factsAndTitleLines();
     void rowsFromTheServer();
+    void extrasAreAskedOnceEvenWhenTheyFail_data();
+    void extrasAreAskedOnceEvenWhenTheyFail();
     void aSeriesPageAndItsSeasons();
     void onlyTheNewestLoadIsApplied();
     void watchlistAndFollowToggles();
@@ -340,6 +342,39 @@ void TestItemScreen::rowsFromTheServer()
     QTest::qWait(50);
     QCOMPARE(server.count("GET", "/api/items/m1/extras"), 1);
     QCOMPARE(server.count("GET", "/api/items/m1/collections"), 1);
+}
+
+void TestItemScreen::extrasAreAskedOnceEvenWhenTheyFail_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("refused") << 500 << QByteArray(R"({"error":"boom"})");
+    QTest::newRow("not found") << 404 << QByteArray(R"({"error":"not_found"})");
+    QTest::newRow("malformed") << 200 << QByteArray(R"({"local":"none"})");
+}
+
+void TestItemScreen::extrasAreAskedOnceEvenWhenTheyFail()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+    fixtures::FakeServer &server = m_bed->session().server();
+    server.route("GET", "/api/items/m1",
+                 Reply::json(QJsonObject{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)}}));
+    server.route("GET", "/api/items/m1/collections", Reply::json(QJsonArray{}));
+    server.route("GET", "/api/items/m1/extras", Reply::rawJson(answer, status));
+    ItemScreenState state;
+    state.setItemId(u"m1"_s);
+    state.start();
+    QTRY_COMPARE(server.count("GET", "/api/items/m1/extras"), 1);
+    QTRY_VERIFY(state.detailLoaded());
+    // Reloads (a watched change, the page coming back) never ask again.
+    fixtures::wait(state.reload());
+    fixtures::wait(state.reload());
+    QTest::qWait(50);
+    QCOMPARE(server.count("GET", "/api/items/m1/extras"), 1);
+    QCOMPARE(server.count("GET", "/api/items/m1"), 3);
+    QVERIFY(state.tailRows().isEmpty());
+    QCOMPARE(state.error(), QString());
 }
 
 void TestItemScreen::aSeriesPageAndItsSeasons()

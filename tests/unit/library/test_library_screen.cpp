@@ -84,6 +84,8 @@ private Q_SLOTS:
     void query_data();
     void query();
     void startLoadsTheListsOnce();
+    void aFailedGenreListStillAsksForTheNextLists_data();
+    void aFailedGenreListStillAsksForTheNextLists();
     void aLinkedLibraryRecommendsButHasNoCollections();
     void recommendationsWithoutItemsAreDropped();
     void anEmptyShuffleOpensNothing();
@@ -361,6 +363,37 @@ void TestLibraryScreen::startLoadsTheListsOnce()
     QCOMPARE(clips->artists().constFirst().artist, u"Nova"_s);
     QCOMPARE(server.count("GET", "/api/libraries/L1/facets"), 0);
     QCOMPARE(server.count("GET", "/api/libraries/L1/collections"), 0);
+}
+
+void TestLibraryScreen::aFailedGenreListStillAsksForTheNextLists_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status"); // of the genre list
+    QTest::newRow("films, genres refused") << u"Movies"_s << 500;
+    QTest::newRow("films, genres not found") << u"Movies"_s << 404;
+    QTest::newRow("music videos, genres refused") << u"MusicVideos"_s << 500;
+}
+
+void TestLibraryScreen::aFailedGenreListStillAsksForTheNextLists()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    auto &server = m_bed->session().server();
+    server.route("GET", "/api/libraries/L1/genres", Reply::json(QJsonObject{{"error", "boom"}}, status));
+    server.route("GET", "/api/libraries/L1/facets", Reply::json(QJsonObject{{"resolution", QJsonObject{{"4k", 2}}}}));
+    server.route("GET", "/api/libraries/L1/artists",
+                 Reply::json(QJsonArray{QJsonObject{{"artist", "Nova"}, {"count", 1}}}));
+    auto page = makePage(library(kind));
+    page->start();
+    if (kind == u"MusicVideos"_s) {
+        QVERIFY(until([&] { return !page->artists().isEmpty(); }));
+        QCOMPARE(page->artists().constFirst().artist, u"Nova"_s);
+    } else {
+        QVERIFY(until([&] { return !page->facetCounts().isEmpty(); }));
+        QCOMPARE(page->facetCounts().value(u"resolution"_s).value(u"4k"_s), 2);
+    }
+    QVERIFY(page->genres().isEmpty());
+    QCOMPARE(server.count("GET", "/api/libraries/L1/genres"), 1);
 }
 
 void TestLibraryScreen::aLinkedLibraryRecommendsButHasNoCollections()

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void reportsFollowTheClock();
     void seekClamps_data();
     void seekClamps();
+    void playAndPause_data();
+    void playAndPause();
 
 private:
     std::unique_ptr<CastRemoteState> remote(std::optional<double> duration = 600);
@@ -521,6 +523,57 @@ void TestCast::seekClamps()
     QCOMPARE(state->position(), sent);
     const QJsonObject body = requests(m_bed->server(), u"POST"_s, u"/api/cast/c%2F1/control"_s).last().json().toObject();
     QCOMPARE(body.value(u"position"_s).toDouble(), sent);
+}
+
+void TestCast::playAndPause_data()
+{
+    QTest::addColumn<QString>("before");  // the renderer's state from the status
+    QTest::addColumn<QByteArray>("answer"); // to the command; empty: accepted
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("playing: pause") << u"playing"_s << QByteArray() << 200 << u"pause"_s << u"paused"_s << QString();
+    QTest::newRow("paused: play") << u"paused"_s << QByteArray() << 200 << u"play"_s << u"playing"_s << QString();
+    QTest::newRow("unknown state: play") << u"buffering"_s << QByteArray() << 200 << u"play"_s << u"playing"_s
+                                         << QString();
+    QTest::newRow("the device is gone") << u"playing"_s << QByteArray(R"({"error":"device_not_found"})") << 404
+                                        << u"pause"_s << u"playing"_s << u"That device can no longer be found."_s;
+    QTest::newRow("the device cannot play") << u"paused"_s << QByteArray(R"({"error":"device_cannot_play"})")
+                                            << 409 << u"play"_s << u"paused"_s
+                                            << u"That device cannot play this video."_s;
+    QTest::newRow("another refusal") << u"paused"_s << QByteArray(R"({"error":"boom"})") << 500 << u"play"_s
+                                     << u"paused"_s << u"Something went wrong (boom)."_s;
+}
+
+void TestCast::playAndPause()
+{
+    QFETCH(QString, before);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(QString, action);
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    BarHost bar;
+    auto &server = m_bed->server();
+    server.route("GET", "/api/cast/*/status", Reply::json(QJsonObject{{u"state"_s, before}, {u"position"_s, 30}}));
+    if (!answer.isEmpty())
+        server.route("POST", "/api/cast/*/control", Reply::rawJson(answer, status));
+    auto state = remote();
+    state->pollStatus();
+    QTRY_VERIFY(!state->statusPending());
+    QCOMPARE(state->state(), before);
+    state->togglePlay();
+    QTRY_COMPARE(server.count("POST", "/api/cast/c%2F1/control"), 1);
+    QCOMPARE(requests(server, u"POST"_s, u"/api/cast/c%2F1/control"_s).last().json().toObject(),
+             (QJsonObject{{u"action"_s, action}}));
+    if (message.isEmpty()) {
+        QTRY_COMPARE(state->state(), after);
+        QVERIFY(!MessageBar::instance().shown());
+    } else {
+        QTRY_COMPARE(MessageBar::instance().text(), message);
+        QCOMPARE(state->state(), after);
+    }
 }
 
 QTEST_MAIN(TestCast)

@@ -1,9 +1,11 @@
 // The watch-party client against the fake server's web socket: the
 // handshake, every server message, the back-off, the clock and what the
-// member sends.
+// member sends; the party look-up against answers that break off.
 #include "core/net/api.h"
 #include "core/session/clock.h"
 #include "fake_server.h"
+#include "fault_server.h"
+#include "playback/party/join_dialog_state.h"
 #include "playback/party/party_client.h"
 #include "task_wait.h"
 
@@ -138,6 +140,10 @@ private Q_SLOTS:
     void hostOnlyGuestSendsNoState();
     void sendsChatAndReactions_data();
     void sendsChatAndReactions();
+    void incomingChatLinesAreKeptCut_data();
+    void incomingChatLinesAreKeptCut();
+    void aLookUpThatBreaksOffFindsNoParty_data();
+    void aLookUpThatBreaksOffFindsNoParty();
     void restCalls();
     void hostEndRemovesParty();
 
@@ -541,6 +547,70 @@ void TestPartyClient::sendsChatAndReactions()
     QCOMPARE(party.client->chat().size(), 1);
 }
 
+void TestPartyClient::incomingChatLinesAreKeptCut_data()
+{
+    QTest::addColumn<QString>("type"); // the message that carries the line
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    const QString emoji = u"😂"_s;
+    const QString megabyte(1024 * 1024, u'x');
+    QTest::newRow("a chat line of 1 MB") << u"chat"_s << megabyte << QString(500, u'x');
+    QTest::newRow("a hello's line of 1 MB") << u"hello"_s << megabyte << QString(500, u'x');
+    QTest::newRow("an emoji across 500") << u"chat"_s << QString(499, u'a') + emoji + u"b"_s << QString(499, u'a');
+    QTest::newRow("500 characters stay whole") << u"chat"_s << QString(498, u'a') + emoji
+                                               << QString(498, u'a') + emoji;
+}
+
+void TestPartyClient::incomingChatLinesAreKeptCut()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    Party party;
+    QVERIFY(party.join());
+    const QJsonObject line{{"profileId", "p2"}, {"name", "Bo"}, {"text", text}};
+    if (type == u"hello"_s) {
+        QJsonObject message = hello();
+        message.insert(u"chat"_s, QJsonArray{line});
+        party.say(message);
+    } else {
+        QJsonObject message = line;
+        message.insert(u"type"_s, type);
+        party.say(message);
+    }
+    QVERIFY(party.sayAndSettle(u"{\"type\":\"ping-me-not\"}"_s));
+    QCOMPARE(party.client->chat().last().text, kept);
+    QCOMPARE(party.client->chat().last().name, u"Bo"_s);
+}
+
+void TestPartyClient::aLookUpThatBreaksOffFindsNoParty_data()
+{
+    QTest::addColumn<fixtures::FaultServer::Mode>("mode");
+    QTest::newRow("stalls after its headers") << fixtures::FaultServer::Mode::StallAfterHeaders;
+    QTest::newRow("cut mid-body") << fixtures::FaultServer::Mode::CloseMidBody;
+    QTest::newRow("reset mid-body") << fixtures::FaultServer::Mode::ResetMidBody;
+}
+
+void TestPartyClient::aLookUpThatBreaksOffFindsNoParty()
+{
+    QFETCH(fixtures::FaultServer::Mode, mode);
+    fixtures::FaultServer server(mode);
+    server.setResetAfter(5);
+    QVERIFY(server.listen());
+    // The look-up gives up after the same idle limit as every request.
+    const auto idle = Api::transferIdleTimeout;
+    Api::transferIdleTimeout = std::chrono::milliseconds(300);
+    const auto api = Api::create(server.baseUrl().toString(), u"tok"_s);
+    JoinDialogState dialog(api);
+    dialog.join(u"AB12"_s);
+    QVERIFY(dialog.busy());
+    const bool ended = QTest::qWaitFor([&] { return !dialog.busy(); }, 5000);
+    Api::transferIdleTimeout = idle;
+    QVERIFY(ended);
+    QVERIFY(dialog.notFound());
+    QCOMPARE(server.connectionCount(), 1);
+}
+
 void TestPartyClient::restCalls()
 {
     FakeServer server;
@@ -585,6 +655,13 @@ void TestPartyClient::restCalls()
                                         QJsonObject{{"id", "p3"}}}));
     const auto invitees = fixtures::wait(PartyClient::invitees(api, u"AB12"_s));
     QCOMPARE(invitees, (QList<PartyInvitee>{{u"bo@home"_s, u"7"_s, u"Bo"_s, true}, {QString(), u"p3"_s, QString(), false}}));
+    // Profiles without an id cannot be invited: they are left out, the
+    // others stay.
+    server.route("GET", "/api/parties/AB12/invitees",
+                 Reply::json(QJsonArray{QJsonObject{{"name", "Nobody"}}, QJsonObject{{"id", QJsonValue::Null}},
+                                        QJsonObject{{"id", ""}, {"name", "Empty"}}, QJsonObject{{"id", "p3"}}}));
+    QCOMPARE(fixtures::wait(PartyClient::invitees(api, u"AB12"_s)),
+             (QList<PartyInvitee>{{QString(), u"p3"_s, QString(), false}}));
 
     // The host's end removes the party; a failure still closes.
     PartyClient client(api, u"AB12"_s);

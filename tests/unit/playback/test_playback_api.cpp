@@ -38,6 +38,8 @@ private Q_SLOTS:
     void startBody_data();
     void startBody();
     void startFailures();
+    void aRefusedStartEndsTheSessionItNames_data();
+    void aRefusedStartEndsTheSessionItNames();
     void progressBody();
     void stop();
     void next_data();
@@ -125,6 +127,48 @@ void TestPlaybackApi::startFailures()
     server.route("POST", "/api/playback/start",
                  Reply::json(QJsonObject{{u"url"_s, u"//other.host/x"_s}, {u"fileId"_s, u"f1"_s}}));
     QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(playback().start({.itemId = u"i1"_s})));
+}
+
+void TestPlaybackApi::aRefusedStartEndsTheSessionItNames_data()
+{
+    QTest::addColumn<QJsonObject>("answer");
+    QTest::addColumn<QString>("ended"); // the DELETE's path; empty: none
+    const QJsonObject otherOrigin{{u"url"_s, u"https://elsewhere.example/x.mp4"_s}, {u"sessionId"_s, u"s9"_s},
+                                  {u"fileId"_s, u"f1"_s}};
+    QTest::newRow("an address on another origin") << otherOrigin << u"/api/playback/sessions/s9"_s;
+    QJsonObject noFile = otherOrigin;
+    noFile[u"url"_s] = u"/stream/x.mp4"_s;
+    noFile.remove(u"fileId"_s);
+    noFile[u"sessionId"_s] = u"a/b"_s;
+    QTest::newRow("no file id, a session id to encode") << noFile << u"/api/playback/sessions/a%2Fb"_s;
+    QJsonObject numeric = otherOrigin;
+    numeric[u"sessionId"_s] = 41;
+    QTest::newRow("a numeric session id") << numeric << u"/api/playback/sessions/41"_s;
+    QJsonObject none = otherOrigin;
+    none.remove(u"sessionId"_s);
+    QTest::newRow("no session id") << none << QString();
+    QJsonObject unnamable = otherOrigin;
+    unnamable[u"sessionId"_s] = u".."_s;
+    QTest::newRow("a session id that cannot stand in a path") << unnamable << QString();
+}
+
+void TestPlaybackApi::aRefusedStartEndsTheSessionItNames()
+{
+    QFETCH(QJsonObject, answer);
+    QFETCH(QString, ended);
+    auto &server = m_session->server();
+    server.route("POST", "/api/playback/start", Reply::json(answer));
+    // The end is not awaited and its failure is ignored.
+    server.route("DELETE", "/api/playback/sessions/*", Reply::json(QJsonObject{}, 500).delay(100));
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(playback().start({.itemId = u"i1"_s})));
+    if (ended.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(server.count(u"DELETE"_s, u"/api/playback/sessions/*"_s), 0);
+        return;
+    }
+    QTRY_COMPARE(server.count(u"DELETE"_s, u"/api/playback/sessions/*"_s), 1);
+    QCOMPARE(server.last().path, ended);
+    QTest::qWait(200); // its refusal reaches nobody
 }
 
 void TestPlaybackApi::progressBody()

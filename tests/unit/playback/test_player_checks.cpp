@@ -103,6 +103,8 @@ private Q_SLOTS:
     void stepApplied_data();
     void stepApplied();
     void calmRaisesTheCap();
+    void aSeekEndsARunningStall_data();
+    void aSeekEndsARunningStall();
     void qualityLabelInProgress_data();
     void qualityLabelInProgress();
 
@@ -617,6 +619,41 @@ void TestPlayerChecks::calmRaisesTheCap()
     QVERIFY(waitFor([&] { return starts().size() == 2; }));
     QCOMPARE(starts().last().json()[u"maxBitrateKbps"_s].toInt(), 8000);
     QCOMPARE(MessageBar::instance().text(), u"The connection is fast again: better quality"_s);
+}
+
+void TestPlayerChecks::aSeekEndsARunningStall_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::newRow("sought in the engine") << u"DirectPlay"_s;
+    QTest::newRow("a stream restarted at the target") << u"Transcode"_s;
+}
+
+void TestPlayerChecks::aSeekEndsARunningStall()
+{
+    QFETCH(QString, method);
+    m_clock = ManualClock();
+    ManualClock &clock = m_clock;
+    Clock::install(&clock);
+    setInfo(fileJson(u"h264"_s), true);
+    m_start = [method](const RecordedRequest &) {
+        return Reply::json(answerJson(method, u"s1"_s, {{u"bitrate"_s, 30'000'000}}));
+    };
+    auto state = open();
+    QVERIFY(started(*state));
+    // Watching, with a stall of 7 seconds still running.
+    AutoQuality &quality = state->quality();
+    quality.stallEnded();
+    clock.advance(3000);
+    quality.stallBegan();
+    clock.advance(7000);
+    // The seek ends it: neither the next tick nor the end of the
+    // buffering after the seek lowers the cap.
+    state->seek(1);
+    QCOMPARE(quality.tick(true), std::nullopt);
+    QCOMPARE(quality.stallEnded(), std::nullopt);
+    QCOMPARE(quality.cap(), std::nullopt);
+    QVERIFY(started(*state));
+    QCOMPARE(starts().size(), method == u"Transcode"_s ? 2 : 1);
 }
 
 void TestPlayerChecks::qualityLabelInProgress_data()

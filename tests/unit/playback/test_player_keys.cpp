@@ -96,6 +96,11 @@ private Q_SLOTS:
     void pageKeysWhileShown();
     void pageKeysWhileHidden();
     void seekBarKeepsTheArrowsWhenTheControlsHideThemselves();
+    void tenSecondButtonsSeekAtOnce_data();
+    void tenSecondButtonsSeekAtOnce();
+    void defaultFocusOnlyWhenNoElementHoldsIt_data();
+    void defaultFocusOnlyWhenNoElementHoldsIt();
+    void aPickedChapterIsSoughtTo();
 
 private:
     // A state playing "m1" over a stream of `method`, paused.
@@ -104,6 +109,8 @@ private:
     PlayerScreenState *pageState() const;
     QQuickItem *child(const char *name) const;
     int starts() const;
+    // Where the last stream start asked to begin.
+    double lastStartSeconds() const;
 
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
@@ -309,6 +316,15 @@ int TestPlayerKeys::starts() const
     return m_bed->server().count(u"POST"_s, u"/api/playback/start"_s);
 }
 
+double TestPlayerKeys::lastStartSeconds() const
+{
+    double seconds = -1;
+    for (const RecordedRequest &request : m_bed->server().requests())
+        if (request.path == u"/api/playback/start"_s)
+            seconds = QJsonDocument::fromJson(request.body).object()[u"startSeconds"_s].toDouble();
+    return seconds;
+}
+
 void TestPlayerKeys::heldArrowGrowsAndRestarts()
 {
     // No seek while the keys are held.
@@ -432,11 +448,7 @@ void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
     dialogs.answerNext(200.0);
     fixtures::wait(state->chapterPicker());
     QCOMPARE(starts(), before + 1);
-    QList<RecordedRequest> posts;
-    for (const RecordedRequest &request : m_bed->server().requests())
-        if (request.path == u"/api/playback/start"_s)
-            posts << request;
-    QCOMPARE(QJsonDocument::fromJson(posts.last().body).object()[u"startSeconds"_s].toDouble(), 200.0);
+    QCOMPARE(lastStartSeconds(), 200.0);
 }
 
 // --- the page in a window -----------------------------------------------------------
@@ -589,6 +601,124 @@ void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
     QTest::keyClick(m_window.get(), Qt::Key_Left);
     QVERIFY(!state->controlsShown());
     QVERIFY(qAbs(*state->pendingPosition() - (pending - 10)) < 0.5);
+}
+
+void TestPlayerKeys::tenSecondButtonsSeekAtOnce_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<double>("target");
+    // The negotiated stream starts at the resume point, 120.
+    QTest::newRow("back 10 s") << u"playerBack10"_s << 110.0;
+    QTest::newRow("forward 10 s") << u"playerForward10"_s << 130.0;
+}
+
+void TestPlayerKeys::tenSecondButtonsSeekAtOnce()
+{
+    QFETCH(QString, button);
+    QFETCH(double, target);
+    // A nudge would wait for ever.
+    PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
+    PlayerScreenState::timings.hideControls = std::chrono::hours(1);
+    QJsonObject info = infoJson();
+    info[u"resumeSeconds"_s] = 120;
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(info));
+    QJsonObject stream = streamJson(u"Transcode"_s);
+    stream[u"offsetSeconds"_s] = 120;
+    m_bed->server().route("POST", "/api/playback/start", Reply::json(stream));
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting(); }, playerStartTimeout));
+    state->setPlaying(false);
+    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
+    const int before = starts();
+    QVERIFY(QMetaObject::invokeMethod(child(qPrintable(button)), "clicked"));
+    QVERIFY(!state->pendingPosition() || state->starting());
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1; }, 2000));
+    QVERIFY(qAbs(lastStartSeconds() - target) < 1);
+}
+
+void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt_data()
+{
+    QTest::addColumn<QString>("shown");    // what comes: "upNext" or "error"
+    QTest::addColumn<QString>("focusAt");  // where the focus stands: "seek" or "page"
+    QTest::addColumn<QString>("focusAfter");
+    QTest::newRow("up-next, the seek bar focused") << u"upNext"_s << u"seek"_s << u"playerSeekBar"_s;
+    QTest::newRow("up-next, nothing focused") << u"upNext"_s << u"page"_s << u"upNextPlay"_s;
+    // Under the error pane the controls are inert.
+    QTest::newRow("error pane, the seek bar focused") << u"error"_s << u"seek"_s << u"playerRetry"_s;
+    QTest::newRow("error pane, nothing focused") << u"error"_s << u"page"_s << u"playerRetry"_s;
+}
+
+void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, focusAt);
+    QFETCH(QString, focusAfter);
+    PlayerScreenState::timings.hideControls = std::chrono::hours(1);
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QQuickItem *seekBar = child("playerSeekBar");
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+    // Paused: the controls stay.
+    state->setPlaying(false);
+    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
+    if (focusAt == u"page"_s) {
+        state->hideControls();
+        QVERIFY(QTest::qWaitFor([&] { return child("playerKeys")->hasActiveFocus() && m_window->activeFocusItem()
+                                                 == child("playerKeys"); }, 2000));
+    }
+
+    if (shown == u"upNext"_s) {
+        MediaCard next = MediaCard::make(u"e2"_s, u"Episode"_s, u"Two"_s);
+        state->setNext(next, std::nullopt);
+    } else {
+        m_bed->server().route("POST", "/api/playback/start", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
+        state->retry();
+    }
+    QQuickItem *expected = child(qPrintable(focusAfter));
+    QVERIFY(expected);
+    QVERIFY(QTest::qWaitFor([&] { return expected->hasActiveFocus(); }, playerStartTimeout));
+    QTest::qWait(100);
+    QVERIFY(expected->hasActiveFocus());
+
+    if (shown == u"upNext"_s && focusAt == u"seek"_s) {
+        // OK resumes the paused item: it does not play the next one.
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return state->playing(); }, playerStartTimeout));
+        QCOMPARE(pageState(), state);
+        QCOMPARE(state->itemId(), u"m1"_s);
+    }
+}
+
+void TestPlayerKeys::aPickedChapterIsSoughtTo()
+{
+    m_bed->server().route("POST", "/api/playback/start", Reply::json(streamJson(u"Transcode"_s)));
+    PlayerScreenState::timings.hideControls = std::chrono::hours(1);
+    QVERIFY(showPage());
+    QQmlComponent hostComponent(&m_bed->engine(), QUrl(u"qrc:/Orvelo/DialogHost.qml"_s));
+    std::unique_ptr<QQuickItem> host(qobject_cast<QQuickItem *>(hostComponent.create()));
+    QVERIFY2(host, qPrintable(hostComponent.errorString()));
+    host->setParentItem(m_window->contentItem());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->hasChapters(); }, playerStartTimeout));
+    const int before = starts();
+
+    // The sheet opens on the chapter that plays (the first); Down and OK
+    // pick the second, at 100 s, and the player goes there.
+    QMetaObject::invokeMethod(child("playerChapters"), "clicked");
+    QQuickItem *root = m_window->contentItem();
+    QQuickItem *first = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (first = fixtures::findItem(root, u"chapterRow-0"_s)) && first->hasActiveFocus(); },
+                            2000));
+    QTest::keyClick(m_window.get(), Qt::Key_Down);
+    QVERIFY(QTest::qWaitFor([&] { return fixtures::findItem(root, u"chapterRow-1"_s)->hasActiveFocus(); }, 2000));
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1; }, playerStartTimeout));
+    QCOMPARE(lastStartSeconds(), 100.0);
+    QVERIFY(QTest::qWaitFor([&] { return !fixtures::findItem(root, u"chapterRow-0"_s); }, 2000));
+    QVERIFY(state->controlsShown());
+    host.reset();
 }
 
 QTEST_MAIN(TestPlayerKeys)

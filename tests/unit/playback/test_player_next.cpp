@@ -59,6 +59,12 @@ struct Item
     QString next;              // the server's next item, or none
 };
 
+// Playback information that some other page prepared.
+QCoro::Task<PlaybackInfo> noInfo()
+{
+    co_return PlaybackInfo();
+}
+
 } // namespace
 
 class TestPlayerNext : public QObject
@@ -97,6 +103,8 @@ private Q_SLOTS:
     void goNext();
 
     void failedPreparedRequestAskedAgain();
+    void atMostFourPreparedForTheServersNext_data();
+    void atMostFourPreparedForTheServersNext();
     void closedPageLeavesNoEntry();
     void fullScreenAcrossReplacements();
 
@@ -679,6 +687,45 @@ void TestPlayerNext::failedPreparedRequestAskedAgain()
     QVERIFY(next);
     QCOMPARE(asked, 2);
     QCOMPARE(next->title(), u"Title e2"_s);
+}
+
+void TestPlayerNext::atMostFourPreparedForTheServersNext_data()
+{
+    QTest::addColumn<int>("held");     // entries other pages left in the map
+    QTest::addColumn<bool>("queue");   // the page plays a queue whose head is e2
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("three held: the next is prepared") << 3 << false << true;
+    QTest::newRow("four held: not") << 4 << false << false;
+    QTest::newRow("four held, a queue's head: no limit") << 4 << true << true;
+}
+
+void TestPlayerNext::atMostFourPreparedForTheServersNext()
+{
+    QFETCH(int, held);
+    QFETCH(bool, queue);
+    QFETCH(bool, prepared);
+    // The offer stays on screen: no countdown ends it.
+    PlayerScreenState::timings.countdownTick = std::chrono::hours(1);
+    serve(u"m1"_s, Item{.duration = 600, .resume = 560, .transcode = true, .next = u"e2"_s});
+    serve(u"e2"_s, Item{});
+    for (int i = 0; i < held; ++i)
+        PlayerScreenState::prepared().insert(u"other"_s + QString::number(i), PreparedInfo::start(noInfo()));
+    PlayerScreenState *state = openPage(u"m1"_s, queue ? QStringList{u"e2"_s} : QStringList());
+    QVERIFY(state);
+    if (prepared) {
+        QVERIFY(waitFor([&] { return PlayerScreenState::prepared().contains(u"e2"_s); }));
+        QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size() == 1; }));
+        return;
+    }
+    // The server's next item is asked for, without its playback
+    // information ahead of time. Paused, the short clip does not end.
+    QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/items/m1"_s).size() == 1; }));
+    state->setPlaying(false);
+    QTest::qWait(200);
+    QCOMPARE(top(), state);
+    QVERIFY(!PlayerScreenState::prepared().contains(u"e2"_s));
+    QCOMPARE(PlayerScreenState::prepared().size(), held);
+    QCOMPARE(requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 0);
 }
 
 void TestPlayerNext::closedPageLeavesNoEntry()

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void pageErrorPane();
     void pageSubtitles();
     void pageStatsMeasureTheView();
+    void pageStatsStandAboveTheControlsAndTheErrorPane();
 
 private:
     // The player page for "m1" in a shown window.
@@ -494,6 +495,38 @@ void TestPlayerOverlay::pageStatsMeasureTheView()
     m_page->setSize(QSizeF(1000, 600));
     const QSize smaller = (QSizeF(1000, 600) * m_window->devicePixelRatio()).toSize();
     QVERIFY(QTest::qWaitFor([&] { return state->nerdStats()->inputs().screen == smaller; }, 2000));
+}
+
+void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
+{
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    // A small window, where the statistics, the controls' shade and the
+    // error pane overlap.
+    m_page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/PlayerScreen.qml"_s), {{u"itemId"_s, u"m1"_s}}, m_window,
+                                 QSize(400, 300));
+    QVERIFY(m_page);
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
+    state->setNerdStatsShown(true);
+    QVERIFY(QTest::qWaitFor([&] { return child("nerdStats") && child("nerdStats")->isVisible(); }, 2000));
+    // The old stream stays under the error pane, and so do the statistics.
+    m_bed->server().route("POST", "/api/playback/start", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
+    state->retry();
+    QVERIFY(QTest::qWaitFor([&] { return child("playerError")->isVisible(); }, playerStartTimeout));
+    QVERIFY(child("nerdStats")->isVisible());
+
+    // Where they overlap, the statistics stand above the other two.
+    QQuickItem *keys = child("playerKeys");
+    const QPointF point(200, 150);
+    const QList<QQuickItem *> layers = keys->childItems();
+    const auto stacked = [&](const char *name) {
+        QQuickItem *layer = child(name);
+        [&] { QVERIFY(layer->contains(layer->mapFromItem(keys, point))); }();
+        return layers.indexOf(layer);
+    };
+    const int stats = stacked("nerdStats");
+    QVERIFY(stats > stacked("playerError"));
+    QVERIFY(stats > stacked("playerControls"));
 }
 
 QTEST_MAIN(TestPlayerOverlay)

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void hostOnlyGuest();
     void reactionsLeaveOneByOne();
     void chatMembersAndEnd();
+    void closingThePageReleasesTheParty();
     void pageShowsPanelAndReactions();
     void startParty_data();
     void startParty();
@@ -409,6 +410,32 @@ void TestPlayerParty::reactionsLeaveOneByOne()
     QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"B"_s}, {u"emoji"_s, u"😮"_s}}));
     QVERIFY(waitFor([&] { return reactions->count() == 1 && reactions->entries().first().name == u"B"_s; }, 1500));
     QVERIFY(waitFor([&] { return reactions->count() == 0; }, 2000));
+}
+
+void TestPlayerParty::closingThePageReleasesTheParty()
+{
+    auto state = joined();
+    QVERIFY(state);
+    QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
+    const QJsonObject line{{u"type"_s, u"chat"_s}, {u"profileId"_s, u"p1"_s}, {u"name"_s, u"Ann"_s},
+                           {u"text"_s, QString(1024 * 1024, u'x')}};
+    QVERIFY(say(line));
+    QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"Ann"_s}, {u"emoji"_s, u"🍿"_s}}));
+    QVERIFY(settle());
+    QPointer<PartyClient> client = state->partyClient();
+    QVERIFY(client);
+    QCOMPARE(client->chat().last().text, QString(500, u'x'));
+    QCOMPARE(state->reactions()->count(), 1);
+
+    // The page closes; its state object may stay a while with its item.
+    state->dispose();
+    QVERIFY(!state->partyClient());
+    QCOMPARE(state->reactions()->count(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!client);
+    // The party goes on without this member: nothing ends it.
+    QTest::qWait(50);
+    QCOMPARE(requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), 0);
 }
 
 void TestPlayerParty::chatMembersAndEnd()

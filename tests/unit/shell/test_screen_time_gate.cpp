@@ -11,6 +11,7 @@
 #include "l10n/l_nl.h"
 #include "l10n/l_texts.h"
 #include "main/app_main.h"
+#include "page_test_bed.h"
 #include "scripted_dialogs.h"
 #include "shell/profiles/profiles_screen.h"
 #include "shell/screentime/block_page.h"
@@ -80,12 +81,14 @@ private Q_SLOTS:
     void adminNotice_data();
     void adminNotice();
     void anAdminStopBeforeTheNavigatorIsIgnored();
+    void anAdminStopDuringTheBlockWaitsUnderIt();
     void blockPageForms_data();
     void blockPageForms();
     void when_data();
     void when();
     void extraTimeAsksTheMainProfilesPin();
     void nothingBelowTheBlockTakesKeysOrClicks();
+    void extraTimeFromTheKeys();
 
 private:
     void setStatus(const QJsonObject &status);
@@ -300,6 +303,42 @@ void TestScreenTimeGate::anAdminStopBeforeTheNavigatorIsIgnored()
     QCOMPARE(dialogs.requests().size(), 0);
 }
 
+void TestScreenTimeGate::anAdminStopDuringTheBlockWaitsUnderIt()
+{
+    Navigator &navigator = *Navigator::instance();
+    QQuickItem view;
+    QQuickItem first;
+    navigator.attach(&view, &first);
+    ScreenTimeGateState gate;
+    fixtures::ScriptedDialogs dialogs;
+    setStatus(QJsonObject{{"blocked", true}, {"remainingMinutes", 0}});
+    QVERIFY(gate.blocked());
+    // The block page's own sheet is open when the administrator stops.
+    BlockPageState page;
+    auto flow = fixtures::track(page.extra());
+    QCOMPARE(dialogs.requests().size(), 1);
+    QSignalSpy music(m_session->session().music(), &MusicPlayer::changed);
+    m_session->server().route("GET", "/api/sessions/playing",
+                              Reply::json(QJsonObject{{"error", "stopped_by_admin"}, {"message", "Bedtime"}}, 403));
+    QVERIFY_THROWS_EXCEPTION(ApiException, fixtures::wait(m_session->api()->get(u"/api/sessions/playing"_s)));
+    QCOMPARE(music.count(), 1);
+    // The notice stands under the block page: nothing over it, and the
+    // block page's sheet stays.
+    QCOMPARE(dialogs.requests().size(), 1);
+    QVERIFY(!flow->done);
+
+    // Lifted: the notice shows.
+    setStatus(QJsonObject{{"blocked", false}, {"remainingMinutes", 30}});
+    QVERIFY(!gate.blocked());
+    QCOMPARE(dialogs.requests().size(), 2);
+    QCOMPARE(dialogs.last().kind, u"notice"_s);
+    QCOMPARE(dialogs.last().args.value(u"text"_s).toString(), u"\u201CBedtime\u201D"_s);
+    // Once.
+    setStatus(QJsonObject{{"blocked", false}, {"remainingMinutes", 29}});
+    QCOMPARE(dialogs.requests().size(), 2);
+    navigator.attach(nullptr, nullptr);
+}
+
 void TestScreenTimeGate::blockPageForms_data()
 {
     QTest::addColumn<QJsonObject>("status");
@@ -510,6 +549,60 @@ Window {
     QTRY_VERIFY(!root->findChild<QQuickItem *>(u"screenTimeOverlay"_s)->isVisible());
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(450, 350));
     QCOMPARE(root->property("clicks").toInt(), 2);
+}
+
+void TestScreenTimeGate::extraTimeFromTheKeys()
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import Orvelo
+import Orvelo.Kit as Kit
+
+Window {
+    id: window
+    width: 900
+    height: 700
+    visible: true
+    Component.onCompleted: Kit.FocusNavigator.install(window.contentItem)
+
+    ScreenTimeGate {
+        anchors.fill: parent
+        focus: true
+        Item { anchors.fill: parent }
+    }
+    DialogHost {}
+}
+)",
+                      QUrl(u"qrc:/test/GateWithDialogs.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    const auto find = [&](const QString &name) { return fixtures::findItem(window->contentItem(), name); };
+
+    setStatus(QJsonObject{{"blocked", true}, {"remainingMinutes", 0}});
+    QTRY_VERIFY(find(u"extraTimeButton"_s) && find(u"extraTimeButton"_s)->hasActiveFocus());
+    // OK on "A parent can give extra time", OK on "15 minutes": the main
+    // profile's PIN pad takes the keys.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(find(u"sheetOption-0"_s) && find(u"sheetOption-0"_s)->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(find(u"pinKey-1"_s) && find(u"pinKey-1"_s)->hasActiveFocus());
+    QTRY_VERIFY(!find(u"sheetOption-0"_s));
+    QVERIFY(find(u"pinKey-1"_s)->hasActiveFocus());
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4})
+        QTest::keyClick(window, key);
+    QTRY_VERIFY(!root->findChild<QQuickItem *>(u"screenTimeOverlay"_s)->isVisible());
+    const RecordedRequest sent = [this] {
+        for (const RecordedRequest &r : m_session->server().requests())
+            if (r.method == u"POST"_s)
+                return r;
+        return RecordedRequest();
+    }();
+    QCOMPARE(sent.body, QByteArray(R"({"minutes":15,"pin":"1234"})"));
 }
 
 int main(int argc, char *argv[])
