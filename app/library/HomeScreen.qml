@@ -43,15 +43,21 @@ FocusScope {
         if (page.focusPlaced || !home.hasData || !list.headerItem || !page.mayTakeFocus())
             return
         page.focusPlaced = true
-        if (home.hasHero)
+        if (home.hasHero) {
             list.headerItem.hero.playButton.forceActiveFocus()
-        else
+        } else if (page.firstTileFocus) {
+            // Placed once before: the first row's tile takes it again.
+            const first = list.itemAtIndex(0)
+            if (first && !first.linked)
+                first.mediaRow.focusFirst()
+        } else {
             page.firstTileFocus = true
+        }
     }
 
-    // The shell's stand-in took the focus (at once, or once the screen
-    // above went, such as the screen-time block): the page's own comes.
-    function standInFocused() {
+    // The page's own focus comes: the shell's stand-in took the focus, or
+    // the screen-time block above went.
+    function takeInitialFocus() {
         page.placeFocus()
         if (problem.visible && page.mayTakeFocus())
             problem.retryButton.forceActiveFocus()
@@ -60,15 +66,24 @@ FocusScope {
         target: Kit.FocusNavigator
         function onStandInChanged() {
             if (Kit.FocusNavigator.standIn && Kit.FocusNavigator.standIn.hasFocus)
-                page.standInFocused()
+                page.takeInitialFocus()
         }
     }
     Connections {
         target: Kit.FocusNavigator.standIn
         function onHasFocusChanged() {
             if (Kit.FocusNavigator.standIn.hasFocus)
-                page.standInFocused()
+                page.takeInitialFocus()
         }
+    }
+    // The screen-time block disables everything below it and takes the
+    // focus away (the user's keys there end the stand-in); once it goes,
+    // the initial focus comes again as on arrival.
+    onEnabledChanged: {
+        if (!page.enabled)
+            page.focusPlaced = false
+        else
+            Qt.callLater(page.takeInitialFocus)
     }
 
     HomeProblem {
@@ -191,6 +206,7 @@ FocusScope {
             required property var scope
 
             objectName: "homeRow" + index
+            readonly property alias mediaRow: row
             width: list.width
             height: row.height + 12
             // A linked server's row, and every page opened from it, talks

@@ -1,5 +1,6 @@
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/session/screen_time.h"
 #include "demo_sample.h"
 #include "demo_server.h"
 #include "main/app_main.h"
@@ -49,6 +50,31 @@ public:
         m_session->attach(Api::create(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("tok")));
     }
     Q_INVOKABLE void restoreServer() { m_session->attach(std::exchange(m_previousApi, nullptr)); }
+    // Switches to the account's profile `id` (one without a PIN); the stage
+    // then becomes ready.
+    Q_INVOKABLE void switchProfile(const QString &id)
+    {
+        for (const ProfileSummary &profile : m_session->me()->profiles) {
+            if (profile.id == id)
+                launch(m_session->switchProfile(profile, std::nullopt));
+        }
+    }
+    // The screen-time status the demo server answers from now on, fetched
+    // at once (the poller runs on a profile that is not the main one).
+    // Extra time frees the profile.
+    Q_INVOKABLE void setScreenTime(const QVariantMap &status)
+    {
+        m_screenTime = QJsonObject::fromVariantMap(status);
+        m_demo->server().route(QStringLiteral("GET"), QStringLiteral("/api/screen-time"),
+                               [this](const fixtures::RecordedRequest &) { return fixtures::Reply::json(m_screenTime); });
+        m_demo->server().route(QStringLiteral("POST"), QStringLiteral("/api/screen-time/extra"),
+                               [this](const fixtures::RecordedRequest &) {
+                                   m_screenTime = QJsonObject{{"blocked", false}, {"remainingMinutes", 30}};
+                                   return fixtures::Reply::empty();
+                               });
+        launch(m_session->screenTime()->refresh());
+    }
+    Q_INVOKABLE bool screenTimeBlocked() const { return m_session->screenTime()->blocked(); }
 
 private:
     static QCoro::Task<void> signIn(Session *session, QString address)
@@ -61,6 +87,7 @@ private:
     std::shared_ptr<Api> m_previousApi;
     std::unique_ptr<fixtures::DemoServer> m_demo;
     std::unique_ptr<fixtures::DemoSample> m_sample;
+    QJsonObject m_screenTime;
 };
 
 // Sends key events that TestCase cannot: key repeats.

@@ -527,6 +527,11 @@ void FocusNavigator::setStandIn(FocusNode *node)
 {
     if (m_standIn == node)
         return;
+    // A stand-in that ends before its element could take the focus (a
+    // screen above held it, such as the screen-time block) no longer takes
+    // it: the user went on, or the page placed its own.
+    if (m_standIn)
+        m_standIn->cancelRequest();
     m_standIn = node;
     Q_EMIT standInChanged();
 }

@@ -98,7 +98,8 @@ public:
 
     FocusNode *standIn() const { return m_standIn; }
     // Makes `node` the stand-in (its element holds the focus, now or once
-    // its request lands); null ends the stand-in.
+    // its request lands); null ends the stand-in. The stand-in that ends
+    // drops a request still pending.
     void setStandIn(FocusNode *node);
     // Whether `page` may place its initial focus now: nothing in the window
     // has the focus (or only a scope around the page), the focus is already

@@ -35,6 +35,11 @@ Column {
     onAutofocusFirstChanged: {
         if (!row.autofocusFirst || list.focusTaken)
             return
+        row.focusFirst()
+    }
+
+    // Gives the first tile the focus, when it is made.
+    function focusFirst() {
         const first = list.itemAtIndex(0)
         if (first)
             first.node.requestFocus()

@@ -130,6 +130,66 @@ TestCase {
         tryCompare(Navigator, "depth", 1, 3000)
     }
 
+    // The screen-time block covers the shell and takes the keys; once a
+    // parent gave extra time, the home page's initial focus lands as on
+    // arrival, whether the block came before the page placed it or after.
+    function test_homeFocusAfterTheScreenTimeBlock_data() {
+        return [
+            { tag: "hero, blocked after arrival", hero: true, blockFirst: false },
+            { tag: "hero, blocked on arrival", hero: true, blockFirst: true },
+            { tag: "no hero, blocked after arrival", hero: false, blockFirst: false },
+            { tag: "no hero, blocked on arrival", hero: false, blockFirst: true },
+        ]
+    }
+
+    function test_homeFocusAfterTheScreenTimeBlock(data) {
+        sessionDriver.go(Stage.Starting)
+        sessionDriver.signInDemo()
+        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        const timesUp = { blocked: true, remainingMinutes: 0 }
+        sessionDriver.setScreenTime(data.blockFirst ? timesUp : { blocked: false })
+        sessionDriver.switchProfile("p-noor")
+        tryCompare(Session, "stage", Stage.Ready, 5000)
+        const home = { sections: [{ kind: "continue", items: [
+            { id: "c1", type: "Movie", title: "One" }, { id: "c2", type: "Movie", title: "Two" }] }] }
+        if (data.hero)
+            home.hero = { id: "h1", type: "Movie", title: "Heat", backdrop: "/backdrop/h1.png" }
+        sessionDriver.storeHome(home)
+        if (data.blockFirst)
+            tryVerify(() => sessionDriver.screenTimeBlocked(), 3000)
+        const root = createTemporaryObject(rootComponent, test, { width: 1000, height: 700 })
+        let shell = null
+        tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
+        const page = shell.page.item
+        const gate = find(root, "screenTimeGate")
+        const focused = () => data.hero ? find(page, "heroPlay") : find(find(page, "homeRow0"), "tile0")
+        if (!data.blockFirst) {
+            tryVerify(() => focused() && focused().activeFocus, 5000)
+            sessionDriver.setScreenTime(timesUp)
+        }
+        tryVerify(() => gate.blocked, 5000)
+        const extra = find(root, "extraTimeButton")
+        tryVerify(() => extra && extra.activeFocus, 3000)
+        // A parent gives 15 minutes with the main profile's PIN, from the
+        // keys.
+        keyClick(Qt.Key_Return)
+        // The dialogs stand in the window's overlay.
+        const top = root.Window.window.contentItem
+        let option = null
+        tryVerify(() => (option = find(top, "sheetOption-0")) && option.activeFocus, 3000)
+        keyClick(Qt.Key_Return)
+        let pinKey = null
+        tryVerify(() => (pinKey = find(top, "pinKey-1")) && pinKey.activeFocus, 3000)
+        for (const key of [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4])
+            keyClick(key)
+        tryVerify(() => !gate.blocked, 5000)
+        tryVerify(() => focused() && focused().activeFocus, 3000)
+        keyClick(Qt.Key_Return)
+        tryCompare(Navigator, "depth", 2, 3000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Navigator, "depth", 1, 3000)
+    }
+
     function test_wideMenuAndBackGoesHomeFirst() {
         const ui = shownShell(1000)
         const state = ui.shell.shellState
