@@ -248,7 +248,13 @@ FocusScope {
                     textFormat: Text.PlainText
                 }
                 Loader {
+                    id: recommendedLoader
+                    // Room left of the rows for a focused first tile's
+                    // growth and ring (tiles grow by 2 % on each side): the
+                    // clip reaches that far out, the rows stay in place.
+                    readonly property real ringRoom: 10
                     anchors.fill: parent
+                    anchors.leftMargin: -ringRoom
                     active: libState.showRecommended && libState.sections !== null
                             && libState.sections.length > 0
                     sourceComponent: Flickable {
@@ -259,7 +265,8 @@ FocusScope {
                         boundsBehavior: Flickable.StopAtBounds
                         Column {
                             id: rowColumn
-                            width: rows.width
+                            x: recommendedLoader.ringRoom
+                            width: rows.width - recommendedLoader.ringRoom
                             spacing: 8
                             Repeater {
                                 model: libState.sections
@@ -293,6 +300,7 @@ FocusScope {
 
                 LibraryTitlesView {
                     id: titlesView
+                    objectName: "titlesView"
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     anchors.left: parent.left

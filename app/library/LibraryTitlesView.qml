@@ -19,6 +19,15 @@ Item {
         ? (view.pageState.width, view.pageState.size, view.pageState.layoutOf("grid"))
         : view.pageState.layout
     readonly property Flickable flickable: loader.item ? loader.item.flick : null
+    // Room for a focused card's growth (tiles grow to 1.04) and its ring
+    // above and left of the cells: the grid's clip reaches that far out
+    // of the view, beyond its first row and column, and its content comes
+    // that far in, so the cells stand where the layout puts them.
+    readonly property real ringRoom: view.mode === "grid" || view.mode === "banner"
+        ? Math.ceil(Math.max(view.layout.columnWidth, view.layout.cellHeight) * 0.02) + 1 : 0
+    // The same beside the rows of the list (rows grow to 1.01), on both
+    // sides.
+    readonly property real rowRingRoom: Math.ceil(view.width * 0.005) + 1
 
     onWidthChanged: view.pageState.width = view.width
     Component.onCompleted: view.pageState.width = view.width
@@ -31,7 +40,7 @@ Item {
         f.cancelFlick()
         // Also ends the scroll that brings the focused cell to the middle,
         // which would carry the view back from a jump.
-        Kit.FocusNavigator.scrollViewTo(f, f.originY + Math.min(offset, largest))
+        Kit.FocusNavigator.scrollViewTo(f, f.originY - view.ringRoom + Math.min(offset, largest))
     }
 
     Connections {
@@ -56,9 +65,25 @@ Item {
     component CellGrid: GridView {
         id: grid
         readonly property Flickable flick: grid
-        // Half a point more, so rounding never drops a column.
-        width: view.width + view.layout.spacing + 0.5
-        height: view.height
+        x: -grid.ringRoom
+        y: -grid.ringRoom
+        leftMargin: grid.ringRoom
+        topMargin: grid.ringRoom
+        // A new room (another tile size) moves the view as far as the
+        // margins: the cells stay where they stand.
+        readonly property real ringRoom: view.ringRoom
+        property real placedRoom: 0
+        Component.onCompleted: grid.placedRoom = grid.ringRoom
+        onRingRoomChanged: {
+            const moved = grid.ringRoom - grid.placedRoom
+            grid.placedRoom = grid.ringRoom
+            grid.contentX -= moved
+            grid.contentY -= moved
+        }
+        // Half a point more, so rounding never drops a column (the ring's
+        // room is far less than a column).
+        width: view.width + view.layout.spacing + 0.5 + grid.ringRoom
+        height: view.height + grid.ringRoom
         cellWidth: (view.width + view.layout.spacing) / view.layout.columns
         cellHeight: view.layout.stride
         clip: true
@@ -156,7 +181,8 @@ Item {
             id: list
             objectName: "titlesList"
             readonly property Flickable flick: list
-            width: view.width
+            x: -view.rowRingRoom
+            width: view.width + 2 * view.rowRingRoom
             height: view.height
             topMargin: 6
             bottomMargin: 32
@@ -179,8 +205,9 @@ Item {
                 height: 112
                 Loader {
                     // 88 of the 100 above the gap, centred.
+                    x: view.rowRingRoom
                     y: row.loaded ? 6 : 0
-                    width: parent.width
+                    width: view.width
                     height: row.loaded ? 88 : 100
                     sourceComponent: row.loaded ? rowTile : rowPlaceholder
                 }

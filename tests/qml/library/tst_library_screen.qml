@@ -295,6 +295,50 @@ Item {
             verify(focusInside(data.focused))
         }
 
+        // The focused first card grows and its ring shows whole: nothing of
+        // it lies outside the clipped view around it, at every tile size,
+        // and the cells still start at the titles area's corner.
+        function test_theFocusedFirstCardShowsWhole_data() {
+            const rows = []
+            for (const size of [1, 3, 5]) {
+                rows.push({ tag: "grid, size " + size, mode: "grid", size: size, view: "titlesGrid" })
+                rows.push({ tag: "banner, size " + size, mode: "banner", size: size, view: "titlesGrid" })
+                rows.push({ tag: "collections, size " + size, mode: "grid", size: size, view: "collectionsGrid",
+                            chip: "chipCollections" })
+                rows.push({ tag: "recommended, size " + size, mode: "grid", size: size, view: "recommendedRows",
+                            chip: "chipRecommended" })
+            }
+            rows.push({ tag: "list", mode: "list", size: 3, view: "titlesList", scale: 1.01 })
+            return rows
+        }
+
+        function test_theFocusedFirstCardShowsWhole(data) {
+            const page = makePage("Movies", 300, 0, 0, 3)
+            page.pageState.setView(data.mode, data.size)
+            wait(50)
+            if (data.chip) {
+                tryVerify(() => page.pageState.collectionCount === 3)
+                find(page, data.chip).forceActiveFocus()
+                keyClick(Qt.Key_Return)
+            }
+            tryVerify(() => focusInside(data.view), 3000)
+            const card = stage.Window.activeFocusItem
+            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 2000)
+            const view = find(page, data.view)
+            const topLeft = card.mapToItem(view, 0, 0)
+            const bottomRight = card.mapToItem(view, card.width, card.height)
+            verify(topLeft.x >= 0 && topLeft.y >= 0, "ring cut at " + topLeft.x + ", " + topLeft.y)
+            verify(bottomRight.x <= view.width && bottomRight.y <= view.height)
+            // Unscaled, the card starts at the left edge of the chips.
+            const middle = card.mapToItem(page, card.width / 2, card.height / 2)
+            fuzzyCompare(middle.x - card.width / 2, find(page, "chipTitles").mapToItem(page, 0, 0).x, 0.01)
+            if (data.view === "titlesGrid" || data.view === "collectionsGrid") {
+                const corner = card.parent.mapToItem(find(page, "titlesView"), 0, 0)
+                fuzzyCompare(corner.x, 0, 0.01)
+                fuzzyCompare(corner.y, 0, 0.01)
+            }
+        }
+
         // The view picker's keys tell what they do when the pointer rests on
         // them.
         // (A HoverHandler inside an element's content never sees the pointer:
