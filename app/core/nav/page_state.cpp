@@ -1,6 +1,7 @@
 #include "core/nav/page_state.h"
 
 #include "core/nav/page_scope.h"
+#include "core/session/session.h"
 
 
 PageState::PageState(QObject *parent) : QObject(parent) {}
@@ -18,6 +19,11 @@ std::shared_ptr<Api> PageState::maybeApi() const
 std::optional<LinkedServer> PageState::linked() const
 {
     return linkedOf(this);
+}
+
+Session *PageState::session() const
+{
+    return Session::instance();
 }
 
 void PageState::setBusy(bool busy)

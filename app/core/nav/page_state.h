@@ -16,6 +16,7 @@
 #include <type_traits>
 
 class Api;
+class Session;
 
 // What every page's state keeps the same way: the scope it talks to (its
 // Api and linked server), a generation counter so that only the answer to
@@ -52,6 +53,9 @@ public:
     std::shared_ptr<Api> maybeApi() const;
     // The linked server of the nearest scope, or none.
     std::optional<LinkedServer> linked() const;
+    // The session the page stands in (its user, device profile and
+    // preferences), or null before start-up made one.
+    Session *session() const;
 
     bool busy() const { return m_busy; }
     void setBusy(bool busy);
@@ -188,8 +192,12 @@ public:
     // succeeded and the page still stands, which it then does until the
     // caller's next co_await.
     //
-    //     if (co_await acting(api()->del(path), {}))
+    //     const bool removed = co_await acting(api()->del(path), {});
+    //     if (removed)
     //         co_await reload();
+    //
+    // (Its answer goes to a local first: GCC 12 resumes a freed frame when
+    // an if's condition awaits it.)
     template<typename T>
     QCoro::Task<bool> acting(QCoro::Task<T> work, std::type_identity_t<std::function<void(T)>> done,
                              FailureTo to = FailureTo::MessageBar, Handler special = {})
