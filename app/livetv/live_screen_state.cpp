@@ -20,6 +20,12 @@ std::shared_ptr<Api> sessionApi()
     return session->api();
 }
 
+// The channels of a group; without a server it fails like a request.
+QCoro::Task<ChannelList> channelsOf(std::optional<QString> group)
+{
+    co_return co_await loadChannels(sessionApi(), group);
+}
+
 } // namespace
 
 LiveScreenState::LiveScreenState(QObject *parent) : PageState(parent), m_rows(this)
@@ -59,12 +65,7 @@ QCoro::Task<void> LiveScreenState::load()
 {
     const Guard guard = begin();
     const std::optional<QString> group = m_group;
-    Attempt<ChannelList> answer;
-    try {
-        answer = co_await attempt(loadChannels(sessionApi(), group));
-    } catch (...) {
-        answer.failure = std::current_exception();
-    }
+    Attempt<ChannelList> answer = co_await attempt(channelsOf(group));
     if (!guard)
         co_return;
     if (answer.failure) {
@@ -98,8 +99,8 @@ QCoro::Task<void> LiveScreenState::watch(int index, QObject *from)
     const QList<ChannelEntry> channels = m_rows.entries();
     if (index < 0 || index >= channels.size())
         co_return;
-    QPointer<LiveScreenState> self(this);
+    const Guard page = standing();
     co_await LivePlayerScreen::open(from, channels, index);
-    if (self)
-        self->m_rows.refresh();
+    if (page)
+        m_rows.refresh();
 }
