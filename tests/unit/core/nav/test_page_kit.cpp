@@ -10,6 +10,7 @@
 #include "core/nav/page_registry.h"
 #include "core/nav/page_state.h"
 #include "core/net/api_exception.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "kit/error_text.h"
 #include "kit/message_bar.h"
@@ -93,6 +94,7 @@ class TestPageKit : public QObject
 private Q_SLOTS:
     void failureCodes_data();
     void failureCodes();
+    void refusalsAndReadsThePageHandlesItself();
     void onlyTheNewestAnswerIsApplied();
     void aFailureBecomesTheErrorOnlyWhileNewest();
     void aLoadThatKeepsTheErrorSetsItOnlyOnFailure();
@@ -128,6 +130,19 @@ void TestPageKit::failureCodes()
     QFETCH(std::exception_ptr, failure);
     QFETCH(QString, code);
     QCOMPARE(failureCode(failure), code);
+}
+
+void TestPageKit::refusalsAndReadsThePageHandlesItself()
+{
+    QCOMPARE(failureStatus(std::make_exception_ptr(ApiException(404, QStringLiteral("not_found")))), 404);
+    QCOMPARE(failureStatus(std::make_exception_ptr(MalformedAnswer(QStringLiteral("x")))), 0);
+    QCOMPARE(failureStatus(nullptr), 0);
+
+    // A read that does not have its shape gives none; any other failure
+    // is not the read's to hide.
+    QCOMPARE(unlessMalformed([] { return 3; }), std::optional<int>(3));
+    QCOMPARE(unlessMalformed([]() -> int { throw MalformedAnswer(QStringLiteral("x")); }), std::nullopt);
+    QVERIFY_THROWS_EXCEPTION(ApiException, unlessMalformed([]() -> int { throw ApiException(403, "forbidden"); }));
 }
 
 void TestPageKit::onlyTheNewestAnswerIsApplied()
