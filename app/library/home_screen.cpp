@@ -14,7 +14,6 @@
 #include "library/open_item.h"
 #include "settings/open_linked_server.h"
 
-#include <QPointer>
 #include <QSet>
 #include <algorithm>
 #include <vector>

@@ -6,7 +6,6 @@
 #include "core/session/session.h"
 #include "livetv/live_player_screen.h"
 
-#include <QPointer>
 #include <stdexcept>
 
 namespace {

@@ -6,8 +6,6 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 
-#include <QPointer>
-
 namespace {
 
 std::optional<ProfileSummary> findProfile(const QString &id)

@@ -5,8 +5,6 @@
 #include "core/session/clock.h"
 #include "core/session/session.h"
 
-#include <QPointer>
-
 using namespace std::chrono_literals;
 
 std::chrono::milliseconds QuickConnectState::pollInterval = 3s;
