@@ -10,19 +10,13 @@
 
 namespace {
 
-// Live TV always talks to the session's own server.
-std::shared_ptr<Api> sessionApi()
+// The channels of a group from the session's own server, which live TV
+// always talks to; without one it fails like a request.
+QCoro::Task<ChannelList> channelsOf(std::shared_ptr<Api> api, std::optional<QString> group)
 {
-    Session *session = Session::instance();
-    if (!session || !session->api())
+    if (!api)
         throw std::logic_error("live TV without a server");
-    return session->api();
-}
-
-// The channels of a group; without a server it fails like a request.
-QCoro::Task<ChannelList> channelsOf(std::optional<QString> group)
-{
-    co_return co_await loadChannels(sessionApi(), group);
+    co_return co_await loadChannels(api, group);
 }
 
 } // namespace
@@ -64,7 +58,10 @@ QCoro::Task<void> LiveScreenState::load()
 {
     const Guard guard = begin();
     const std::optional<QString> group = m_group;
-    Attempt<ChannelList> answer = co_await attempt(channelsOf(group));
+    // Made beforehand: GCC 12 destroys a temporary of a conditional
+    // expression inside a co_await operand twice.
+    const std::shared_ptr<Api> api = session() ? session()->api() : nullptr;
+    Attempt<ChannelList> answer = co_await attempt(channelsOf(api, group));
     if (!guard)
         co_return;
     if (answer.failure) {
