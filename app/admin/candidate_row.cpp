@@ -3,9 +3,7 @@
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 
-#include <QPointer>
-
-CandidateRowState::CandidateRowState(QObject *parent) : QObject(parent) {}
+CandidateRowState::CandidateRowState(QObject *parent) : PageState(parent) {}
 
 void CandidateRowState::setCandidates(const QVariantList &candidates)
 {
@@ -37,12 +35,12 @@ QCoro::Task<void> CandidateRowState::request(int index)
     if (index < 0 || index >= m_items.size())
         co_return;
     const RequestCandidate picked = m_items.at(index);
-    QPointer<CandidateRowState> self(this);
+    const Guard row = standing();
     QVariantMap args;
     args.insert(QStringLiteral("title"), picked.title);
     args.insert(QStringLiteral("candidate"), QVariant::fromValue(picked));
     const QVariant answer = co_await DialogService::instance()->open(QString::fromLatin1(requestKind), args);
-    if (!self || answer.metaType() != QMetaType::fromType<RequestCandidate>())
+    if (!row || answer.metaType() != QMetaType::fromType<RequestCandidate>())
         co_return;
     // The row may have been given a new list meanwhile: only the same
     // title at the same place is replaced.

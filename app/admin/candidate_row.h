@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/records/request_records.h"
 
 #include <QCoroTask>
@@ -12,7 +13,7 @@
 // list it was given: picking a title opens the request dialog, and the
 // candidate the dialog answers with (its new request state) takes that
 // title's place in the copy. A new list from the page replaces the copy.
-class CandidateRowState : public QObject
+class CandidateRowState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT

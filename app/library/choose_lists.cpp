@@ -62,27 +62,25 @@ void ChooseListsDialog::newList()
 
 QCoro::Task<void> ChooseListsDialog::send(QString listId, bool add)
 {
-    const QPointer<ChooseListsDialog> self(this);
+    const PageState::Guard dialog = m_stands.standing();
     m_busy.insert(listId);
     Q_EMIT rowsChanged();
-    const Attempt<Api::Answer> sent = co_await attempt(sendItem(listId, m_itemId, add));
-    if (!self)
+    const bool sent = co_await m_stands.acting<Api::Answer>(sendItem(listId, m_itemId, add), {});
+    if (!dialog)
         co_return;
     m_busy.remove(listId);
-    if (sent.failure)
-        MessageBar::instance().showFailure(sent.failure);
-    else if (add)
+    if (sent && add)
         m_ticked.insert(listId);
-    else
+    else if (sent)
         m_ticked.remove(listId);
     Q_EMIT rowsChanged();
 }
 
 QCoro::Task<void> ChooseListsDialog::create()
 {
-    const QPointer<ChooseListsDialog> self(this);
+    const PageState::Guard dialog = m_stands.standing();
     const std::optional<WatchlistSummary> made = co_await createWatchlist(this);
-    if (!self || !made)
+    if (!dialog || !made)
         co_return;
     m_lists.append(*made);
     Q_EMIT rowsChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "library/watchlist_summary.h"
 
 #include <QCoroTask>
@@ -60,4 +61,6 @@ private:
     QSet<QString> m_ticked;
     QSet<QString> m_busy;
     QString m_itemId;
+    // Stands while the dialog does: what its requests check after a wait.
+    PageState m_stands;
 };

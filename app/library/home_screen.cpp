@@ -5,6 +5,7 @@
 #include "core/nav/launch.h"
 #include "core/nav/watched.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "core/session/session.h"
 #include "kit/error_text.h"
@@ -13,7 +14,6 @@
 #include "library/open_item.h"
 #include "settings/open_linked_server.h"
 
-#include <QPointer>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -43,6 +43,24 @@ QList<MediaCard> newestCards(const HomeData &home, int limit)
     return cards;
 }
 
+// A linked server's Api and its newest cards.
+struct LinkedHome
+{
+    std::shared_ptr<Api> api;
+    QList<MediaCard> cards;
+};
+
+QCoro::Task<LinkedHome> fetchLinkedHome(std::shared_ptr<Api> main, QString serverId)
+{
+    LinkedHome home;
+    home.api = Api::linked(main, serverId);
+    const Api::Answer answer = co_await home.api->get(QStringLiteral("/api/home"));
+    if (!answer || !answer->isObject())
+        throw MalformedAnswer(QStringLiteral("a linked server's home is not an object"));
+    home.cards = newestCards(HomeData::fromJson(answer->toObject()), HomeScreenState::linkedLimit);
+    co_return home;
+}
+
 } // namespace
 
 // One linked server's answer: its Api and newest cards, or a malformed
@@ -57,13 +75,10 @@ struct HomeScreenState::LinkedCards
 
 HomeScreenState::HomeScreenState(QObject *parent) : PageState(parent), m_rows(new HomeRows(this))
 {
-    if (Session *session = Session::instance()) {
+    if (Session *session = this->session()) {
         if (const auto stored = session->cachedHome()) {
             // A copy that does not read is ignored.
-            try {
-                m_data = HomeData::fromJson(*stored);
-            } catch (const MalformedAnswer &) {
-            }
+            m_data = unlessMalformed([&stored] { return HomeData::fromJson(*stored); });
         }
     }
     rebuild();
@@ -199,7 +214,7 @@ void HomeScreenState::refresh()
 
 QCoro::Task<void> HomeScreenState::load()
 {
-    const QPointer<HomeScreenState> self(this);
+    const Guard page = standing();
     const Guard guard = begin();
     const quint64 generation = this->generation();
     // Without a page to show, the spinner stands while it loads again.
@@ -207,29 +222,23 @@ QCoro::Task<void> HomeScreenState::load()
         setError(QString());
     co_await loadSteps(guard);
     // A pull to refresh ends with its own load or a newer one.
-    if (self && generation >= self->m_refreshFrom)
-        self->setRefreshing(false);
+    if (page && generation >= m_refreshFrom)
+        setRefreshing(false);
 }
 
 QCoro::Task<void> HomeScreenState::loadSteps(Guard guard)
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     const std::shared_ptr<Api> api = session ? session->api() : nullptr;
     if (!api)
         co_return;
 
-    Api::Answer answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await api->get(QStringLiteral("/api/home"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Attempt<Api::Answer> home = co_await attempt(api->get(QStringLiteral("/api/home")));
     if (!guard)
         co_return;
 
-    if (failure) {
-        const QString code = failureCode(failure);
+    if (home.failure) {
+        const QString code = failureCode(home.failure);
         // A malformed answer is not the page's to show: the load ends.
         if (code == malformedCode)
             co_return;
@@ -237,41 +246,32 @@ QCoro::Task<void> HomeScreenState::loadSteps(Guard guard)
         if (!m_data)
             setError(code);
     } else {
+        const Api::Answer &answer = *home.value;
         if (!answer || !answer->isObject())
             co_return;
         const QJsonObject object = answer->toObject();
-        std::optional<HomeData> read;
-        try {
-            read = HomeData::fromJson(object);
-        } catch (const MalformedAnswer &) {
+        std::optional<HomeData> read = unlessMalformed([&object] { return HomeData::fromJson(object); });
+        if (!read)
             co_return;
-        }
         apply(std::move(*read));
         session->setCachedHome(object);
     }
 
     launch(loadLinked(guard, api));
 
-    std::optional<WrappedYears> years;
-    try {
-        years = co_await loadWrappedYears(this->api());
-    } catch (...) {
-        // The entry stays as it was.
-        co_return;
-    }
-    if (guard)
-        setYear(years->shownYear());
+    // Years that cannot be had leave the entry as it was.
+    const Attempt<WrappedYears> years = co_await attempt(loadWrappedYears(this->api()));
+    if (guard && years.value)
+        setYear(years.value->shownYear());
 }
 
 QCoro::Task<void> HomeScreenState::loadLinked(Guard guard, std::shared_ptr<Api> api)
 {
-    QList<LinkedServer> servers;
-    try {
-        servers = co_await LinkedServer::load(api);
-    } catch (...) {
-        // A malformed list: the rows shown before stay.
+    // A list that cannot be had: the rows shown before stay.
+    const Attempt<QList<LinkedServer>> listed = co_await attempt(LinkedServer::load(api));
+    if (!listed.value)
         co_return;
-    }
+    const QList<LinkedServer> servers = *listed.value;
 
     // Every kept server is asked at once (a task starts when it is made).
     std::vector<QCoro::Task<LinkedCards>> asked;
@@ -300,16 +300,14 @@ QCoro::Task<HomeScreenState::LinkedCards> HomeScreenState::linkedCards(std::shar
 {
     LinkedCards result;
     result.server = server;
-    try {
-        result.api = Api::linked(main, server.id);
-        const Api::Answer answer = co_await result.api->get(QStringLiteral("/api/home"));
-        if (!answer || !answer->isObject())
-            throw MalformedAnswer(QStringLiteral("a linked server's home is not an object"));
-        result.cards = newestCards(HomeData::fromJson(answer->toObject()), linkedLimit);
-    } catch (...) {
+    const Attempt<LinkedHome> home = co_await attempt(fetchLinkedHome(main, server.id));
+    if (home.value) {
+        result.api = home.value->api;
+        result.cards = home.value->cards;
+    } else {
         // A failed request gives no cards; a malformed answer stops the
         // whole load's linked rows.
-        result.malformed = failureCode(std::current_exception()) == malformedCode;
+        result.malformed = failureCode(home.failure) == malformedCode;
     }
     co_return result;
 }

@@ -3,6 +3,7 @@
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
@@ -18,7 +19,6 @@
 #include "library/play_mix.h"
 
 #include <QJsonArray>
-#include <QPointer>
 #include <QTimer>
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
@@ -90,7 +90,7 @@ void LibraryScreenState::start()
     if (m_started)
         return;
     m_started = true;
-    if (const Session *session = Session::instance()) {
+    if (const Session *session = this->session()) {
         const LibraryView view = session->libraryView(m_library.id);
         m_mode = LibraryLayout::offeredMode(m_library.kind, view.mode);
         m_size = view.sizeStep;
@@ -163,27 +163,43 @@ void LibraryScreenState::loadPage(int page)
     launch(fetchPage(current(), api, base() + QStringLiteral("/items?") + query(page * pageSize), page));
 }
 
-QCoro::Task<void> LibraryScreenState::fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page)
+namespace {
+
+// The answer at `path`, read by `read`.
+template<typename T>
+QCoro::Task<T> fetchRead(std::shared_ptr<Api> api, QString path, T (*read)(const QJsonValue &))
 {
-    std::exception_ptr failure;
+    if (!api)
+        throw std::logic_error("no server");
+    const Api::Answer answer = co_await api->get(path);
+    co_return read(answer.value_or(QJsonValue()));
+}
+
+struct TitlesPage
+{
     int total = 0;
     QList<MediaCard> cards;
-    try {
-        const Api::Answer answer = co_await api->get(path);
-        const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("library page"));
-        total = JsonReader::clampToInt(r.integer(QStringLiteral("total"), 0));
-        cards = r.records<MediaCard>(QStringLiteral("items"), MediaCard::fromJson);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    auto *self = static_cast<LibraryScreenState *>(guard.page());
-    if (!self)
+};
+
+TitlesPage readTitlesPage(const QJsonValue &answer)
+{
+    const JsonReader r(answer, QStringLiteral("library page"));
+    return {JsonReader::clampToInt(r.integer(QStringLiteral("total"), 0)),
+            r.records<MediaCard>(QStringLiteral("items"), MediaCard::fromJson)};
+}
+
+} // namespace
+
+QCoro::Task<void> LibraryScreenState::fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page)
+{
+    const Attempt<TitlesPage> answer = co_await attempt(fetchRead<TitlesPage>(api, path, readTitlesPage));
+    if (!guard)
         co_return;
-    self->m_loading.remove(page);
-    if (!failure)
-        self->applyPage(page, total, cards);
-    else if (failureCode(failure) != QLatin1String("invalid_response"))
-        self->setError(failureCode(failure));
+    m_loading.remove(page);
+    if (answer.value)
+        applyPage(page, answer.value->total, answer.value->cards);
+    else if (failureCode(answer.failure) != QLatin1String("invalid_response"))
+        setError(failureCode(answer.failure));
 }
 
 void LibraryScreenState::applyPage(int page, int total, const QList<MediaCard> &cards)
@@ -249,34 +265,26 @@ void LibraryScreenState::openRecommended()
 
 QCoro::Task<void> LibraryScreenState::loadRecommended()
 {
-    QPointer<LibraryScreenState> self(this);
-    std::optional<QList<HomeSection>> sections;
-    try {
-        const auto answer = co_await api()->get(base() + QStringLiteral("/recommended"));
-        sections = readSections(answer.value_or(QJsonValue()));
-    } catch (const MalformedAnswer &) {
+    const Guard page = standing();
+    const Attempt<QList<HomeSection>> sections = co_await attempt(
+        fetchRead<QList<HomeSection>>(maybeApi(), base() + QStringLiteral("/recommended"), readSections));
+    // A malformed answer shows nothing; a failed request no rows.
+    if (!page || isMalformed(sections.failure))
         co_return;
-    } catch (...) {
-        sections = QList<HomeSection>();
-    }
-    if (!self)
-        co_return;
-    m_sections = sections;
+    m_sections = sections.value.value_or(QList<HomeSection>());
     Q_EMIT sectionsChanged();
 }
 
 QCoro::Task<void> LibraryScreenState::loadCollectionsOnce()
 {
-    QPointer<LibraryScreenState> self(this);
-    QList<MediaCard> cards;
-    try {
-        cards = co_await loadCollections(api(), m_library.id);
-    } catch (...) {
+    const std::shared_ptr<Api> api = maybeApi();
+    if (!api)
         co_return;
-    }
-    if (!self)
+    const Guard page = standing();
+    const Attempt<QList<MediaCard>> cards = co_await attempt(loadCollections(api, m_library.id));
+    if (!page || !cards.value)
         co_return;
-    m_collections = cards;
+    m_collections = *cards.value;
     Q_EMIT collectionsChanged();
 }
 
@@ -287,55 +295,49 @@ namespace {
 template<typename T>
 QCoro::Task<std::optional<T>> fetchList(std::shared_ptr<Api> api, QString path, T (*read)(const QJsonValue &))
 {
-    Api::Answer answer;
-    try {
-        answer = co_await api->get(path);
-    } catch (const MalformedAnswer &) {
-        throw;
-    } catch (...) {
+    const std::optional<Api::Answer> answer = valueUnlessFailed(co_await attempt(api->get(path)));
+    if (!answer)
         co_return std::nullopt;
-    }
-    co_return read(answer.value_or(QJsonValue()));
+    co_return read(answer->value_or(QJsonValue()));
 }
 
 } // namespace
 
 QCoro::Task<void> LibraryScreenState::loadFilters()
 {
-    QPointer<LibraryScreenState> self(this);
+    const Guard page = standing();
     const auto api = this->api();
     const QString base = this->base();
     const bool facets = !photos() && !clips();
     const bool artists = clips();
     // One after another; a failed list stays empty, a malformed answer
     // ends the row.
-    try {
-        const auto genres = co_await fetchList<QStringList>(api, base + QStringLiteral("/genres"), readGenres);
-        if (!self)
+    const auto genres = co_await attempt(fetchList<QStringList>(api, base + QStringLiteral("/genres"), readGenres));
+    if (!page || genres.failure)
+        co_return;
+    if (*genres.value) {
+        m_genres = **genres.value;
+        Q_EMIT filtersChanged();
+    }
+    if (facets) {
+        const auto counts
+            = co_await attempt(fetchList<FacetCounts>(api, base + QStringLiteral("/facets"), readFacets));
+        if (!page || counts.failure)
             co_return;
-        if (genres) {
-            m_genres = *genres;
+        if (*counts.value) {
+            m_facetCounts = **counts.value;
             Q_EMIT filtersChanged();
         }
-        if (facets) {
-            const auto counts = co_await fetchList<FacetCounts>(api, base + QStringLiteral("/facets"), readFacets);
-            if (!self)
-                co_return;
-            if (counts) {
-                m_facetCounts = *counts;
-                Q_EMIT filtersChanged();
-            }
+    }
+    if (artists) {
+        const auto list
+            = co_await attempt(fetchList<QList<Artist>>(api, base + QStringLiteral("/artists"), readArtists));
+        if (!page || list.failure)
+            co_return;
+        if (*list.value) {
+            m_artists = **list.value;
+            Q_EMIT filtersChanged();
         }
-        if (artists) {
-            const auto list = co_await fetchList<QList<Artist>>(api, base + QStringLiteral("/artists"), readArtists);
-            if (!self)
-                co_return;
-            if (list) {
-                m_artists = *list;
-                Q_EMIT filtersChanged();
-            }
-        }
-    } catch (const MalformedAnswer &) {
     }
 }
 
@@ -473,7 +475,7 @@ void LibraryScreenState::choose(const QString &key)
 
 QCoro::Task<void> LibraryScreenState::chooseFrom(QString key)
 {
-    QPointer<LibraryScreenState> self(this);
+    const Guard page = standing();
     FilterPick pick;
     for (const FilterPick &p : picks()) {
         if (p.key == key)
@@ -489,7 +491,7 @@ QCoro::Task<void> LibraryScreenState::chooseFrom(QString key)
         icons.append(i == current ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"));
     }
     const auto chosen = co_await DialogService::instance()->sheet(pick.label, texts, icons);
-    if (!self || !chosen)
+    if (!page || !chosen)
         co_return;
     pickOption(key, *chosen);
 }
@@ -577,7 +579,7 @@ void LibraryScreenState::setView(const QString &modeName, int size)
     const bool changed = m_mode != *mode || m_size != size;
     m_mode = *mode;
     m_size = size;
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         session->setLibraryView(m_library.id, LibraryLayout::modeName(m_mode), m_size);
     if (changed)
         Q_EMIT viewChanged();
@@ -597,18 +599,12 @@ void LibraryScreenState::loadLetters()
 
 QCoro::Task<void> LibraryScreenState::fetchLetters(Guard guard, std::shared_ptr<Api> api, QString path)
 {
-    QList<Letter> letters;
-    try {
-        const auto answer = co_await api->get(path);
-        letters = readLetters(answer.value_or(QJsonValue()));
-    } catch (...) {
+    // Letters that cannot be had leave the bar out.
+    const Attempt<QList<Letter>> letters = co_await attempt(fetchRead<QList<Letter>>(api, path, readLetters));
+    if (!guard || !letters.value)
         co_return;
-    }
-    auto *self = static_cast<LibraryScreenState *>(guard.page());
-    if (!self)
-        co_return;
-    self->m_letters = letters;
-    Q_EMIT self->lettersChanged();
+    m_letters = *letters.value;
+    Q_EMIT lettersChanged();
 }
 
 double LibraryScreenState::jumpOffset(int index) const

@@ -235,8 +235,8 @@ private:
     void runQueued();
     void applyPage(int page, int total, const QList<MediaCard> &cards);
     void focusJumpLater();
-    static QCoro::Task<void> fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page);
-    static QCoro::Task<void> fetchLetters(Guard guard, std::shared_ptr<Api> api, QString path);
+    QCoro::Task<void> fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page);
+    QCoro::Task<void> fetchLetters(Guard guard, std::shared_ptr<Api> api, QString path);
     QCoro::Task<void> loadCollectionsOnce();
     QCoro::Task<void> loadFilters();
     QCoro::Task<void> loadRecommended();

@@ -58,11 +58,7 @@ QCoro::Task<void> play(QPointer<MusicPlayer> player, QList<Track> tracks, int st
 {
     if (!player)
         co_return;
-    try {
-        co_await player->playAll(std::move(tracks), start);
-    } catch (const ApiException &) {
-    } catch (const MalformedAnswer &) {
-    }
+    co_await attempt(player->playAll(std::move(tracks), start));
 }
 
 } // namespace
@@ -137,7 +133,7 @@ void SearchScreenState::search()
         setBusy(false);
         return;
     }
-    Session *session = Session::instance();
+    Session *session = this->session();
     std::shared_ptr<Api> api = session ? session->api() : nullptr;
     if (!api)
         return;
@@ -146,84 +142,102 @@ void SearchScreenState::search()
     launch(runSearch(api, text, m_requests, guard));
 }
 
-QCoro::Task<void> SearchScreenState::runSearch(std::shared_ptr<Api> api, QString text, bool requests, Guard guard)
+struct SearchScreenState::Results
+{
+    Groups groups;
+    QList<RequestCandidate> candidates;
+    QList<Artist> artists;
+    QList<Album> albums;
+    QList<Track> tracks;
+};
+
+QCoro::Task<SearchScreenState::Results> SearchScreenState::fetchResults(std::shared_ptr<Api> api, QString text,
+                                                                        bool requests)
 {
     const QString query = QStringLiteral("?q=") + Api::queryValue(text);
-    try {
-        const Attempt<Api::Answer> media = co_await attempt(api->get(QStringLiteral("/api/search") + query));
-        // Refused, unreachable or broken off: its message, and the results
-        // of the search before stay.
-        if (media.failure && !isMalformed(media.failure)) {
-            fail(guard, media.failure);
-            co_return;
+    Results results;
+    // A media search that fails fails the whole.
+    results.groups = readGroups(valueOf(co_await api->get(QStringLiteral("/api/search") + query)));
+
+    // The request and music searches that fail leave their parts empty.
+    if (requests) {
+        const std::optional<Api::Answer> answer
+            = valueUnlessFailed(co_await attempt(api->get(QStringLiteral("/api/requests/search") + query)));
+        const QJsonArray list = answer ? listOf(valueOf(*answer), QStringLiteral("request candidates")) : QJsonArray();
+        for (const QJsonValue &element : list) {
+            RequestCandidate candidate = RequestCandidate::fromJson(element.toObject());
+            if (!candidate.onServer && results.candidates.size() < maxCandidates)
+                results.candidates.append(std::move(candidate));
         }
-        const Groups groups = readGroups(valueOf(*valueUnlessFailed(media)));
-
-        // The request and music searches that fail leave their parts empty.
-        QList<RequestCandidate> candidates;
-        if (requests) {
-            const std::optional<Api::Answer> answer
-                = valueUnlessFailed(co_await attempt(api->get(QStringLiteral("/api/requests/search") + query)));
-            const QJsonArray list = answer ? listOf(valueOf(*answer), QStringLiteral("request candidates")) : QJsonArray();
-            for (const QJsonValue &element : list) {
-                RequestCandidate candidate = RequestCandidate::fromJson(element.toObject());
-                if (!candidate.onServer && candidates.size() < maxCandidates)
-                    candidates.append(std::move(candidate));
-            }
-        }
-
-        const std::optional<Api::Answer> musicAnswer
-            = valueUnlessFailed(co_await attempt(api->get(QStringLiteral("/api/music/search") + query)));
-        const QJsonValue music = musicAnswer ? valueOf(*musicAnswer) : QJsonValue(QJsonObject());
-        const JsonReader r(music, QStringLiteral("music results"));
-        QList<Artist> artists = r.records<Artist>(QStringLiteral("artists"), &Artist::fromJson);
-        QList<Album> albums = r.records<Album>(QStringLiteral("albums"), &Album::fromJson);
-        QList<Track> tracks = r.records<Track>(QStringLiteral("tracks"), &Track::fromJson);
-
-        if (!guard)
-            co_return;
-        m_artists = std::move(artists);
-        m_albums = std::move(albums);
-        m_tracks = std::move(tracks);
-        m_groups = groups;
-        m_candidates = std::move(candidates);
-        succeed(guard);
-        Q_EMIT resultsChanged();
-    } catch (const MalformedAnswer &) {
-        // Nothing of a malformed answer is shown, and no message; what the
-        // page showed stays, without the spinner.
-        if (guard)
-            setBusy(false);
     }
+
+    const std::optional<Api::Answer> musicAnswer
+        = valueUnlessFailed(co_await attempt(api->get(QStringLiteral("/api/music/search") + query)));
+    const QJsonValue music = musicAnswer ? valueOf(*musicAnswer) : QJsonValue(QJsonObject());
+    const JsonReader r(music, QStringLiteral("music results"));
+    results.artists = r.records<Artist>(QStringLiteral("artists"), &Artist::fromJson);
+    results.albums = r.records<Album>(QStringLiteral("albums"), &Album::fromJson);
+    results.tracks = r.records<Track>(QStringLiteral("tracks"), &Track::fromJson);
+    co_return results;
 }
 
-QCoro::Task<void> SearchScreenState::searchLinked(std::shared_ptr<Api> api, QString text, Guard guard)
+QCoro::Task<void> SearchScreenState::runSearch(std::shared_ptr<Api> api, QString text, bool requests, Guard guard)
 {
-    QList<LinkedResult> linked;
-    try {
-        // A federation search that fails gives no linked sections.
-        const std::optional<Api::Answer> answer = valueUnlessFailed(
-            co_await attempt(api->get(QStringLiteral("/api/federation/search?q=") + Api::queryValue(text))));
-        const QJsonArray list = listOf(answer ? valueOf(*answer) : QJsonValue(), QStringLiteral("linked results"));
-        for (const QJsonValue &element : list) {
-            const JsonReader r(element.toObject(), QStringLiteral("linked result"));
-            LinkedResult result;
-            result.server.id = JsonReader::textForm(r.object().value(QStringLiteral("id"))).value_or(QStringLiteral("null"));
-            result.server.name = r.text(QStringLiteral("name"), QString());
-            result.server.online = true;
-            const auto results = r.objectAt(QStringLiteral("results"));
-            result.results = readGroups(results ? QJsonValue(*results) : QJsonValue(QJsonObject()));
-            if (isEmpty(result.results))
-                continue;
-            result.api = Api::linked(api, result.server.id);
-            linked.append(std::move(result));
+    const Attempt<Results> results = co_await attempt(fetchResults(api, text, requests));
+    if (results.failure) {
+        if (!isMalformed(results.failure)) {
+            // Refused, unreachable or broken off: its message, and the
+            // results of the search before stay.
+            fail(guard, results.failure);
+        } else if (guard) {
+            // Nothing of a malformed answer is shown, and no message; what
+            // the page showed stays, without the spinner.
+            setBusy(false);
         }
-    } catch (const MalformedAnswer &) {
         co_return;
     }
     if (!guard)
         co_return;
-    setLinked(std::move(linked));
+    m_artists = results.value->artists;
+    m_albums = results.value->albums;
+    m_tracks = results.value->tracks;
+    m_groups = results.value->groups;
+    m_candidates = results.value->candidates;
+    succeed(guard);
+    Q_EMIT resultsChanged();
+}
+
+QCoro::Task<QList<SearchScreenState::LinkedResult>> SearchScreenState::fetchLinked(std::shared_ptr<Api> api,
+                                                                                   QString text)
+{
+    QList<LinkedResult> linked;
+    // A federation search that fails gives no linked sections.
+    const std::optional<Api::Answer> answer = valueUnlessFailed(
+        co_await attempt(api->get(QStringLiteral("/api/federation/search?q=") + Api::queryValue(text))));
+    const QJsonArray list = listOf(answer ? valueOf(*answer) : QJsonValue(), QStringLiteral("linked results"));
+    for (const QJsonValue &element : list) {
+        const JsonReader r(element.toObject(), QStringLiteral("linked result"));
+        LinkedResult result;
+        result.server.id = JsonReader::textForm(r.object().value(QStringLiteral("id"))).value_or(QStringLiteral("null"));
+        result.server.name = r.text(QStringLiteral("name"), QString());
+        result.server.online = true;
+        const auto results = r.objectAt(QStringLiteral("results"));
+        result.results = readGroups(results ? QJsonValue(*results) : QJsonValue(QJsonObject()));
+        if (isEmpty(result.results))
+            continue;
+        result.api = Api::linked(api, result.server.id);
+        linked.append(std::move(result));
+    }
+    co_return linked;
+}
+
+QCoro::Task<void> SearchScreenState::searchLinked(std::shared_ptr<Api> api, QString text, Guard guard)
+{
+    // A malformed answer shows no linked sections and changes nothing.
+    const Attempt<QList<LinkedResult>> linked = co_await attempt(fetchLinked(api, text));
+    if (!guard || !linked.value)
+        co_return;
+    setLinked(*linked.value);
 }
 
 void SearchScreenState::setLinked(QList<LinkedResult> linked)
@@ -297,7 +311,7 @@ void SearchScreenState::open(const QVariant &card, QObject *context)
 
 void SearchScreenState::playTrack(int index)
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     if (!session || m_tracks.isEmpty())
         return;
     launch(play(session->music(), m_tracks, index));

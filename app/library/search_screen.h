@@ -118,7 +118,10 @@ Q_SIGNALS:
 
 private:
     void search();
+    struct Results;
+    static QCoro::Task<Results> fetchResults(std::shared_ptr<Api> api, QString text, bool requests);
     QCoro::Task<void> runSearch(std::shared_ptr<Api> api, QString text, bool requests, Guard guard);
+    static QCoro::Task<QList<LinkedResult>> fetchLinked(std::shared_ptr<Api> api, QString text);
     QCoro::Task<void> searchLinked(std::shared_ptr<Api> api, QString text, Guard guard);
     void clearResults();
     void setLinked(QList<LinkedResult> linked);

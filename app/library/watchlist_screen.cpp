@@ -12,20 +12,8 @@
 #include "library/open_item.h"
 #include "library/watchlist_share_sheet.h"
 
-#include <QPointer>
 
 namespace {
-
-bool isNotFound(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException &e) {
-        return e.status() == 404;
-    } catch (...) {
-        return false;
-    }
-}
 
 // The cards of a list's answer: its "items" (absent or null: none).
 QList<MediaCard> cardsOf(const Api::Answer &answer)
@@ -70,7 +58,7 @@ WatchlistScreenState::WatchlistScreenState(QObject *parent) : PageState(parent)
         Q_EMIT itemsChanged();
     };
     QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, refresh);
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         QObject::connect(session, &Session::changed, this, refresh);
 }
 
@@ -171,7 +159,7 @@ QCoro::Task<void> WatchlistScreenState::load()
         co_return;
     if (lists.failure) {
         // A server that knows one list only.
-        if (isNotFound(lists.failure))
+        if (failureStatus(lists.failure) == 404)
             co_await loadOld(guard);
         else
             failed(lists.failure);
@@ -198,12 +186,11 @@ QCoro::Task<void> WatchlistScreenState::loadOld(Guard load)
 
 QCoro::Task<void> WatchlistScreenState::loadCards(Guard load, std::optional<QString> listId)
 {
-    const quint64 request = ++m_itemRequest;
-    const QPointer<WatchlistScreenState> self(this);
+    const Guard items = begin(QStringLiteral("items"));
     const Attempt<QList<MediaCard>> cards = co_await attempt(fetchCards(listId));
     // Dropped when the page is gone, a newer load began, the user picked
     // another list or asked for this one again.
-    if (!self || !load || request != m_itemRequest || (listId && m_selectedId != listId))
+    if (!load || !items || (listId && m_selectedId != listId))
         co_return;
     if (cards.failure)
         failed(cards.failure);
@@ -224,22 +211,16 @@ QCoro::Task<void> WatchlistScreenState::selectList(QString id)
 QCoro::Task<void> WatchlistScreenState::run(QByteArray method, QString listId, QString rest,
                                             std::optional<JsonBody> body)
 {
-    const QPointer<WatchlistScreenState> self(this);
-    const Attempt<Api::Answer> sent = co_await attempt(sendChange(method, listId, rest, body));
-    if (!self)
-        co_return;
-    if (sent.failure) {
-        MessageBar::instance().showFailure(sent.failure);
-        co_return;
-    }
-    co_await load();
+    const bool sent = co_await acting<Api::Answer>(sendChange(method, listId, rest, body), {});
+    if (sent)
+        co_await load();
 }
 
 QCoro::Task<void> WatchlistScreenState::create()
 {
-    const QPointer<WatchlistScreenState> self(this);
+    const Guard page = standing();
     const std::optional<WatchlistSummary> made = co_await createWatchlist(this);
-    if (!made || !self)
+    if (!made || !page)
         co_return;
     m_selectedId = made->id;
     Q_EMIT listsChanged();
@@ -248,13 +229,13 @@ QCoro::Task<void> WatchlistScreenState::create()
 
 QCoro::Task<void> WatchlistScreenState::rename(WatchlistSummary list)
 {
-    const QPointer<WatchlistScreenState> self(this);
+    const Guard page = standing();
     const L &l = L::of();
     const std::optional<QString> text = co_await DialogService::instance()->askText(
         l.text(QStringLiteral("watchlistRename")), l.text(QStringLiteral("watchlistName")), std::nullopt,
         list.label());
     // An empty text is sent as it is: the server decides.
-    if (!text || !self)
+    if (!text || !page)
         co_return;
     JsonBody body = JsonBody::object();
     body["name"] = text->trimmed().toStdString();
@@ -263,12 +244,12 @@ QCoro::Task<void> WatchlistScreenState::rename(WatchlistSummary list)
 
 QCoro::Task<void> WatchlistScreenState::remove(WatchlistSummary list)
 {
-    const QPointer<WatchlistScreenState> self(this);
+    const Guard page = standing();
     const L &l = L::of();
     const bool confirmed = co_await DialogService::instance()->confirm(
         l.text(QStringLiteral("watchlistDeleteTitle")).arg(list.label()),
         l.text(QStringLiteral("watchlistDeleteText")), l.text(QStringLiteral("watchlistDeleteConfirm")));
-    if (!confirmed || !self)
+    if (!confirmed || !page)
         co_return;
     // The reload then selects the first list; a failed delete leaves none
     // selected.
@@ -295,10 +276,10 @@ QCoro::Task<void> WatchlistScreenState::shareSheet(WatchlistSummary list)
 
 QCoro::Task<void> WatchlistScreenState::openCard(MediaCard card, QObject *from)
 {
-    const QPointer<WatchlistScreenState> self(this);
+    const Guard page = standing();
     QObject *opener = from ? from : this;
     co_await openItem(opener, card);
-    if (self)
+    if (page)
         co_await load();
 }
 

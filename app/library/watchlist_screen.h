@@ -104,5 +104,4 @@ private:
     std::optional<QList<WatchlistSummary>> m_lists;
     std::optional<QString> m_selectedId;
     std::optional<QList<MediaCard>> m_items;
-    quint64 m_itemRequest = 0;
 };

@@ -37,11 +37,11 @@ void WatchlistShareSheet::setShared(bool shared)
 
 QCoro::Task<void> WatchlistShareSheet::change(bool shared)
 {
-    const QPointer<WatchlistShareSheet> self(this);
+    const PageState::Guard sheet = m_stands.standing();
     m_busy = true;
     Q_EMIT changed();
     co_await m_page->share(list(), shared);
-    if (!self)
+    if (!sheet)
         co_return;
     m_busy = false;
     Q_EMIT changed();

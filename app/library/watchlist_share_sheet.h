@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "library/watchlist_summary.h"
 
 #include <QObject>
@@ -52,4 +53,6 @@ private:
     QPointer<WatchlistScreenState> m_page;
     WatchlistSummary m_list;
     bool m_busy = false;
+    // Stands while the sheet does: what its change checks after a wait.
+    PageState m_stands;
 };

@@ -162,7 +162,7 @@ void GuideViewState::details(int row, int index)
 
 QCoro::Task<void> GuideViewState::showDetails(int row, int index)
 {
-    const QPointer<GuideViewState> self(this);
+    const Guard page = standing();
     const std::shared_ptr<Api> api = maybeApi();
     if (!api)
         co_return;
@@ -172,15 +172,15 @@ QCoro::Task<void> GuideViewState::showDetails(int row, int index)
     model->setTarget(m_rows, row, index);
     // A load that began since (the one at the close) may have been answered
     // before the server took a late action: load once more.
-    model->setAfterAction([self, opened = current()] {
-        if (self && !opened)
-            self->load();
+    model->setAfterAction([page, opened = current()] {
+        if (auto *guide = static_cast<GuideViewState *>(page.page()); guide && !opened)
+            guide->load();
     });
     // The dialog writes its own title, with the programme's marks beside it.
     const QString kind = QString::fromLatin1(DialogService::programmeKind);
     const QVariantMap noArguments;
     const QVariant answer = co_await DialogService::instance()->open(kind, noArguments, model);
-    if (!self)
+    if (!page)
         co_return;
     if (answer.toBool())
         watch(row);

@@ -6,18 +6,17 @@
 #include "core/session/session.h"
 #include "livetv/live_player_screen.h"
 
-#include <QPointer>
 #include <stdexcept>
 
 namespace {
 
-// Live TV always talks to the session's own server.
-std::shared_ptr<Api> sessionApi()
+// The channels of a group from the session's own server, which live TV
+// always talks to; without one it fails like a request.
+QCoro::Task<ChannelList> channelsOf(std::shared_ptr<Api> api, std::optional<QString> group)
 {
-    Session *session = Session::instance();
-    if (!session || !session->api())
+    if (!api)
         throw std::logic_error("live TV without a server");
-    return session->api();
+    co_return co_await loadChannels(api, group);
 }
 
 } // namespace
@@ -59,12 +58,10 @@ QCoro::Task<void> LiveScreenState::load()
 {
     const Guard guard = begin();
     const std::optional<QString> group = m_group;
-    Attempt<ChannelList> answer;
-    try {
-        answer = co_await attempt(loadChannels(sessionApi(), group));
-    } catch (...) {
-        answer.failure = std::current_exception();
-    }
+    // Made beforehand: GCC 12 destroys a temporary of a conditional
+    // expression inside a co_await operand twice.
+    const std::shared_ptr<Api> api = session() ? session()->api() : nullptr;
+    Attempt<ChannelList> answer = co_await attempt(channelsOf(api, group));
     if (!guard)
         co_return;
     if (answer.failure) {
@@ -98,8 +95,8 @@ QCoro::Task<void> LiveScreenState::watch(int index, QObject *from)
     const QList<ChannelEntry> channels = m_rows.entries();
     if (index < 0 || index >= channels.size())
         co_return;
-    QPointer<LiveScreenState> self(this);
+    const Guard page = standing();
     co_await LivePlayerScreen::open(from, channels, index);
-    if (self)
-        self->m_rows.refresh();
+    if (page)
+        m_rows.refresh();
 }

@@ -83,12 +83,12 @@ void ProgrammeDetails::cancelRecording()
 
 QCoro::Task<void> ProgrammeDetails::run(QString kind)
 {
-    const QPointer<ProgrammeDetails> self(this);
+    const PageState::Guard dialog = m_stands.standing();
     m_busy = kind;
     m_error.clear();
     Q_EMIT busyChanged();
     const Attempt<bool> done = co_await attempt(perform(kind));
-    if (!self)
+    if (!dialog)
         co_return;
     // Any failure ends the action: a server's refusal with its own
     // message, anything else with the message of its code.
@@ -103,7 +103,7 @@ QCoro::Task<void> ProgrammeDetails::run(QString kind)
 // rows the dialog was opened on.
 QCoro::Task<bool> ProgrammeDetails::perform(QString kind)
 {
-    const QPointer<ProgrammeDetails> self(this);
+    const PageState::Guard dialog = m_stands.standing();
     // What the frame needs when the dialog has gone while it waits.
     Recordings recordings = m_recordings;
     const QPointer<GuideRows> rows = m_rows;
@@ -118,7 +118,7 @@ QCoro::Task<bool> ProgrammeDetails::perform(QString kind)
         const QString mark = made.state == u"recording"_s ? u"recording"_s : u"scheduled"_s;
         if (guideShows())
             rows->markProgramme(row, index, mark, made.id);
-        if (self) {
+        if (dialog) {
             m_programme.recording = mark;
             m_programme.recordingId = made.id;
         }
@@ -126,20 +126,20 @@ QCoro::Task<bool> ProgrammeDetails::perform(QString kind)
         co_await recordings.series(title, m_channel.id);
         if (guideShows())
             rows->markSeries(row, title);
-        if (self)
+        if (dialog)
             m_programme.series = true;
     } else {
         co_await recordings.remove(*m_programme.recordingId);
         if (guideShows())
             rows->markProgramme(row, index, std::nullopt, std::nullopt);
-        if (self) {
+        if (dialog) {
             m_programme.recording.reset();
             m_programme.recordingId.reset();
         }
     }
     if (afterAction)
         afterAction();
-    if (!self)
+    if (!dialog)
         co_return false;
     Q_EMIT marksChanged();
     co_return true;

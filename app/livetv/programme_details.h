@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nav/page_state.h"
+
 #include "livetv/live_records.h"
 #include "livetv/recordings.h"
 
@@ -115,4 +117,6 @@ private:
     int m_index = -1;
     quint64 m_rowsVersion = 0;
     std::function<void()> m_afterAction;
+    // Stands while the dialog does: what its actions check after a wait.
+    PageState m_stands;
 };

@@ -215,19 +215,19 @@ QCoro::Task<void> RecordingsViewState::operate(Action make)
     co_await make(*client);
 }
 
-QCoro::Task<void> RecordingsViewState::act(QCoro::Task<void> operation)
+QCoro::Task<void> RecordingsViewState::runAction(QCoro::Task<void> operation)
 {
-    const QPointer<RecordingsViewState> self(this);
-    const Attempt<void> done = co_await attempt(std::move(operation));
-    if (!self)
+    const Guard page = standing();
+    // A failure becomes the page's error.
+    const bool done = co_await acting(std::move(operation), {}, FailureTo::Error);
+    if (!page)
         co_return;
-    // Taken now: a reload that began while the action ran does not make
-    // its outcome stale.
-    const Guard guard = current();
-    if (done.failure)
-        fail(guard, done.failure);
+    // A reload that began while the action ran does not make its outcome
+    // stale.
+    if (done)
+        succeed(current());
     else
-        succeed(guard);
+        setBusy(false);
     // The cards show the server's state after every action.
     co_await load();
 }
@@ -236,7 +236,7 @@ QCoro::Task<void> RecordingsViewState::confirmThen(QVariantMap row, QString askK
 {
     if (row.isEmpty())
         co_return;
-    const QPointer<RecordingsViewState> self(this);
+    const Guard page = standing();
     const L &l = L::of();
     // Arguments stand in locals: temporaries inside a co_await expression
     // are not safe with this compiler.
@@ -244,14 +244,14 @@ QCoro::Task<void> RecordingsViewState::confirmThen(QVariantMap row, QString askK
     const QString question = l.text(askKey).arg(row.value(QStringLiteral("title")).toString());
     const QString action = l.text(actionKey);
     const bool yes = co_await DialogService::instance()->confirm(title, question, action);
-    if (!yes || !self)
+    if (!yes || !page)
         co_return;
-    co_await act(operate(std::move(make)));
+    co_await runAction(operate(std::move(make)));
 }
 
 void RecordingsViewState::startAction(Action make)
 {
-    launch(act(operate(std::move(make))));
+    launch(runAction(operate(std::move(make))));
 }
 
 void RecordingsViewState::stop(const QString &id)

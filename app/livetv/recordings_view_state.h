@@ -110,7 +110,7 @@ public:
     QCoro::Task<void> load();
     // Runs an operation that was started, then reloads: its failure's code
     // becomes the error, its success clears the error.
-    QCoro::Task<void> act(QCoro::Task<void> operation);
+    QCoro::Task<void> runAction(QCoro::Task<void> operation);
 
 Q_SIGNALS:
     void dataChanged();

@@ -4,9 +4,20 @@
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
 
-#include <QPointer>
+#include "core/net/attempt.h"
 
-LibraryLockGateState::LibraryLockGateState(QObject *parent) : QObject(parent) {}
+namespace {
+
+QCoro::Task<void> sendLock(std::shared_ptr<Api> api, QString library)
+{
+    if (!api)
+        co_return;
+    co_await api->post(QStringLiteral("/api/libraries/") + Api::segment(library) + QStringLiteral("/lock"));
+}
+
+} // namespace
+
+LibraryLockGateState::LibraryLockGateState(QObject *parent) : PageState(parent) {}
 
 void LibraryLockGateState::setQmlLibrary(const QVariant &value)
 {
@@ -70,14 +81,10 @@ void LibraryLockGateState::lockAgain()
 
 QCoro::Task<void> LibraryLockGateState::lock()
 {
-    QPointer<LibraryLockGateState> self(this);
-    try {
-        const auto api = apiOf(this);
-        co_await api->post(QStringLiteral("/api/libraries/") + Api::segment(m_library.id) + QStringLiteral("/lock"));
-    } catch (...) {
-        // Locked on this device whatever the server said.
-    }
-    if (!self)
+    // Locked on this device whatever the server said.
+    const Guard gate = standing();
+    co_await attempt(sendLock(maybeApi(), m_library.id));
+    if (!gate)
         co_return;
     m_locked = true;
     Q_EMIT lockedChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/records/library.h"
 
 #include <QCoroTask>
@@ -13,7 +14,7 @@
 //
 // The lock state is read once, from the first value given: a later one
 // changes nothing.
-class LibraryLockGateState : public QObject
+class LibraryLockGateState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT

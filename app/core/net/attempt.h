@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <exception>
+#include <type_traits>
 #include <optional>
 
 // What a task gave: its value, or what it threw.
@@ -62,4 +63,19 @@ inline QCoro::Task<Attempt<void>> attempt<void>(QCoro::Task<void> task)
         result.failure = std::current_exception();
     }
     co_return result;
+}
+
+// A read that waits for nothing (a stored copy, an id made into a path):
+// its value, or none when what it reads does not have its shape
+// (MalformedAnswer). Anything else passes on.
+template<typename F>
+auto unlessMalformed(F read) -> std::optional<std::invoke_result_t<F>>
+{
+    try {
+        return read();
+    } catch (...) {
+        if (isMalformed(std::current_exception()))
+            return std::nullopt;
+        throw;
+    }
 }

@@ -16,7 +16,7 @@ CollectionScreenState::CollectionScreenState(QObject *parent) : PageState(parent
     connect(this, &CollectionScreenState::totalChanged, this, &CollectionScreenState::canManageChanged);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &CollectionScreenState::totalChanged);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &CollectionScreenState::nextChanged);
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         connect(session, &Session::changed, this, &CollectionScreenState::canManageChanged);
 }
 
@@ -70,7 +70,7 @@ QString CollectionScreenState::playText() const
 
 bool CollectionScreenState::canManage() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     if (!session || !session->me() || !m_total)
         return false;
     const Me &me = *session->me();
@@ -143,20 +143,21 @@ void CollectionScreenState::open(int index)
 
 void CollectionScreenState::manage()
 {
-    launch(runManage(this));
+    launch(runManage());
 }
 
-QCoro::Task<void> CollectionScreenState::runManage(QPointer<CollectionScreenState> self)
+QCoro::Task<void> CollectionScreenState::runManage()
 {
-    const std::optional<QString> outcome = co_await editCollection(self, self->m_id, self->m_name);
-    if (!self || !outcome)
+    const Guard stands = standing();
+    const std::optional<QString> outcome = co_await editCollection(this, m_id, m_name);
+    if (!stands || !outcome)
         co_return;
     if (*outcome == QLatin1String("deleted")) {
         Navigator *navigator = Navigator::instance();
-        if (QQuickItem *page = navigator->pageOf(self); page && page == navigator->top())
+        if (QQuickItem *page = navigator->pageOf(this); page && page == navigator->top())
             navigator->pop();
     } else if (*outcome == QLatin1String("renamed")) {
-        self->reload();
+        reload();
     }
 }
 

@@ -89,7 +89,7 @@ private:
         QList<MediaCard> items;
     };
     static QCoro::Task<Page> fetch(std::shared_ptr<Api> api, QString id, qint64 skip);
-    static QCoro::Task<void> runManage(QPointer<CollectionScreenState> self);
+    QCoro::Task<void> runManage();
     void apply(Page page);
     void reload();
     QVariant qmlBackdrop() const;

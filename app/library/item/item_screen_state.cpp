@@ -38,6 +38,65 @@ QCoro::Task<std::optional<Api::Answer>> rowAnswer(std::shared_ptr<Api> api, QStr
     co_return valueUnlessFailed(co_await attempt(api->get(path)));
 }
 
+// The collections the item is part of (those with items); none when the
+// request failed.
+QCoro::Task<std::optional<QList<ItemScreenState::PartOf>>> fetchPartOf(std::shared_ptr<Api> api, QString itemId)
+{
+    const std::optional<Api::Answer> reply = co_await rowAnswer(api, itemId, u"collections"_s);
+    QList<ItemScreenState::PartOf> parts;
+    if (!reply)
+        co_return std::nullopt;
+    const Api::Answer &answer = *reply;
+    if (!answer || !answer->isArray())
+        throw MalformedAnswer(u"collections of an item"_s);
+    for (const QJsonValue &element : answer->toArray()) {
+        const JsonReader r(element, u"collection"_s);
+        ItemScreenState::PartOf part{r.text(u"name"_s, QString()), r.records<MediaCard>(u"items"_s, &MediaCard::fromJson)};
+        if (!part.items.isEmpty())
+            parts.append(std::move(part));
+    }
+    co_return parts;
+}
+
+// The item's extras, its trailer among them, and the titles like it.
+struct Extras
+{
+    QList<MediaCard> local;
+    QList<MediaCard> similar;
+    std::optional<QString> trailerId;
+};
+
+// None when the request failed.
+QCoro::Task<std::optional<Extras>> fetchExtras(std::shared_ptr<Api> api, QString itemId)
+{
+    const std::optional<Api::Answer> reply = co_await rowAnswer(api, itemId, u"extras"_s);
+    if (!reply)
+        co_return std::nullopt;
+    const L &l = L::of();
+    Extras extras;
+    const JsonReader r(reply->value_or(QJsonValue()), u"extras"_s);
+    for (const QJsonValue &element : r.list(u"local"_s).value_or(QJsonArray())) {
+        if (!element.isObject())
+            r.fail(u"local"_s, u"an element is not an object"_s);
+        const QJsonObject object = element.toObject();
+        extras.local.append(extraCard(l, object));
+        const QJsonValue kind = object.value(u"kind"_s);
+        if (!extras.trailerId && kind.isString() && kind.toString() == "Trailer"_L1)
+            extras.trailerId = extras.local.last().id;
+    }
+    extras.similar = r.records<MediaCard>(u"moreLikeThis"_s, &MediaCard::fromJson);
+    co_return extras;
+}
+
+// Puts the item on a list of the user's, or takes it off.
+QCoro::Task<void> sendToggle(std::shared_ptr<Api> api, QString path, bool remove)
+{
+    if (remove)
+        co_await api->del(path);
+    else
+        co_await api->put(path, JsonBody::object());
+}
+
 } // namespace
 
 ItemScreenState::ItemScreenState(QObject *parent) : PageState(parent)
@@ -274,94 +333,53 @@ void ItemScreenState::selectSeason(const QString &id)
 
 QCoro::Task<void> ItemScreenState::reload()
 {
-    return reloadOf(this);
-}
-
-QCoro::Task<void> ItemScreenState::reloadOf(QPointer<ItemScreenState> self)
-{
-    const Guard guard = self->begin();
-    std::shared_ptr<Api> api = self->api();
-    try {
-        // GCC 12 destroys a temporary of a conditional expression inside a
-        // co_await operand twice: the id is made beforehand.
-        const QString id = self ? self->m_itemId : QString();
-        ItemDetail detail = co_await fetchItemDetail(api, id);
-        if (auto *page = static_cast<ItemScreenState *>(guard.page())) {
-            page->m_detail = std::move(detail);
-            page->setError(QString());
-            Q_EMIT page->changed();
-        }
-    } catch (const MalformedAnswer &) {
+    const Guard guard = begin();
+    const Guard page = standing();
+    const std::shared_ptr<Api> server = api();
+    const Attempt<ItemDetail> detail = co_await attempt(fetchItemDetail(server, m_itemId));
+    if (detail.failure && isMalformed(detail.failure))
         co_return; // nothing of it is applied, nothing further is loaded
-    } catch (...) {
+    if (detail.failure) {
         // Refused, unreachable or broken off: the page says so.
-        fail(guard, std::current_exception());
+        fail(guard, detail.failure);
+    } else if (guard) {
+        m_detail = *detail.value;
+        setError(QString());
+        Q_EMIT changed();
     }
-    if (!self)
+    if (!page)
         co_return;
-    if (self->m_partOf.isEmpty())
-        launch(loadPartOf(self));
-    if (!self->m_extrasLoaded)
-        launch(loadExtras(self));
+    if (m_partOf.isEmpty())
+        launch(loadPartOf());
+    if (!m_extrasLoaded)
+        launch(loadExtras());
 }
 
-QCoro::Task<void> ItemScreenState::loadPartOf(QPointer<ItemScreenState> self)
+QCoro::Task<void> ItemScreenState::loadPartOf()
 {
-    const std::optional<Api::Answer> reply = co_await rowAnswer(self->api(), self->m_itemId, u"collections"_s);
-    if (!reply)
+    const Guard page = standing();
+    // A row that fails or does not read stays out, and nothing is said.
+    const Attempt<std::optional<QList<PartOf>>> parts = co_await attempt(fetchPartOf(api(), m_itemId));
+    if (!page || !parts.value || !*parts.value)
         co_return;
-    QList<PartOf> parts;
-    try {
-        const Api::Answer &answer = *reply;
-        if (!answer || !answer->isArray())
-            throw MalformedAnswer(u"collections of an item"_s);
-        for (const QJsonValue &element : answer->toArray()) {
-            const JsonReader r(element, u"collection"_s);
-            PartOf part{r.text(u"name"_s, QString()), r.records<MediaCard>(u"items"_s, &MediaCard::fromJson)};
-            if (!part.items.isEmpty())
-                parts.append(std::move(part));
-        }
-    } catch (const MalformedAnswer &) {
-        co_return; // the row stays out, nothing is said
-    }
-    if (!self)
-        co_return;
-    self->m_partOf = std::move(parts);
-    Q_EMIT self->changed();
+    m_partOf = **parts.value;
+    Q_EMIT changed();
 }
 
-QCoro::Task<void> ItemScreenState::loadExtras(QPointer<ItemScreenState> self)
+QCoro::Task<void> ItemScreenState::loadExtras()
 {
+    const Guard page = standing();
     // Once per page, also when this request fails.
-    self->m_extrasLoaded = true;
-    const std::optional<Api::Answer> reply = co_await rowAnswer(self->api(), self->m_itemId, u"extras"_s);
-    if (!reply)
+    m_extrasLoaded = true;
+    // A request that fails or an answer that does not read: the rows stay
+    // out, and nothing is said.
+    const Attempt<std::optional<Extras>> extras = co_await attempt(fetchExtras(api(), m_itemId));
+    if (!page || !extras.value || !*extras.value)
         co_return;
-    const L &l = L::of();
-    QList<MediaCard> extras;
-    QList<MediaCard> similar;
-    std::optional<QString> trailerId;
-    try {
-        const JsonReader r(reply->value_or(QJsonValue()), u"extras"_s);
-        for (const QJsonValue &element : r.list(u"local"_s).value_or(QJsonArray())) {
-            if (!element.isObject())
-                r.fail(u"local"_s, u"an element is not an object"_s);
-            const QJsonObject object = element.toObject();
-            extras.append(extraCard(l, object));
-            const QJsonValue kind = object.value(u"kind"_s);
-            if (!trailerId && kind.isString() && kind.toString() == "Trailer"_L1)
-                trailerId = extras.last().id;
-        }
-        similar = r.records<MediaCard>(u"moreLikeThis"_s, &MediaCard::fromJson);
-    } catch (const MalformedAnswer &) {
-        co_return; // the rows stay out, nothing is said
-    }
-    if (!self)
-        co_return;
-    self->m_extras = std::move(extras);
-    self->m_trailerId = trailerId;
-    self->m_moreLikeThis = std::move(similar);
-    Q_EMIT self->changed();
+    m_extras = (*extras.value)->local;
+    m_trailerId = (*extras.value)->trailerId;
+    m_moreLikeThis = (*extras.value)->similar;
+    Q_EMIT changed();
 }
 
 void ItemScreenState::press(const QString &key)
@@ -375,11 +393,11 @@ void ItemScreenState::press(const QString &key)
     else if (key == "follow"_L1)
         launch(toggleFollow());
     else if (key == "lists"_L1)
-        launch(runLists(this));
+        launch(runLists());
     else if (key == "manage"_L1)
-        launch(runAdmin(this));
+        launch(runAdmin());
     else if (key == "moreSheet"_L1)
-        launch(runMoreSheet(this));
+        launch(runMoreSheet());
     else if (key == "trailer"_L1 && m_trailerId)
         launch(PlayerScreen::open(this, *m_trailerId, {.fromStart = true}));
     if (!m_detail)
@@ -398,96 +416,77 @@ void ItemScreenState::press(const QString &key)
 
 QCoro::Task<void> ItemScreenState::play(bool fromStart)
 {
-    return runPlay(this, fromStart);
-}
-
-QCoro::Task<void> ItemScreenState::runPlay(QPointer<ItemScreenState> self, bool fromStart)
-{
-    if (!self)
-        co_return;
+    const Guard page = standing();
     // The card the page shows plays even when its details did not load.
-    const std::optional<MediaCard> card = self->m_detail ? std::optional<MediaCard>(self->m_detail->item)
-                                                          : self->currentCard();
+    const std::optional<MediaCard> card = m_detail ? std::optional<MediaCard>(m_detail->item) : currentCard();
     if (!card)
         co_return;
     QString id = card->id;
     const QString type = card->type.toLower();
     if (type == "show"_L1 || type == "season"_L1) {
-        PlaybackApi playback(self->api(), Session::instance()->deviceProfile());
-        std::optional<MediaCard> next;
-        try {
-            next = co_await playback.next(id);
-        } catch (const MalformedAnswer &) {
-            co_return; // no next item to play
-        }
-        if (!next || !self)
+        PlaybackApi playback(api(), session()->deviceProfile());
+        // No next item, or none to be had: nothing plays.
+        const Attempt<std::optional<MediaCard>> next = co_await attempt(playback.next(id));
+        if (!page || !next.value || !*next.value)
             co_return;
-        id = next->id;
+        id = (*next.value)->id;
     }
     const PlayerScreen::Options options{.fromStart = fromStart};
-    co_await PlayerScreen::open(self, id, options);
-    if (self)
-        co_await self->reload();
+    co_await PlayerScreen::open(this, id, options);
+    if (page)
+        co_await reload();
 }
 
 QCoro::Task<void> ItemScreenState::toggleWatchlist()
 {
     if (!m_detail)
-        return runToggle(this, QString(), false);
-    return runToggle(this, u"/api/watchlist/"_s + Api::segment(m_detail->item.id), m_detail->inWatchlist);
+        return toggle(QString(), false);
+    return toggle(u"/api/watchlist/"_s + Api::segment(m_detail->item.id), m_detail->inWatchlist);
 }
 
 QCoro::Task<void> ItemScreenState::toggleFollow()
 {
     if (!m_detail)
-        return runToggle(this, QString(), false);
-    return runToggle(this, u"/api/items/"_s + Api::segment(m_detail->item.id) + u"/follow"_s,
-                     m_detail->following);
+        return toggle(QString(), false);
+    return toggle(u"/api/items/"_s + Api::segment(m_detail->item.id) + u"/follow"_s, m_detail->following);
 }
 
-QCoro::Task<void> ItemScreenState::runToggle(QPointer<ItemScreenState> self, QString path, bool remove)
+QCoro::Task<void> ItemScreenState::toggle(QString path, bool remove)
 {
-    if (!self || path.isEmpty())
+    if (path.isEmpty())
         co_return;
-    std::shared_ptr<Api> api = self->api();
-    try {
-        if (remove)
-            co_await api->del(path);
-        else
-            co_await api->put(path, JsonBody::object());
-    } catch (const ApiException &failure) {
-        if (self)
-            MessageBar::instance().show(errorText(L::of(), failure.error()));
-        co_return;
-    }
-    if (self)
-        co_await self->reload();
+    const bool sent = co_await acting(sendToggle(api(), path, remove));
+    if (sent)
+        co_await reload();
 }
 
-QCoro::Task<void> ItemScreenState::runLists(QPointer<ItemScreenState> self)
+QCoro::Task<void> ItemScreenState::runLists()
 {
-    if (!self || !self->m_detail)
+    if (!m_detail)
         co_return;
-    const QStringList lists(self->m_detail->lists.begin(), self->m_detail->lists.end());
-    co_await chooseLists(self, lists, self->m_detail->item.id);
-    if (self)
-        co_await self->reload();
+    const Guard page = standing();
+    const QStringList lists(m_detail->lists.begin(), m_detail->lists.end());
+    co_await chooseLists(this, lists, m_detail->item.id);
+    if (page)
+        co_await reload();
 }
 
-QCoro::Task<void> ItemScreenState::runAdmin(QPointer<ItemScreenState> self)
+QCoro::Task<void> ItemScreenState::runAdmin()
 {
-    if (!self || !self->m_detail)
+    if (!m_detail)
         co_return;
-    const bool changed = co_await showItemAdmin(self, *self->m_detail);
-    if (changed && self)
-        co_await self->reload();
+    const Guard page = standing();
+    const bool changed = co_await showItemAdmin(this, *m_detail);
+    if (changed && page)
+        co_await reload();
 }
 
-QCoro::Task<void> ItemScreenState::runMoreSheet(QPointer<ItemScreenState> self)
+QCoro::Task<void> ItemScreenState::runMoreSheet()
 {
-    const QVariantMap look = self->showHeader();
+    const QVariantMap look = showHeader();
     if (look.isEmpty())
         co_return;
+    const Guard page = standing();
     QStringList keys;
     QStringList labels;
     QStringList icons;
@@ -497,11 +496,10 @@ QCoro::Task<void> ItemScreenState::runMoreSheet(QPointer<ItemScreenState> self)
         labels.append(map.value(u"label"_s).toString());
         icons.append(map.value(u"icon"_s).toString());
     }
-    const std::optional<int> picked =
-        co_await DialogService::instance()->sheet(self->m_detail->item.title, labels, icons);
-    if (!picked || !self || *picked < 0 || *picked >= keys.size())
+    const std::optional<int> picked = co_await DialogService::instance()->sheet(m_detail->item.title, labels, icons);
+    if (!picked || !page || *picked < 0 || *picked >= keys.size())
         co_return;
-    self->press(keys.at(*picked));
+    press(keys.at(*picked));
 }
 
 void ItemScreenState::openCard(const QVariant &card)

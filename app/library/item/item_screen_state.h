@@ -139,14 +139,12 @@ private:
     bool isShow() const;
     std::optional<MediaCard> chosenSeason() const;
 
-    static QCoro::Task<void> runPlay(QPointer<ItemScreenState> self, bool fromStart);
-    static QCoro::Task<void> runToggle(QPointer<ItemScreenState> self, QString path, bool remove);
-    static QCoro::Task<void> runLists(QPointer<ItemScreenState> self);
-    static QCoro::Task<void> runAdmin(QPointer<ItemScreenState> self);
-    static QCoro::Task<void> runMoreSheet(QPointer<ItemScreenState> self);
-    static QCoro::Task<void> loadPartOf(QPointer<ItemScreenState> self);
-    static QCoro::Task<void> loadExtras(QPointer<ItemScreenState> self);
-    static QCoro::Task<void> reloadOf(QPointer<ItemScreenState> self);
+    QCoro::Task<void> toggle(QString path, bool remove);
+    QCoro::Task<void> runLists();
+    QCoro::Task<void> runAdmin();
+    QCoro::Task<void> runMoreSheet();
+    QCoro::Task<void> loadPartOf();
+    QCoro::Task<void> loadExtras();
 
     QString m_itemId;
     std::optional<MediaCard> m_hero;

@@ -4,6 +4,7 @@
 #include "core/nav/watched.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
+#include "core/net/attempt.h"
 #include "kit/error_text.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
@@ -89,18 +90,16 @@ void SeasonViewState::start()
 QCoro::Task<void> SeasonViewState::reload()
 {
     const Guard guard = begin();
-    std::shared_ptr<Api> api = this->api();
-    try {
-        const ItemDetail detail = co_await fetchItemDetail(api, m_seasonId);
-        if (auto *view = static_cast<SeasonViewState *>(guard.page())) {
-            view->setError(QString());
-            view->apply(detail);
-        }
-    } catch (const MalformedAnswer &) {
-        // Nothing of a malformed answer is applied, and nothing is said.
-    } catch (...) {
-        // Refused, unreachable or broken off: the view says so.
-        fail(guard, std::current_exception());
+    const Attempt<ItemDetail> detail = co_await attempt(fetchItemDetail(api(), m_seasonId));
+    if (!guard)
+        co_return;
+    if (detail.value) {
+        setError(QString());
+        apply(*detail.value);
+    } else if (!isMalformed(detail.failure)) {
+        // Refused, unreachable or broken off: the view says so. Nothing of
+        // a malformed answer is applied, and nothing is said.
+        fail(guard, detail.failure);
     }
 }
 
@@ -231,15 +230,11 @@ void SeasonViewState::openMenu(int index)
 
 QCoro::Task<void> SeasonViewState::play(MediaCard episode, bool fromStart)
 {
-    return runPlay(this, std::move(episode), fromStart);
-}
-
-QCoro::Task<void> SeasonViewState::runPlay(QPointer<SeasonViewState> self, MediaCard episode, bool fromStart)
-{
+    const Guard view = standing();
     const PlayerScreen::Options options{.fromStart = fromStart};
-    co_await PlayerScreen::open(self, episode.id, options);
-    if (self)
-        co_await self->reload();
+    co_await PlayerScreen::open(this, episode.id, options);
+    if (view)
+        co_await reload();
 }
 
 void SeasonViewState::openDetails(const MediaCard &episode)
@@ -251,18 +246,14 @@ void SeasonViewState::openDetails(const MediaCard &episode)
 
 QCoro::Task<void> SeasonViewState::markSeason(bool watched)
 {
-    return runMark(this, watched);
-}
-
-QCoro::Task<void> SeasonViewState::runMark(QPointer<SeasonViewState> self, bool watched)
-{
-    const QList<MediaCard> episodes = self->m_episodes.value_or(QList<MediaCard>());
-    const QString seasonId = self->m_seasonId;
-    const bool confirmed =
-        co_await confirmSeasonWatched(self, seasonLabel(L::of(), self->m_season), watched, int(episodes.size()));
-    if (!confirmed || !self)
+    const Guard view = standing();
+    const QList<MediaCard> episodes = m_episodes.value_or(QList<MediaCard>());
+    const QString seasonId = m_seasonId;
+    const QString label = seasonLabel(L::of(), m_season);
+    const bool confirmed = co_await confirmSeasonWatched(this, label, watched, int(episodes.size()));
+    if (!confirmed || !view)
         co_return;
-    std::shared_ptr<Api> api = self->api();
+    std::shared_ptr<Api> api = this->api();
 
     // The marks show at once; each episode's earlier override is kept to
     // be put back when the server refuses.
@@ -272,12 +263,13 @@ QCoro::Task<void> SeasonViewState::runMark(QPointer<SeasonViewState> self, bool 
         earlier.append(overlay.overrideOf(episode.id));
         overlay.mark(episode.id, watched);
     }
-    try {
-        co_await overlay.set(api, seasonId, watched);
-    } catch (const ApiException &failure) {
+    // Whatever failed, the marks go back and the message says why, also
+    // when the view closed meanwhile.
+    const Attempt<void> sent = co_await attempt(overlay.set(api, seasonId, watched));
+    if (sent.failure) {
         for (int i = 0; i < episodes.size(); ++i)
             overlay.mark(episodes.at(i).id, earlier.at(i));
-        MessageBar::instance().show(errorText(L::of(), failure.error()));
+        MessageBar::instance().showFailure(sent.failure);
         co_return;
     }
     MessageBar::instance().show(L::of().text(watched ? u"markedWatched"_s : u"markedUnwatched"_s));

@@ -94,8 +94,6 @@ private:
     void apply(const ItemDetail &detail);
     void choose(const std::optional<MediaCard> &episode);
     bool allWatched() const;
-    static QCoro::Task<void> runPlay(QPointer<SeasonViewState> self, MediaCard episode, bool fromStart);
-    static QCoro::Task<void> runMark(QPointer<SeasonViewState> self, bool watched);
     void openDetails(const MediaCard &episode);
 
     QString m_seasonId;

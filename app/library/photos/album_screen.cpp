@@ -27,7 +27,7 @@ QString photoText(const char *name)
 AlbumScreenState::AlbumScreenState(QObject *parent) : PageState(parent)
 {
     // The texts (count, headings, dates) follow the language.
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         QObject::connect(session, &Session::changed, this, &AlbumScreenState::changed);
     QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, &AlbumScreenState::changed);
 }

@@ -2,6 +2,7 @@
 
 #include "core/artwork/image_address.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/records/media_card.h"
 #include "kit/focus/remote_keys.h"
 #include "library/photos/photo_dates.h"
@@ -158,13 +159,13 @@ QString PhotoViewerState::photoSource(int index) const
     const std::shared_ptr<Api> api = maybeApi();
     if (!api)
         return {};
-    try {
-        const QString path = QStringLiteral("/api/photos/") + Api::segment(m_entries.at(index).id)
-                             + QStringLiteral("/view");
+    // An id that cannot stand in a path has no picture.
+    const QString id = m_entries.at(index).id;
+    const std::optional<QString> source = unlessMalformed([&api, &id] {
+        const QString path = QStringLiteral("/api/photos/") + Api::segment(id) + QStringLiteral("/view");
         return ImageAddress::directSourceOf(api.get(), path);
-    } catch (const MalformedAnswer &) { // an id that cannot stand in a path
-        return {};
-    }
+    });
+    return source.value_or(QString());
 }
 
 QVariant PhotoViewerState::thumbnail(int index) const

@@ -7,6 +7,7 @@
 #include "core/nav/watched.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "kit/error_text.h"
 #include "kit/media/tile_menu.h"
@@ -210,14 +211,9 @@ QCoro::Task<void> runItemAction(QObject *context, MediaCard card, ItemAction act
     }
     // Every failure of the request gets its message: a refusal, a broken
     // transfer and an unreadable answer alike.
-    std::exception_ptr failure;
-    try {
-        co_await sendAction(api, card.id, action);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        MessageBar::instance().show(errorText(L::of(), failureCode(failure)));
+    const Attempt<void> sent = co_await attempt(sendAction(api, card.id, action));
+    if (sent.failure) {
+        MessageBar::instance().showFailure(sent.failure);
         co_return;
     }
     MessageBar::instance().show(doneText(L::of(), action));

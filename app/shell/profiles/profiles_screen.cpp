@@ -6,8 +6,6 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 
-#include <QPointer>
-
 namespace {
 
 std::optional<ProfileSummary> findProfile(const QString &id)
@@ -22,18 +20,13 @@ std::optional<ProfileSummary> findProfile(const QString &id)
     return std::nullopt;
 }
 
-QCoro::Task<void> nothing()
-{
-    co_return;
-}
-
 } // namespace
 
 // --- ProfilesScreenState ---------------------------------------------------
 
 ProfilesScreenState::ProfilesScreenState(QObject *parent) : PageState(parent)
 {
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         QObject::connect(session, &Session::changed, this, &ProfilesScreenState::profilesChanged);
 }
 
@@ -54,7 +47,7 @@ QVariantMap ProfilesScreenState::toVariant(const ProfileSummary &profile, bool c
 QVariantList ProfilesScreenState::profiles() const
 {
     QVariantList list;
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     if (!session || !session->me())
         return list;
     const Me &me = *session->me();
@@ -65,7 +58,7 @@ QVariantList ProfilesScreenState::profiles() const
 
 int ProfilesScreenState::currentIndex() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     if (!session || !session->me())
         return -1;
     const Me &me = *session->me();
@@ -85,7 +78,7 @@ void ProfilesScreenState::pick(const QString &profileId)
         launch(askPin(profile->id));
         return;
     }
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         load(session->switchProfile(*profile, std::nullopt), {});
 }
 
@@ -108,13 +101,10 @@ QCoro::Task<bool> ProfilesScreenState::askPin(QString profileId, QString title, 
 PinDialogState::PinDialogState(QObject *parent) : QObject(parent)
 {
     m_entry.setMaxDigits(4);
-    QPointer<PinDialogState> self(this);
-    m_entry.setAction([self](QString pin) -> QCoro::Task<void> {
-        // Not a lambda coroutine: the work runs in a member coroutine.
-        if (!self)
-            return nothing();
-        return self->run(std::move(pin));
-    });
+    // The entry is this dialog's own member: it runs the action only while
+    // the dialog exists. Not a lambda coroutine: the work runs in a member
+    // coroutine.
+    m_entry.setAction([this](QString pin) -> QCoro::Task<void> { return run(std::move(pin)); });
     QObject::connect(&m_entry, &PinEntry::accepted, this, [this] {
         Q_EMIT accepted();
         Q_EMIT finished(true);

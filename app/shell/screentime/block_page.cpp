@@ -25,7 +25,7 @@ QCoro::Task<void> askExtra(QPointer<ScreenTime> poller, std::optional<int> minut
 
 } // namespace
 
-BlockPageState::BlockPageState(QObject *parent) : QObject(parent), m_session(Session::instance())
+BlockPageState::BlockPageState(QObject *parent) : PageState(parent), m_session(session())
 {
     QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, &BlockPageState::changed);
     if (!m_session)
@@ -117,7 +117,7 @@ void BlockPageState::giveExtra()
 
 QCoro::Task<void> BlockPageState::extra()
 {
-    QPointer<BlockPageState> self(this);
+    const Guard page = standing();
     const L &l = L::of();
     const bool bedtimeForm = bedtime();
     QStringList options;
@@ -127,7 +127,7 @@ QCoro::Task<void> BlockPageState::extra()
         options.append(l.text(QStringLiteral("noBedtimeTonight")));
     const QString sheetTitle = l.text(QStringLiteral("extraTimeTitle"));
     const std::optional<int> chosen = co_await DialogService::instance()->sheet(sheetTitle, options);
-    if (!self || !chosen || *chosen < 0 || *chosen >= options.size())
+    if (!page || !chosen || *chosen < 0 || *chosen >= options.size())
         co_return;
     const std::optional<QString> mainId = mainProfileId();
     if (!mainId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/records/screen_time_status.h"
 
 #include <QCoroTask>
@@ -19,7 +20,7 @@ class Session;
 // for the kind in a sheet ("No bedtime tonight" only at bedtime), then for
 // the main profile's PIN, which goes to the server with the choice; the PIN
 // dialog shows a refusal and stays open.
-class BlockPageState : public QObject
+class BlockPageState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT

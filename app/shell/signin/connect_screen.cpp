@@ -5,7 +5,7 @@
 
 ConnectScreenState::ConnectScreenState(QObject *parent) : PageState(parent)
 {
-    if (Session *session = Session::instance()) {
+    if (Session *session = this->session()) {
         const QStringList saved = session->addresses();
         if (!saved.isEmpty())
             m_address = saved.first();
@@ -23,7 +23,7 @@ void ConnectScreenState::setAddress(const QString &address)
 
 void ConnectScreenState::connect()
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     if (busy() || !session)
         return;
     // connect answers its failures as codes; anything it throws is a fault

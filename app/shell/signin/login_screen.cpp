@@ -1,10 +1,9 @@
 #include "shell/signin/login_screen.h"
 
-#include "core/session/clock.h"
 #include "core/nav/launch.h"
+#include "core/net/attempt.h"
+#include "core/session/clock.h"
 #include "core/session/session.h"
-
-#include <QPointer>
 
 using namespace std::chrono_literals;
 
@@ -32,7 +31,7 @@ void LoginScreenState::otherServer()
 
 void PasswordFormState::submit(const QString &username, const QString &password)
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     if (busy() || !session)
         return;
     // Whatever fails, the form is usable again with a message: an answer
@@ -84,7 +83,7 @@ QString QuickConnectState::qrText() const
 
 void QuickConnectState::start()
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     if (m_ended || !session)
         return;
     m_timer.stop();
@@ -131,26 +130,21 @@ void QuickConnectState::check()
 
 QCoro::Task<void> QuickConnectState::poll(QString secret, Guard guard)
 {
-    QPointer<QuickConnectState> self(this);
-    Session *session = Session::instance();
+    const Guard page = standing();
+    Session *session = this->session();
     if (!session)
         co_return;
     m_asking = true;
-    QString status;
-    bool failed = false;
-    try {
-        status = co_await session->pollQuickConnect(secret);
-    } catch (...) {
-        failed = true; // a failed poll changes nothing; the next tick asks again
-    }
-    if (!self)
+    const Attempt<QString> status = co_await attempt(session->pollQuickConnect(secret));
+    if (!page)
         co_return;
     m_asking = false;
-    if (failed || m_ended || !guard)
+    // A failed poll changes nothing; the next tick asks again.
+    if (status.failure || m_ended || !guard)
         co_return;
-    if (status == QLatin1String("expired"))
+    if (*status.value == QLatin1String("expired"))
         setExpired();
-    else if (status == QLatin1String("approved"))
+    else if (*status.value == QLatin1String("approved"))
         m_timer.stop();
 }
 
@@ -160,7 +154,7 @@ void QuickConnectState::end()
         return;
     m_ended = true;
     m_timer.stop();
-    Session *session = Session::instance();
+    Session *session = this->session();
     if (!m_secret.isEmpty() && session && session->stage() == Stage::Login)
         launch(session->cancelQuickConnect(m_secret));
 }

@@ -576,7 +576,7 @@ void TestRecordingsView::actionsShowTheirErrorAndReload()
     QVERIFY(shown(child(u"recordingsError"_s)));
     m_bed->server().route("DELETE", u"/api/live/recordings/u1"_s, Reply::empty());
     m_bed->server().route("GET", listPath, Reply::json(listOf()));
-    fixtures::wait(state->act(state->rec().remove(u"u1"_s)));
+    fixtures::wait(state->runAction(state->rec().remove(u"u1"_s)));
     QVERIFY(!shown(child(u"recordingsError"_s)));
     QVERIFY(!child(u"planned-u1"_s));
 
@@ -588,7 +588,7 @@ void TestRecordingsView::actionsShowTheirErrorAndReload()
     QVERIFY(shown(child(u"plannedCard"_s)));
     m_bed->server().route("GET", listPath, Reply::json(QJsonObject{{"upcoming", 3}}));
     before = loads();
-    fixtures::wait(state->act(state->rec().stop(u"u1"_s)));
+    fixtures::wait(state->runAction(state->rec().stop(u"u1"_s)));
     QCOMPARE(loads(), before + 1);
     QCOMPARE(state->error(), u"invalid_response"_s);
     QVERIFY(shown(child(u"recordingsError"_s)));
