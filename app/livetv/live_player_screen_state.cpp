@@ -13,8 +13,8 @@
 #include "kit/focus/remote_keys.h"
 #include "l10n/l.h"
 #include "livetv/live_look.h"
-#include "playback/mpv_engine.h"
-#include "playback/video_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/video_engine.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "core/net/api.h"
 #include "livetv/live_records.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -7,10 +7,10 @@
 #include "core/records/json_reader.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
-#include "playback/audio_properties.h"
-#include "playback/capabilities.h"
+#include "playback/engine/audio_properties.h"
+#include "playback/engine/capabilities.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 #include <QPointer>
 

@@ -15,7 +15,7 @@
 #include "engine/engine_context.h"
 #include "main/app_pages.h"
 #include "main/fonts.h"
-#include "playback/mpv_library.h"
+#include "playback/engine/mpv_library.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -12,10 +12,10 @@
 #include "core/style/app_window.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
-#include "playback/video_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/prepared_info.h"
+#include "playback/engine/video_engine.h"
 
 #include <QQuickItem>
 #include <algorithm>

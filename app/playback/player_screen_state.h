@@ -5,10 +5,10 @@
 #include "core/session/player_settings.h"
 #include "playback/auto_quality.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine_error_kind.h"
-#include "playback/video_fallback.h"
-#include "playback/playback_records.h"
+#include "playback/engine/engine_error_kind.h"
+#include "playback/engine/playback_records.h"
 #include "playback/timeline.h"
+#include "playback/video_fallback.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -10,8 +10,8 @@
 #include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
 #include "playback/problem_report.h"
 
 #include <utility>

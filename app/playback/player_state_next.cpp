@@ -17,10 +17,10 @@
 #include "core/nav/launch.h"
 #include "core/nav/navigator.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/prepared_info.h"
 #include "playback/party/party_client.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
 
 #include <QQuickItem>
 #include <algorithm>

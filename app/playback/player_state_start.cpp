@@ -7,11 +7,11 @@
 #include "core/net/api.h"
 #include "core/net/failure.h"
 #include "core/session/player_settings.h"
-#include "playback/audio_properties.h"
+#include "playback/engine/audio_properties.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/prepared_info.h"
 
 #include <QCoroTimer>
 #include <cmath>

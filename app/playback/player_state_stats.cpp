@@ -2,7 +2,7 @@
 #include "playback/player_screen_state.h"
 
 #include "core/session/player_settings.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/stats/nerd_stats_state.h"
 
 using namespace Qt::StringLiterals;

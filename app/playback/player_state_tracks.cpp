@@ -7,7 +7,7 @@
 #include "core/nav/launch.h"
 #include "core/session/player_settings.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/settings_panel_state.h"
 #include "playback/subtitle_search.h"
 #include "playback/track_sheet_state.h"

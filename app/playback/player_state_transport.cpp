@@ -3,7 +3,7 @@
 #include "playback/player_screen_state.h"
 
 #include "core/nav/launch.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 #include <algorithm>
 #include <cmath>

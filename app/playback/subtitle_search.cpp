@@ -4,8 +4,8 @@
 #include "core/net/failure.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
+#include "playback/engine/playback_api.h"
 #include "playback/language_name.h"
-#include "playback/playback_api.h"
 
 using namespace Qt::StringLiterals;
 

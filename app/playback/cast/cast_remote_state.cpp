@@ -8,7 +8,7 @@
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "playback/cast/cast_records.h"
-#include "playback/playback_api.h"
+#include "playback/engine/playback_api.h"
 
 #include <QJsonObject>
 #include <QQuickItem>

@@ -1,11 +1,11 @@
 #include "playback/engine/mpv_opener.h"
 
 #include "core/net/origin.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv_handle.h"
 #include "playback/engine/mpv_requests.h"
 #include "playback/engine/redirect_resolver.h"
 #include "playback/engine/turn_queue.h"
-#include "playback/mpv_engine.h"
-#include "playback/mpv_handle.h"
 
 #include <QUrl>
 #include <QVariantMap>

@@ -3,12 +3,12 @@
 // stream, the panel's readings of libmpv, Shift+I, and a cancelled cast
 // that leaves the player paused on its page.
 #include "core/session/player_settings.h"
-#include "playback/mpv_engine.h"
-#include "playback/player_screen_state.h"
-#include "playback/stats/nerd_stats_state.h"
-#include "playback/video_engine.h"
 #include "media.h"
 #include "page_test_bed.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/video_engine.h"
+#include "playback/player_screen_state.h"
+#include "playback/stats/nerd_stats_state.h"
 #include "scripted_dialogs.h"
 
 #include <QJsonArray>

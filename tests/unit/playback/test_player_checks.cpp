@@ -2,21 +2,21 @@
 // generated media from the fake server: the remedies for a failing picture
 // in their order, the engine's errors, the problem reports and the adaptive
 // quality cap applied to the stream.
-#include "core/net/api.h"
 #include "core/nav/page_scope.h"
+#include "core/net/api.h"
 #include "core/records/linked_server.h"
 #include "core/session/clock.h"
 #include "core/session/player_settings.h"
-#include "kit/message_bar.h"
-#include "playback/auto_quality.h"
-#include "playback/mpv_engine.h"
-#include "playback/player_screen_state.h"
-#include "playback/video_engine.h"
-#include "playback/video_output.h"
 #include "fault_server.h"
+#include "kit/message_bar.h"
 #include "media.h"
 #include "null_engine.h"
 #include "page_test_bed.h"
+#include "playback/auto_quality.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/video_engine.h"
+#include "playback/engine/video_output.h"
+#include "playback/player_screen_state.h"
 #include "task_wait.h"
 
 #include <QJsonArray>

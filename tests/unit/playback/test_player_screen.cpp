@@ -2,22 +2,22 @@
 // media from the fake server: the start position, the stream start and its
 // offsets, overlapping starts, failures, track selection, transport, the
 // timeline and closing.
+#include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
 #include "core/style/app_window.h"
-#include "core/nav/navigator.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
-#include "playback/player_screen.h"
-#include "playback/player_screen_state.h"
-#include "playback/video_engine.h"
-#include "playback/video_output.h"
 #include "media.h"
 #include "null_engine.h"
 #include "page_test_bed.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/prepared_info.h"
+#include "playback/engine/video_engine.h"
+#include "playback/engine/video_output.h"
+#include "playback/player_screen.h"
+#include "playback/player_screen_state.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
