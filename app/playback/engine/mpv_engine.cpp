@@ -66,6 +66,10 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
         options.append({QByteArrayLiteral("gpu-hwdec-interop"), QByteArrayLiteral("no")});
     if (!m_settings.audioOutput.isEmpty())
         options.append({"ao", m_settings.audioOutput.toUtf8()});
+    if (m_settings.audioOnly) {
+        options.append({QByteArrayLiteral("vid"), QByteArrayLiteral("no")});
+        options.append({QByteArrayLiteral("audio-display"), QByteArrayLiteral("no")});
+    }
     options.append(m_settings.extraOptions);
     // libmpv is opened and then started on worker threads; the engine's
     // first turn is held until it has started (or could not), so operations
