@@ -14,7 +14,7 @@
 #include "l10n/l.h"
 #include "livetv/live_look.h"
 #include "playback/engine/mpv_engine.h"
-#include "playback/engine/video_engine.h"
+#include "playback/engine/playback_api.h"
 
 #include <utility>
 
@@ -23,13 +23,14 @@ using namespace std::chrono_literals;
 std::chrono::milliseconds LivePlayerScreenState::infoDuration = 5000ms;
 std::chrono::milliseconds LivePlayerScreenState::zapDelay = 600ms;
 
-LivePlayerScreenState::LivePlayerScreenState(QObject *parent) : QObject(parent), m_engine(VideoEngine::factory())
+LivePlayerScreenState::LivePlayerScreenState(QObject *parent)
+    : QObject(parent), m_playback(std::make_unique<PlaybackSession>())
 {
     m_infoTimer.setSingleShot(true);
     m_zapTimer.setSingleShot(true);
     connect(&m_infoTimer, &QTimer::timeout, this, [this] { setInfoVisible(false); });
     connect(&m_zapTimer, &QTimer::timeout, this, [this] { launch(tune()); });
-    MpvEngine *engine = m_engine.get();
+    MpvEngine *engine = m_playback->engine();
     m_subscriptions = {
         connect(engine, &MpvEngine::bufferingChanged, this, [this, engine] { setBuffering(engine->buffering()); }),
         connect(engine, &MpvEngine::error, this, &LivePlayerScreenState::engineError),
@@ -45,10 +46,9 @@ LivePlayerScreenState::~LivePlayerScreenState()
     m_infoTimer.stop();
     m_zapTimer.stop();
     if (m_sessionPath && m_session && m_session->api())
-        endSession(m_session->api(), *m_sessionPath);
+        PlaybackApi::endQuietly(m_session->api(), m_sessionPath);
     // The view lets go of the engine in its own time.
-    m_engine->dispose();
-    m_engine.release()->deleteLater();
+    m_playback.reset();
 }
 
 Session *LivePlayerScreenState::session()
@@ -291,7 +291,7 @@ void LivePlayerScreenState::engineError()
 
 void LivePlayerScreenState::enginePosition()
 {
-    if (!m_streamOpen || m_streamPlaying || m_engine->position().count() <= 0)
+    if (!m_streamOpen || m_streamPlaying || engine()->position().count() <= 0)
         return;
     m_streamPlaying = true;
     if (std::exchange(m_engineFailed, false))
@@ -301,6 +301,6 @@ void LivePlayerScreenState::enginePosition()
 void LivePlayerScreenState::engineCompleted()
 {
     // A live stream has no end: one that ends lost its channel.
-    if (m_streamOpen && m_engine->completed())
+    if (m_streamOpen && engine()->completed())
         setError(QStringLiteral("live_unavailable"));
 }

@@ -3,6 +3,7 @@
 #include "core/net/api.h"
 #include "livetv/live_records.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -18,8 +19,8 @@ class Session;
 
 // The live player's state: the zap list and the channel on screen, the
 // live session of the last tune, the info overlay, the zap delay and the
-// recording of the channel on screen. It owns its engine (made through
-// VideoEngine::factory) and releases it when it goes.
+// recording of the channel on screen. It plays through its own playback
+// session, which owns the engine and releases it when the page goes.
 //
 // A tune asks the server for a live session on the current channel and
 // opens the stream it names. Tunes may overlap (a zap while an answer is
@@ -73,7 +74,7 @@ public:
     void setZapList(const QVariant &list);
     void setStartIndex(int index);
 
-    MpvEngine *engine() const { return m_engine.get(); }
+    MpvEngine *engine() const { return m_playback->engine(); }
     int index() const { return m_index; }
     const QList<ChannelEntry> &channels() const { return m_channels; }
     std::optional<ChannelEntry> current() const;
@@ -134,14 +135,8 @@ private:
     // The rest of a watch answer; throws MalformedAnswer.
     static Watch readWatch(const Api::Answer &answer, QString sessionPath);
     static QCoro::Task<Api::Answer> requestWatch(std::shared_ptr<Api> api, QString channelId, JsonBody body);
-    // Ends a live session without waiting; every failure is dropped.
-    static void endSession(std::shared_ptr<Api> api, QString path);
-    static QCoro::Task<void> sendEnd(std::shared_ptr<Api> api, QString path);
     // The body of a watch request.
     JsonBody watchBody() const;
-    // Sets the audio properties for a stream and opens it; false when the
-    // engine went meanwhile.
-    QCoro::Task<bool> play(std::shared_ptr<Api> api, Watch watch);
     // Whether a tune's answer still applies: the page stands, no newer tune
     // began and the channel is still the one it asked for.
     bool applies(quint64 tune, const QString &channelId) const;
@@ -160,7 +155,7 @@ private:
     QList<ChannelEntry> m_channels;
     int m_index = 0;
     int m_startIndex = 0; // as the page gave it, whichever property came first
-    std::unique_ptr<MpvEngine> m_engine;
+    std::unique_ptr<PlaybackSession> m_playback;
     std::optional<QString> m_sessionPath;
     std::optional<QString> m_error;
     bool m_buffering = true;

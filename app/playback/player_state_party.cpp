@@ -51,7 +51,7 @@ QString PlayerScreenState::membersLabel() const
 
 void PlayerScreenState::startParty()
 {
-    if (m_disposed || m_partyClient || m_linked || !m_stream || m_creatingParty)
+    if (m_disposed || m_partyClient || m_linked || !stream() || m_creatingParty)
         return;
     launch(createParty());
 }
@@ -232,7 +232,7 @@ void PlayerScreenState::followParty(const PartyState &state)
         replaceWith(state.itemId, 0);
         return;
     }
-    if (m_starting || !m_stream)
+    if (m_starting || !stream())
         return;
     const double expected = m_partyClient->expectedPosition();
     // Positions count in whole milliseconds: 2.5 s apart is in step.
@@ -240,7 +240,7 @@ void PlayerScreenState::followParty(const PartyState &state)
     if (apart > std::llround(partyTimings.drift * 1000))
         launch(seekTo(expected, true));
     if (state.playing != m_playing)
-        launch(quietly(state.playing ? m_engine->play() : m_engine->pause()));
+        launch(quietly(state.playing ? engine()->play() : engine()->pause()));
 }
 
 // --- the transport's share ----------------------------------------------------

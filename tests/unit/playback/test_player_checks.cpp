@@ -14,6 +14,7 @@
 #include "page_test_bed.h"
 #include "playback/auto_quality.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
 #include "playback/engine/video_engine.h"
 #include "playback/engine/video_output.h"
 #include "playback/player_screen_state.h"
@@ -132,7 +133,7 @@ void TestPlayerChecks::initTestCase()
     m_undecodable = Media::undecodableVideo();
     QVERIFY(!m_clip.isEmpty() && !m_undecodable.isEmpty());
     PlayerScreenState::timings.progress = std::chrono::hours(1);
-    PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
+    PlaybackSession::timings.trackRetry = std::chrono::milliseconds(20);
     // The timed checks run only when a test asks.
     PlayerScreenState::timings.pictureCheck = std::chrono::hours(1);
     PlayerScreenState::timings.framesCheck = std::chrono::hours(1);

@@ -9,6 +9,7 @@
 #include "playback/auto_quality.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_api.h"
+#include "playback/engine/playback_session.h"
 #include "playback/engine/video_engine.h"
 #include "playback/player_screen_state.h"
 #include "playback/settings_panel_state.h"
@@ -157,7 +158,7 @@ void TestPlayerPanels::initTestCase()
     PlayerScreenState::timings.qualityTick = std::chrono::hours(1);
     PlayerScreenState::timings.pictureCheck = std::chrono::hours(1);
     PlayerScreenState::timings.framesCheck = std::chrono::hours(1);
-    PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
+    PlaybackSession::timings.trackRetry = std::chrono::milliseconds(20);
 }
 
 void TestPlayerPanels::init()

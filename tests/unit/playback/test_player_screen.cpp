@@ -13,6 +13,7 @@
 #include "page_test_bed.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_api.h"
+#include "playback/engine/playback_session.h"
 #include "playback/engine/prepared_info.h"
 #include "playback/engine/video_engine.h"
 #include "playback/engine/video_output.h"
@@ -129,7 +130,7 @@ void TestPlayerScreen::initTestCase()
     QVERIFY(!m_clip.isEmpty() && !m_tracks.isEmpty() && !m_subtitle.isEmpty());
     fixtures::usePlayerTestSetup();
     PlayerScreenState::timings.nudgeSettle = std::chrono::milliseconds(150);
-    PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
+    PlaybackSession::timings.trackRetry = std::chrono::milliseconds(20);
 }
 
 void TestPlayerScreen::init()
@@ -528,7 +529,7 @@ void TestPlayerScreen::trackListThatNeverComes()
     auto state = std::make_unique<PlayerScreenState>();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!fixtures::wait(state->pickTrack(u"sub"_s, u"sid"_s, 3)));
+    QVERIFY(!fixtures::wait(state->playback()->pickTrack(PlaybackSession::Track::Subtitle, 3)));
     // Fifteen reads, 20 ms apart.
     QVERIFY2(clock.elapsed() >= 14 * 20, qPrintable(QString::number(clock.elapsed())));
     const auto values = fixtures::wait(state->engine()->readProperties({u"sid"_s}));
