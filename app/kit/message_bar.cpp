@@ -1,5 +1,6 @@
 #include "kit/message_bar.h"
 
+#include "core/nav/page_state.h"
 #include "core/nav/qml_singleton.h"
 #include "core/net/failure.h"
 #include "kit/error_text.h"
@@ -9,6 +10,8 @@ MessageBar::MessageBar()
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, this, &MessageBar::dismiss);
+    // A page's action that fails says so here.
+    PageState::setNotice([this](const QString &code) { show(errorText(L::of(), code)); });
 }
 
 MessageBar &MessageBar::instance()

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_scope.h"
 
+
 PageState::PageState(QObject *parent) : QObject(parent) {}
 
 std::shared_ptr<Api> PageState::api() const
@@ -45,6 +46,23 @@ PageState::Guard PageState::current()
     return Guard(this, m_generation);
 }
 
+PageState::Guard PageState::begin(const QString &part)
+{
+    return Guard(this, ++m_parts[part], part);
+}
+
+PageState::Guard PageState::standing()
+{
+    return Guard(this, 0, QString());
+}
+
+quint64 PageState::generationOf(const std::optional<QString> &part) const
+{
+    if (!part)
+        return m_generation;
+    return part->isEmpty() ? 0 : m_parts.value(*part);
+}
+
 PageState::Guard PageState::start(ErrorRule rule)
 {
     const Guard guard = begin();
@@ -73,8 +91,13 @@ void PageState::succeed(const Guard &guard)
 }
 
 void PageState::settle(const Guard &guard, std::exception_ptr failure, const std::function<void(QString)> &failed,
-                       Owns owned)
+                       Owns owned, const Handler &special)
 {
+    if (special && special(failure)) {
+        if (PageState *page = owned != Owns::Nothing ? guard.page() : nullptr)
+            page->setBusy(false);
+        return;
+    }
     const QString code = owned != Owns::Nothing ? fail(guard, failure) : failureCode(failure);
     if (failed)
         failed(code);
@@ -88,14 +111,15 @@ void PageState::ended(const Guard &guard, Owns owned)
         page->setBusy(false);
 }
 
-void PageState::load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed)
+void PageState::load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed,
+                     Handler special)
 {
     const Guard guard = start();
-    launch(driveVoid(guard, std::move(work), std::move(apply), std::move(failed)));
+    launch(driveVoid(guard, std::move(work), std::move(apply), std::move(failed), std::move(special)));
 }
 
 QCoro::Task<void> PageState::driveVoid(Guard guard, QCoro::Task<void> work, std::function<void()> apply,
-                                       std::function<void(QString)> failed)
+                                       std::function<void(QString)> failed, Handler special)
 {
     std::exception_ptr failure;
     try {
@@ -106,10 +130,62 @@ QCoro::Task<void> PageState::driveVoid(Guard guard, QCoro::Task<void> work, std:
     if (!guard)
         co_return;
     if (failure) {
-        settle(guard, failure, failed, Owns::BusyAndError);
+        settle(guard, failure, failed, Owns::BusyAndError, special);
         co_return;
     }
     ended(guard, Owns::BusyAndError);
     if (apply)
         apply();
+}
+
+namespace {
+
+PageState::Notice &notice()
+{
+    static PageState::Notice current;
+    return current;
+}
+
+// A request without an answer, as one that answers "done".
+QCoro::Task<bool> asValue(QCoro::Task<void> work)
+{
+    co_await std::move(work);
+    co_return true;
+}
+
+} // namespace
+
+void PageState::setNotice(Notice next)
+{
+    notice() = std::move(next);
+}
+
+void PageState::report(const Guard &guard, std::exception_ptr failure, FailureTo to, const Handler &special)
+{
+    if (special && special(failure))
+        return;
+    const QString code = failureCode(failure);
+    if (to == FailureTo::Error) {
+        if (PageState *page = guard.page())
+            page->setError(code);
+    } else if (notice()) {
+        notice()(code);
+    }
+}
+
+void PageState::act(QCoro::Task<void> work, std::function<void()> done, FailureTo to, Handler special)
+{
+    launch(acting(std::move(work), std::move(done), to, std::move(special)));
+}
+
+QCoro::Task<bool> PageState::acting(QCoro::Task<void> work, std::function<void()> done, FailureTo to,
+                                    Handler special)
+{
+    return actOn<bool>(
+        standing(), asValue(std::move(work)),
+        [done = std::move(done)](bool) {
+            if (done)
+                done();
+        },
+        to, std::move(special));
 }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "core/nav/launch.h"
 #include "core/records/linked_server.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 class Api;
 
@@ -56,19 +59,26 @@ public:
     void setError(const QString &code);
 
     // True while the page exists and no newer query began since the guard
-    // was taken.
+    // was taken (of the whole page, or of one named part of it; a guard
+    // from standing() only asks whether the page exists).
     class Guard
     {
     public:
         Guard() = default;
-        explicit operator bool() const { return m_page && m_page->m_generation == m_generation; }
+        explicit operator bool() const { return m_page && m_page->generationOf(m_part) == m_generation; }
         PageState *page() const { return *this ? m_page.data() : nullptr; }
 
     private:
         friend class PageState;
-        Guard(PageState *page, quint64 generation) : m_page(page), m_generation(generation) {}
+        Guard(PageState *page, quint64 generation, std::optional<QString> part = {})
+            : m_page(page), m_generation(generation), m_part(std::move(part))
+        {
+        }
         QPointer<PageState> m_page;
         quint64 m_generation = 0;
+        // The named part whose generation counts; none: the page's. An
+        // empty name: no generation counts.
+        std::optional<QString> m_part;
     };
 
     // Starts a new query: every guard taken before is stale from now on.
@@ -76,6 +86,13 @@ public:
     // A guard for the query that runs now (no new query).
     Guard current();
     quint64 generation() const { return m_generation; }
+    // Starts a new query of one named part of the page (search's media
+    // and its music; one row of a page of rows): only that part's guards
+    // taken before become stale, the page's and other parts' stay.
+    Guard begin(const QString &part);
+    // A guard that holds while the page exists, whatever query begins (for
+    // work that waits on a dialog or a user action's request).
+    Guard standing();
 
     // Ends a query that failed: when it is still the newest, busy ends and
     // the failure's code becomes the error. Gives the code.
@@ -87,11 +104,13 @@ public:
     // to `apply` and a failure's code to `failed` (after it became the
     // error), only while it is still the newest query of an existing page.
     template<typename T>
-    void load(QCoro::Task<T> work, std::function<void(T)> apply, std::function<void(QString)> failed = {})
+    void load(QCoro::Task<T> work, std::function<void(T)> apply, std::function<void(QString)> failed = {},
+              std::function<bool(std::exception_ptr)> special = {})
     {
-        launch(loading(std::move(work), std::move(apply), ErrorRule::Replaced, std::move(failed)));
+        launch(loading(std::move(work), std::move(apply), ErrorRule::Replaced, std::move(failed), std::move(special)));
     }
-    void load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed = {});
+    void load(QCoro::Task<void> work, std::function<void()> apply, std::function<void(QString)> failed = {},
+              std::function<bool(std::exception_ptr)> special = {});
 
     // What a newest query does to the error before it fails: `Replaced`
     // clears it when the query begins and when it succeeds (the error is
@@ -102,9 +121,11 @@ public:
     // load(), for a caller that awaits its end, with its error rule.
     template<typename T>
     QCoro::Task<void> loading(QCoro::Task<T> work, std::function<void(T)> apply, ErrorRule rule,
-                              std::function<void(QString)> failed = {})
+                              std::function<void(QString)> failed = {},
+                              std::function<bool(std::exception_ptr)> special = {})
     {
-        return drive<T>(start(rule), std::move(work), std::move(apply), std::move(failed), ownedBy(rule));
+        return drive<T>(start(rule), std::move(work), std::move(apply), std::move(failed), ownedBy(rule),
+                        std::move(special));
     }
 
     // Runs `work` beside the current query (several parts of a page that
@@ -112,10 +133,77 @@ public:
     // `failed` while the page exists and no newer query began. Neither
     // busy nor error changes.
     template<typename T>
-    void loadBeside(QCoro::Task<T> work, std::function<void(T)> apply, std::function<void(QString)> failed = {})
+    void loadBeside(QCoro::Task<T> work, std::function<void(T)> apply, std::function<void(QString)> failed = {},
+                    std::function<bool(std::exception_ptr)> special = {})
     {
-        launch(drive<T>(current(), std::move(work), std::move(apply), std::move(failed), Owns::Nothing));
+        launch(drive<T>(current(), std::move(work), std::move(apply), std::move(failed), Owns::Nothing,
+                        std::move(special)));
     }
+
+    // What a page does itself with a failure it knows (a refusal that means
+    // "not supported", an answer that is not a record): true when it took
+    // it; then the kit neither shows its code nor calls `failed`. Any of
+    // the verbs takes one; isMalformed is the common one.
+    using Handler = std::function<bool(std::exception_ptr)>;
+
+    // Runs `work` as the newest query of the named part `part`, beside the
+    // page's own query and the other parts: its answer goes to `apply` and
+    // a failure's code to `failed` while the page exists and no newer query
+    // of that part began. Neither busy nor error changes.
+    template<typename T>
+    void load(const QString &part, QCoro::Task<T> work, std::type_identity_t<std::function<void(T)>> apply,
+              std::function<void(QString)> failed = {}, Handler special = {})
+    {
+        launch(loadingPart<T>(part, std::move(work), std::move(apply), std::move(failed), std::move(special)));
+    }
+    // The same, for a caller that awaits its end.
+    template<typename T>
+    QCoro::Task<void> loadingPart(const QString &part, QCoro::Task<T> work,
+                                  std::type_identity_t<std::function<void(T)>> apply,
+                                  std::function<void(QString)> failed = {}, Handler special = {})
+    {
+        return drive<T>(begin(part), std::move(work), std::move(apply), std::move(failed), Owns::Nothing,
+                        std::move(special));
+    }
+
+    // Where the failure of a user action goes: to the page's error line, or
+    // to the window's message bar (a page without an error line, or one
+    // whose error line is its content's).
+    enum class FailureTo { Error, MessageBar };
+
+    // Runs a user action's request (toggle, delete, mark, save): its answer
+    // goes to `done` while the page exists, however many queries began
+    // meanwhile; a failure's code goes where `to` says, unless `special`
+    // took it. Nothing is said when the page is gone.
+    template<typename T>
+    void act(QCoro::Task<T> work, std::type_identity_t<std::function<void(T)>> done,
+             FailureTo to = FailureTo::MessageBar, Handler special = {})
+    {
+        launch(acting<T>(std::move(work), std::move(done), to, std::move(special)));
+    }
+    void act(QCoro::Task<void> work, std::function<void()> done = {}, FailureTo to = FailureTo::MessageBar,
+             Handler special = {});
+
+    // act(), for a caller that goes on after it: true when the action
+    // succeeded and the page still stands, which it then does until the
+    // caller's next co_await.
+    //
+    //     if (co_await acting(api()->del(path), {}))
+    //         co_await reload();
+    template<typename T>
+    QCoro::Task<bool> acting(QCoro::Task<T> work, std::type_identity_t<std::function<void(T)>> done,
+                             FailureTo to = FailureTo::MessageBar, Handler special = {})
+    {
+        return actOn<T>(standing(), std::move(work), std::move(done), to, std::move(special));
+    }
+    QCoro::Task<bool> acting(QCoro::Task<void> work, std::function<void()> done = {},
+                             FailureTo to = FailureTo::MessageBar, Handler special = {});
+
+    // Where an action's failure goes with FailureTo::MessageBar: the
+    // window's message bar installs itself (the code is shown as its
+    // errorText). Without one the failure is not shown.
+    using Notice = std::function<void(const QString &code)>;
+    static void setNotice(Notice notice);
 
 Q_SIGNALS:
     void busyChanged();
@@ -132,7 +220,7 @@ private:
 
     template<typename T>
     static QCoro::Task<void> drive(Guard guard, QCoro::Task<T> work, std::function<void(T)> apply,
-                                   std::function<void(QString)> failed, Owns owned)
+                                   std::function<void(QString)> failed, Owns owned, Handler special = {})
     {
         std::optional<T> result;
         std::exception_ptr failure;
@@ -144,21 +232,39 @@ private:
         if (!guard)
             co_return;
         if (!result) {
-            settle(guard, failure, failed, owned);
+            settle(guard, failure, failed, owned, special);
             co_return;
         }
         ended(guard, owned);
         if (apply)
             apply(std::move(*result));
     }
+    template<typename T>
+    static QCoro::Task<bool> actOn(Guard guard, QCoro::Task<T> work, std::function<void(T)> done, FailureTo to,
+                                   Handler special)
+    {
+        Attempt<T> answer = co_await attempt(std::move(work));
+        if (!guard)
+            co_return false;
+        if (answer.failure) {
+            report(guard, answer.failure, to, special);
+            co_return false;
+        }
+        if (done)
+            done(std::move(*answer.value));
+        co_return bool(guard);
+    }
+    static void report(const Guard &guard, std::exception_ptr failure, FailureTo to, const Handler &special);
+    quint64 generationOf(const std::optional<QString> &part) const;
     static QCoro::Task<void> driveVoid(Guard guard, QCoro::Task<void> work, std::function<void()> apply,
-                                       std::function<void(QString)> failed);
+                                       std::function<void(QString)> failed, Handler special);
     static void settle(const Guard &guard, std::exception_ptr failure, const std::function<void(QString)> &failed,
-                       Owns owned);
+                       Owns owned, const Handler &special = {});
     // A query that succeeded ends.
     static void ended(const Guard &guard, Owns owned);
 
     quint64 m_generation = 0;
+    QHash<QString, quint64> m_parts;
     bool m_busy = false;
     QString m_error;
 };

@@ -31,3 +31,16 @@ bool isMalformed(std::exception_ptr failure)
         return false;
     }
 }
+
+int failureStatus(std::exception_ptr failure)
+{
+    if (!failure)
+        return 0;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return e.status();
+    } catch (...) {
+        return 0;
+    }
+}

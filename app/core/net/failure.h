@@ -13,3 +13,8 @@ QString failureCode(std::exception_ptr failure);
 // Whether the failure is an answer that does not have its record's shape
 // (MalformedAnswer): pages apply nothing of such an answer and say nothing.
 bool isMalformed(std::exception_ptr failure);
+
+// The HTTP status of a server's refusal (an ApiException), or 0 for any
+// other failure: for the few refusals a page reads as an answer ("not
+// supported" on 404).
+int failureStatus(std::exception_ptr failure);

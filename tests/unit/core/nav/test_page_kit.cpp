@@ -1,5 +1,7 @@
 // The page-state kit: failures become the codes errorText shows, only the
-// newest query of a living page is applied, dialogs are awaited and
+// newest query of a living page (or of one named part of it) is applied, a
+// user action's answer is applied while the page stands and its failure
+// goes to the page's error or the message bar, dialogs are awaited and
 // answered without QML, pages are opened by name, and a failure that
 // escapes launched work is reported with its type.
 #include "core/nav/completion.h"
@@ -9,6 +11,9 @@
 #include "core/nav/page_state.h"
 #include "core/net/api_exception.h"
 #include "core/net/failure.h"
+#include "kit/error_text.h"
+#include "kit/message_bar.h"
+#include "l10n/l.h"
 #include "main/app_main.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
@@ -32,6 +37,18 @@ QCoro::Task<int> answerOf(std::shared_ptr<Completion> gate)
         throw ApiException(403, failure);
     }
     co_return answer.toInt();
+}
+
+// Whether an action applied, for track().
+QCoro::Task<QVariant> applied(QCoro::Task<bool> action)
+{
+    co_return QVariant(co_await std::move(action));
+}
+
+// The same request, without its answer.
+QCoro::Task<void> discard(QCoro::Task<int> task)
+{
+    co_await std::move(task);
 }
 
 void turn()
@@ -81,6 +98,10 @@ private Q_SLOTS:
     void aLoadThatKeepsTheErrorSetsItOnlyOnFailure();
     void aGoneOrMovedOnPageAppliesNothing();
     void loadsBesideEachOther();
+    void namedPartsKeepTheirOwnNewestQuery();
+    void anActionsFailureGoesWhereTheCallerSays_data();
+    void anActionsFailureGoesWhereTheCallerSays();
+    void anActionAppliesWhileThePageStands();
     void dialogsAreAwaitedAndAnswered();
     void aDialogModelAnswersAndGoesAway();
     void withoutAHostADialogEndsAtOnce();
@@ -250,6 +271,137 @@ void TestPageKit::loadsBesideEachOther()
     c->complete(3);
     turn();
     QCOMPARE(values, QList<int>{1});
+}
+
+void TestPageKit::namedPartsKeepTheirOwnNewestQuery()
+{
+    PageState page;
+    QList<int> media;
+    QList<int> music;
+    QStringList failures;
+    const auto toMedia = [&media](int value) { media.append(value); };
+    const auto toMusic = [&music](int value) { music.append(value); };
+    const auto failed = [&failures](const QString &code) { failures.append(code); };
+    auto oldMedia = Completion::make();
+    auto newMedia = Completion::make();
+    auto musicGate = Completion::make();
+    page.load<int>(QStringLiteral("media"), answerOf(oldMedia), toMedia, failed);
+    page.load<int>(QStringLiteral("music"), answerOf(musicGate), toMusic, failed);
+    // A newer media query, and a new query of the whole page: the music
+    // answer is still the newest of its part.
+    page.load<int>(QStringLiteral("media"), answerOf(newMedia), toMedia, failed);
+    page.begin();
+    QVERIFY(!page.busy());
+    oldMedia->complete(1);
+    musicGate->complete(2);
+    newMedia->complete(QStringLiteral("forbidden"));
+    turn();
+    QCOMPARE(media, QList<int>{});
+    QCOMPARE(music, QList<int>{2});
+    QCOMPARE(failures, QStringList{"forbidden"});
+    QCOMPARE(page.error(), QString()); // parts leave the page's error alone
+
+    // A part's guard in a coroutine; a gone page stales every part.
+    auto owner = std::make_unique<PageState>();
+    const PageState::Guard first = owner->begin(QStringLiteral("row 1"));
+    const PageState::Guard second = owner->begin(QStringLiteral("row 2"));
+    QVERIFY(first && second);
+    owner->begin(QStringLiteral("row 1"));
+    QVERIFY(!first);
+    QVERIFY(second);
+    owner.reset();
+    QVERIFY(!second);
+}
+
+void TestPageKit::anActionsFailureGoesWhereTheCallerSays_data()
+{
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<PageState::FailureTo>("to");
+    QTest::addColumn<bool>("special403");
+    QTest::addColumn<QList<int>>("applies");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("bar");
+    using To = PageState::FailureTo;
+    const QString refused = errorText(L::of(), QStringLiteral("forbidden"));
+    QTest::newRow("success") << QVariant(5) << To::Error << false << QList<int>{5} << "" << "";
+    QTest::newRow("refused, to the error") << QVariant("forbidden") << To::Error << false << QList<int>{}
+                                           << "forbidden" << "";
+    QTest::newRow("refused, to the bar") << QVariant("forbidden") << To::MessageBar << false << QList<int>{} << ""
+                                         << refused;
+    QTest::newRow("malformed, to the bar") << QVariant("malformed") << To::MessageBar << false << QList<int>{}
+                                           << "" << errorText(L::of(), QStringLiteral("invalid_response"));
+    QTest::newRow("the page's own case") << QVariant("forbidden") << To::Error << true << QList<int>{} << "" << "";
+    QTest::newRow("not the page's own case") << QVariant("malformed") << To::Error << true << QList<int>{}
+                                             << "invalid_response" << "";
+}
+
+void TestPageKit::anActionsFailureGoesWhereTheCallerSays()
+{
+    QFETCH(QVariant, answer);
+    QFETCH(PageState::FailureTo, to);
+    QFETCH(bool, special403);
+    QFETCH(QList<int>, applies);
+    QFETCH(QString, error);
+    QFETCH(QString, bar);
+    QObject host;
+    MessageBar::instance().dismiss();
+    MessageBar::instance().addHost(&host);
+    PageState page;
+    QList<int> done;
+    auto gate = Completion::make();
+    PageState::Handler special;
+    if (special403)
+        special = [](std::exception_ptr failure) { return failureStatus(failure) == 403; };
+    auto acted = fixtures::track(
+        applied(page.acting<int>(answerOf(gate), [&done](int value) { done.append(value); }, to, special)));
+    gate->complete(answer);
+    turn();
+    QVERIFY(acted->done);
+    QCOMPARE(done, applies);
+    QCOMPARE(acted->result, QVariant(!applies.isEmpty()));
+    QCOMPARE(page.error(), error);
+    QCOMPARE(MessageBar::instance().shown() ? MessageBar::instance().text() : QString(), bar);
+    MessageBar::instance().removeHost(&host);
+}
+
+void TestPageKit::anActionAppliesWhileThePageStands()
+{
+    QObject host;
+    MessageBar::instance().dismiss();
+    MessageBar::instance().addHost(&host);
+    QList<int> done;
+    const auto keep = [&done](int value) { done.append(value); };
+
+    // Queries that begin meanwhile do not stale an action.
+    PageState page;
+    auto gate = Completion::make();
+    page.act<int>(answerOf(gate), keep);
+    page.begin();
+    page.load<int>(QStringLiteral("part"), answerOf(Completion::make()), {});
+    gate->complete(1);
+    turn();
+    QCOMPARE(done, QList<int>{1});
+
+    // The page went during the request: nothing is applied or said, also
+    // for a void action.
+    auto refused = Completion::make();
+    auto answered = Completion::make();
+    bool ran = false;
+    std::shared_ptr<fixtures::Outcome> acted;
+    {
+        PageState gone;
+        gone.act<int>(answerOf(answered), keep, PageState::FailureTo::MessageBar);
+        acted = fixtures::track(applied(gone.acting(discard(answerOf(refused)), [&ran] { ran = true; })));
+    }
+    refused->complete(QStringLiteral("forbidden"));
+    answered->complete(2);
+    turn();
+    QVERIFY(acted->done);
+    QCOMPARE(acted->result, QVariant(false));
+    QVERIFY(!ran);
+    QCOMPARE(done, QList<int>{1});
+    QVERIFY(!MessageBar::instance().shown());
+    MessageBar::instance().removeHost(&host);
 }
 
 void TestPageKit::dialogsAreAwaitedAndAnswered()
