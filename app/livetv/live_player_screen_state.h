@@ -140,7 +140,13 @@ private:
     // Whether a tune's answer still applies: the page stands, no newer tune
     // began and the channel is still the one it asked for.
     bool applies(quint64 tune, const QString &channelId) const;
-    QCoro::Task<void> refreshRecording(std::shared_ptr<Api> api, std::shared_ptr<LiveChannel> channel);
+    // Starts or stops the channel's recording; every failure reaches the
+    // caller.
+    static QCoro::Task<void> switchRecording(std::shared_ptr<Api> api, std::shared_ptr<LiveChannel> channel);
+    // Learns the channel's recording from the server; on any failure it
+    // stays as it was.
+    static QCoro::Task<void> refreshRecording(std::shared_ptr<Api> api, std::shared_ptr<LiveChannel> channel);
+    static QCoro::Task<std::optional<QString>> recordingOf(std::shared_ptr<Api> api, QString channelId);
 
     Session *session();
     void setBuffering(bool buffering);
