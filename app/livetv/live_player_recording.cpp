@@ -13,7 +13,6 @@
 #include "l10n/l.h"
 #include "livetv/recordings.h"
 
-#include <QPointer>
 
 void LivePlayerScreenState::toggleRecording()
 {
@@ -33,23 +32,23 @@ QCoro::Task<void> LivePlayerScreenState::actions()
     // The wording is fixed when the sheet opens.
     const bool recorded = entry->channel->recording.has_value();
     const L &l = L::of();
-    QPointer<LivePlayerScreenState> self(this);
+    const Guard page = standing();
     const QStringList options{l.text(recorded ? QStringLiteral("liveStopRecording") : QStringLiteral("liveRecordNow"))};
     const QStringList icons{recorded ? QStringLiteral("stop_circle") : QStringLiteral("fiber_manual_record")};
     const std::optional<int> choice = co_await DialogService::instance()->sheet(QString(), options, icons);
-    if (choice == 0 && self)
-        co_await self->toggle();
+    if (choice == 0 && page)
+        co_await toggle();
 }
 
 QCoro::Task<void> LivePlayerScreenState::toggle()
 {
     Session *s = session();
     const auto entry = current();
-    if (m_busy || !s || !s->api() || !entry)
+    if (busy() || !s || !s->api() || !entry)
         co_return;
     const std::shared_ptr<Api> api = s->api();
     const std::shared_ptr<LiveChannel> channel = entry->channel;
-    QPointer<LivePlayerScreenState> self(this);
+    const Guard page = standing();
     setBusy(true);
     const Attempt<void> done = co_await attempt(switchRecording(api, channel));
     if (done.failure) {
@@ -59,10 +58,10 @@ QCoro::Task<void> LivePlayerScreenState::toggle()
             co_await refreshRecording(api, channel);
         MessageBar::instance().show(errorText(L::of(), code));
     }
-    if (!self)
+    if (!page)
         co_return;
-    self->setBusy(false);
-    self->showInfo();
+    setBusy(false);
+    showInfo();
 }
 
 QCoro::Task<void> LivePlayerScreenState::switchRecording(std::shared_ptr<Api> api,

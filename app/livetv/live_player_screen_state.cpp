@@ -24,7 +24,7 @@ std::chrono::milliseconds LivePlayerScreenState::infoDuration = 5000ms;
 std::chrono::milliseconds LivePlayerScreenState::zapDelay = 600ms;
 
 LivePlayerScreenState::LivePlayerScreenState(QObject *parent)
-    : QObject(parent), m_playback(std::make_unique<PlaybackSession>())
+    : PageState(parent), m_playback(std::make_unique<PlaybackSession>())
 {
     m_infoTimer.setSingleShot(true);
     m_zapTimer.setSingleShot(true);
@@ -151,14 +151,15 @@ QString LivePlayerScreenState::nextLine() const
 
 QString LivePlayerScreenState::errorMessage() const
 {
-    if (!m_error)
+    const QString code = error();
+    if (code.isEmpty())
         return QString();
     const L &l = L::of();
-    if (*m_error == QLatin1String("live_unavailable"))
+    if (code == QLatin1String("live_unavailable"))
         return l.text(QStringLiteral("liveUnavailable"));
-    if (*m_error == QLatin1String("live_needs_transcode"))
+    if (code == QLatin1String("live_needs_transcode"))
         return l.text(QStringLiteral("liveNeedsTranscode"));
-    return errorText(l, m_error);
+    return errorText(l, code);
 }
 
 // --- flags ------------------------------------------------------------------
@@ -171,28 +172,12 @@ void LivePlayerScreenState::setBuffering(bool buffering)
     Q_EMIT bufferingChanged();
 }
 
-void LivePlayerScreenState::setError(std::optional<QString> code)
-{
-    if (code == m_error)
-        return;
-    m_error = std::move(code);
-    Q_EMIT errorChanged();
-}
-
 void LivePlayerScreenState::setInfoVisible(bool visible)
 {
     if (visible == m_infoVisible)
         return;
     m_infoVisible = visible;
     Q_EMIT infoVisibleChanged();
-}
-
-void LivePlayerScreenState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
 }
 
 void LivePlayerScreenState::showInfo()
@@ -295,7 +280,7 @@ void LivePlayerScreenState::enginePosition()
         return;
     m_streamPlaying = true;
     if (std::exchange(m_engineFailed, false))
-        setError(std::nullopt);
+        setError(QString());
 }
 
 void LivePlayerScreenState::engineCompleted()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "livetv/live_records.h"
 #include "playback/engine/mpv_engine.h"
@@ -7,7 +8,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -30,7 +30,7 @@ class Session;
 // refused as malformed that still names its session) is ended at once, as
 // is the session of the previous tune when a new one starts and the last
 // one when the page closes.
-class LivePlayerScreenState : public QObject
+class LivePlayerScreenState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -51,13 +51,11 @@ class LivePlayerScreenState : public QObject
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY currentChanged)
     Q_PROPERTY(QString nextLine READ nextLine NOTIFY currentChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
-    // The error code of the last failed tune; empty while there is none.
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // error: the code of the last failed tune; empty while there is none.
     // Its message; empty while there is none.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool infoVisible READ infoVisible NOTIFY infoVisibleChanged)
-    // A record or stop request is under way.
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // busy: a record or stop request is under way.
 
 public:
     // How long the overlay stays after it was last shown, and how long
@@ -89,10 +87,8 @@ public:
     bool hasNext() const;
     QString nextLine() const;
     bool buffering() const { return m_buffering; }
-    QString error() const { return m_error.value_or(QString()); }
     QString errorMessage() const;
     bool infoVisible() const { return m_infoVisible; }
-    bool busy() const { return m_busy; }
     // The live session of the last tune that applied, or none.
     const std::optional<QString> &sessionPath() const { return m_sessionPath; }
     bool zapPending() const { return m_zapTimer.isActive(); }
@@ -118,9 +114,7 @@ public:
 Q_SIGNALS:
     void currentChanged();
     void bufferingChanged();
-    void errorChanged();
     void infoVisibleChanged();
-    void busyChanged();
 
 private:
     struct Watch
@@ -150,9 +144,7 @@ private:
 
     Session *session();
     void setBuffering(bool buffering);
-    void setError(std::optional<QString> code);
     void setInfoVisible(bool visible);
-    void setBusy(bool busy);
     void engineError();
     void enginePosition();
     void engineCompleted();
@@ -163,10 +155,8 @@ private:
     int m_startIndex = 0; // as the page gave it, whichever property came first
     std::unique_ptr<PlaybackSession> m_playback;
     std::optional<QString> m_sessionPath;
-    std::optional<QString> m_error;
     bool m_buffering = true;
     bool m_infoVisible = true;
-    bool m_busy = false;
     quint64 m_tune = 0;          // the number of the newest tune
     bool m_streamOpen = false;    // the newest tune opens or opened its stream
     bool m_streamPlaying = false; // and it moved

@@ -12,7 +12,6 @@
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 
-#include <QPointer>
 
 QString LivePlayerScreenState::readSessionPath(const Api::Answer &answer)
 {
@@ -74,13 +73,13 @@ QCoro::Task<void> LivePlayerScreenState::tune()
     m_streamOpen = false;
     m_streamPlaying = false;
     m_engineFailed = false;
-    setError(std::nullopt);
+    setError(QString());
     setBuffering(true);
     showInfo();
     const quint64 number = ++m_tune;
     const QString channelId = entry->channel->id;
 
-    QPointer<LivePlayerScreenState> self(this);
+    const Guard page = standing();
     const Attempt<Api::Answer> answer = co_await attempt(requestWatch(api, channelId, watchBody()));
     std::optional<Watch> watch;
     // The session the server opened, also when the rest of its answer is
@@ -95,7 +94,7 @@ QCoro::Task<void> LivePlayerScreenState::tune()
             failure = std::current_exception();
         }
     }
-    const bool applied = self && self->applies(number, channelId);
+    const bool applied = page && applies(number, channelId);
     if (!applied || failure) {
         // Nobody plays this session: end it.
         PlaybackApi::endQuietly(api, opened);
@@ -104,14 +103,14 @@ QCoro::Task<void> LivePlayerScreenState::tune()
         co_return;
     }
     m_sessionPath = watch->sessionPath;
-    setError(std::nullopt);
+    setError(QString());
     m_streamOpen = true;
     m_playback->attach(api, s->deviceProfile(), s->player());
     // (A named value: GCC 12 destroys a temporary inside co_await twice.)
-    PlaybackSession::Wanted newest = [self, number] { return self && self->m_tune == number; };
+    PlaybackSession::Wanted newest = [page, this, number] { return page && m_tune == number; };
     const bool started = co_await m_playback->openPath(watch->url, watch->audioFilter, std::move(newest));
-    if (!started || !self)
+    if (!started || !page)
         co_return;
-    if (self->m_tune == number)
-        self->setBuffering(self->engine()->buffering());
+    if (m_tune == number)
+        setBuffering(engine()->buffering());
 }
