@@ -5,8 +5,8 @@
 
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
-#include "playback/engine/engine_disposed.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
@@ -27,28 +27,25 @@ QCoro::Task<void> PlayerScreenState::load()
 
 QCoro::Task<void> PlayerScreenState::runLoad(Self self)
 {
-    std::optional<double> position;
-    try {
-        const std::shared_ptr<PreparedInfo> ahead = prepared().take(self->m_itemId);
-        PlaybackSession *playback = self->m_playback.get();
-        PlaybackInfo info = co_await playback->information(self->m_itemId, ahead);
-        if (!alive(self))
-            co_return;
-        self->m_info = std::move(info);
-        self->m_file = self->m_info->files.isEmpty() ? std::nullopt
-                                                     : std::optional<PlayableFile>(self->m_info->files.first());
-        self->m_audioIndex = self->m_file ? self->m_file->defaultAudio : std::nullopt;
-        self->m_subtitleKey = self->m_file ? self->m_file->defaultSubtitle : std::nullopt;
-        Q_EMIT self->changed();
-        const double resume = self->m_info->resumeSeconds;
-        position = self->m_fromStart || resume < resumeThreshold ? 0 : resume;
-    } catch (const std::exception &) {
+    const std::shared_ptr<PreparedInfo> ahead = prepared().take(self->m_itemId);
+    PlaybackSession *playback = self->m_playback.get();
+    Attempt<PlaybackInfo> info = co_await attempt(playback->information(self->m_itemId, ahead));
+    if (!alive(self))
+        co_return;
+    if (info.failure) {
         // Refused, unreachable or malformed: the error pane tells, with
         // its Back.
-        if (alive(self))
-            self->showError(failureCode(std::current_exception()));
+        self->showError(failureCode(info.failure));
         co_return;
     }
+    self->m_info = std::move(*info.value);
+    self->m_file = self->m_info->files.isEmpty() ? std::nullopt
+                                                 : std::optional<PlayableFile>(self->m_info->files.first());
+    self->m_audioIndex = self->m_file ? self->m_file->defaultAudio : std::nullopt;
+    self->m_subtitleKey = self->m_file ? self->m_file->defaultSubtitle : std::nullopt;
+    Q_EMIT self->changed();
+    const double resume = self->m_info->resumeSeconds;
+    std::optional<double> position = self->m_fromStart || resume < resumeThreshold ? 0 : resume;
     // 7: a party to join decides where to start; a failed join keeps the
     // usual start position.
     if (!self->m_party.isEmpty()) {
@@ -98,17 +95,16 @@ QCoro::Task<void> PlayerScreenState::runStart(Self self, Guard guard, double pos
     // values: GCC 12 destroys a temporary inside co_await twice.)
     PlaybackSession::Wanted wanted = [self, guard] { return guard && alive(self); };
     PlaybackSession *playback = self->m_playback.get();
-    std::optional<StreamStart> answer;
-    try {
-        answer = co_await playback->negotiate(std::move(request), std::move(wanted));
-    } catch (const std::exception &) {
+    Attempt<std::optional<StreamStart>> answer =
+        co_await attempt(playback->negotiate(std::move(request), std::move(wanted)));
+    if (answer.failure) {
         // 16: the old stream stays; the retry starts at the same place.
         if (guard && alive(self))
-            self->showError(failureCode(std::current_exception()));
+            self->showError(failureCode(answer.failure));
         co_return;
     }
-    if (answer)
-        co_await openStream(self, guard, std::move(*answer), position);
+    if (*answer.value)
+        co_await openStream(self, guard, std::move(**answer.value), position);
 }
 
 QCoro::Task<void> PlayerScreenState::openStream(Self self, Guard guard, StreamStart answer, double position)
@@ -119,48 +115,49 @@ QCoro::Task<void> PlayerScreenState::openStream(Self self, Guard guard, StreamSt
     opening.videoCodec = self->m_file ? self->m_file->videoCodec : std::nullopt;
     PlaybackSession::Wanted wanted = [self, guard] { return guard && alive(self); };
     PlaybackSession *playback = self->m_playback.get();
-    try {
-        // 4 to 9, in the session.
-        const bool loaded = co_await playback->open(std::move(answer), std::move(opening), std::move(wanted));
-        if (!loaded) {
-            // Whatever the old stream's position: this one cannot play.
-            self->streamFailed();
-            co_return;
-        }
-        // 11.
-        const StreamStart &stream = *self->stream();
-        const QString fileId = stream.fileId;
-        // A stream that begins at an offset starts at its own 0.
-        self->m_position = self->offset() != 0 ? 0 : position;
-        if (stream.audioIndex)
-            self->m_audioIndex = stream.audioIndex;
-        if (stream.subtitleKey)
-            self->m_subtitleKey = stream.subtitleKey;
-        self->m_pendingPosition.reset();
-        self->m_starting = false;
-        self->setError(QString());
-        Q_EMIT self->changed();
-        Q_EMIT self->positionChanged();
-        // 10 and 12: the adaptive quality and the checks of the new stream.
-        self->streamOpened(stream);
-        // 13.
-        if (fileId != self->m_timelineFileId)
-            launch(self->loadTimeline(fileId));
-        // 14: a party that stands paused keeps this member paused too.
-        if (self->partyPaused()) {
-            co_await quietly(self->engine()->pause());
-            if (!guard || !alive(self))
-                co_return;
-        }
-        // 15.
-        self->bumpControls();
-    } catch (const EngineDisposed &) {
-        // The page closed, or a newer start took over: the session ended
-        // the stream's session.
-    } catch (const std::exception &) {
-        if (guard && alive(self))
-            self->showError(failureCode(std::current_exception()));
+    // 4 to 9, in the session. It ends the stream's session when the open
+    // fails or the page no longer wants it (the page closed, or a newer
+    // start took over).
+    const Attempt<bool> loaded =
+        co_await attempt(playback->open(std::move(answer), std::move(opening), std::move(wanted)));
+    if (!guard || !alive(self))
+        co_return;
+    if (loaded.failure) {
+        self->showError(failureCode(loaded.failure));
+        co_return;
     }
+    if (!*loaded.value) {
+        // Whatever the old stream's position: this one cannot play.
+        self->streamFailed();
+        co_return;
+    }
+    // 11.
+    const StreamStart &stream = *self->stream();
+    const QString fileId = stream.fileId;
+    // A stream that begins at an offset starts at its own 0.
+    self->m_position = self->offset() != 0 ? 0 : position;
+    if (stream.audioIndex)
+        self->m_audioIndex = stream.audioIndex;
+    if (stream.subtitleKey)
+        self->m_subtitleKey = stream.subtitleKey;
+    self->m_pendingPosition.reset();
+    self->m_starting = false;
+    self->setError(QString());
+    Q_EMIT self->changed();
+    Q_EMIT self->positionChanged();
+    // 10 and 12: the adaptive quality and the checks of the new stream.
+    self->streamOpened(stream);
+    // 13.
+    if (fileId != self->m_timelineFileId)
+        launch(self->loadTimeline(fileId));
+    // 14: a party that stands paused keeps this member paused too.
+    if (self->partyPaused()) {
+        co_await quietly(self->engine()->pause());
+        if (!guard || !alive(self))
+            co_return;
+    }
+    // 15.
+    self->bumpControls();
 }
 
 // --- tracks -------------------------------------------------------------
