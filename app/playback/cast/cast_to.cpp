@@ -3,10 +3,10 @@
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 #include "core/nav/navigator.h"
+#include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "core/net/attempt.h"
 #include "core/net/failure.h"
-#include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "playback/cast/device_picker_state.h"
@@ -47,7 +47,8 @@ QCoro::Task<bool> castTo(const QObject *context, CastRequest request)
     Navigator *navigator = Navigator::instance();
     const QPointer<QQuickItem> page = navigator ? navigator->pageOf(context) : nullptr;
     const bool hadPage = !page.isNull();
-    const std::shared_ptr<Api> api = Session::instance()->api();
+    // The server of the page that casts (its scope).
+    const std::shared_ptr<Api> api = apiOf(context);
 
     auto *picker = new DevicePickerState(api);
     picker->load();
