@@ -3,12 +3,9 @@
 #include "core/records/music_records.h"
 #include "core/session/audio_stream.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPair>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
