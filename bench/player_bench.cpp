@@ -22,9 +22,9 @@
 // without --drop).
 #include "core/nav/launch.h"
 #include "main/app_main.h"
-#include "playback/mpv_engine.h"
-#include "playback/video_view.h"
 #include "media.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/video_view.h"
 #include "window_driver.h"
 
 #include <QFileInfo>

@@ -13,8 +13,8 @@
 #include "kit/focus/remote_keys.h"
 #include "l10n/l.h"
 #include "livetv/live_look.h"
-#include "playback/mpv_engine.h"
-#include "playback/video_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
 
 #include <utility>
 
@@ -23,13 +23,14 @@ using namespace std::chrono_literals;
 std::chrono::milliseconds LivePlayerScreenState::infoDuration = 5000ms;
 std::chrono::milliseconds LivePlayerScreenState::zapDelay = 600ms;
 
-LivePlayerScreenState::LivePlayerScreenState(QObject *parent) : QObject(parent), m_engine(VideoEngine::factory())
+LivePlayerScreenState::LivePlayerScreenState(QObject *parent)
+    : PageState(parent), m_playback(std::make_unique<PlaybackSession>())
 {
     m_infoTimer.setSingleShot(true);
     m_zapTimer.setSingleShot(true);
     connect(&m_infoTimer, &QTimer::timeout, this, [this] { setInfoVisible(false); });
     connect(&m_zapTimer, &QTimer::timeout, this, [this] { launch(tune()); });
-    MpvEngine *engine = m_engine.get();
+    MpvEngine *engine = m_playback->engine();
     m_subscriptions = {
         connect(engine, &MpvEngine::bufferingChanged, this, [this, engine] { setBuffering(engine->buffering()); }),
         connect(engine, &MpvEngine::error, this, &LivePlayerScreenState::engineError),
@@ -45,10 +46,9 @@ LivePlayerScreenState::~LivePlayerScreenState()
     m_infoTimer.stop();
     m_zapTimer.stop();
     if (m_sessionPath && m_session && m_session->api())
-        endSession(m_session->api(), *m_sessionPath);
+        PlaybackApi::endQuietly(m_session->api(), m_sessionPath);
     // The view lets go of the engine in its own time.
-    m_engine->dispose();
-    m_engine.release()->deleteLater();
+    m_playback.reset();
 }
 
 Session *LivePlayerScreenState::session()
@@ -151,14 +151,15 @@ QString LivePlayerScreenState::nextLine() const
 
 QString LivePlayerScreenState::errorMessage() const
 {
-    if (!m_error)
+    const QString code = error();
+    if (code.isEmpty())
         return QString();
     const L &l = L::of();
-    if (*m_error == QLatin1String("live_unavailable"))
+    if (code == QLatin1String("live_unavailable"))
         return l.text(QStringLiteral("liveUnavailable"));
-    if (*m_error == QLatin1String("live_needs_transcode"))
+    if (code == QLatin1String("live_needs_transcode"))
         return l.text(QStringLiteral("liveNeedsTranscode"));
-    return errorText(l, m_error);
+    return errorText(l, code);
 }
 
 // --- flags ------------------------------------------------------------------
@@ -171,28 +172,12 @@ void LivePlayerScreenState::setBuffering(bool buffering)
     Q_EMIT bufferingChanged();
 }
 
-void LivePlayerScreenState::setError(std::optional<QString> code)
-{
-    if (code == m_error)
-        return;
-    m_error = std::move(code);
-    Q_EMIT errorChanged();
-}
-
 void LivePlayerScreenState::setInfoVisible(bool visible)
 {
     if (visible == m_infoVisible)
         return;
     m_infoVisible = visible;
     Q_EMIT infoVisibleChanged();
-}
-
-void LivePlayerScreenState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    Q_EMIT busyChanged();
 }
 
 void LivePlayerScreenState::showInfo()
@@ -291,16 +276,16 @@ void LivePlayerScreenState::engineError()
 
 void LivePlayerScreenState::enginePosition()
 {
-    if (!m_streamOpen || m_streamPlaying || m_engine->position().count() <= 0)
+    if (!m_streamOpen || m_streamPlaying || engine()->position().count() <= 0)
         return;
     m_streamPlaying = true;
     if (std::exchange(m_engineFailed, false))
-        setError(std::nullopt);
+        setError(QString());
 }
 
 void LivePlayerScreenState::engineCompleted()
 {
     // A live stream has no end: one that ends lost its channel.
-    if (m_streamOpen && m_engine->completed())
+    if (m_streamOpen && engine()->completed())
         setError(QStringLiteral("live_unavailable"));
 }

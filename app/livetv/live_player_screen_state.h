@@ -1,12 +1,13 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "livetv/live_records.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +19,8 @@ class Session;
 
 // The live player's state: the zap list and the channel on screen, the
 // live session of the last tune, the info overlay, the zap delay and the
-// recording of the channel on screen. It owns its engine (made through
-// VideoEngine::factory) and releases it when it goes.
+// recording of the channel on screen. It plays through its own playback
+// session, which owns the engine and releases it when the page goes.
 //
 // A tune asks the server for a live session on the current channel and
 // opens the stream it names. Tunes may overlap (a zap while an answer is
@@ -29,7 +30,7 @@ class Session;
 // refused as malformed that still names its session) is ended at once, as
 // is the session of the previous tune when a new one starts and the last
 // one when the page closes.
-class LivePlayerScreenState : public QObject
+class LivePlayerScreenState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -50,13 +51,11 @@ class LivePlayerScreenState : public QObject
     Q_PROPERTY(bool hasNext READ hasNext NOTIFY currentChanged)
     Q_PROPERTY(QString nextLine READ nextLine NOTIFY currentChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
-    // The error code of the last failed tune; empty while there is none.
-    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // error: the code of the last failed tune; empty while there is none.
     // Its message; empty while there is none.
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorChanged)
     Q_PROPERTY(bool infoVisible READ infoVisible NOTIFY infoVisibleChanged)
-    // A record or stop request is under way.
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // busy: a record or stop request is under way.
 
 public:
     // How long the overlay stays after it was last shown, and how long
@@ -73,7 +72,7 @@ public:
     void setZapList(const QVariant &list);
     void setStartIndex(int index);
 
-    MpvEngine *engine() const { return m_engine.get(); }
+    MpvEngine *engine() const { return m_playback->engine(); }
     int index() const { return m_index; }
     const QList<ChannelEntry> &channels() const { return m_channels; }
     std::optional<ChannelEntry> current() const;
@@ -88,10 +87,8 @@ public:
     bool hasNext() const;
     QString nextLine() const;
     bool buffering() const { return m_buffering; }
-    QString error() const { return m_error.value_or(QString()); }
     QString errorMessage() const;
     bool infoVisible() const { return m_infoVisible; }
-    bool busy() const { return m_busy; }
     // The live session of the last tune that applied, or none.
     const std::optional<QString> &sessionPath() const { return m_sessionPath; }
     bool zapPending() const { return m_zapTimer.isActive(); }
@@ -117,9 +114,7 @@ public:
 Q_SIGNALS:
     void currentChanged();
     void bufferingChanged();
-    void errorChanged();
     void infoVisibleChanged();
-    void busyChanged();
 
 private:
     struct Watch
@@ -134,24 +129,22 @@ private:
     // The rest of a watch answer; throws MalformedAnswer.
     static Watch readWatch(const Api::Answer &answer, QString sessionPath);
     static QCoro::Task<Api::Answer> requestWatch(std::shared_ptr<Api> api, QString channelId, JsonBody body);
-    // Ends a live session without waiting; every failure is dropped.
-    static void endSession(std::shared_ptr<Api> api, QString path);
-    static QCoro::Task<void> sendEnd(std::shared_ptr<Api> api, QString path);
     // The body of a watch request.
     JsonBody watchBody() const;
-    // Sets the audio properties for a stream and opens it; false when the
-    // engine went meanwhile.
-    QCoro::Task<bool> play(std::shared_ptr<Api> api, Watch watch);
     // Whether a tune's answer still applies: the page stands, no newer tune
     // began and the channel is still the one it asked for.
     bool applies(quint64 tune, const QString &channelId) const;
-    QCoro::Task<void> refreshRecording(std::shared_ptr<Api> api, std::shared_ptr<LiveChannel> channel);
+    // Starts or stops the channel's recording; every failure reaches the
+    // caller.
+    static QCoro::Task<void> switchRecording(std::shared_ptr<Api> api, std::shared_ptr<LiveChannel> channel);
+    // Learns the channel's recording from the server; on any failure it
+    // stays as it was.
+    static QCoro::Task<void> refreshRecording(std::shared_ptr<Api> api, std::shared_ptr<LiveChannel> channel);
+    static QCoro::Task<std::optional<QString>> recordingOf(std::shared_ptr<Api> api, QString channelId);
 
     Session *session();
     void setBuffering(bool buffering);
-    void setError(std::optional<QString> code);
     void setInfoVisible(bool visible);
-    void setBusy(bool busy);
     void engineError();
     void enginePosition();
     void engineCompleted();
@@ -160,12 +153,10 @@ private:
     QList<ChannelEntry> m_channels;
     int m_index = 0;
     int m_startIndex = 0; // as the page gave it, whichever property came first
-    std::unique_ptr<MpvEngine> m_engine;
+    std::unique_ptr<PlaybackSession> m_playback;
     std::optional<QString> m_sessionPath;
-    std::optional<QString> m_error;
     bool m_buffering = true;
     bool m_infoVisible = true;
-    bool m_busy = false;
     quint64 m_tune = 0;          // the number of the newest tune
     bool m_streamOpen = false;    // the newest tune opens or opened its stream
     bool m_streamPlaying = false; // and it moved

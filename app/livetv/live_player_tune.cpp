@@ -7,12 +7,11 @@
 #include "core/records/json_reader.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
-#include "playback/audio_properties.h"
-#include "playback/capabilities.h"
-#include "playback/engine/engine_disposed.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/capabilities.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/playback_session.h"
 
-#include <QPointer>
 
 QString LivePlayerScreenState::readSessionPath(const Api::Answer &answer)
 {
@@ -46,20 +45,6 @@ QCoro::Task<Api::Answer> LivePlayerScreenState::requestWatch(std::shared_ptr<Api
     co_return co_await api->post(path, std::move(body));
 }
 
-QCoro::Task<void> LivePlayerScreenState::sendEnd(std::shared_ptr<Api> api, QString path)
-{
-    try {
-        co_await api->del(path);
-    } catch (...) {
-        // Ending a live session never reports a failure.
-    }
-}
-
-void LivePlayerScreenState::endSession(std::shared_ptr<Api> api, QString path)
-{
-    launch(sendEnd(std::move(api), std::move(path)));
-}
-
 JsonBody LivePlayerScreenState::watchBody() const
 {
     JsonBody body = JsonBody::object();
@@ -83,19 +68,18 @@ QCoro::Task<void> LivePlayerScreenState::tune()
     if (!s || !s->api() || !entry)
         co_return;
     const std::shared_ptr<Api> api = s->api();
-    if (m_sessionPath)
-        endSession(api, *m_sessionPath);
+    PlaybackApi::endQuietly(api, m_sessionPath);
     m_sessionPath.reset();
     m_streamOpen = false;
     m_streamPlaying = false;
     m_engineFailed = false;
-    setError(std::nullopt);
+    setError(QString());
     setBuffering(true);
     showInfo();
     const quint64 number = ++m_tune;
     const QString channelId = entry->channel->id;
 
-    QPointer<LivePlayerScreenState> self(this);
+    const Guard page = standing();
     const Attempt<Api::Answer> answer = co_await attempt(requestWatch(api, channelId, watchBody()));
     std::optional<Watch> watch;
     // The session the server opened, also when the rest of its answer is
@@ -110,37 +94,23 @@ QCoro::Task<void> LivePlayerScreenState::tune()
             failure = std::current_exception();
         }
     }
-    const bool applied = self && self->applies(number, channelId);
+    const bool applied = page && applies(number, channelId);
     if (!applied || failure) {
         // Nobody plays this session: end it.
-        if (opened)
-            endSession(api, *opened);
+        PlaybackApi::endQuietly(api, opened);
         if (applied)
             setError(failureCode(failure));
         co_return;
     }
     m_sessionPath = watch->sessionPath;
-    setError(std::nullopt);
+    setError(QString());
     m_streamOpen = true;
-    if (!co_await play(api, *watch) || !self)
+    m_playback->attach(api, s->deviceProfile(), s->player());
+    // (A named value: GCC 12 destroys a temporary inside co_await twice.)
+    PlaybackSession::Wanted newest = [page, this, number] { return page && m_tune == number; };
+    const bool started = co_await m_playback->openPath(watch->url, watch->audioFilter, std::move(newest));
+    if (!started || !page)
         co_return;
-    if (self->m_tune == number)
-        self->setBuffering(self->m_engine->buffering());
-}
-
-QCoro::Task<bool> LivePlayerScreenState::play(std::shared_ptr<Api> api, Watch watch)
-{
-    QPointer<LivePlayerScreenState> self(this);
-    const quint64 number = m_tune;
-    MpvEngine *engine = m_engine.get();
-    try {
-        co_await engine->setProperties(mpvAudioProperties(*m_session->player(), watch.audioFilter));
-        // A newer tune opens its own stream.
-        if (!self || self->m_tune != number)
-            co_return false;
-        co_await engine->open(api->url(watch.url), api->authHeaders());
-    } catch (const EngineDisposed &) {
-        co_return false;
-    }
-    co_return true;
+    if (m_tune == number)
+        setBuffering(engine()->buffering());
 }

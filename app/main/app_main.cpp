@@ -15,7 +15,8 @@
 #include "engine/engine_context.h"
 #include "main/app_pages.h"
 #include "main/fonts.h"
-#include "playback/mpv_library.h"
+#include "playback/engine/audio_opener.h"
+#include "playback/engine/mpv_library.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -75,6 +76,8 @@ int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
     auto *session = new Session(device, prefs, secure, app);
     session->setPalettes(std::move(palettes));
     Session::setInstance(session);
+    // The music and listen players play through audio-only engines.
+    AudioOpener::install(*session);
     AppWindow::desktopControls = true;
 
     // The app theme: Material as the base of the toolkit's controls, the

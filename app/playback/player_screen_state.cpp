@@ -12,10 +12,11 @@
 #include "core/style/app_window.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
-#include "playback/video_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/prepared_info.h"
+#include "playback/engine/video_engine.h"
 
 #include <QQuickItem>
 #include <algorithm>
@@ -31,8 +32,10 @@ QHash<QString, std::shared_ptr<PreparedInfo>> &PlayerScreenState::prepared()
     return map;
 }
 
-PlayerScreenState::PlayerScreenState(QObject *parent) : PageState(parent), m_engine(VideoEngine::factory())
+PlayerScreenState::PlayerScreenState(QObject *parent)
+    : PageState(parent), m_playback(std::make_unique<PlaybackSession>())
 {
+    connect(m_playback.get(), &PlaybackSession::opening, this, &PlayerScreenState::streamOpening);
     m_hideTimer.setSingleShot(true);
     m_nudgeTimer.setSingleShot(true);
     m_countdownTimer.setInterval(std::chrono::seconds(1));
@@ -46,9 +49,6 @@ PlayerScreenState::PlayerScreenState(QObject *parent) : PageState(parent), m_eng
 PlayerScreenState::~PlayerScreenState()
 {
     dispose();
-    // Operations still waiting on the released engine end in a later turn.
-    if (m_engine)
-        m_engine.release()->deleteLater();
 }
 
 // --- inputs -------------------------------------------------------------
@@ -122,6 +122,26 @@ void PlayerScreenState::setRestoreFullscreenValue(const QVariant &value)
 
 // --- shown values -------------------------------------------------------
 
+MpvEngine *PlayerScreenState::engine() const
+{
+    return m_playback->engine();
+}
+
+const std::optional<StreamStart> &PlayerScreenState::stream() const
+{
+    return m_playback->stream();
+}
+
+double PlayerScreenState::offset() const
+{
+    return m_playback->offset();
+}
+
+bool PlayerScreenState::softwareDecoding() const
+{
+    return m_playback->softwareDecoding();
+}
+
 QString PlayerScreenState::title() const
 {
     return m_info ? m_info->title : QString();
@@ -143,7 +163,7 @@ QString PlayerScreenState::errorMessage() const
 
 double PlayerScreenState::currentPosition() const
 {
-    return m_pendingPosition ? *m_pendingPosition : m_offset + m_position;
+    return m_pendingPosition ? *m_pendingPosition : offset() + m_position;
 }
 
 double PlayerScreenState::shownPosition() const
@@ -153,8 +173,8 @@ double PlayerScreenState::shownPosition() const
 
 double PlayerScreenState::duration() const
 {
-    if (m_stream && m_stream->durationSeconds > 0)
-        return m_stream->durationSeconds;
+    if (stream() && stream()->durationSeconds > 0)
+        return stream()->durationSeconds;
     if (m_file && m_file->duration > 0)
         return m_file->duration;
     return 0;
@@ -174,9 +194,9 @@ void PlayerScreenState::initialise()
     m_initialised = true;
     m_session = Session::instance();
     m_api = apiOf(this);
-    m_pb = std::make_shared<PlaybackApi>(m_api, m_session->deviceProfile());
     m_linked = !m_api->prefix().isEmpty();
     m_settings = m_session->player();
+    m_playback->attach(m_api, m_session->deviceProfile(), m_settings);
     m_noVideo = m_settings->badCodecs();
     m_wasFullscreen = m_restoreFullscreen.value_or(AppWindow::instance().fullscreen());
     watchPage();
@@ -234,7 +254,7 @@ void PlayerScreenState::watchPage()
 
 void PlayerScreenState::subscribeEngine()
 {
-    MpvEngine *engine = m_engine.get();
+    MpvEngine *engine = this->engine();
     m_subscriptions << connect(engine, &MpvEngine::positionChanged, this, [this, engine] {
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(engine->position());
         m_position = double(ms.count()) / 1000;
@@ -288,7 +308,7 @@ void PlayerScreenState::afterFirstFrame()
 
 void PlayerScreenState::onBaseUrlChanged()
 {
-    if (m_disposed || !m_stream || m_starting)
+    if (m_disposed || !stream() || m_starting)
         return;
     launch(restartAfterUrlChange(Self(this)));
 }
@@ -298,7 +318,7 @@ QCoro::Task<void> PlayerScreenState::restartAfterUrlChange(Self self)
     const bool wasPlaying = self->m_playing;
     co_await self->start(self->currentPosition());
     if (!wasPlaying && alive(self))
-        co_await quietly(self->m_engine->pause());
+        co_await quietly(self->engine()->pause());
 }
 
 void PlayerScreenState::showError(const QString &code)
@@ -339,9 +359,7 @@ void PlayerScreenState::hideControls()
 
 void PlayerScreenState::sendProgress(const QString &state)
 {
-    if (!m_stream || !m_pb || duration() <= 0)
-        return;
-    launch(report(m_pb, m_pb->progress(m_itemId, state, m_stream->method, currentPosition(), duration(), qualityLabel())));
+    m_playback->report(state, currentPosition(), duration(), qualityLabel());
 }
 
 void PlayerScreenState::leave()
@@ -407,29 +425,11 @@ void PlayerScreenState::dispose()
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)
         sendProgress(u"stopped"_s);
-    if (m_stream)
-        endSession(m_pb, *m_stream);
-    m_engine->dispose();
+    m_playback->close();
     if (!m_replacing) {
         const bool restore = m_wasFullscreen;
         QTimer::singleShot(0, &AppWindow::instance(), [restore] {
             launch(AppWindow::instance().setFullscreen(restore));
         });
     }
-}
-
-QCoro::Task<void> PlayerScreenState::report(std::shared_ptr<PlaybackApi> pb, QCoro::Task<void> work)
-{
-    Q_UNUSED(pb); // held until the request ends
-    try {
-        co_await std::move(work);
-    } catch (const std::exception &) {
-        // A report that cannot be sent never interrupts playback.
-    }
-}
-
-void PlayerScreenState::endSession(std::shared_ptr<PlaybackApi> pb, const StreamStart &answer)
-{
-    if (pb && answer.sessionId)
-        launch(report(pb, pb->stop(*answer.sessionId)));
 }

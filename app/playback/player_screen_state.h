@@ -5,10 +5,10 @@
 #include "core/session/player_settings.h"
 #include "playback/auto_quality.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine_error_kind.h"
-#include "playback/video_fallback.h"
-#include "playback/playback_records.h"
+#include "playback/engine/engine_error_kind.h"
+#include "playback/engine/playback_records.h"
 #include "playback/timeline.h"
+#include "playback/video_fallback.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -33,6 +33,7 @@ class PartyReactions;
 struct PartyEvent;
 struct PartyState;
 class PlaybackApi;
+class PlaybackSession;
 class PlayerSettings;
 class PreparedInfo;
 class QQuickItem;
@@ -44,8 +45,6 @@ struct PlayerTimings
     std::chrono::milliseconds progress{10000};     // progress report while playing
     std::chrono::milliseconds hideControls{4000};  // controls hide after the last bump
     std::chrono::milliseconds nudgeSettle{700};    // a burst of nudges seeks once, this long after the last
-    std::chrono::milliseconds trackRetry{300};     // between two reads of an empty track list
-    int trackRounds = 15;                          // reads of the track list at most
     // The watch over each stream (player_state_checks.cpp).
     std::chrono::milliseconds qualityTick{3000};    // adaptive quality decision
     std::chrono::milliseconds pictureCheck{6000};   // after a stream opened: is there a picture
@@ -162,12 +161,14 @@ public:
     void setRestoreFullscreen(std::optional<bool> state);
 
     // Shown values.
-    MpvEngine *engine() const { return m_engine.get(); }
+    MpvEngine *engine() const;
+    // The playback session the page plays through.
+    PlaybackSession *playback() const { return m_playback.get(); }
     QString title() const;
     bool playing() const { return m_playing; }
     bool buffering() const { return m_buffering; }
     bool starting() const { return m_starting; }
-    bool hasStream() const { return m_stream.has_value(); }
+    bool hasStream() const { return stream().has_value(); }
     bool busyShown() const;
     QString errorMessage() const;
     QStringList cues() const { return m_cues; }
@@ -186,13 +187,13 @@ public:
 
     const std::optional<PlaybackInfo> &info() const { return m_info; }
     const std::optional<PlayableFile> &file() const { return m_file; }
-    const std::optional<StreamStart> &stream() const { return m_stream; }
+    const std::optional<StreamStart> &stream() const;
     std::optional<int> audioIndex() const { return m_audioIndex; }
     std::optional<QString> subtitleKey() const { return m_subtitleKey; }
-    double offset() const { return m_offset; }
+    double offset() const;
     std::optional<double> pendingPosition() const { return m_pendingPosition; }
     const std::optional<Timeline> &timeline() const { return m_timeline; }
-    bool softwareDecoding() const { return m_softwareDecoding; }
+    bool softwareDecoding() const;
     bool wasFullscreen() const { return m_wasFullscreen; }
     // Whether the page is still shown (not yet closed).
     bool shown() const { return !m_disposed; }
@@ -205,9 +206,8 @@ public:
     QCoro::Task<void> load();
     // Negotiates a stream that begins at `position` (file time) and opens it.
     QCoro::Task<void> start(double position);
-    // Selects the engine's track whose stream index in the file is `index`
-    // (libmpv numbers tracks its own way): true when it was selected.
-    QCoro::Task<bool> pickTrack(QString type, QString property, int index);
+    // Selects the engine's audio track whose stream index in the file is
+    // `index`: true when it was selected.
     QCoro::Task<bool> pickAudioTrack(int index);
     // Loads the timeline of a file; an answer for a file that is no longer
     // the newest asked for is dropped.
@@ -335,7 +335,6 @@ private:
     static QCoro::Task<void> runLoad(Self self);
     static QCoro::Task<void> runStart(Self self, Guard guard, double position);
     static QCoro::Task<void> openStream(Self self, Guard guard, StreamStart answer, double position);
-    static QCoro::Task<bool> runPickTrack(Self self, QString type, QString property, int index);
     static QCoro::Task<void> runLoadTimeline(Self self, QString fileId);
     static QCoro::Task<void> runSeek(Self self, double target, bool silent);
     static QCoro::Task<void> restartAfterUrlChange(Self self);
@@ -348,11 +347,6 @@ private:
         } catch (const EngineDisposed &) {
         }
     }
-    // A report or a session's end that nobody awaits: it keeps its client
-    // alive, and its failure never reaches playback.
-    static QCoro::Task<void> report(std::shared_ptr<PlaybackApi> pb, QCoro::Task<void> work);
-    // Ends a stream session that no page plays.
-    static void endSession(std::shared_ptr<PlaybackApi> pb, const StreamStart &answer);
 
     // Page inputs.
     QString m_itemId;
@@ -366,18 +360,16 @@ private:
     // Fields, in the order the page's design gives them.
     QPointer<Session> m_session;
     std::shared_ptr<Api> m_api;
-    std::shared_ptr<PlaybackApi> m_pb;
     bool m_linked = false;
     QPointer<PlayerSettings> m_settings;
-    std::unique_ptr<MpvEngine> m_engine;
+    // The engine, the stream and its session on the server.
+    std::unique_ptr<PlaybackSession> m_playback;
     QList<QMetaObject::Connection> m_subscriptions;
     std::optional<PlaybackInfo> m_info;
     std::optional<PlayableFile> m_file;
-    std::optional<StreamStart> m_stream;
     std::optional<int> m_audioIndex;
     std::optional<QString> m_subtitleKey;
     // _error is PageState::error(): empty while there is none.
-    double m_offset = 0;
     double m_position = 0;
     bool m_playing = false;
     bool m_buffering = true;
@@ -390,7 +382,6 @@ private:
     bool m_muted = false;
     QSet<QString> m_noVideo;
     bool m_burnSubtitles = false;
-    bool m_softwareDecoding = false;
     QTimer m_hideTimer;
     QTimer m_progressTimer;
     bool m_autoQuality = true;
@@ -414,9 +405,6 @@ private:
     QPointer<QQuickItem> m_page;
     bool m_initialised = false;
     bool m_disposed = false;
-    // Whether the engine opened a stream yet (its first open makes the
-    // video output, which sets its own decoder choice).
-    bool m_engineOpened = false;
 
     // --- The watch over each stream (player_state_checks.cpp): the picture
     // and dropped-frame checks, the remedies for a failing picture, the

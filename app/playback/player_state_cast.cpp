@@ -4,7 +4,7 @@
 
 #include "core/nav/launch.h"
 #include "playback/cast/cast_to.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 bool PlayerScreenState::castOffered() const
 {
@@ -28,7 +28,7 @@ QCoro::Task<void> PlayerScreenState::runCast(Self self)
     if (!alive(self) || !self->m_file)
         co_return;
     try {
-        co_await self->m_engine->pause();
+        co_await self->engine()->pause();
     } catch (const EngineDisposed &) {
         co_return;
     }

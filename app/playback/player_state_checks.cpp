@@ -10,8 +10,9 @@
 #include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
+#include "playback/engine/playback_api.h"
 #include "playback/problem_report.h"
 
 #include <utility>
@@ -76,10 +77,10 @@ std::optional<QString> PlayerScreenState::qualityLabel() const
 {
     if (!m_autoQuality)
         return m_maxHeight ? std::optional<QString>(QString::number(*m_maxHeight) + u"p"_s) : std::nullopt;
-    if (!m_stream || m_stream->method != "Transcode"_L1 || !m_quality.cap())
+    if (!stream() || stream()->method != "Transcode"_L1 || !m_quality.cap())
         return std::nullopt;
-    if (m_stream->height)
-        return u"Auto · "_s + QString::number(*m_stream->height) + u"p"_s;
+    if (stream()->height)
+        return u"Auto · "_s + QString::number(*stream()->height) + u"p"_s;
     return u"Auto · "_s + AutoQuality::label(*m_quality.cap());
 }
 
@@ -131,7 +132,7 @@ QCoro::Task<void> PlayerScreenState::runCheckPicture(Self self)
 {
     if (!alive(self) || self->m_starting || !self->error().isEmpty())
         co_return;
-    const QMap<QString, QString> values = co_await self->m_engine->readProperties(PictureCheck::properties());
+    const QMap<QString, QString> values = co_await self->engine()->readProperties(PictureCheck::properties());
     if (!alive(self))
         co_return;
     if (PictureCheck::noPicture(values))
@@ -147,7 +148,7 @@ QCoro::Task<void> PlayerScreenState::runCheckFrames(Self self)
 {
     if (!alive(self) || self->m_starting || !self->error().isEmpty() || !self->m_playing)
         co_return;
-    const QMap<QString, QString> values = co_await self->m_engine->readProperties(FrameCounts::properties());
+    const QMap<QString, QString> values = co_await self->engine()->readProperties(FrameCounts::properties());
     if (!alive(self))
         co_return;
     const FrameCounts counts = FrameCounts::from(values);
@@ -174,7 +175,7 @@ QCoro::Task<void> PlayerScreenState::runBadPicture(Self self)
     ProblemFacts facts;
     try {
         const QStringList names{name};
-        const QMap<QString, QString> values = co_await self->m_engine->readProperties(names);
+        const QMap<QString, QString> values = co_await self->engine()->readProperties(names);
         if (values.contains(name))
             facts.decoder = values.value(name);
     } catch (const EngineDisposed &) {
@@ -197,10 +198,10 @@ bool PlayerScreenState::videoFallback(ProblemKind kind, ProblemFacts facts)
         return false;
     VideoFallback::State state;
     state.format = m_file ? m_file->videoFormat() : std::nullopt;
-    state.method = m_stream ? std::optional<QString>(m_stream->method) : std::nullopt;
-    state.pictureSubtitles = m_stream && m_stream->subtitleStreamIndex;
+    state.method = stream() ? std::optional<QString>(stream()->method) : std::nullopt;
+    state.pictureSubtitles = stream() && stream()->subtitleStreamIndex;
     state.burnSubtitles = m_burnSubtitles;
-    state.softwareDecoding = m_softwareDecoding;
+    state.softwareDecoding = softwareDecoding();
     state.noVideo = m_noVideo;
     state.starting = m_starting;
     state.height = m_file ? m_file->height : 0;
@@ -214,11 +215,10 @@ bool PlayerScreenState::videoFallback(ProblemKind kind, ProblemFacts facts)
         launch(start(currentPosition()));
         return true;
     case VideoFallback::Remedy::SoftwareDecoding:
-        m_softwareDecoding = true;
         if (m_settings)
             m_settings->rememberSoftwareCodec();
         problem(kind, choice.action(), facts);
-        launch(quietly(m_engine->setProperties({{u"hwdec"_s, u"no"_s}})));
+        launch(quietly(m_playback->useSoftwareDecoding()));
         return true;
     case VideoFallback::Remedy::LeaveOut:
         m_noVideo.insert(*state.format);
@@ -233,18 +233,18 @@ bool PlayerScreenState::videoFallback(ProblemKind kind, ProblemFacts facts)
 
 void PlayerScreenState::problem(ProblemKind kind, ProblemAction action, ProblemFacts facts)
 {
-    if (!m_pb)
+    if (!m_playback->requests())
         return;
     ProblemReport report;
     report.itemId = m_itemId;
-    if (m_stream)
-        report.fileId = m_stream->fileId;
+    if (stream())
+        report.fileId = stream()->fileId;
     else if (m_file)
         report.fileId = m_file->id;
     report.title = m_info ? m_info->title : QString();
     report.kind = kind;
-    if (m_stream)
-        report.method = m_stream->method;
+    if (stream())
+        report.method = stream()->method;
     if (m_file) {
         report.videoCodec = m_file->videoFormat();
         report.width = m_file->width;
@@ -255,7 +255,7 @@ void PlayerScreenState::problem(ProblemKind kind, ProblemAction action, ProblemF
     report.totalFrames = facts.frames;
     report.action = action;
     report.detail = facts.detail;
-    launch(PlayerScreenState::report(m_pb, m_pb->reportProblem(report.toJson())));
+    m_playback->send(m_playback->requests()->reportProblem(report.toJson()));
 }
 
 // --- quality steps ------------------------------------------------------
@@ -269,14 +269,14 @@ QCoro::Task<void> PlayerScreenState::autoDecided(std::optional<AutoStep> step)
 
 QCoro::Task<void> PlayerScreenState::runAutoDecided(Self self, AutoStep step)
 {
-    if (!alive(self) || !self->m_autoQuality || !self->m_stream || self->m_starting || !self->m_info
+    if (!alive(self) || !self->m_autoQuality || !self->stream() || self->m_starting || !self->m_info
         || !self->m_info->qualityReduction)
         co_return;
     AutoQuality::remember(step.kbps);
     MessageBar::instance().show(L::of().text(step.up ? u"qualityUp"_s : u"qualityDown"_s), QString(),
                                 timings.qualityMessage);
-    const bool wasPlaying = self->m_engine->playing();
+    const bool wasPlaying = self->engine()->playing();
     co_await self->start(self->currentPosition());
     if (!wasPlaying && alive(self))
-        co_await quietly(self->m_engine->pause());
+        co_await quietly(self->engine()->pause());
 }

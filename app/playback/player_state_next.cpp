@@ -17,10 +17,11 @@
 #include "core/nav/launch.h"
 #include "core/nav/navigator.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/prepared_info.h"
 #include "playback/party/party_client.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
 
 #include <QQuickItem>
 #include <algorithm>
@@ -107,7 +108,7 @@ void PlayerScreenState::checkMoments()
 
 void PlayerScreenState::prepareNext()
 {
-    if (m_disposed || m_nextLookup || !m_pb)
+    if (m_disposed || m_nextLookup || !m_playback->requests())
         return;
     m_nextLookup = std::make_shared<NextLookup>();
     if (!m_queue.isEmpty()) {
@@ -116,13 +117,13 @@ void PlayerScreenState::prepareNext()
         m_nextLookup->finish(std::nullopt);
         const QString head = m_queue.first();
         if (!prepared().contains(head)) {
-            const std::shared_ptr<PreparedInfo> ahead = PreparedInfo::start(m_pb->info(head));
+            const std::shared_ptr<PreparedInfo> ahead = PreparedInfo::start(m_playback->requests()->info(head));
             prepared().insert(head, ahead);
             m_madePrepared.insert(head, ahead);
         }
         return;
     }
-    launch(runLookup(Self(this), m_pb, m_itemId, m_nextLookup));
+    launch(runLookup(Self(this), m_playback->requests(), m_itemId, m_nextLookup));
 }
 
 QCoro::Task<void> PlayerScreenState::runLookup(Self self, std::shared_ptr<PlaybackApi> pb, QString itemId,
@@ -238,7 +239,7 @@ QCoro::Task<void> PlayerScreenState::runFinished(Self self, std::shared_ptr<Next
     if (lookup) {
         card = co_await nextOf(lookup);
     } else {
-        const std::shared_ptr<PlaybackApi> pb = self->m_pb;
+        const std::shared_ptr<PlaybackApi> pb = self->m_playback->requests();
         const QString itemId = self->m_itemId;
         card = co_await pb->next(itemId);
     }
@@ -281,7 +282,7 @@ void PlayerScreenState::playNext(bool automatic)
 
 QCoro::Task<void> PlayerScreenState::askStillWatching(Self self, MediaCard card)
 {
-    co_await quietly(self->m_engine->pause());
+    co_await quietly(self->engine()->pause());
     if (!alive(self))
         co_return;
     QVariantMap args;

@@ -5,9 +5,10 @@
 
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/party/party_client.h"
 #include "playback/party/party_reactions.h"
 #include "playback/party/party_share_dialog_state.h"
@@ -51,7 +52,7 @@ QString PlayerScreenState::membersLabel() const
 
 void PlayerScreenState::startParty()
 {
-    if (m_disposed || m_partyClient || m_linked || !m_stream || m_creatingParty)
+    if (m_disposed || m_partyClient || m_linked || !stream() || m_creatingParty)
         return;
     launch(createParty());
 }
@@ -72,22 +73,15 @@ QCoro::Task<void> PlayerScreenState::runCreateParty(Self self)
     const QString itemId = self->m_itemId;
     const bool playing = self->m_playing;
     const double position = self->currentPosition();
-    QString code;
-    std::exception_ptr failure;
-    try {
-        code = co_await PartyClient::create(api, itemId, playing, position);
-    } catch (const ApiException &) {
-        failure = std::current_exception();
-    } catch (const MalformedAnswer &) {
-        failure = std::current_exception();
-    }
+    Attempt<QString> created = co_await attempt(PartyClient::create(api, itemId, playing, position));
     if (self)
         self->m_creatingParty = false;
-    if (failure) {
+    if (created.failure) {
         if (alive(self))
-            MessageBar::instance().showFailure(failure);
+            MessageBar::instance().showFailure(created.failure);
         co_return;
     }
+    const QString code = std::move(*created.value);
     if (!alive(self)) {
         // Nobody will ever join it: the party goes again at once.
         launch(discardParty(api, code));
@@ -99,12 +93,9 @@ QCoro::Task<void> PlayerScreenState::runCreateParty(Self self)
 
 QCoro::Task<void> PlayerScreenState::discardParty(std::shared_ptr<Api> api, QString code)
 {
-    try {
-        const QString path = u"/api/parties/"_s + Api::segment(code);
-        co_await api->del(path);
-    } catch (const std::exception &) {
-        // Whatever the server says, this page is done with it.
-    }
+    // Whatever the server says, this page is done with it.
+    const Attempt<void> removed = co_await attempt(PartyClient::remove(api, code));
+    Q_UNUSED(removed);
 }
 
 void PlayerScreenState::shareParty()
@@ -154,23 +145,16 @@ QCoro::Task<std::optional<double>> PlayerScreenState::runJoinParty(Self self, QS
     if (!alive(self))
         co_return std::nullopt;
     const std::shared_ptr<Api> api = self->m_api;
-    std::optional<PartyState> state;
-    bool failed = false;
-    try {
-        state = co_await PartyClient::fetchState(api, code);
-    } catch (const ApiException &) {
-        failed = true;
-    } catch (const MalformedAnswer &) {
-        // Not an object, a state without its item, or a code that cannot
-        // stand in a path.
-        failed = true;
-    }
+    // A failure: refused, not an object, a state without its item, or a
+    // code that cannot stand in a path.
+    Attempt<std::optional<PartyState>> fetched = co_await attempt(PartyClient::fetchState(api, code));
     if (!alive(self))
         co_return std::nullopt;
-    if (failed) {
+    if (fetched.failure) {
         MessageBar::instance().show(L::of().text(u"partyNotFound"_s));
         co_return std::nullopt;
     }
+    const std::optional<PartyState> state = std::move(*fetched.value);
     auto *client = new PartyClient(api, code, self.data());
     if (state)
         client->setState(*state);
@@ -232,7 +216,7 @@ void PlayerScreenState::followParty(const PartyState &state)
         replaceWith(state.itemId, 0);
         return;
     }
-    if (m_starting || !m_stream)
+    if (m_starting || !stream())
         return;
     const double expected = m_partyClient->expectedPosition();
     // Positions count in whole milliseconds: 2.5 s apart is in step.
@@ -240,7 +224,7 @@ void PlayerScreenState::followParty(const PartyState &state)
     if (apart > std::llround(partyTimings.drift * 1000))
         launch(seekTo(expected, true));
     if (state.playing != m_playing)
-        launch(quietly(state.playing ? m_engine->play() : m_engine->pause()));
+        launch(quietly(state.playing ? engine()->play() : engine()->pause()));
 }
 
 // --- the transport's share ----------------------------------------------------

@@ -2,7 +2,7 @@
 #include "playback/player_screen_state.h"
 
 #include "core/session/player_settings.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/stats/nerd_stats_state.h"
 
 using namespace Qt::StringLiterals;
@@ -36,8 +36,8 @@ bool PlayerScreenState::nerdStatsKey(int key, int modifiers)
 
 void PlayerScreenState::syncNerdStats()
 {
-    const bool wanted = m_statsShown && m_stream && m_file && !m_disposed;
-    const QString key = wanted ? m_stream->sessionId.value_or(m_stream->url) : QString();
+    const bool wanted = m_statsShown && stream() && m_file && !m_disposed;
+    const QString key = wanted ? stream()->sessionId.value_or(stream()->url) : QString();
     if (m_nerdStats && wanted && key == m_nerdStatsKey)
         return;
     if (!m_nerdStats && !wanted)
@@ -50,9 +50,9 @@ void PlayerScreenState::syncNerdStats()
     m_nerdStatsKey = key;
     if (wanted) {
         NerdStatsState::Inputs inputs;
-        inputs.engine = m_engine.get();
+        inputs.engine = engine();
         inputs.api = m_api;
-        inputs.stream = *m_stream;
+        inputs.stream = *stream();
         inputs.file = *m_file;
         const std::optional<QString> format = m_file->videoFormat();
         inputs.badCodec = format && m_settings && m_settings->badCodecs().contains(*format);
@@ -62,7 +62,7 @@ void PlayerScreenState::syncNerdStats()
             if (self)
                 self->setNerdStatsShown(false);
         };
-        if (m_stream->method != "Transcode"_L1) {
+        if (stream()->method != "Transcode"_L1) {
             inputs.onBadPicture = [self] {
                 if (self)
                     self->badPicture();

@@ -7,7 +7,8 @@
 #include "core/nav/launch.h"
 #include "core/session/player_settings.h"
 #include "l10n/l.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
 #include "playback/settings_panel_state.h"
 #include "playback/subtitle_search.h"
 #include "playback/track_sheet_state.h"
@@ -52,20 +53,20 @@ QCoro::Task<QVariant> PlayerScreenState::sidePanel(QObject *model)
 
 QCoro::Task<void> PlayerScreenState::runSettingsPanel(Self self)
 {
-    if (!alive(self) || !self->m_info || !self->m_file || !self->m_stream)
+    if (!alive(self) || !self->m_info || !self->m_file || !self->stream())
         co_return;
     SettingsPanelInputs inputs;
     inputs.info = *self->m_info;
     inputs.file = *self->m_file;
-    inputs.method = self->m_stream->method;
+    inputs.method = self->stream()->method;
     inputs.settings = self->m_settings;
     inputs.speed = self->m_speed;
     inputs.speedShown = !self->inParty();
     inputs.statsShown = self->m_statsShown;
     inputs.autoQuality = self->m_autoQuality;
     inputs.maxHeight = self->m_maxHeight;
-    if (self->m_autoQuality && self->m_quality.cap() && self->m_stream->method == "Transcode"_L1)
-        inputs.autoHeight = self->m_stream->height;
+    if (self->m_autoQuality && self->m_quality.cap() && self->stream()->method == "Transcode"_L1)
+        inputs.autoHeight = self->stream()->height;
     const Self page = self;
     inputs.onSpeed = [page](double speed) {
         if (page)
@@ -153,7 +154,7 @@ QCoro::Task<void> PlayerScreenState::runTrackSheet(Self self)
         co_return;
     }
     // Another audio track of a file played as it is: libmpv switches it.
-    if (self->m_stream && self->m_stream->direct() && choice->audio && sameSubtitle) {
+    if (self->stream() && self->stream()->direct() && choice->audio && sameSubtitle) {
         bool switched = false;
         try {
             const int index = *choice->audio;
@@ -186,7 +187,7 @@ QCoro::Task<void> PlayerScreenState::runSubtitleSearch(Self self)
         co_return;
     const QString language = L::of().localeName();
     const QStringList preferred = self->m_info ? self->m_info->subtitleLanguages : QStringList();
-    auto *model = new SubtitleSearchState(self->m_pb, self->m_file->id, preferred, language);
+    auto *model = new SubtitleSearchState(self->m_playback->requests(), self->m_file->id, preferred, language);
     model->search();
     QVariantMap args;
     args.insert(u"title"_s, L::of().text(u"subSearchTitle"_s));

@@ -3,7 +3,8 @@
 #include "playback/player_screen_state.h"
 
 #include "core/nav/launch.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool sile
     if (!alive(self))
         co_return;
     target = std::clamp(target, 0.0, self->seekCeiling());
-    if (!self->m_stream)
+    if (!self->stream())
         co_return;
     // The buffering after any seek, also one that restarts the stream or
     // that the party refuses, is no stall of the connection.
@@ -43,14 +44,14 @@ QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool sile
         self->m_nextAsked = false;
         Q_EMIT self->changed();
     }
-    if (self->m_stream->direct() || !self->m_stream->sessionId) {
+    if (self->stream()->direct() || !self->stream()->sessionId) {
         self->m_pendingPosition.reset();
         Q_EMIT self->changed();
         Q_EMIT self->positionChanged();
         // Seeking a stream without a session that begins at an offset: the
         // engine's time is the file's minus the offset.
-        const double engineTarget = std::max(0.0, target - self->m_offset);
-        co_await quietly(self->m_engine->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
+        const double engineTarget = std::max(0.0, target - self->offset());
+        co_await quietly(self->engine()->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
         co_return;
     }
     // A stream the server cuts for us is negotiated anew at the target.
@@ -61,7 +62,7 @@ void PlayerScreenState::nudge(double step)
 {
     if (m_disposed)
         return;
-    if (!m_stream) {
+    if (!stream()) {
         launch(seekTo(currentPosition() + step));
         return;
     }
@@ -75,7 +76,7 @@ void PlayerScreenState::setPlaying(bool playing)
 {
     if (m_disposed || !partyLetsPlay(playing))
         return;
-    launch(quietly(playing ? m_engine->play() : m_engine->pause()));
+    launch(quietly(playing ? engine()->play() : engine()->pause()));
     bumpControls();
 }
 
@@ -90,7 +91,7 @@ void PlayerScreenState::setSpeed(double speed)
         return;
     m_speed = speed;
     Q_EMIT changed();
-    launch(quietly(m_engine->setProperties({{u"speed"_s, QString::number(speed, 'g', 10)}})));
+    launch(quietly(m_playback->setSpeed(speed)));
 }
 
 void PlayerScreenState::setVolume(double volume)
@@ -100,7 +101,7 @@ void PlayerScreenState::setVolume(double volume)
     m_volume = std::clamp(volume, 0.0, 100.0);
     m_muted = false;
     Q_EMIT changed();
-    launch(quietly(m_engine->setVolume(m_volume)));
+    launch(quietly(engine()->setVolume(m_volume)));
 }
 
 void PlayerScreenState::toggleMute()
@@ -109,5 +110,5 @@ void PlayerScreenState::toggleMute()
         return;
     m_muted = !m_muted;
     Q_EMIT changed();
-    launch(quietly(m_engine->setVolume(m_muted ? 0 : m_volume)));
+    launch(quietly(engine()->setVolume(m_muted ? 0 : m_volume)));
 }

@@ -1,11 +1,12 @@
 #include "playback/subtitle_search.h"
 
 #include "core/nav/launch.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
+#include "playback/engine/playback_api.h"
 #include "playback/language_name.h"
-#include "playback/playback_api.h"
 
 using namespace Qt::StringLiterals;
 
@@ -99,13 +100,9 @@ void SubtitleSearchState::pick(int index)
 QCoro::Task<void> SubtitleSearchState::runDownload(Self self, std::shared_ptr<PlaybackApi> api, QString fileId,
                                                    SubtitleHit hit)
 {
-    std::optional<SubtitleInfo> subtitle;
-    std::exception_ptr failure;
-    try {
-        subtitle = co_await api->downloadSubtitle(fileId, hit);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    Attempt<SubtitleInfo> downloaded = co_await attempt(api->downloadSubtitle(fileId, hit));
+    const std::optional<SubtitleInfo> &subtitle = downloaded.value;
+    const std::exception_ptr failure = downloaded.failure;
     if (!self)
         co_return;
     if (subtitle) {

@@ -2,7 +2,7 @@
 
 #include "core/nav/page_state.h"
 #include "core/records/request_records.h"
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include <QCoroTask>
 #include <QPointer>

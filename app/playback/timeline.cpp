@@ -1,6 +1,7 @@
 #include "playback/timeline.h"
 
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 
 #include <algorithm>
@@ -81,18 +82,28 @@ Timeline Timeline::fromJson(const QJsonObject &object)
     return timeline;
 }
 
+namespace {
+
+// The file's timeline, none without chapters and thumbnails. Every failure
+// passes.
+QCoro::Task<std::optional<Timeline>> fetchTimeline(std::shared_ptr<Api> api, QString fileId)
+{
+    const Api::Answer answer = co_await api->get(u"/api/files/"_s + Api::segment(fileId) + u"/timeline"_s);
+    if (!answer || !answer->isObject())
+        co_return std::nullopt;
+    Timeline timeline = Timeline::fromJson(answer->toObject());
+    if (timeline.chapters.isEmpty() && !timeline.trickplay)
+        co_return std::nullopt;
+    co_return timeline;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<Timeline>> Timeline::load(std::shared_ptr<Api> api, QString fileId)
 {
-    try {
-        const Api::Answer answer = co_await api->get(u"/api/files/"_s + Api::segment(fileId) + u"/timeline"_s);
-        if (!answer || !answer->isObject())
-            co_return std::nullopt;
-        Timeline timeline = fromJson(answer->toObject());
-        if (timeline.chapters.isEmpty() && !timeline.trickplay)
-            co_return std::nullopt;
-        co_return timeline;
-    } catch (const std::exception &) {
-        // Any failure (refused, unreachable, malformed) means no timeline.
+    // Any failure (refused, unreachable, malformed) means no timeline.
+    Attempt<std::optional<Timeline>> found = co_await attempt(fetchTimeline(std::move(api), std::move(fileId)));
+    if (found.failure)
         co_return std::nullopt;
-    }
+    co_return std::move(*found.value);
 }

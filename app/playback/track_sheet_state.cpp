@@ -1,7 +1,7 @@
 #include "playback/track_sheet_state.h"
 
 #include "l10n/l.h"
-#include "playback/channel_layout.h"
+#include "playback/engine/channel_layout.h"
 #include "playback/language_name.h"
 #include "playback/settings_panel_state.h"
 

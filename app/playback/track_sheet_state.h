@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include <QObject>
 #include <QVariant>

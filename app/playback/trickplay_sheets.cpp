@@ -3,6 +3,7 @@
 #include "core/artwork/cached_network_image.h"
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 
 #include <QPointer>
 
@@ -43,19 +44,26 @@ QImage TrickplaySheets::sheet(int number)
     return QImage();
 }
 
+namespace {
+
+// One sheet, whole. Every failure passes.
+QCoro::Task<QImage> loadSheet(QString address, QList<QPair<QByteArray, QByteArray>> headers)
+{
+    const CachedNetworkImage source(address, headers);
+    const QSize fullSize;
+    const ImageCancel never;
+    QCoro::Task<QImage> load = source.loadDirect(fullSize, never);
+    co_return co_await std::move(load);
+}
+
+} // namespace
+
 QCoro::Task<void> TrickplaySheets::fetch(QPointer<TrickplaySheets> self, QString address,
                                          QList<QPair<QByteArray, QByteArray>> headers, int number)
 {
-    QImage image;
-    try {
-        const CachedNetworkImage source(address, headers);
-        const QSize fullSize;
-        const ImageCancel never;
-        QCoro::Task<QImage> load = source.loadDirect(fullSize, never);
-        image = co_await std::move(load);
-    } catch (const std::exception &) {
-        image = QImage();
-    }
+    // A sheet that cannot be had stays a null image.
+    Attempt<QImage> loaded = co_await attempt(loadSheet(std::move(address), std::move(headers)));
+    const QImage image = loaded.value.value_or(QImage());
     if (!self)
         co_return;
     self->m_loading.remove(number);

@@ -3,8 +3,8 @@
 // reports move the resume point.
 #include "demo_playback.h"
 #include "demo_server.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
 #include "task_wait.h"
 
 #include <QtTest>

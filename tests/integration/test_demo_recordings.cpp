@@ -12,7 +12,7 @@
 #include "livetv/live_records.h"
 #include "livetv/recording_error.h"
 #include "livetv/recordings.h"
-#include "playback/playback_api.h"
+#include "playback/engine/playback_api.h"
 #include "task_wait.h"
 
 #include <QJsonArray>

@@ -4,13 +4,13 @@
 // it, the display kept awake while it plays, and teardown of engine, view
 // and window in any order.
 #include "core/session/engine_link.h"
-#include "playback/mpv_engine.h"
-#include "playback/mpv_handle.h"
-#include "playback/video_view.h"
 #include "engine/engine_context.h"
 #include "fake_server.h"
 #include "main/app_main.h"
 #include "media.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv_handle.h"
+#include "playback/engine/video_view.h"
 #include "task_wait.h"
 
 #include <QQmlComponent>

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/session/audio_stream.h"
+
 #include <QCoroTask>
 #include <QObject>
 
-// The app-wide podcast and audiobook player. Playback itself arrives with
-// the listening pages; the session already drives what it needs of it.
+// The app-wide podcast and audiobook player. Its streams play through the
+// opener the playback core installs at start-up; the listening pages drive
+// it, and the session already drives what it needs of it.
 class ListenPlayer : public QObject
 {
     Q_OBJECT
@@ -19,6 +22,10 @@ public:
     bool yielded() const { return m_yielded; }
     bool playing() const { return m_playing; }
 
+    using Opener = AudioStreamOpener;
+    void setOpener(Opener opener) { m_opener = std::move(opener); }
+    const Opener &opener() const { return m_opener; }
+
     QCoro::Task<void> reopen();
     // Pauses while playing; else nothing (another player is opening).
     QCoro::Task<void> pause();
@@ -31,6 +38,7 @@ Q_SIGNALS:
     void changed();
 
 protected:
+    Opener m_opener;
     bool m_hasItem = false;
     bool m_yielded = false;
     bool m_playing = false;

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "core/records/music_records.h"
+#include "core/session/audio_stream.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
-#include <QPair>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +14,8 @@ class Api;
 
 // The app-wide music queue player: one queue of tracks, the current one
 // streamed from the server. The engine that plays the streams stands behind
-// an opener that the player's own pages install; without one the player
-// keeps its queue and current track and opens nothing.
+// an opener that the playback core installs at start-up; without one the
+// player keeps its queue and current track and opens nothing.
 class MusicPlayer : public QObject
 {
     Q_OBJECT
@@ -28,15 +26,9 @@ public:
     // Asked for the Api at every open; it throws when no server is attached.
     using ApiSource = std::function<std::shared_ptr<Api>()>;
     using DeviceNameSource = std::function<QString()>;
-    // One stream to open and play: its address, the request headers and
-    // where to start.
-    struct Stream
-    {
-        QString url;
-        QList<QPair<QByteArray, QByteArray>> headers;
-        std::chrono::milliseconds start{0};
-    };
-    using Opener = std::function<QCoro::Task<void>(Stream)>;
+    // One stream to open and play.
+    using Stream = AudioStream;
+    using Opener = AudioStreamOpener;
 
     MusicPlayer(ApiSource api, DeviceNameSource deviceName, QObject *parent = nullptr);
 
@@ -50,6 +42,7 @@ public:
     double position() const { return m_position; }
 
     void setOpener(Opener opener) { m_opener = std::move(opener); }
+    const Opener &opener() const { return m_opener; }
 
     // Plays a copy of `tracks` as the queue from the track at `start`
     // (held inside the list), from its beginning. An empty list changes

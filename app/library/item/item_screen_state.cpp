@@ -19,7 +19,7 @@
 #include "library/item/season_view_state.h"
 #include "library/item/show_rules.h"
 #include "library/open_item.h"
-#include "playback/playback_api.h"
+#include "playback/engine/playback_api.h"
 #include "playback/player_screen.h"
 #include "shell/itemmenu/item_menu.h"
 

@@ -8,7 +8,7 @@
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "playback/cast/cast_records.h"
-#include "playback/playback_api.h"
+#include "playback/engine/playback_api.h"
 
 #include <QJsonObject>
 #include <QQuickItem>
@@ -21,7 +21,7 @@ std::chrono::milliseconds CastRemoteState::pollInterval{2000};
 std::chrono::seconds CastRemoteState::reportEvery{10};
 
 CastRemoteState::CastRemoteState(QObject *parent)
-    : QObject(parent), m_lastReport(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
+    : PageState(parent), m_lastReport(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC))
 {
     connect(&m_poll, &QTimer::timeout, this, &CastRemoteState::pollStatus);
 }
@@ -122,9 +122,9 @@ QString CastRemoteState::durationText() const
 
 QString CastRemoteState::statusText() const
 {
-    if (m_error == "cast_ended"_L1)
+    if (error() == "cast_ended"_L1)
         return L::of().text(u"castEnded"_s);
-    if (m_error == "device_unreachable"_L1)
+    if (error() == "device_unreachable"_L1)
         return L::of().text(u"castUnreachable"_s);
     if (m_state == "loading"_L1)
         return L::of().text(u"castStarting"_s);
@@ -152,8 +152,8 @@ void CastRemoteState::initialise()
     if (m_initialised || m_closed)
         return;
     m_initialised = true;
-    Session *session = Session::instance();
-    m_pb = std::make_shared<PlaybackApi>(session->api(), session->deviceProfile());
+    m_api = api();
+    m_pb = std::make_shared<PlaybackApi>(m_api, Session::instance()->deviceProfile());
     m_pos = m_startSeconds;
     m_duration = m_durationSeconds.value_or(0);
     watchPage();
@@ -209,48 +209,45 @@ void CastRemoteState::pollStatus()
     if (!path)
         return;
     m_statusPending = true;
-    launch(runStatus(Self(this), m_pb, *path));
+    act(m_api->get(*path), [this](Api::Answer answer) {
+        statusArrived(answer && answer->isObject() ? answer->toObject() : QJsonObject());
+    }, FailureTo::Error, [this](std::exception_ptr failure) {
+        statusFailed(failure);
+        return true;
+    });
 }
 
-QCoro::Task<void> CastRemoteState::runStatus(Self self, std::shared_ptr<PlaybackApi> pb, QString path)
+void CastRemoteState::statusFailed(std::exception_ptr failure)
 {
-    Q_UNUSED(pb);
-    const std::shared_ptr<Api> api = Session::instance()->api();
-    Api::Answer answer;
-    std::optional<ApiException> failure;
-    try {
-        answer = co_await api->get(path);
-    } catch (const ApiException &error) {
-        failure = error;
-    }
-    if (!self)
-        co_return;
-    self->m_statusPending = false;
-    if (self->m_closed || self->m_stopped)
-        co_return;
-    if (failure) {
-        self->m_error = failure->status() == 404 ? u"cast_ended"_s : u"device_unreachable"_s;
-        Q_EMIT self->changed();
-        co_return;
-    }
-    const QJsonObject status = answer && answer->isObject() ? answer->toObject() : QJsonObject();
+    m_statusPending = false;
+    if (m_closed || m_stopped)
+        return;
+    setError(failureStatus(failure) == 404 ? u"cast_ended"_s : u"device_unreachable"_s);
+    Q_EMIT changed();
+}
+
+void CastRemoteState::statusArrived(const QJsonObject &status)
+{
+    m_statusPending = false;
+    if (m_closed || m_stopped)
+        return;
     const QJsonValue state = status.value(u"state"_s);
-    self->m_state = state.isString() ? state.toString() : u"unknown"_s;
+    m_state = state.isString() ? state.toString() : u"unknown"_s;
     const QJsonValue position = status.value(u"position"_s);
     if (position.isDouble() && std::isfinite(position.toDouble()))
-        self->m_pos = position.toDouble();
+        m_pos = position.toDouble();
     const QJsonValue duration = status.value(u"duration"_s);
     if (duration.isDouble() && std::isfinite(duration.toDouble()))
-        self->m_duration = duration.toDouble();
-    self->m_error.clear();
-    Q_EMIT self->changed();
+        m_duration = duration.toDouble();
+    setError(QString());
+    Q_EMIT changed();
     // The TV stopped near the end: the cast is over. Its one report is the
     // final "stopped".
-    if (self->m_state == "stopped"_L1 && self->m_duration > 0 && self->m_pos >= self->m_duration - 30) {
-        co_await self->stop(true);
-        co_return;
+    if (m_state == "stopped"_L1 && m_duration > 0 && m_pos >= m_duration - 30) {
+        launch(stop(true));
+        return;
     }
-    self->report();
+    report();
 }
 
 void CastRemoteState::report(bool force, std::optional<QString> state)
@@ -275,7 +272,6 @@ QCoro::Task<void> CastRemoteState::runReport(std::shared_ptr<PlaybackApi> pb, QC
 
 QCoro::Task<void> CastRemoteState::control(QString action, std::optional<double> position)
 {
-    const Self self(this);
     const std::optional<QString> path = castPath(u"/control"_s);
     if (!path || !m_pb)
         co_return;
@@ -283,15 +279,12 @@ QCoro::Task<void> CastRemoteState::control(QString action, std::optional<double>
     body["action"] = action.toStdString();
     if (position)
         body["position"] = *position;
-    const std::shared_ptr<Api> api = Session::instance()->api();
-    try {
-        co_await api->post(*path, body);
-    } catch (const ApiException &failure) {
-        if (alive(self))
-            MessageBar::instance().show(castError(L::of(), failure.error()));
-        co_return;
-    }
-    if (!alive(self))
+    // A refusal says what the TV could not do.
+    const Handler refused = [](std::exception_ptr failure) {
+        MessageBar::instance().show(castError(L::of(), failureCode(failure)));
+        return true;
+    };
+    if (!co_await acting(m_api->post(*path, body), {}, FailureTo::MessageBar, refused) || m_closed)
         co_return;
     if (action == "pause"_L1)
         m_state = u"paused"_s;
@@ -317,20 +310,17 @@ QCoro::Task<void> CastRemoteState::stop(bool closing)
 {
     if (m_stopped)
         co_return;
-    const Self self(this);
     m_stopped = true;
     m_poll.stop();
     report(true, u"stopped"_s);
+    const Guard page = standing();
     const std::optional<QString> path = castPath(QString());
     if (path) {
-        const std::shared_ptr<Api> api = Session::instance()->api();
-        try {
-            co_await api->del(*path);
-        } catch (const ApiException &) {
-            // The cast is over for this device either way.
-        }
+        // The cast is over for this device either way.
+        const Handler over = [](std::exception_ptr) { return true; };
+        co_await acting(m_api->del(*path), {}, FailureTo::MessageBar, over);
     }
-    if (closing && alive(self))
+    if (closing && page && !m_closed)
         closePage();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nav/page_state.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class Api;
 class PlaybackApi;
 class QQuickItem;
 
@@ -24,7 +27,7 @@ class QQuickItem;
 // one still waits is skipped, so an older status never replaces a newer
 // one. Once the cast is being stopped no status is applied, and it is
 // stopped once: one final report and one DELETE.
-class CastRemoteState : public QObject
+class CastRemoteState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -83,8 +86,7 @@ public:
     // "Starting on the TV…", the error's text, or empty.
     QString statusText() const;
     QString deviceLine() const;
-    // "cast_ended", "device_unreachable", or empty.
-    QString error() const { return m_error; }
+    // error(): "cast_ended", "device_unreachable", or empty.
     bool stopped() const { return m_stopped; }
     bool shown() const { return !m_closed; }
 
@@ -121,15 +123,15 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    using Self = QPointer<CastRemoteState>;
-    static QCoro::Task<void> runStatus(Self self, std::shared_ptr<PlaybackApi> pb, QString path);
+    // A status arrived, or could not be had.
+    void statusArrived(const QJsonObject &status);
+    void statusFailed(std::exception_ptr failure);
     static QCoro::Task<void> runReport(std::shared_ptr<PlaybackApi> pb, QCoro::Task<void> work);
     void watchPage();
     void closePage();
     // "/api/cast/<castId>" and what follows; none for an id that cannot
     // stand in a path.
     std::optional<QString> castPath(const QString &rest) const;
-    static bool alive(const Self &self) { return self && !self->m_closed; }
 
     QString m_castId;
     QString m_itemId;
@@ -139,11 +141,12 @@ private:
     double m_startSeconds = 0;
     std::optional<double> m_durationSeconds;
 
+    // The page's server (its scope's Api) and its playback requests.
+    std::shared_ptr<Api> m_api;
     std::shared_ptr<PlaybackApi> m_pb;
     double m_pos = 0;
     double m_duration = 0;
     QString m_state = QStringLiteral("loading");
-    QString m_error;
     std::optional<double> m_dragValue;
     QDateTime m_lastReport;
     bool m_stopped = false;

@@ -3,9 +3,10 @@
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 #include "core/nav/navigator.h"
+#include "core/nav/page_scope.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/net/failure.h"
-#include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "playback/cast/device_picker_state.h"
@@ -30,6 +31,14 @@ bool stillShown(const QPointer<QQuickItem> &page, bool hadPage, const QPointer<Q
     return page && navigator && navigator->pages().contains(page.data());
 }
 
+// Asks the server to start the cast on the device. Every failure passes.
+QCoro::Task<CastStart> startCast(std::shared_ptr<Api> api, CastRequest request, QString deviceId)
+{
+    const JsonBody body = request.body(deviceId);
+    const Api::Answer answer = co_await api->post(u"/api/cast/start"_s, body);
+    co_return CastStart::fromAnswer(answer, request);
+}
+
 } // namespace
 
 QCoro::Task<bool> castTo(const QObject *context, CastRequest request)
@@ -38,7 +47,8 @@ QCoro::Task<bool> castTo(const QObject *context, CastRequest request)
     Navigator *navigator = Navigator::instance();
     const QPointer<QQuickItem> page = navigator ? navigator->pageOf(context) : nullptr;
     const bool hadPage = !page.isNull();
-    const std::shared_ptr<Api> api = Session::instance()->api();
+    // The server of the page that casts (its scope).
+    const std::shared_ptr<Api> api = apiOf(context);
 
     auto *picker = new DevicePickerState(api);
     picker->load();
@@ -51,23 +61,16 @@ QCoro::Task<bool> castTo(const QObject *context, CastRequest request)
     const QString deviceId = device.value(u"id"_s).toString();
     const QString deviceName = device.value(u"name"_s).toString();
 
-    CastStart start;
-    try {
-        const JsonBody body = request.body(deviceId);
-        const Api::Answer answer = co_await api->post(u"/api/cast/start"_s, body);
-        start = CastStart::fromAnswer(answer, request);
-    } catch (const ApiException &failure) {
-        if (stillShown(page, hadPage, guard))
-            MessageBar::instance().show(castError(L::of(), failure.error()));
-        co_return false;
-    } catch (const MalformedAnswer &) {
-        // A cast the client cannot name cannot be driven or ended.
-        if (stillShown(page, hadPage, guard))
-            MessageBar::instance().show(castError(L::of(), u"invalid_response"_s));
-        co_return false;
-    }
+    // A cast the client cannot name (a malformed answer) cannot be driven
+    // or ended.
+    Attempt<CastStart> started = co_await attempt(startCast(api, request, deviceId));
     if (!stillShown(page, hadPage, guard))
         co_return false;
+    if (started.failure) {
+        MessageBar::instance().show(castError(L::of(), failureCode(started.failure)));
+        co_return false;
+    }
+    const CastStart start = std::move(*started.value);
 
     QVariantMap properties{
         {u"castId"_s, start.castId},

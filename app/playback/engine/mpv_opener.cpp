@@ -1,11 +1,11 @@
 #include "playback/engine/mpv_opener.h"
 
 #include "core/net/origin.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv_handle.h"
 #include "playback/engine/mpv_requests.h"
 #include "playback/engine/redirect_resolver.h"
 #include "playback/engine/turn_queue.h"
-#include "playback/mpv_engine.h"
-#include "playback/mpv_handle.h"
 
 #include <QUrl>
 #include <QVariantMap>
@@ -87,8 +87,9 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
         co_return false;
     }
 
-    // 1. The video output, once per engine.
-    if (!m_engine.m_outputRequested) {
+    // 1. The video output, once per engine (none for sound only).
+    const bool audioOnly = m_engine.m_settings.audioOnly;
+    if (!audioOnly && !m_engine.m_outputRequested) {
         co_await m_engine.createOutput(options.videoCodec, options.pictureSubtitles);
         turns->check();
     }
@@ -105,10 +106,10 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     Reply set = co_await m_requests.setProperty(QStringLiteral("stream-lavf-o"), lavf);
     turns->check();
 
-    // The file's own video track, unless no view can show it (sound only
-    // then, until a view draws).
+    // The file's own video track, unless the engine plays sound only or no
+    // view can show it (sound only then, until a view draws).
     // (A named value: GCC 12 destroys a ?: temporary inside co_await twice.)
-    const QString video = m_engine.m_videoHeld ? QStringLiteral("no") : QStringLiteral("auto");
+    const QString video = audioOnly || m_engine.m_videoHeld ? QStringLiteral("no") : QStringLiteral("auto");
     set = co_await m_requests.setProperty(QStringLiteral("vid"), video);
     turns->check();
 

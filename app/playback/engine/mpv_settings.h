@@ -20,4 +20,7 @@ struct MpvSettings
     // Start-up options set after the engine's own, from code only (never
     // server text); tests use them to make libmpv's start-up slow.
     QList<QPair<QByteArray, QByteArray>> extraOptions;
+    // Sound only: libmpv starts with "vid=no" and "audio-display=no", and
+    // no open makes a video output or chooses a video track.
+    bool audioOnly = false;
 };

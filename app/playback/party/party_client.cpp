@@ -319,6 +319,11 @@ void PartyClient::react(const QString &emoji)
     send(encode(message));
 }
 
+QCoro::Task<void> PartyClient::remove(std::shared_ptr<Api> api, QString code)
+{
+    co_await api->del(partyPath(code));
+}
+
 QCoro::Task<void> PartyClient::setHostOnly(bool hostOnly)
 {
     const std::shared_ptr<Api> api = m_api;
@@ -332,12 +337,9 @@ QCoro::Task<void> PartyClient::end()
 {
     QPointer<PartyClient> self(this);
     if (isHost()) {
-        const std::shared_ptr<Api> api = m_api;
-        try {
-            co_await api->del(partyPath(m_code));
-        } catch (const ApiException &) {
-            // The party ends for this member whatever the server says.
-        }
+        // The party ends for this member whatever the server says.
+        const Attempt<void> removed = co_await attempt(remove(m_api, m_code));
+        Q_UNUSED(removed);
     }
     if (self)
         self->close();

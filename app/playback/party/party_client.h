@@ -70,6 +70,8 @@ public:
     // The profiles that may be invited, in the server's order.
     // ApiException passes.
     static QCoro::Task<QList<PartyInvitee>> invitees(std::shared_ptr<Api> api, QString code);
+    // Removes the party with `code` on the server. Every failure passes.
+    static QCoro::Task<void> remove(std::shared_ptr<Api> api, QString code);
     // The socket's address for a party on the server of `api`.
     static QUrl socketAddress(const Api &api, const QString &code);
 

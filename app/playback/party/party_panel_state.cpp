@@ -1,7 +1,7 @@
 #include "playback/party/party_panel_state.h"
 
 #include "core/nav/launch.h"
-#include "core/net/api_exception.h"
+#include "core/net/attempt.h"
 #include "l10n/l.h"
 #include "playback/party/party_client.h"
 
@@ -13,11 +13,9 @@ namespace {
 
 QCoro::Task<void> switchHostOnly(QPointer<PartyClient> party, bool hostOnly)
 {
-    try {
-        co_await party->setHostOnly(hostOnly);
-    } catch (const ApiException &) {
-        // The switch stands where the server's setting stands.
-    }
+    // On a failure the switch stands where the server's setting stands.
+    const Attempt<void> done = co_await attempt(party->setHostOnly(hostOnly));
+    Q_UNUSED(done);
 }
 
 } // namespace

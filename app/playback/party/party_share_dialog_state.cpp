@@ -3,6 +3,7 @@
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "playback/party/party_client.h"
@@ -40,16 +41,11 @@ QCoro::Task<void> PartyShareDialogState::show(std::shared_ptr<Api> api, QString 
 QCoro::Task<void> PartyShareDialogState::loadInvitees()
 {
     QPointer<PartyShareDialogState> self(this);
-    QList<PartyInvitee> invitees;
-    try {
-        invitees = co_await PartyClient::invitees(m_api, m_code);
-    } catch (...) {
-        // Without invitees the dialog still shares the link and the code.
-        invitees.clear();
-    }
+    // Without invitees the dialog still shares the link and the code.
+    Attempt<QList<PartyInvitee>> found = co_await attempt(PartyClient::invitees(m_api, m_code));
     if (!self)
         co_return;
-    m_invitees = invitees;
+    m_invitees = std::move(found.value).value_or(QList<PartyInvitee>());
     Q_EMIT changed();
 }
 
@@ -109,21 +105,16 @@ void PartyShareDialogState::invite()
 QCoro::Task<void> PartyShareDialogState::sendInvitations(QStringList ids)
 {
     QPointer<PartyShareDialogState> self(this);
-    std::exception_ptr failure;
-    int sent = 0;
-    try {
-        sent = co_await PartyClient::invite(m_api, m_code, ids);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const Attempt<int> invited = co_await attempt(PartyClient::invite(m_api, m_code, ids));
+    if (invited.failure) {
         if (self) {
             m_sending = false;
             Q_EMIT changed();
         }
-        MessageBar::instance().showFailure(failure);
+        MessageBar::instance().showFailure(invited.failure);
         co_return;
     }
+    const int sent = *invited.value;
     const L &texts = L::of();
     MessageBar::instance().show(sent == 1 ? texts.text(u"partyInvitationSent"_s)
                                           : texts.text(u"partyInvitationsSent"_s).arg(sent));

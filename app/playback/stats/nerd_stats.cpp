@@ -2,6 +2,7 @@
 
 #include "core/style/device_codecs.h"
 #include "l10n/l.h"
+#include "playback/engine/channel_layout.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -112,7 +113,7 @@ QString audioSource(const L &l, const Inputs &in)
     const AudioTrackInfo *track = audioTrack(in);
     if (!track)
         return t(l, "nerdNone");
-    QString text = codec(track->codec) + u' ' + channels(track->channels.value_or(2));
+    QString text = codec(track->codec) + u' ' + channelLayout(track->channels.value_or(2));
     if (track->language)
         text += u" (%1)"_s.arg(*track->language);
     return text;
@@ -125,7 +126,7 @@ QString audioOutput(const L &l, bool direct, const std::optional<QJsonObject> &s
     if (textOf(*s, u"audioOut"_s) == u"copy"_s)
         return t(l, "nerdCopiedOut");
     const int count = int(number(*s, u"audioChannels"_s).value_or(2));
-    return u"AAC "_s + channels(count) + dot + kbps(number(*s, u"audioBitrate"_s).value_or(0));
+    return u"AAC "_s + channelLayout(count) + dot + kbps(number(*s, u"audioBitrate"_s).value_or(0));
 }
 
 QString subtitleValue(const L &l, const Inputs &in)
@@ -357,22 +358,6 @@ QString mbps(double bitsPerSecond)
 QString kbps(double bitsPerSecond)
 {
     return QString::number(roundHalfAway(bitsPerSecond / 1000)) + u" kbps"_s;
-}
-
-QString channels(int count)
-{
-    switch (count) {
-    case 1:
-        return u"1.0"_s;
-    case 2:
-        return u"2.0"_s;
-    case 6:
-        return u"5.1"_s;
-    case 8:
-        return u"7.1"_s;
-    default:
-        return QString::number(count) + u"ch"_s;
-    }
 }
 
 QString codec(const std::optional<QString> &name)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -73,7 +73,6 @@ struct Inputs
 qint64 roundHalfAway(double value);
 QString mbps(double bitsPerSecond);
 QString kbps(double bitsPerSecond);
-QString channels(int count);
 QString codec(const std::optional<QString> &name);
 QString method(const L &l, const QString &method);
 // One reason of the stream start, in words.

@@ -2,10 +2,11 @@
 
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
 #include "core/session/clock.h"
 #include "l10n/l.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -81,15 +82,12 @@ QCoro::Task<void> NerdStatsState::runTick(Self self)
     const qint64 began = Clock::instance().monotonicMs();
     std::optional<QJsonObject> answer;
     std::optional<double> latency;
-    try {
-        const Api::Answer reply = co_await api->get(path);
-        if (reply && reply->isObject()) {
-            answer = reply->toObject();
-            latency = double(Clock::instance().monotonicMs() - began);
-        }
-    } catch (...) {
-        // The statistics are a courtesy of the server: any failure keeps
-        // the last answer.
+    // The statistics are a courtesy of the server: any failure keeps the
+    // last answer.
+    const Attempt<Api::Answer> reply = co_await attempt(api->get(path));
+    if (reply.value && *reply.value && (*reply.value)->isObject()) {
+        answer = (*reply.value)->toObject();
+        latency = double(Clock::instance().monotonicMs() - began);
     }
     if (!self)
         co_return;

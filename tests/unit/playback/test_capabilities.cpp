@@ -4,10 +4,10 @@
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
 #include "core/style/device_codecs.h"
-#include "playback/audio_properties.h"
-#include "playback/capabilities.h"
+#include "playback/engine/audio_properties.h"
+#include "playback/engine/capabilities.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/language_name.h"
-#include "playback/mpv_engine.h"
 #include "task_wait.h"
 
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 #include "fake_server.h"
 #include "media.h"
 #include "null_engine.h"
-#include "playback/engine_error_kind.h"
-#include "playback/mpv_engine.h"
+#include "playback/engine/engine_error_kind.h"
+#include "playback/engine/mpv_engine.h"
 #include "task_wait.h"
 
 #include <QSignalSpy>

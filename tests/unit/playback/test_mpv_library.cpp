@@ -2,13 +2,13 @@
 // library opens on a worker thread while the event loop keeps running, and
 // the player then opens and plays as usual (null outputs, a generated clip
 // from the fake server). A player made afterwards starts at once.
-#include "playback/mpv_engine.h"
-#include "playback/mpv_handle.h"
-#include "playback/mpv_library.h"
 #include "fake_server.h"
 #include "loop_watch.h"
 #include "media.h"
 #include "null_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv_handle.h"
+#include "playback/engine/mpv_library.h"
 #include "task_wait.h"
 
 #include <QtTest>

@@ -2,10 +2,10 @@
 // nowhere): the opening starts only once the window has shown its first
 // frame, and a player then reports that the library could not be started,
 // without blocking the event loop.
-#include "playback/mpv_engine.h"
-#include "playback/mpv_library.h"
 #include "loop_watch.h"
 #include "null_engine.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv_library.h"
 #include "task_wait.h"
 
 #include <QQuickWindow>

@@ -5,6 +5,7 @@
 #include "l10n/l.h"
 #include "l10n/l_en.h"
 #include "l10n/l_nl.h"
+#include "playback/engine/channel_layout.h"
 #include "playback/stats/nerd_stats.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "signed_in_session.h"
@@ -153,7 +154,7 @@ void TestNerdStats::readings()
     else if (what == "dropped"_L1)
         shown = NS::droppedText(LEn::instance(), value.section(u'/', 0, 0).toInt(), value.section(u'/', 1).toInt());
     else if (what == "channels"_L1)
-        shown = NS::channels(value.toInt());
+        shown = channelLayout(value.toInt());
     else
         shown = NS::codec(value.isEmpty() ? std::nullopt : std::optional(value));
     QCOMPARE(shown, text);

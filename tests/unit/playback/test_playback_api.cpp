@@ -5,7 +5,7 @@
 #include "core/net/api_exception.h"
 #include "fake_server.h"
 #include "fault_server.h"
-#include "playback/playback_api.h"
+#include "playback/engine/playback_api.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 

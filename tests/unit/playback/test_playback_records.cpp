@@ -2,7 +2,7 @@
 // the derived label, depth and format, segments, stream paths, and answers
 // that are malformed as a whole.
 #include "core/net/api_exception.h"
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include <QJsonDocument>
 #include <QtTest>

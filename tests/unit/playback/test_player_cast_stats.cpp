@@ -3,12 +3,12 @@
 // stream, the panel's readings of libmpv, Shift+I, and a cancelled cast
 // that leaves the player paused on its page.
 #include "core/session/player_settings.h"
-#include "playback/mpv_engine.h"
+#include "media.h"
+#include "player_test_bed.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/video_engine.h"
 #include "playback/player_screen_state.h"
 #include "playback/stats/nerd_stats_state.h"
-#include "playback/video_engine.h"
-#include "media.h"
-#include "page_test_bed.h"
 #include "scripted_dialogs.h"
 
 #include <QJsonArray>
@@ -34,9 +34,7 @@ private Q_SLOTS:
     void cancelledCastStaysPaused();
 
 private:
-    std::unique_ptr<PlayerScreenState> open();
-
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     QString m_clip;
     int m_session = 0;
 };
@@ -45,37 +43,22 @@ void TestPlayerCastStats::initTestCase()
 {
     m_clip = Media::clip();
     QVERIFY(!m_clip.isEmpty());
-    VideoEngine::factory = [] {
-        MpvSettings settings;
-        settings.audioOutput = u"null"_s;
-        settings.videoOutput = u"null"_s;
-        settings.outputWait = std::chrono::milliseconds(0);
-        return std::make_unique<MpvEngine>(settings);
-    };
+    fixtures::useNullEngines();
     PlayerScreenState::timings.progress = std::chrono::hours(1);
     NerdStatsState::interval = std::chrono::milliseconds(50);
 }
 
 void TestPlayerCastStats::init()
 {
-    m_bed = std::make_unique<fixtures::PageTestBed>();
-    auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
+    m_bed = std::make_unique<fixtures::PlayerTestBed>(m_clip);
     const QJsonObject file{{u"id"_s, u"f1"_s}, {u"duration"_s, 600}, {u"height"_s, 180}, {u"width"_s, 320},
                            {u"videoCodec"_s, u"h264"_s}};
-    server.route("GET", "/api/items/m1/playback-info",
-                 Reply::json(QJsonObject{{u"title"_s, u"Film"_s}, {u"files"_s, QJsonArray{file}}}));
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
-    server.route("GET", "/api/playback/stats", Reply::json(QJsonObject{}));
-    server.route("POST", "/api/playback/start", [this](const RecordedRequest &) {
+    m_bed->setInfo(QJsonObject{{u"title"_s, u"Film"_s}, {u"files"_s, QJsonArray{file}}});
+    m_bed->server().route("GET", "/api/playback/stats", Reply::json(QJsonObject{}));
+    m_bed->start() = [this](const RecordedRequest &) {
         ++m_session;
-        return Reply::json(QJsonObject{{u"method"_s, u"DirectPlay"_s}, {u"url"_s, u"/stream/clip.mp4"_s},
-                                       {u"sessionId"_s, u"s%1"_s.arg(m_session)}, {u"durationSeconds"_s, 600},
-                                       {u"fileId"_s, u"f1"_s}});
-    });
-    m_bed->session().session().player()->setPlayerFullscreen(false);
+        return Reply::json(fixtures::PlayerTestBed::directAnswer(u"s%1"_s.arg(m_session)));
+    };
 }
 
 void TestPlayerCastStats::cleanup()
@@ -85,18 +68,9 @@ void TestPlayerCastStats::cleanup()
     fixtures::settle();
 }
 
-std::unique_ptr<PlayerScreenState> TestPlayerCastStats::open()
-{
-    auto state = std::make_unique<PlayerScreenState>();
-    state->setItemId(u"m1"_s);
-    state->setFromStart(true);
-    state->initialise();
-    return state;
-}
-
 void TestPlayerCastStats::newStreamNewPanel()
 {
-    auto state = open();
+    auto state = fixtures::PlayerTestBed::open();
     // Shown before a stream exists: the panel comes with the stream.
     QVERIFY(state->nerdStatsKey(Qt::Key_I, Qt::ShiftModifier));
     QVERIFY(!state->nerdStatsKey(Qt::Key_I, Qt::NoModifier));
@@ -129,7 +103,7 @@ void TestPlayerCastStats::newStreamNewPanel()
 
 void TestPlayerCastStats::cancelledCastStaysPaused()
 {
-    auto state = open();
+    auto state = fixtures::PlayerTestBed::open();
     QTRY_VERIFY_WITH_TIMEOUT(state->playing(), 20000);
     QVERIFY(state->castOffered());
     QVERIFY(state->castEnabled());

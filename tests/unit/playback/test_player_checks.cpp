@@ -2,27 +2,29 @@
 // generated media from the fake server: the remedies for a failing picture
 // in their order, the engine's errors, the problem reports and the adaptive
 // quality cap applied to the stream.
-#include "core/net/api.h"
 #include "core/nav/page_scope.h"
+#include "core/net/api.h"
 #include "core/records/linked_server.h"
 #include "core/session/clock.h"
 #include "core/session/player_settings.h"
-#include "kit/message_bar.h"
-#include "playback/auto_quality.h"
-#include "playback/mpv_engine.h"
-#include "playback/player_screen_state.h"
-#include "playback/video_engine.h"
-#include "playback/video_output.h"
 #include "fault_server.h"
+#include "kit/message_bar.h"
 #include "media.h"
 #include "null_engine.h"
-#include "page_test_bed.h"
+#include "player_test_bed.h"
+#include "playback/auto_quality.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_session.h"
+#include "playback/engine/video_engine.h"
+#include "playback/engine/video_output.h"
+#include "playback/player_screen_state.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
+using Bed = fixtures::PlayerTestBed;
 using fixtures::FaultServer;
 using fixtures::Media;
 using fixtures::RecordedRequest;
@@ -109,19 +111,15 @@ private Q_SLOTS:
     void qualityLabelInProgress();
 
 private:
-    std::unique_ptr<PlayerScreenState> open();
-    bool started(PlayerScreenState &state);
     bool playing(PlayerScreenState &state, double seconds = 1.2);
-    QList<RecordedRequest> requests(const QString &method, const QString &path) const;
-    QList<RecordedRequest> starts() const { return requests(u"POST"_s, u"/api/playback/start"_s); }
+    QList<RecordedRequest> starts() const { return m_bed->requests(u"POST"_s, u"/api/playback/start"_s); }
     QList<QJsonObject> problems() const;
     void setInfo(const QJsonObject &file, bool qualityReduction = false);
-    PlayerSettings &settings() { return *m_bed->session().session().player(); }
+    PlayerSettings &settings() { return m_bed->settings(); }
 
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<Bed> m_bed;
     QString m_clip;
     QString m_undecodable;
-    std::function<Reply(const RecordedRequest &)> m_start;
     QObject m_messageHost;
     ManualClock m_clock; // installed by the tests that drive time
 };
@@ -132,7 +130,7 @@ void TestPlayerChecks::initTestCase()
     m_undecodable = Media::undecodableVideo();
     QVERIFY(!m_clip.isEmpty() && !m_undecodable.isEmpty());
     PlayerScreenState::timings.progress = std::chrono::hours(1);
-    PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
+    PlaybackSession::timings.trackRetry = std::chrono::milliseconds(20);
     // The timed checks run only when a test asks.
     PlayerScreenState::timings.pictureCheck = std::chrono::hours(1);
     PlayerScreenState::timings.framesCheck = std::chrono::hours(1);
@@ -143,20 +141,13 @@ void TestPlayerChecks::initTestCase()
 void TestPlayerChecks::init()
 {
     fixtures::useNullEngines();
-    m_bed = std::make_unique<fixtures::PageTestBed>();
+    m_bed = std::make_unique<Bed>(m_clip);
     auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
     server.serveFile(u"/stream/bad.nut"_s, m_undecodable, "video/x-nut");
     server.route("GET", "/stream/missing.mp4", Reply::empty(404));
     server.route("GET", "/subs/missing.srt", Reply::empty(404));
     setInfo(fileJson(u"h264"_s));
-    server.route("POST", "/api/progress", Reply::empty());
     server.route("POST", "/api/playback/problems", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
-    m_start = [](const RecordedRequest &) { return Reply::json(answerJson(u"DirectPlay"_s, u"s1"_s)); };
-    server.route("POST", "/api/playback/start", [this](const RecordedRequest &request) { return m_start(request); });
-    settings().setPlayerFullscreen(false);
     settings().clearBadCodecs();
     AutoQuality::remember(std::nullopt);
 }
@@ -171,21 +162,7 @@ void TestPlayerChecks::cleanup()
 
 void TestPlayerChecks::setInfo(const QJsonObject &file, bool qualityReduction)
 {
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(file, qualityReduction)));
-}
-
-std::unique_ptr<PlayerScreenState> TestPlayerChecks::open()
-{
-    auto state = std::make_unique<PlayerScreenState>();
-    state->setItemId(u"m1"_s);
-    state->setFromStart(true);
-    state->initialise();
-    return state;
-}
-
-bool TestPlayerChecks::started(PlayerScreenState &state)
-{
-    return waitFor([&] { return !state.starting() || !state.error().isEmpty(); }) && state.error().isEmpty();
+    m_bed->setInfo(infoJson(file, qualityReduction));
 }
 
 bool TestPlayerChecks::playing(PlayerScreenState &state, double seconds)
@@ -193,20 +170,10 @@ bool TestPlayerChecks::playing(PlayerScreenState &state, double seconds)
     return waitFor([&] { return state.engine()->positionSeconds() >= seconds; });
 }
 
-QList<RecordedRequest> TestPlayerChecks::requests(const QString &method, const QString &path) const
-{
-    QList<RecordedRequest> found;
-    for (const RecordedRequest &request : m_bed->server().requests()) {
-        if (request.method == method && request.path == path)
-            found << request;
-    }
-    return found;
-}
-
 QList<QJsonObject> TestPlayerChecks::problems() const
 {
     QList<QJsonObject> found;
-    for (const auto &request : requests(u"POST"_s, u"/api/playback/problems"_s))
+    for (const auto &request : m_bed->requests(u"POST"_s, u"/api/playback/problems"_s))
         found << request.json().toObject();
     return found;
 }
@@ -278,9 +245,9 @@ void TestPlayerChecks::fallbacks()
     for (const QString &format : stored)
         settings().rememberBadCodec(format);
     setInfo(file);
-    m_start = [answer](const RecordedRequest &) { return Reply::json(answer); };
-    auto state = open();
-    QVERIFY(started(*state));
+    m_bed->start() = [answer](const RecordedRequest &) { return Reply::json(answer); };
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
 
     ProblemFacts facts = dropping();
     if (fps > 0)
@@ -291,7 +258,7 @@ void TestPlayerChecks::fallbacks()
             restart = fixtures::track(state->start(0));
         QCOMPARE(state->videoFallback(kind, facts), expected);
         // A restart runs to its end before the next problem.
-        QVERIFY(started(*state));
+        QVERIFY(Bed::started(*state));
     }
     QVERIFY(waitFor([&] { return problems().size() == actions.size(); }));
     QTest::qWait(100);
@@ -322,7 +289,7 @@ void TestPlayerChecks::fallbacks()
 void TestPlayerChecks::undecodableVideoRestartsWithoutItsFormat()
 {
     setInfo(fileJson(u"mpeg4"_s));
-    m_start = [](const RecordedRequest &request) {
+    m_bed->start() = [](const RecordedRequest &request) {
         // The server sends another form once the format is left out.
         const bool out = !request.json()[u"capabilities"_s][u"videoCodecs"_s].toArray().contains(u"mpeg4"_s);
         QJsonObject answer = answerJson(out ? u"Transcode"_s : u"DirectPlay"_s, out ? u"s2"_s : u"s1"_s);
@@ -330,7 +297,7 @@ void TestPlayerChecks::undecodableVideoRestartsWithoutItsFormat()
             answer[u"url"_s] = u"/stream/bad.nut"_s;
         return Reply::json(answer);
     };
-    auto state = open();
+    auto state = Bed::open();
     QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting(); }));
     QCOMPARE(state->error(), QString());
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"s2"_s));
@@ -360,14 +327,14 @@ void TestPlayerChecks::soundAndSubtitleFailuresStillPlay()
     engine.audioOutput = audioOutput;
     fixtures::useNullEngines(engine);
     setInfo(fileJson(u"hevc"_s, 10));
-    m_start = [subtitleUrl](const RecordedRequest &) {
+    m_bed->start() = [subtitleUrl](const RecordedRequest &) {
         QJsonObject extra;
         if (!subtitleUrl.isEmpty())
             extra.insert(u"subtitleUrl"_s, subtitleUrl);
         return Reply::json(answerJson(u"DirectPlay"_s, u"s1"_s, extra));
     };
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     QVERIFY(playing(*state, 1.5));
     QVERIFY(waitFor([&] { return !problems().isEmpty(); }));
     QTest::qWait(300);
@@ -397,8 +364,8 @@ void TestPlayerChecks::resetMidStreamReportsAndRechecks()
     MpvSettings engine;
     engine.extraOptions = {{"http-proxy", proxy}};
     fixtures::useNullEngines(engine);
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     QVERIFY(playing(*state, 1.2));
     // The connection checks' clock, well past the session's own check.
     m_clock = ManualClock();
@@ -408,10 +375,10 @@ void TestPlayerChecks::resetMidStreamReportsAndRechecks()
 
     // What the engine says of the lost connection (libmpv 0.35 itself
     // only stalls at the end of what arrived).
-    const int probes = requests(u"GET"_s, u"/api/info"_s).size();
+    const int probes = m_bed->requests(u"GET"_s, u"/api/info"_s).size();
     const qsizetype reported = problems().size();
     Q_EMIT state->engine()->error(u"tcp: Connection reset by peer"_s, u"ffmpeg"_s);
-    QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/info"_s).size() == probes + 1; }));
+    QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/info"_s).size() == probes + 1; }));
     QVERIFY(waitFor([&] { return problems().size() == reported + 1; }));
     QCOMPARE(problems().last()[u"detail"_s].toString(), u"tcp: Connection reset by peer"_s);
     QCOMPARE(problems().last()[u"action"_s].toString(), u"none"_s);
@@ -420,10 +387,10 @@ void TestPlayerChecks::resetMidStreamReportsAndRechecks()
     Q_EMIT state->engine()->error(u"Failed to open the stream."_s, u"stream"_s);
     QVERIFY(waitFor([&] { return problems().size() == reported + 2; }));
     QTest::qWait(200);
-    QCOMPARE(requests(u"GET"_s, u"/api/info"_s).size(), probes + 1);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/info"_s).size(), probes + 1);
     clock.advance(1);
     Q_EMIT state->engine()->error(u"Failed to open the stream again."_s, u"stream"_s);
-    QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/info"_s).size() == probes + 2; }));
+    QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/info"_s).size() == probes + 2; }));
     // No remedy for the network.
     QCOMPARE(starts().size(), 1);
     QCOMPARE(state->error(), QString());
@@ -432,10 +399,10 @@ void TestPlayerChecks::resetMidStreamReportsAndRechecks()
 
 void TestPlayerChecks::failedRestartShowsTheErrorPane()
 {
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     QVERIFY(playing(*state, 1.2));
-    m_start = [](const RecordedRequest &) {
+    m_bed->start() = [](const RecordedRequest &) {
         QJsonObject answer = answerJson(u"DirectPlay"_s, u"s2"_s);
         answer[u"url"_s] = u"/stream/missing.mp4"_s;
         return Reply::json(answer);
@@ -448,8 +415,8 @@ void TestPlayerChecks::failedRestartShowsTheErrorPane()
 
 void TestPlayerChecks::floodOfOneTextReportsOnce()
 {
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     QVERIFY(playing(*state, 1.1));
     for (int i = 0; i < 40; ++i)
         Q_EMIT state->engine()->error(u"Error decoding audio."_s, u"ad"_s);
@@ -468,11 +435,11 @@ void TestPlayerChecks::floodOfOneTextReportsOnce()
 void TestPlayerChecks::reportBody()
 {
     setInfo(fileJson(u"HEVC"_s, 10, 2160));
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     state->problem(ProblemKind::DroppedFrames, ProblemAction::Transcode, dropping());
     QVERIFY(waitFor([&] { return problems().size() == 1; }));
-    QCOMPARE(requests(u"POST"_s, u"/api/playback/problems"_s).first().body,
+    QCOMPARE(m_bed->requests(u"POST"_s, u"/api/playback/problems"_s).first().body,
              QByteArray(R"({"itemId":"m1","fileId":"f1","title":"Film","kind":"dropped-frames",)"
                         R"("method":"DirectPlay","videoCodec":"hevc@10","width":320,"height":2160,)"
                         R"("decoder":"vaapi","droppedFrames":40,"totalFrames":120,"action":"transcode",)"
@@ -488,15 +455,15 @@ void TestPlayerChecks::noReportsForALinkedServer()
     m_bed->server().route("GET", "/api/federation/ls1/api/items/m1/playback-info",
                           Reply::json(infoJson(fileJson(u"hevc"_s, 10))));
     m_bed->server().route("POST", "/api/federation/ls1/api/playback/start",
-                          [this](const RecordedRequest &request) { return m_start(request); });
+                          [this](const RecordedRequest &request) { return m_bed->start()(request); });
     auto *state = new PlayerScreenState(&context);
     state->setItemId(u"m1"_s);
     state->setFromStart(true);
     state->initialise();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::started(*state));
     QVERIFY(state->videoFallback(ProblemKind::NoPicture));
     Q_EMIT state->engine()->error(u"Error decoding audio."_s, u"ad"_s);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::started(*state));
     QTest::qWait(300);
     for (const RecordedRequest &request : m_bed->server().requests())
         QVERIFY2(!request.path.contains(u"problems"_s), qPrintable(request.path));
@@ -505,8 +472,8 @@ void TestPlayerChecks::noReportsForALinkedServer()
 void TestPlayerChecks::badPicture()
 {
     setInfo(fileJson(u"hevc"_s, 10));
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     state->badPicture();
     QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting(); }));
     QVERIFY(waitFor([&] { return problems().size() == 1; }));
@@ -531,8 +498,8 @@ void TestPlayerChecks::rememberedCapIsSent()
     QFETCH(bool, qualityReduction);
     AutoQuality::remember(4000);
     setInfo(fileJson(u"h264"_s), qualityReduction);
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     const QJsonValue cap = starts().first().json()[u"maxBitrateKbps"_s];
     if (qualityReduction)
         QCOMPARE(cap.toInt(), 4000);
@@ -557,11 +524,11 @@ void TestPlayerChecks::stepApplied()
     ManualClock &clock = m_clock;
     Clock::install(&clock);
     setInfo(fileJson(u"h264"_s), qualityReduction);
-    m_start = [](const RecordedRequest &) {
+    m_bed->start() = [](const RecordedRequest &) {
         return Reply::json(answerJson(u"DirectPlay"_s, u"s1"_s, {{u"bitrate"_s, 30'000'000}}));
     };
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     QVERIFY(playing(*state, 0.3));
     if (paused) {
         state->setPlaying(false);
@@ -587,7 +554,7 @@ void TestPlayerChecks::stepApplied()
     QCOMPARE(AutoQuality::remembered(), 20000);
     QCOMPARE(MessageBar::instance().text(), u"The connection can't keep up: switched to a lighter quality"_s);
     QVERIFY(MessageBar::instance().shown());
-    QVERIFY(started(*state));
+    QVERIFY(Bed::started(*state));
     if (paused) {
         QTest::qWait(300);
         QVERIFY(!state->playing());
@@ -605,9 +572,9 @@ void TestPlayerChecks::calmRaisesTheCap()
     AutoQuality::remember(4000);
     setInfo(fileJson(u"h264"_s), true);
     PlayerScreenState::timings.qualityTick = std::chrono::milliseconds(50);
-    auto state = open();
+    auto state = Bed::open();
     PlayerScreenState::timings.qualityTick = std::chrono::hours(1);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::started(*state));
     QCOMPARE(starts().first().json()[u"maxBitrateKbps"_s].toInt(), 4000);
     // Playback seen: buffering ended once.
     QVERIFY(waitFor([&] { return state->playing() && !state->buffering(); }));
@@ -635,11 +602,11 @@ void TestPlayerChecks::aSeekEndsARunningStall()
     ManualClock &clock = m_clock;
     Clock::install(&clock);
     setInfo(fileJson(u"h264"_s), true);
-    m_start = [method](const RecordedRequest &) {
+    m_bed->start() = [method](const RecordedRequest &) {
         return Reply::json(answerJson(method, u"s1"_s, {{u"bitrate"_s, 30'000'000}}));
     };
-    auto state = open();
-    QVERIFY(started(*state));
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     // Watching, with a stall of 7 seconds still running.
     AutoQuality &quality = state->quality();
     quality.stallEnded();
@@ -652,7 +619,7 @@ void TestPlayerChecks::aSeekEndsARunningStall()
     QCOMPARE(quality.tick(true), std::nullopt);
     QCOMPARE(quality.stallEnded(), std::nullopt);
     QCOMPARE(quality.cap(), std::nullopt);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::started(*state));
     QCOMPARE(starts().size(), method == u"Transcode"_s ? 2 : 1);
 }
 
@@ -672,13 +639,13 @@ void TestPlayerChecks::qualityLabelInProgress()
     QFETCH(QString, label);
     AutoQuality::remember(4000);
     setInfo(fileJson(u"h264"_s), true);
-    m_start = [answer](const RecordedRequest &) { return Reply::json(answer); };
-    auto state = open();
-    QVERIFY(started(*state));
+    m_bed->start() = [answer](const RecordedRequest &) { return Reply::json(answer); };
+    auto state = Bed::open();
+    QVERIFY(Bed::started(*state));
     QCOMPARE(state->qualityLabel().value_or(QString()), label);
     state->setPlaying(false);
-    QVERIFY(waitFor([&] { return !requests(u"POST"_s, u"/api/progress"_s).isEmpty(); }));
-    const QJsonObject progress = requests(u"POST"_s, u"/api/progress"_s).last().json().toObject();
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/progress"_s).isEmpty(); }));
+    const QJsonObject progress = m_bed->requests(u"POST"_s, u"/api/progress"_s).last().json().toObject();
     QCOMPARE(progress.contains(u"quality"_s), !label.isEmpty());
     QCOMPARE(progress[u"quality"_s].toString(), label);
 }

@@ -10,12 +10,11 @@
 #include "playback/player_screen_state.h"
 #include "media.h"
 #include "null_engine.h"
-#include "page_test_bed.h"
+#include "player_test_bed.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -114,7 +113,7 @@ private:
 
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     QString m_clip;
     PlayerTimings m_timings;
 };
@@ -130,17 +129,11 @@ void TestPlayerKeys::initTestCase()
 void TestPlayerKeys::init()
 {
     PlayerScreenState::timings = m_timings;
-    m_bed = std::make_unique<fixtures::PageTestBed>();
-    auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
-    server.route("POST", "/api/playback/start", Reply::json(streamJson(u"DirectPlay"_s)));
-    server.route("GET", "/api/files/f1/timeline",
-                 Reply::json(QJsonObject{{u"chapters"_s, QJsonArray{chapterJson(0, u"Opening"_s), chapterJson(100),
-                                                                    chapterJson(200)}}}));
-    m_bed->session().session().player()->setPlayerFullscreen(false);
+    m_bed = std::make_unique<fixtures::PlayerTestBed>(m_clip);
+    m_bed->setInfo(infoJson());
+    m_bed->server().route("GET", "/api/files/f1/timeline",
+                          Reply::json(QJsonObject{{u"chapters"_s, QJsonArray{chapterJson(0, u"Opening"_s),
+                                                                             chapterJson(100), chapterJson(200)}}}));
 }
 
 void TestPlayerKeys::cleanup()
@@ -299,10 +292,8 @@ void TestPlayerKeys::pickerRows()
 
 std::unique_ptr<PlayerScreenState> TestPlayerKeys::playingState(const QString &method)
 {
-    m_bed->server().route("POST", "/api/playback/start", Reply::json(streamJson(method)));
-    auto state = std::make_unique<PlayerScreenState>();
-    state->setItemId(u"m1"_s);
-    state->initialise();
+    m_bed->start() = [method](const RecordedRequest &) { return Reply::json(streamJson(method)); };
+    auto state = fixtures::PlayerTestBed::open(u"m1"_s, false);
     if (!QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout))
         return nullptr;
     state->setPlaying(false);
@@ -318,11 +309,8 @@ int TestPlayerKeys::starts() const
 
 double TestPlayerKeys::lastStartSeconds() const
 {
-    double seconds = -1;
-    for (const RecordedRequest &request : m_bed->server().requests())
-        if (request.path == u"/api/playback/start"_s)
-            seconds = QJsonDocument::fromJson(request.body).object()[u"startSeconds"_s].toDouble();
-    return seconds;
+    const QList<RecordedRequest> posts = m_bed->requests(u"POST"_s, u"/api/playback/start"_s);
+    return posts.isEmpty() ? -1 : posts.last().json()[u"startSeconds"_s].toDouble();
 }
 
 void TestPlayerKeys::heldArrowGrowsAndRestarts()
@@ -405,11 +393,7 @@ void TestPlayerKeys::dragSeeksOnceAtTheEnd()
     QVERIFY(!state->dragging());
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && state->hasStream() && !state->starting(); },
                             playerStartTimeout));
-    QList<RecordedRequest> posts;
-    for (const RecordedRequest &request : m_bed->server().requests())
-        if (request.path == u"/api/playback/start"_s)
-            posts << request;
-    QCOMPARE(QJsonDocument::fromJson(posts.last().body).object()[u"startSeconds"_s].toDouble(), 300.0);
+    QCOMPARE(lastStartSeconds(), 300.0);
     QVERIFY(state->controlsShown());
 }
 

@@ -11,13 +11,13 @@
 #include "core/nav/navigator.h"
 #include "core/session/player_settings.h"
 #include "core/style/app_window.h"
-#include "playback/mpv_engine.h"
-#include "playback/player_screen.h"
-#include "playback/player_screen_state.h"
-#include "playback/prepared_info.h"
 #include "media.h"
 #include "null_engine.h"
-#include "page_test_bed.h"
+#include "player_test_bed.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/prepared_info.h"
+#include "playback/player_screen.h"
+#include "playback/player_screen_state.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -117,11 +117,10 @@ private:
     bool started(PlayerScreenState *state);
     // Waits until the page of `id` is the top one and its stream started.
     PlayerScreenState *pageOf(const QString &id);
-    QList<RecordedRequest> requests(const QString &method, const QString &path) const;
     QList<RecordedRequest> startsOf(const QString &id) const;
     int stoppedReports() const;
 
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     QString m_clip;
     QHash<QString, Item> m_items;
     std::shared_ptr<fixtures::Outcome> m_opened;
@@ -140,14 +139,9 @@ void TestPlayerNext::initTestCase()
 
 void TestPlayerNext::init()
 {
-    m_bed = std::make_unique<fixtures::PageTestBed>();
+    m_bed = std::make_unique<fixtures::PlayerTestBed>(m_clip);
     m_items.clear();
-    auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
-    server.route("POST", "/api/playback/start", [this](const RecordedRequest &request) {
+    m_bed->start() = [this](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         const QString id = body[u"itemId"_s].toString();
         const Item item = m_items.value(id);
@@ -159,8 +153,7 @@ void TestPlayerNext::init()
                                        {u"offsetSeconds"_s, item.transcode ? at : 0.0},
                                        {u"durationSeconds"_s, item.duration},
                                        {u"fileId"_s, u"f-"_s + id}});
-    });
-    m_bed->session().session().player()->setPlayerFullscreen(false);
+    };
     PlayerScreenState::timings.countdownTick = std::chrono::milliseconds(20);
 }
 
@@ -226,20 +219,10 @@ PlayerScreenState *TestPlayerNext::pageOf(const QString &id)
     return started(state) ? state : nullptr;
 }
 
-QList<RecordedRequest> TestPlayerNext::requests(const QString &method, const QString &path) const
-{
-    QList<RecordedRequest> found;
-    for (const RecordedRequest &request : m_bed->server().requests()) {
-        if (request.method == method && request.path == path)
-            found << request;
-    }
-    return found;
-}
-
 QList<RecordedRequest> TestPlayerNext::startsOf(const QString &id) const
 {
     QList<RecordedRequest> found;
-    for (const RecordedRequest &request : requests(u"POST"_s, u"/api/playback/start"_s)) {
+    for (const RecordedRequest &request : m_bed->requests(u"POST"_s, u"/api/playback/start"_s)) {
         if (request.json()[u"itemId"_s].toString() == id)
             found << request;
     }
@@ -249,7 +232,7 @@ QList<RecordedRequest> TestPlayerNext::startsOf(const QString &id) const
 int TestPlayerNext::stoppedReports() const
 {
     int stopped = 0;
-    for (const RecordedRequest &report : requests(u"POST"_s, u"/api/progress"_s))
+    for (const RecordedRequest &report : m_bed->requests(u"POST"_s, u"/api/progress"_s))
         stopped += report.json()[u"state"_s].toString() == u"stopped"_s;
     return stopped;
 }
@@ -297,8 +280,8 @@ void TestPlayerNext::moments()
     if (lookUp) {
         // The next item and, ahead of time, its playback information.
         QVERIFY(waitFor([&] { return PlayerScreenState::prepared().contains(u"e2"_s); }));
-        QCOMPARE(requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
-        QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size() == 1; }));
+        QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
+        QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size() == 1; }));
     }
     if (offer) {
         QVERIFY(waitFor([&] { return state->upNextShown(); }));
@@ -307,7 +290,7 @@ void TestPlayerNext::moments()
         QCOMPARE(state->countdown().value_or(-1), 10);
     }
     QTest::qWait(500); // ten ticks
-    QCOMPARE(requests(u"GET"_s, u"/api/items/m1"_s).size(), lookUp ? 1 : 0);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), lookUp ? 1 : 0);
     if (!offer) {
         QVERIFY(!state->next());
         QVERIFY(!state->nextAsked());
@@ -409,9 +392,9 @@ void TestPlayerNext::countdownPlaysTheNextItem()
     QVERIFY(next->fromStart());
     QCOMPARE(startsOf(u"e2"_s).first().json()[u"startSeconds"_s].toDouble(), 0.0);
     // The replaced page reported its end and closed its session.
-    QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/playback/sessions/"_s + session).isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/playback/sessions/"_s + session).isEmpty(); }));
     // The new page took the prepared information: no request of its own.
-    QCOMPARE(requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 1);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 1);
     QVERIFY(PlayerScreenState::prepared().isEmpty());
 }
 
@@ -488,15 +471,15 @@ void TestPlayerNext::queuePlaysInOrder()
     // No next item asked for before the last page, which asks for its own;
     // nothing follows it, so the player closes.
     QVERIFY(waitFor([&] { return !Navigator::instance()->top(); }));
-    QCOMPARE(requests(u"GET"_s, u"/api/items/m1"_s).size(), 0);
-    QCOMPARE(requests(u"GET"_s, u"/api/items/q1"_s).size(), 0);
-    QCOMPARE(requests(u"GET"_s, u"/api/items/q2"_s).size(), 0);
-    QCOMPARE(requests(u"GET"_s, u"/api/items/q3"_s).size(), 1);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), 0);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/q1"_s).size(), 0);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/q2"_s).size(), 0);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/q3"_s).size(), 1);
     for (const QString &id : {u"m1"_s, u"q1"_s, u"q2"_s, u"q3"_s}) {
         QCOMPARE(startsOf(id).size(), 1);
         QCOMPARE(startsOf(id).first().json()[u"startSeconds"_s].toDouble(), 0.0);
         // Each queued page took what its predecessor asked for ahead.
-        QCOMPARE(requests(u"GET"_s, u"/api/items/"_s + id + u"/playback-info"_s).size(), 1);
+        QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/"_s + id + u"/playback-info"_s).size(), 1);
     }
 }
 
@@ -530,7 +513,7 @@ void TestPlayerNext::finishedOnceAndNotDuringAStart()
     state->setItemId(u"m1"_s);
     state->initialise();
     // During the first start the end of a file means nothing.
-    QVERIFY(waitFor([&] { return !requests(u"POST"_s, u"/api/playback/start"_s).isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/playback/start"_s).isEmpty(); }));
     QVERIFY(state->starting());
     state->finished();
     QVERIFY(!state->nextAsked());
@@ -539,7 +522,7 @@ void TestPlayerNext::finishedOnceAndNotDuringAStart()
     state->finished();
     QVERIFY(state->nextAsked());
     QTest::qWait(500);
-    QCOMPARE(requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
     QCOMPARE(stoppedReports(), 1);
 }
 
@@ -551,13 +534,13 @@ void TestPlayerNext::lateLookUpChangesNothing()
     m_bed->server().route("GET", "/api/items/m1", Reply::json(detail).delay(400));
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
-    QVERIFY(waitFor([&] { return !requests(u"GET"_s, u"/api/items/m1"_s).isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"GET"_s, u"/api/items/m1"_s).isEmpty(); }));
     state->leave();
     QVERIFY(waitFor([&] { return m_opened->done; }));
     QTest::qWait(700);
     QVERIFY(!Navigator::instance()->top());
     QVERIFY(PlayerScreenState::prepared().isEmpty());
-    QVERIFY(requests(u"GET"_s, u"/api/items/e2/playback-info"_s).isEmpty());
+    QVERIFY(m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).isEmpty());
 }
 
 // --- the still-watching question ------------------------------------------------------
@@ -714,18 +697,18 @@ void TestPlayerNext::atMostFourPreparedForTheServersNext()
     QVERIFY(state);
     if (prepared) {
         QVERIFY(waitFor([&] { return PlayerScreenState::prepared().contains(u"e2"_s); }));
-        QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size() == 1; }));
+        QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size() == 1; }));
         return;
     }
     // The server's next item is asked for, without its playback
     // information ahead of time. Paused, the short clip does not end.
-    QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/items/m1"_s).size() == 1; }));
+    QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size() == 1; }));
     state->setPlaying(false);
     QTest::qWait(200);
     QCOMPARE(top(), state);
     QVERIFY(!PlayerScreenState::prepared().contains(u"e2"_s));
     QCOMPARE(PlayerScreenState::prepared().size(), held);
-    QCOMPARE(requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 0);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 0);
 }
 
 void TestPlayerNext::closedPageLeavesNoEntry()
@@ -742,7 +725,7 @@ void TestPlayerNext::closedPageLeavesNoEntry()
     serve(u"e2"_s, Item{.duration = 600, .resume = 200});
     PlayerScreenState *later = openPage(u"e2"_s);
     QVERIFY(later);
-    QCOMPARE(requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 2);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size(), 2);
     QCOMPARE(startsOf(u"e2"_s).first().json()[u"startSeconds"_s].toDouble(), 200.0);
 }
 

@@ -12,11 +12,10 @@
 #include "playback/stats/nerd_stats_state.h"
 #include "media.h"
 #include "null_engine.h"
-#include "page_test_bed.h"
+#include "player_test_bed.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -89,7 +88,7 @@ private:
 
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     QString m_clip;
 };
 
@@ -102,15 +101,7 @@ void TestPlayerOverlay::initTestCase()
 
 void TestPlayerOverlay::init()
 {
-    m_bed = std::make_unique<fixtures::PageTestBed>();
-    auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("POST", "/api/playback/start", Reply::json(QJsonObject{
-        {u"method"_s, u"DirectPlay"_s}, {u"url"_s, u"/stream/clip.mp4"_s}, {u"sessionId"_s, u"s1"_s},
-        {u"offsetSeconds"_s, 0}, {u"durationSeconds"_s, 600}, {u"fileId"_s, u"f1"_s}}));
-    m_bed->session().session().player()->setPlayerFullscreen(false);
+    m_bed = std::make_unique<fixtures::PlayerTestBed>(m_clip);
 }
 
 void TestPlayerOverlay::cleanup()
@@ -311,7 +302,7 @@ void TestPlayerOverlay::fullscreenIsRemembered()
 {
     AppWindow::desktopControls = true;
     PlayerSettings *settings = m_bed->session().session().player();
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    m_bed->setInfo(infoJson());
     PlayerScreenState state;
     state.setItemId(u"m1"_s);
     state.initialise();
@@ -339,12 +330,9 @@ void TestPlayerOverlay::retryLoadsAgainWithoutInformation()
     state.retry();
     QVERIFY(QTest::qWaitFor([&] { return state.hasStream(); }, playerStartTimeout));
     QVERIFY(state.error().isEmpty());
-    QList<RecordedRequest> starts;
-    for (const RecordedRequest &request : server.requests())
-        if (request.path == u"/api/playback/start"_s)
-            starts << request;
+    const QList<RecordedRequest> starts = m_bed->requests(u"POST"_s, u"/api/playback/start"_s);
     QCOMPARE(starts.size(), 1);
-    const QJsonObject body = QJsonDocument::fromJson(starts.first().body).object();
+    const QJsonObject body = starts.first().json().toObject();
     QCOMPARE(body[u"fileId"_s].toString(), u"f1"_s);
     QCOMPARE(body[u"startSeconds"_s].toDouble(), 120.0);
 }
@@ -374,7 +362,7 @@ int TestPlayerOverlay::infoRequests() const
 
 void TestPlayerOverlay::pageControlsHideWhilePlaying()
 {
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    m_bed->setInfo(infoJson());
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
     QQuickItem *controls = child("playerControls");
@@ -444,7 +432,7 @@ void TestPlayerOverlay::pageErrorPane()
     QVERIFY(pane->isVisible());
 
     // So does a click on Try again; this time it plays.
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    m_bed->setInfo(infoJson());
     const QPointF centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
@@ -483,7 +471,7 @@ void TestPlayerOverlay::pageSubtitles()
 
 void TestPlayerOverlay::pageStatsMeasureTheView()
 {
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    m_bed->setInfo(infoJson());
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
@@ -499,7 +487,7 @@ void TestPlayerOverlay::pageStatsMeasureTheView()
 
 void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
 {
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()));
+    m_bed->setInfo(infoJson());
     // A small window, where the statistics, the controls' shade and the
     // error pane overlap.
     m_page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/PlayerScreen.qml"_s), {{u"itemId"_s, u"m1"_s}}, m_window,

@@ -4,16 +4,17 @@
 #include "core/nav/dialog_service.h"
 #include "core/session/player_settings.h"
 #include "l10n/l_texts.h"
+#include "media.h"
+#include "player_test_bed.h"
 #include "playback/auto_quality.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/playback_session.h"
+#include "playback/engine/video_engine.h"
 #include "playback/player_screen_state.h"
 #include "playback/settings_panel_state.h"
 #include "playback/subtitle_search.h"
 #include "playback/track_sheet_state.h"
-#include "playback/video_engine.h"
-#include "media.h"
-#include "page_test_bed.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -131,14 +132,13 @@ private:
     {
         return QTest::qWaitFor([&] { return m_dialogs->requests().size() == count; }, 2000);
     }
-    PlayerSettings &settings() { return *m_bed->session().session().player(); }
+    PlayerSettings &settings() { return m_bed->settings(); }
 
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     std::unique_ptr<fixtures::ScriptedDialogs> m_dialogs;
     QString m_clip;
     QString m_tracks;
     QJsonObject m_info;
-    std::function<Reply(const RecordedRequest &)> m_start;
 };
 
 void TestPlayerPanels::initTestCase()
@@ -157,27 +157,23 @@ void TestPlayerPanels::initTestCase()
     PlayerScreenState::timings.qualityTick = std::chrono::hours(1);
     PlayerScreenState::timings.pictureCheck = std::chrono::hours(1);
     PlayerScreenState::timings.framesCheck = std::chrono::hours(1);
-    PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
+    PlaybackSession::timings.trackRetry = std::chrono::milliseconds(20);
 }
 
 void TestPlayerPanels::init()
 {
     LTexts::instance().setLocale(u"en"_s);
     AutoQuality::remember(std::nullopt);
-    m_bed = std::make_unique<fixtures::PageTestBed>();
+    m_bed = std::make_unique<fixtures::PlayerTestBed>(m_clip);
     m_dialogs = std::make_unique<fixtures::ScriptedDialogs>();
     auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
     server.serveFile(u"/stream/tracks.mkv"_s, m_tracks, "video/x-matroska");
     m_info = QJsonObject{{u"title"_s, u"Film"_s},
                          {u"qualityReduction"_s, true},
                          {u"subtitleSearch"_s, true},
                          {u"files"_s, QJsonArray{tracksFile(u"f1"_s)}}};
     server.route("GET", "/api/items/m1/playback-info", [this](const RecordedRequest &) { return Reply::json(m_info); });
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
-    m_start = [](const RecordedRequest &request) {
+    m_bed->start() = [](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         return Reply::json(QJsonObject{{u"method"_s, u"DirectPlay"_s},
                                        {u"url"_s, u"/stream/tracks.mkv"_s},
@@ -185,8 +181,6 @@ void TestPlayerPanels::init()
                                        {u"fileId"_s, body[u"fileId"_s].toString()},
                                        {u"audioIndex"_s, body[u"audioIndex"_s]}});
     };
-    server.route("POST", "/api/playback/start", [this](const RecordedRequest &request) { return m_start(request); });
-    settings().setPlayerFullscreen(false);
     settings().setAudioDelayMs(0);
 }
 
@@ -201,22 +195,15 @@ void TestPlayerPanels::cleanup()
 
 std::unique_ptr<PlayerScreenState> TestPlayerPanels::open()
 {
-    auto state = std::make_unique<PlayerScreenState>();
-    state->setItemId(u"m1"_s);
-    state->initialise();
-    if (!QTest::qWaitFor([&] { return !state->starting() || !state->error().isEmpty(); }, startTimeout))
+    auto state = fixtures::PlayerTestBed::open(u"m1"_s, false);
+    if (!fixtures::PlayerTestBed::startEnded(*state))
         return nullptr;
     return state;
 }
 
 QList<RecordedRequest> TestPlayerPanels::starts() const
 {
-    QList<RecordedRequest> found;
-    for (const RecordedRequest &request : m_bed->server().requests()) {
-        if (request.method == "POST"_L1 && request.path == "/api/playback/start"_L1)
-            found << request;
-    }
-    return found;
+    return m_bed->requests(u"POST"_s, u"/api/playback/start"_s);
 }
 
 // --- the settings panel -----------------------------------------------------
@@ -289,7 +276,7 @@ void TestPlayerPanels::autoLabelFollowsTheCappedTranscode()
     QFETCH(QString, method);
     QFETCH(QString, label);
     AutoQuality::remember(4000);
-    m_start = [method](const RecordedRequest &) {
+    m_bed->start() = [method](const RecordedRequest &) {
         return Reply::json(QJsonObject{{u"method"_s, method}, {u"url"_s, u"/stream/clip.mp4"_s},
                                        {u"sessionId"_s, u"s1"_s}, {u"fileId"_s, u"f1"_s}, {u"height"_s, 720}});
     };
@@ -533,7 +520,7 @@ void TestPlayerPanels::restartsForOtherTracks()
     audio.append(QJsonObject{{u"index"_s, 7}, {u"language"_s, u"deu"_s}});
     file[u"audio"_s] = audio;
     m_info[u"files"_s] = QJsonArray{file};
-    m_start = [method](const RecordedRequest &request) {
+    m_bed->start() = [method](const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         return Reply::json(QJsonObject{{u"method"_s, method},
                                        {u"url"_s, u"/stream/tracks.mkv"_s},

@@ -7,14 +7,14 @@
 #include "kit/error_text.h"
 #include "kit/message_bar.h"
 #include "l10n/l_en.h"
-#include "playback/mpv_engine.h"
+#include "media.h"
+#include "null_engine.h"
+#include "player_test_bed.h"
+#include "playback/engine/mpv_engine.h"
 #include "playback/party/party_client.h"
 #include "playback/party/party_reactions.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
-#include "media.h"
-#include "null_engine.h"
-#include "page_test_bed.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -92,12 +92,11 @@ private:
     // Lets the messages said so far through: a slow-down after them shows
     // its message once they were handled.
     bool settle();
-    QList<RecordedRequest> requests(const QString &method, const QString &path) const;
-    QList<RecordedRequest> starts() const { return requests(u"POST"_s, u"/api/playback/start"_s); }
+    QList<RecordedRequest> starts() const { return m_bed->requests(u"POST"_s, u"/api/playback/start"_s); }
     // The "state" messages the client sent.
     QList<QJsonObject> sentStates() const;
 
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     QObject m_barHost;
     QString m_clip;
     QPointer<QWebSocket> m_peer;
@@ -116,31 +115,27 @@ void TestPlayerParty::initTestCase()
 
 void TestPlayerParty::init()
 {
-    m_bed = std::make_unique<fixtures::PageTestBed>();
+    m_bed = std::make_unique<fixtures::PlayerTestBed>(m_clip);
     m_peer = nullptr;
     m_received.clear();
     auto &server = m_bed->server();
     server.serveFile(u"/stream/film.mkv"_s, m_clip, "video/x-matroska");
-    server.route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(300)));
-    server.route("GET", "/api/items/m2/playback-info", Reply::json(infoJson(0)));
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
+    m_bed->setInfo(infoJson(300));
+    m_bed->setInfo(infoJson(0), u"m2"_s);
     // A stream cut by the server at the asked position: the film plays
     // from its start as from there.
-    server.route("POST", "/api/playback/start", [](const RecordedRequest &request) {
+    m_bed->start() = [](const RecordedRequest &request) {
         const double at = request.json()[u"startSeconds"_s].toDouble();
         return Reply::json(QJsonObject{{u"method"_s, u"Transcode"_s}, {u"url"_s, u"/stream/film.mkv"_s},
                                        {u"sessionId"_s, u"s"_s + QString::number(at)}, {u"offsetSeconds"_s, at},
                                        {u"durationSeconds"_s, 600}, {u"fileId"_s, u"f1"_s}});
-    });
+    };
     QJsonObject party{{u"canSee"_s, true}, {u"itemId"_s, u"m1"_s}, {u"state"_s, stateJson(u"m1"_s, false, 42)}};
     server.route("GET", "/api/parties/AB12", Reply::json(party));
     server.webSocket(u"/api/parties/*/ws"_s);
     QObject::connect(&server, &fixtures::FakeServer::socketConnected, &server, [this](QWebSocket *socket) { m_peer = socket; });
     QObject::connect(&server, &fixtures::FakeServer::socketMessage, &server,
                      [this](QWebSocket *, const QString &message) { m_received.append(message); });
-    m_bed->session().session().player()->setPlayerFullscreen(false);
     PlayerScreenState::partyTimings = PlayerScreenState::PartyTimings();
     MessageBar::instance().setDuration(std::chrono::seconds(4));
 }
@@ -190,16 +185,6 @@ bool TestPlayerParty::settle()
         return false;
     return waitFor([] { return MessageBar::instance().text() == u"Easy now: too many messages at once."_s
                                && MessageBar::instance().shown(); }, 5000);
-}
-
-QList<RecordedRequest> TestPlayerParty::requests(const QString &method, const QString &path) const
-{
-    QList<RecordedRequest> found;
-    for (const RecordedRequest &request : m_bed->server().requests()) {
-        if (request.method == method && request.path == path)
-            found << request;
-    }
-    return found;
 }
 
 QList<QJsonObject> TestPlayerParty::sentStates() const
@@ -322,7 +307,7 @@ void TestPlayerParty::anotherItemReplacesThePage()
     QVERIFY(next->fromStart());
     QCOMPARE(next->autoPlays(), 0);
     // The new page joins the party again and asks nobody to follow it.
-    QVERIFY(waitFor([&] { return requests(u"GET"_s, u"/api/parties/AB12"_s).size() == 2 && next->partyClient(); }));
+    QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/parties/AB12"_s).size() == 2 && next->partyClient(); }));
     QVERIFY(sentStates().isEmpty());
 }
 
@@ -435,7 +420,7 @@ void TestPlayerParty::closingThePageReleasesTheParty()
     QVERIFY(!client);
     // The party goes on without this member: nothing ends it.
     QTest::qWait(50);
-    QCOMPARE(requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), 0);
+    QCOMPARE(m_bed->requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), 0);
 }
 
 void TestPlayerParty::chatMembersAndEnd()
@@ -545,7 +530,7 @@ void TestPlayerParty::startParty()
     MessageBar::instance().dismiss();
     fixtures::wait(state->createParty(), 10000);
 
-    const QList<RecordedRequest> posts = requests(u"POST"_s, u"/api/parties"_s);
+    const QList<RecordedRequest> posts = m_bed->requests(u"POST"_s, u"/api/parties"_s);
     QCOMPARE(posts.size(), 1);
     const QJsonObject body = posts.first().json().toObject();
     QCOMPARE(body[u"itemId"_s].toString(), u"m1"_s);
@@ -579,9 +564,9 @@ void TestPlayerParty::closingDuringCreateEndsTheParty()
     state->initialise();
     QVERIFY(waitFor([&] { return !state->starting(); }));
     state->startParty();
-    QVERIFY(waitFor([&] { return !requests(u"POST"_s, u"/api/parties"_s).isEmpty(); }, 5000));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/parties"_s).isEmpty(); }, 5000));
     state->dispose();
-    QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/parties/NEW1"_s).isEmpty(); }, 5000));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/parties/NEW1"_s).isEmpty(); }, 5000));
     QTest::qWait(200);
     QVERIFY(!m_peer);
     QVERIFY(dialogs.requests().isEmpty());
@@ -613,7 +598,7 @@ void TestPlayerParty::leaving()
     fixtures::wait(state->leaveParty(end), 5000);
     QVERIFY(!state->partyClient());
     QVERIFY(!state->partyPanelOpen());
-    QCOMPARE(requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), deletes);
+    QCOMPARE(m_bed->requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), deletes);
     QVERIFY(waitFor([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }, 5000));
     // Playing on alone: a pause is this page's own.
     state->setPlaying(true);

@@ -2,22 +2,23 @@
 // media from the fake server: the start position, the stream start and its
 // offsets, overlapping starts, failures, track selection, transport, the
 // timeline and closing.
+#include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
 #include "core/style/app_window.h"
-#include "core/nav/navigator.h"
-#include "playback/mpv_engine.h"
-#include "playback/playback_api.h"
-#include "playback/prepared_info.h"
-#include "playback/player_screen.h"
-#include "playback/player_screen_state.h"
-#include "playback/video_engine.h"
-#include "playback/video_output.h"
 #include "media.h"
 #include "null_engine.h"
-#include "page_test_bed.h"
+#include "player_test_bed.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/playback_api.h"
+#include "playback/engine/playback_session.h"
+#include "playback/engine/prepared_info.h"
+#include "playback/engine/video_engine.h"
+#include "playback/engine/video_output.h"
+#include "playback/player_screen.h"
+#include "playback/player_screen_state.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
@@ -25,6 +26,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
+using Bed = fixtures::PlayerTestBed;
 using fixtures::Media;
 using fixtures::RecordedRequest;
 using fixtures::Reply;
@@ -108,17 +110,13 @@ private Q_SLOTS:
     void leavingReportsAndRestoresTheWindow();
 
 private:
-    std::unique_ptr<PlayerScreenState> open(bool fromStart = false);
-    bool started(PlayerScreenState &state);
+    static std::unique_ptr<PlayerScreenState> open(bool fromStart = false) { return Bed::open(u"m1"_s, fromStart); }
     QList<RecordedRequest> starts() const;
-    QList<RecordedRequest> requests(const QString &method, const QString &path) const;
 
-    std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<Bed> m_bed;
     QString m_clip;
     QString m_tracks;
     QString m_subtitle;
-    // The answer to the next stream starts.
-    std::function<Reply(const RecordedRequest &)> m_start;
 };
 
 void TestPlayerScreen::initTestCase()
@@ -129,23 +127,16 @@ void TestPlayerScreen::initTestCase()
     QVERIFY(!m_clip.isEmpty() && !m_tracks.isEmpty() && !m_subtitle.isEmpty());
     fixtures::usePlayerTestSetup();
     PlayerScreenState::timings.nudgeSettle = std::chrono::milliseconds(150);
-    PlayerScreenState::timings.trackRetry = std::chrono::milliseconds(20);
+    PlaybackSession::timings.trackRetry = std::chrono::milliseconds(20);
 }
 
 void TestPlayerScreen::init()
 {
-    m_bed = std::make_unique<fixtures::PageTestBed>();
+    m_bed = std::make_unique<Bed>(m_clip);
     auto &server = m_bed->server();
-    server.serveFile(u"/stream/clip.mp4"_s, m_clip, "video/mp4");
     server.serveFile(u"/stream/tracks.mkv"_s, m_tracks, "video/x-matroska");
     server.serveFile(u"/subs/one.srt"_s, m_subtitle, "application/x-subrip");
-    server.route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)));
-    server.route("POST", "/api/progress", Reply::empty());
-    server.route("DELETE", "/api/playback/sessions/*", Reply::empty());
-    server.route("GET", "/api/files/*/timeline", Reply::json(QJsonObject{}, 404));
-    m_start = [](const RecordedRequest &) { return Reply::json(answerJson(u"DirectPlay"_s, u"s1"_s)); };
-    server.route("POST", "/api/playback/start", [this](const RecordedRequest &request) { return m_start(request); });
-    m_bed->session().session().player()->setPlayerFullscreen(false);
+    m_bed->setInfo(infoJson(0));
 }
 
 void TestPlayerScreen::cleanup()
@@ -155,33 +146,9 @@ void TestPlayerScreen::cleanup()
     fixtures::settle();
 }
 
-std::unique_ptr<PlayerScreenState> TestPlayerScreen::open(bool fromStart)
-{
-    auto state = std::make_unique<PlayerScreenState>();
-    state->setItemId(u"m1"_s);
-    state->setFromStart(fromStart);
-    state->initialise();
-    return state;
-}
-
-bool TestPlayerScreen::started(PlayerScreenState &state)
-{
-    return waitFor([&] { return !state.starting() || !state.error().isEmpty(); });
-}
-
-QList<RecordedRequest> TestPlayerScreen::requests(const QString &method, const QString &path) const
-{
-    QList<RecordedRequest> found;
-    for (const RecordedRequest &request : m_bed->server().requests()) {
-        if (request.method == method && request.path == path)
-            found << request;
-    }
-    return found;
-}
-
 QList<RecordedRequest> TestPlayerScreen::starts() const
 {
-    return requests(u"POST"_s, u"/api/playback/start"_s);
+    return m_bed->requests(u"POST"_s, u"/api/playback/start"_s);
 }
 
 // --- the start ------------------------------------------------------------
@@ -203,7 +170,7 @@ void TestPlayerScreen::startPosition()
     QFETCH(double, expected);
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(resume)));
     auto state = open(fromStart);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QCOMPARE(state->error(), QString());
     QCOMPARE(starts().size(), 1);
     QCOMPARE(starts().first().json()[u"startSeconds"_s].toDouble(), expected);
@@ -229,10 +196,10 @@ void TestPlayerScreen::offsets()
     QFETCH(double, expectedOffset);
     QFETCH(double, enginePosition);
     auto state = open(true);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     // A start at a position (the seek of a stream the engine cannot seek).
     const double target = expectedOffset > 0 ? expectedOffset : 2.0;
-    m_start = [&](const RecordedRequest &) { return Reply::json(answerJson(method, u"s2"_s, offset)); };
+    m_bed->start() = [&](const RecordedRequest &) { return Reply::json(answerJson(method, u"s2"_s, offset)); };
     fixtures::wait(state->start(target), playerStartTimeout);
     QCOMPARE(state->error(), QString());
     QCOMPARE(state->offset(), expectedOffset);
@@ -248,7 +215,7 @@ void TestPlayerScreen::offsets()
 void TestPlayerScreen::requestValues()
 {
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     const QJsonObject body = starts().first().json().toObject();
     QCOMPARE(body[u"itemId"_s].toString(), u"m1"_s);
     QCOMPARE(body[u"fileId"_s].toString(), u"f1"_s);
@@ -275,15 +242,15 @@ void TestPlayerScreen::subtitleFile_data()
 void TestPlayerScreen::subtitleFile()
 {
     QFETCH(bool, burned);
-    m_start = [burned](const RecordedRequest &) {
+    m_bed->start() = [burned](const RecordedRequest &) {
         return Reply::json(answerJson(u"Transcode"_s, u"s1"_s, 0, 600,
                                       {{u"subtitleUrl"_s, u"/subs/one.srt"_s}, {u"subtitleBurned"_s, burned},
                                        {u"subtitleKey"_s, u"en1"_s}}));
     };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QCOMPARE(state->error(), QString());
-    QCOMPARE(requests(u"GET"_s, u"/subs/one.srt"_s).isEmpty(), burned);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/subs/one.srt"_s).isEmpty(), burned);
     QCOMPARE(state->subtitleKey(), std::optional<QString>(u"en1"_s));
 }
 
@@ -306,9 +273,9 @@ void TestPlayerScreen::softwareDecoding()
     QJsonObject file = fileJson();
     file[u"bitDepth"_s] = bitDepth;
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0, {file})));
-    m_start = [method](const RecordedRequest &) { return Reply::json(answerJson(method, u"s1"_s)); };
+    m_bed->start() = [method](const RecordedRequest &) { return Reply::json(answerJson(method, u"s1"_s)); };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QCOMPARE(state->softwareDecoding(), software);
     // The page's first stream already decodes in software.
     const auto values = fixtures::wait(state->engine()->readProperties({u"hwdec"_s}));
@@ -320,11 +287,11 @@ void TestPlayerScreen::softwareDecoding()
 
 void TestPlayerScreen::newestStartWins()
 {
-    m_start = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s0"_s)); };
+    m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s0"_s)); };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     // Two seeks of a Transcode stream: the first answer comes last.
-    m_start = [](const RecordedRequest &request) {
+    m_bed->start() = [](const RecordedRequest &request) {
         if (request.json()[u"startSeconds"_s].toDouble() == 100)
             return Reply::json(answerJson(u"Transcode"_s, u"sA"_s, 100)).delay(800);
         return Reply::json(answerJson(u"Transcode"_s, u"sB"_s, 200));
@@ -335,8 +302,8 @@ void TestPlayerScreen::newestStartWins()
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"sB"_s));
     QCOMPARE(state->offset(), 200.0);
     QVERIFY(state->currentPosition() >= 200 && state->currentPosition() < 202);
-    QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/playback/sessions/sA"_s).isEmpty(); }));
-    QVERIFY(requests(u"DELETE"_s, u"/api/playback/sessions/sB"_s).isEmpty());
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/playback/sessions/sA"_s).isEmpty(); }));
+    QVERIFY(m_bed->requests(u"DELETE"_s, u"/api/playback/sessions/sB"_s).isEmpty());
     // Both named the stream that played when they began.
     QCOMPARE(starts().at(1).json()[u"previousSessionId"_s].toString(), u"s0"_s);
     QCOMPARE(starts().at(2).json()[u"previousSessionId"_s].toString(), u"s0"_s);
@@ -355,34 +322,34 @@ void TestPlayerScreen::closingEndsTheNewSession()
     if (duringOpen) {
         // The stream itself is slow to come.
         m_bed->server().route("GET", "/stream/slow.mp4", Reply::file(m_clip, "video/mp4").delay(3000));
-        m_start = [](const RecordedRequest &) {
+        m_bed->start() = [](const RecordedRequest &) {
             QJsonObject answer = answerJson(u"DirectPlay"_s, u"sN"_s);
             answer[u"url"_s] = u"/stream/slow.mp4"_s;
             return Reply::json(answer);
         };
     } else {
-        m_start = [](const RecordedRequest &) { return Reply::json(answerJson(u"DirectPlay"_s, u"sN"_s)).delay(800); };
+        m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"DirectPlay"_s, u"sN"_s)).delay(800); };
     }
     auto state = open();
     QVERIFY(waitFor([&] {
-        return starts().size() == 1 && (!duringOpen || !requests(u"GET"_s, u"/stream/slow.mp4"_s).isEmpty());
+        return starts().size() == 1 && (!duringOpen || !m_bed->requests(u"GET"_s, u"/stream/slow.mp4"_s).isEmpty());
     }));
     state->dispose();
-    QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/playback/sessions/sN"_s).isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/playback/sessions/sN"_s).isEmpty(); }));
     QVERIFY(!state->hasStream());
     // Nothing played, so nothing was reported.
-    QVERIFY(requests(u"POST"_s, u"/api/progress"_s).isEmpty());
+    QVERIFY(m_bed->requests(u"POST"_s, u"/api/progress"_s).isEmpty());
 }
 
 void TestPlayerScreen::closingBeforeAnyStreamSendsNothing()
 {
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)).delay(500));
     auto state = open();
-    QVERIFY(waitFor([&] { return !requests(u"GET"_s, u"/api/items/m1/playback-info"_s).isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"GET"_s, u"/api/items/m1/playback-info"_s).isEmpty(); }));
     state.reset();
     QTest::qWait(800);
     QVERIFY(starts().isEmpty());
-    QVERIFY(requests(u"POST"_s, u"/api/progress"_s).isEmpty());
+    QVERIFY(m_bed->requests(u"POST"_s, u"/api/progress"_s).isEmpty());
     QCOMPARE(m_bed->server().count(u"DELETE"_s, u"/api/playback/sessions/*"_s), 0);
 }
 
@@ -431,19 +398,19 @@ void TestPlayerScreen::preparedInfo()
     QVERIFY(waitFor([] { return PlayerScreenState::prepared().value(u"m1"_s)->done(); }));
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(45)));
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QCOMPARE(state->error(), QString());
     QVERIFY(!PlayerScreenState::prepared().contains(u"m1"_s));
-    QCOMPARE(requests(u"GET"_s, u"/api/items/m1/playback-info"_s).size(), 2);
+    QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1/playback-info"_s).size(), 2);
     QCOMPARE(starts().first().json()[u"startSeconds"_s].toDouble(), 45.0);
 }
 
 void TestPlayerScreen::failedStartKeepsTheStreamAndRetriesThere()
 {
-    m_start = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s1"_s)); };
+    m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s1"_s)); };
     auto state = open();
-    QVERIFY(started(*state));
-    m_start = [](const RecordedRequest &) { return Reply::json(QJsonObject{{u"error"_s, u"busy"_s}}, 500); };
+    QVERIFY(Bed::startEnded(*state));
+    m_bed->start() = [](const RecordedRequest &) { return Reply::json(QJsonObject{{u"error"_s, u"busy"_s}}, 500); };
     fixtures::wait(state->seekTo(300), playerStartTimeout);
     QCOMPARE(state->error(), u"busy"_s);
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"s1"_s));
@@ -452,12 +419,12 @@ void TestPlayerScreen::failedStartKeepsTheStreamAndRetriesThere()
     QCOMPARE(state->errorMessage(), u"This video can't be played."_s);
 
     // A malformed answer shows the general message too, and ends nothing.
-    m_start = [](const RecordedRequest &) { return Reply::json(QJsonObject{{u"method"_s, u"Transcode"_s}}); };
+    m_bed->start() = [](const RecordedRequest &) { return Reply::json(QJsonObject{{u"method"_s, u"Transcode"_s}}); };
     state->retry();
     QVERIFY(waitFor([&] { return starts().size() == 3 && state->error() == u"invalid_response"_s; }));
     QCOMPARE(starts().last().json()[u"startSeconds"_s].toDouble(), 300.0);
 
-    m_start = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s2"_s, 300)); };
+    m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s2"_s, 300)); };
     state->retry();
     QVERIFY(waitFor([&] { return !state->starting(); }));
     QCOMPARE(starts().last().json()[u"startSeconds"_s].toDouble(), 300.0);
@@ -470,7 +437,7 @@ void TestPlayerScreen::engineErrorDuringStart()
 {
     // A stream address that is no media.
     m_bed->server().route("GET", "/stream/broken.mp4", Reply::text("not a film at all", 200, "video/mp4"));
-    m_start = [](const RecordedRequest &) {
+    m_bed->start() = [](const RecordedRequest &) {
         QJsonObject answer = answerJson(u"DirectPlay"_s, u"s1"_s);
         answer[u"url"_s] = u"/stream/broken.mp4"_s;
         return Reply::json(answer);
@@ -484,13 +451,13 @@ void TestPlayerScreen::engineErrorDuringStart()
 
 void TestPlayerScreen::picksTheDutchTrack()
 {
-    m_start = [](const RecordedRequest &) {
+    m_bed->start() = [](const RecordedRequest &) {
         QJsonObject answer = answerJson(u"DirectPlay"_s, u"s1"_s, 0, 6, {{u"audioIndex"_s, 2}});
         answer[u"url"_s] = u"/stream/tracks.mkv"_s;
         return Reply::json(answer);
     };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QCOMPARE(state->audioIndex(), std::optional<int>(2));
     QVERIFY(fixtures::wait(state->pickAudioTrack(2)));
     const auto values = fixtures::wait(state->engine()->readProperties({u"current-tracks/audio/lang"_s}));
@@ -505,13 +472,13 @@ void TestPlayerScreen::embeddedTextSubtitleDrawnOnce()
 {
     // The server picks the file's SubRip track: the engine selects it and
     // leaves the drawing to the page.
-    m_start = [](const RecordedRequest &) {
+    m_bed->start() = [](const RecordedRequest &) {
         QJsonObject answer = answerJson(u"DirectPlay"_s, u"s1"_s, 0, 6, {{u"subtitleStreamIndex"_s, 3}});
         answer[u"url"_s] = u"/stream/tracks.mkv"_s;
         return Reply::json(answer);
     };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     const QStringList names{u"current-tracks/sub/codec"_s, u"sub-visibility"_s};
     QMap<QString, QString> values;
     QVERIFY(QTest::qWaitFor([&] {
@@ -528,7 +495,7 @@ void TestPlayerScreen::trackListThatNeverComes()
     auto state = std::make_unique<PlayerScreenState>();
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(!fixtures::wait(state->pickTrack(u"sub"_s, u"sid"_s, 3)));
+    QVERIFY(!fixtures::wait(state->playback()->pickTrack(PlaybackSession::Track::Subtitle, 3)));
     // Fifteen reads, 20 ms apart.
     QVERIFY2(clock.elapsed() >= 14 * 20, qPrintable(QString::number(clock.elapsed())));
     const auto values = fixtures::wait(state->engine()->readProperties({u"sid"_s}));
@@ -554,9 +521,9 @@ void TestPlayerScreen::seekClamps()
     QFETCH(double, expected);
     QJsonArray files{fileJson(u"f1"_s, duration)};
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0, files)));
-    m_start = [duration](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s1"_s, 0, duration)); };
+    m_bed->start() = [duration](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s1"_s, 0, duration)); };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     fixtures::wait(state->seekTo(target), playerStartTimeout);
     // A Transcode stream is negotiated anew at the target, from the stream
     // it replaces.
@@ -572,14 +539,14 @@ void TestPlayerScreen::seekWithoutStream()
     fixtures::wait(state->seekTo(10));
     state->nudge(10);
     QCOMPARE(state->currentPosition(), 0.0);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QCOMPARE(starts().size(), 1);
 }
 
 void TestPlayerScreen::directPlaySeeksTheEngine()
 {
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     fixtures::wait(state->seekTo(1.5), playerStartTimeout);
     QCOMPARE(starts().size(), 1);
     QVERIFY(waitFor([&] { return std::abs(state->currentPosition() - 1.5) < 0.5; }));
@@ -587,12 +554,12 @@ void TestPlayerScreen::directPlaySeeksTheEngine()
 
 void TestPlayerScreen::nudgesAddUpToOneSeek()
 {
-    m_start = [](const RecordedRequest &request) {
+    m_bed->start() = [](const RecordedRequest &request) {
         const double at = request.json()[u"startSeconds"_s].toDouble();
         return Reply::json(answerJson(u"Transcode"_s, u"s"_s + QString::number(at), at));
     };
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     const double before = state->currentPosition();
     state->nudge(10);
     state->nudge(10);
@@ -608,7 +575,7 @@ void TestPlayerScreen::nudgesAddUpToOneSeek()
 void TestPlayerScreen::pausedStaysPausedAfterBaseUrlChange()
 {
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QVERIFY(waitFor([&] { return state->playing(); }));
     state->setPlaying(false);
     QVERIFY(waitFor([&] { return !state->playing(); }));
@@ -622,7 +589,7 @@ void TestPlayerScreen::pausedStaysPausedAfterBaseUrlChange()
 void TestPlayerScreen::volumeAndMute()
 {
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     state->setVolume(150);
     QCOMPARE(state->volume(), 100.0);
     state->setVolume(40);
@@ -643,7 +610,7 @@ void TestPlayerScreen::volumeAndMute()
 void TestPlayerScreen::controlsHideWhilePlaying()
 {
     auto state = open();
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QVERIFY(waitFor([&] { return state->playing(); }));
     // The start bumped the controls; playing, they hide after the timer.
     QVERIFY(waitFor([&] { return !state->controlsShown(); }, 3000));
@@ -684,19 +651,19 @@ void TestPlayerScreen::leavingReportsAndRestoresTheWindow()
     QVERIFY(page);
     auto *state = fixtures::screenStateOf(page);
     QVERIFY(state);
-    QVERIFY(started(*state));
+    QVERIFY(Bed::startEnded(*state));
     QVERIFY(AppWindow::instance().fullscreen());
     QVERIFY(waitFor([&] { return state->duration() > 0 && state->playing(); }));
 
     state->leave();
     QVERIFY(waitFor([&] { return closed->done; }));
-    QVERIFY(waitFor([&] { return !requests(u"DELETE"_s, u"/api/playback/sessions/s1"_s).isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/playback/sessions/s1"_s).isEmpty(); }));
     QVERIFY(waitFor([&] { return !AppWindow::instance().fullscreen(); }));
     QVERIFY(waitFor([&] {
-        const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
+        const QList<RecordedRequest> reports = m_bed->requests(u"POST"_s, u"/api/progress"_s);
         return !reports.isEmpty() && reports.last().json()[u"state"_s] == u"stopped"_s;
     }));
-    const QList<RecordedRequest> reports = requests(u"POST"_s, u"/api/progress"_s);
+    const QList<RecordedRequest> reports = m_bed->requests(u"POST"_s, u"/api/progress"_s);
     const QJsonObject last = reports.last().json().toObject();
     QCOMPARE(last[u"state"_s].toString(), u"stopped"_s);
     QCOMPARE(last[u"itemId"_s].toString(), u"m1"_s);

@@ -4,7 +4,7 @@
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
 #include "core/style/device_codecs.h"
-#include "playback/video_engine.h"
+#include "playback/engine/video_engine.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

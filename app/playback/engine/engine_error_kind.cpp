@@ -1,4 +1,4 @@
-#include "playback/engine_error_kind.h"
+#include "playback/engine/engine_error_kind.h"
 
 EngineErrorKind engineErrorKind(const QString &module, const QString &text)
 {

@@ -1,9 +1,9 @@
-#include "playback/video_view.h"
+#include "playback/engine/video_view.h"
 
-#include "core/session/engine_link.h"
 #include "core/nav/launch.h"
-#include "playback/mpv_engine.h"
-#include "playback/mpv_handle.h"
+#include "core/session/engine_link.h"
+#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv_handle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

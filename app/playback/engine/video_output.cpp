@@ -1,4 +1,4 @@
-#include "playback/video_output.h"
+#include "playback/engine/video_output.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "playback/prepared_info.h"
+#include "playback/engine/prepared_info.h"
 
 std::shared_ptr<PreparedInfo> PreparedInfo::start(QCoro::Task<PlaybackInfo> request)
 {

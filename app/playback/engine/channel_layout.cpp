@@ -1,4 +1,4 @@
-#include "playback/channel_layout.h"
+#include "playback/engine/channel_layout.h"
 
 using namespace Qt::StringLiterals;
 

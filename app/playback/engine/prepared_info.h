@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/nav/completion.h"
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include <QCoroTask>
 #include <exception>

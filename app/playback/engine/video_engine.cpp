@@ -1,6 +1,6 @@
-#include "playback/video_engine.h"
+#include "playback/engine/video_engine.h"
 
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 VideoDecoding &VideoEngine::decoding = Video::decodingInForce;
 

@@ -4,7 +4,7 @@
 #include "playback/engine/mpv_open_options.h"
 #include "playback/engine/mpv_settings.h"
 #include "playback/engine/playback_error_filter.h"
-#include "playback/video_output.h"
+#include "playback/engine/video_output.h"
 
 #include <QCoroTask>
 #include <QMap>

@@ -1,9 +1,9 @@
-#include "playback/playback_api.h"
+#include "playback/engine/playback_api.h"
 
 #include "core/nav/launch.h"
 #include "core/net/api_exception.h"
 #include "core/records/json_reader.h"
-#include "playback/capabilities.h"
+#include "playback/engine/capabilities.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "core/records/media_card.h"
 #include "core/records/request_records.h"
 #include "core/style/device_profile.h"
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include <QCoroTask>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "playback/capabilities.h"
+#include "playback/engine/capabilities.h"
 
 #include "core/style/device_codecs.h"
 

@@ -1,6 +1,6 @@
-#include "playback/mpv_handle.h"
+#include "playback/engine/mpv_handle.h"
 
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "playback/audio_properties.h"
+#include "playback/engine/audio_properties.h"
 
 #include "core/session/player_settings.h"
 

@@ -1,4 +1,4 @@
-#include "playback/playback_records.h"
+#include "playback/engine/playback_records.h"
 
 #include "core/records/json_reader.h"
 

@@ -1,13 +1,13 @@
-#include "playback/mpv_engine.h"
+#include "playback/engine/mpv_engine.h"
 
 #include "core/nav/launch.h"
 #include "playback/engine/latch.h"
+#include "playback/engine/mpv_handle.h"
+#include "playback/engine/mpv_library.h"
 #include "playback/engine/mpv_opener.h"
 #include "playback/engine/mpv_requests.h"
 #include "playback/engine/turn_queue.h"
-#include "playback/mpv_handle.h"
-#include "playback/mpv_library.h"
-#include "playback/video_engine.h"
+#include "playback/engine/video_engine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,6 +66,10 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
         options.append({QByteArrayLiteral("gpu-hwdec-interop"), QByteArrayLiteral("no")});
     if (!m_settings.audioOutput.isEmpty())
         options.append({"ao", m_settings.audioOutput.toUtf8()});
+    if (m_settings.audioOnly) {
+        options.append({QByteArrayLiteral("vid"), QByteArrayLiteral("no")});
+        options.append({QByteArrayLiteral("audio-display"), QByteArrayLiteral("no")});
+    }
     options.append(m_settings.extraOptions);
     // libmpv is opened and then started on worker threads; the engine's
     // first turn is held until it has started (or could not), so operations
