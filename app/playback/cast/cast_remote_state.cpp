@@ -284,7 +284,10 @@ QCoro::Task<void> CastRemoteState::control(QString action, std::optional<double>
         MessageBar::instance().show(castError(L::of(), failureCode(failure)));
         return true;
     };
-    if (!co_await acting(m_api->post(*path, body), {}, FailureTo::MessageBar, refused) || m_closed)
+    // The answer goes into a local first: GCC 12 resumes a freed frame when
+    // the await stands in the condition.
+    const bool sent = co_await acting(m_api->post(*path, body), {}, FailureTo::MessageBar, refused);
+    if (!sent || m_closed)
         co_return;
     if (action == "pause"_L1)
         m_state = u"paused"_s;

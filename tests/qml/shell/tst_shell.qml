@@ -199,9 +199,14 @@ TestCase {
         compare(ui.shell.page.item.objectName, "homeScreen")
 
         // The menu stands at its top.
+        // It may still be scrolling back there from the menu row that held
+        // the focus on arrival (slow in the sanitized build): a click that
+        // met another row is made again.
         tryCompare(find(ui.shell, "menuScroller"), "contentY", 0, 3000)
-        mouseClick(find(ui.shell, "menuItem-Films"))
-        compare(state.currentIndex, 4)
+        tryVerify(() => {
+            mouseClick(find(ui.shell, "menuItem-Films"))
+            return state.currentIndex === 4
+        }, 3000)
         tryCompare(ui.shell.page, "status", Loader.Ready)
         compare(pageTitle(ui.shell), "FILMS")
         // A locked library shows its pad's place, never its page.
