@@ -318,7 +318,7 @@ QCoro::Task<void> CastRemoteState::stop(bool closing)
     report(true, u"stopped"_s);
     const Guard page = standing();
     const std::optional<QString> path = castPath(QString());
-    if (path) {
+    if (path && m_api) {
         // The cast is over for this device either way.
         const Handler over = [](std::exception_ptr) { return true; };
         co_await acting(m_api->del(*path), {}, FailureTo::MessageBar, over);
