@@ -65,17 +65,39 @@ inline QCoro::Task<Attempt<void>> attempt<void>(QCoro::Task<void> task)
     co_return result;
 }
 
+// attempt() for a read that waits for nothing (a stored copy, an answer
+// made into a record).
+template<typename F>
+auto attemptNow(F read) -> Attempt<std::invoke_result_t<F>>
+{
+    Attempt<std::invoke_result_t<F>> result;
+    try {
+        result.value.emplace(read());
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    return result;
+}
+
 // A read that waits for nothing (a stored copy, an id made into a path):
 // its value, or none when what it reads does not have its shape
 // (MalformedAnswer). Anything else passes on.
 template<typename F>
 auto unlessMalformed(F read) -> std::optional<std::invoke_result_t<F>>
 {
-    try {
-        return read();
-    } catch (...) {
-        if (isMalformed(std::current_exception()))
-            return std::nullopt;
-        throw;
-    }
+    auto result = attemptNow(std::move(read));
+    if (result.failure && !isMalformed(result.failure))
+        std::rethrow_exception(result.failure);
+    return std::move(result.value);
+}
+
+// Waits for a request whose refusal by the server does not matter (a
+// report, the end of a session): the refusal is dropped, any other
+// failure reaches the caller.
+template<typename T>
+QCoro::Task<void> unlessRefused(QCoro::Task<T> task)
+{
+    const Attempt<T> result = co_await attempt(std::move(task));
+    if (result.failure && !isRefusal(result.failure))
+        std::rethrow_exception(result.failure);
 }

@@ -19,17 +19,33 @@ QString failureCode(std::exception_ptr failure)
     }
 }
 
-bool isMalformed(std::exception_ptr failure)
+namespace {
+
+// Whether the failure is of type E.
+template<typename E>
+bool holds(std::exception_ptr failure)
 {
     if (!failure)
         return false;
     try {
         std::rethrow_exception(failure);
-    } catch (const MalformedAnswer &) {
+    } catch (const E &) {
         return true;
     } catch (...) {
         return false;
     }
+}
+
+} // namespace
+
+bool isMalformed(std::exception_ptr failure)
+{
+    return holds<MalformedAnswer>(failure);
+}
+
+bool isRefusal(std::exception_ptr failure)
+{
+    return holds<ApiException>(failure);
 }
 
 int failureStatus(std::exception_ptr failure)

@@ -18,3 +18,6 @@ bool isMalformed(std::exception_ptr failure);
 // other failure: for the few refusals a page reads as an answer ("not
 // supported" on 404).
 int failureStatus(std::exception_ptr failure);
+
+// Whether the failure is a server's refusal (an ApiException).
+bool isRefusal(std::exception_ptr failure);

@@ -138,11 +138,7 @@ QString CastRemoteState::deviceLine() const
 
 std::optional<QString> CastRemoteState::castPath(const QString &rest) const
 {
-    try {
-        return u"/api/cast/"_s + Api::segment(m_castId) + rest;
-    } catch (const MalformedAnswer &) {
-        return std::nullopt;
-    }
+    return unlessMalformed([&] { return u"/api/cast/"_s + Api::segment(m_castId) + rest; });
 }
 
 // --- life of the page -----------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/nav/launch.h"
 #include "core/net/api_exception.h"
+#include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 #include "playback/engine/capabilities.h"
 
@@ -69,17 +70,16 @@ QCoro::Task<StreamStart> PlaybackApi::start(StreamRequest request)
     JsonBody body = startBody(request);
     const auto api = m_api;
     const Api::Answer answer = co_await api->post(QStringLiteral("/api/playback/start"), std::move(body));
-    StreamStart stream;
-    try {
-        stream = StreamStart::fromJson(answerObject(answer, QStringLiteral("stream start")));
-    } catch (const MalformedAnswer &) {
-        // The server opened a session for the answer that is refused here:
+    Attempt<StreamStart> stream =
+        attemptNow([&] { return StreamStart::fromJson(answerObject(answer, QStringLiteral("stream start"))); });
+    if (stream.failure) {
+        // The server opened a session for an answer that is refused here:
         // nobody will play it, so it ends at once.
-        if (const std::optional<QString> session = namedSession(answer))
+        if (const std::optional<QString> session = namedSession(answer); session && isMalformed(stream.failure))
             endQuietly(api, stopPath(*session));
-        throw;
+        std::rethrow_exception(stream.failure);
     }
-    co_return stream;
+    co_return std::move(*stream.value);
 }
 
 std::optional<QString> PlaybackApi::namedSession(const Api::Answer &answer)
@@ -94,22 +94,16 @@ std::optional<QString> PlaybackApi::namedSession(const Api::Answer &answer)
 
 std::optional<QString> PlaybackApi::stopPath(const QString &sessionId)
 {
-    try {
-        return QStringLiteral("/api/playback/sessions/") + Api::segment(sessionId);
-    } catch (const MalformedAnswer &) {
-        return std::nullopt; // no session that a request could name
-    }
+    // None for an id that no request could name.
+    return unlessMalformed([&] { return QStringLiteral("/api/playback/sessions/") + Api::segment(sessionId); });
 }
 
 namespace {
 
 QCoro::Task<void> deleteIgnoringFailure(std::shared_ptr<Api> api, QString path)
 {
-    try {
-        co_await api->del(path);
-    } catch (...) {
-        // Nobody waits for it: the server closes a forgotten session itself.
-    }
+    // Nobody waits for it: the server closes a forgotten session itself.
+    co_await attempt(api->del(path));
 }
 
 } // namespace
@@ -134,10 +128,7 @@ QCoro::Task<void> PlaybackApi::progress(QString itemId, QString state, QString m
     if (quality)
         body["quality"] = quality->toStdString();
     const auto api = m_api;
-    try {
-        co_await api->post(QStringLiteral("/api/progress"), std::move(body));
-    } catch (const ApiException &) {
-    }
+    co_await unlessRefused(api->post(QStringLiteral("/api/progress"), std::move(body)));
 }
 
 QCoro::Task<void> PlaybackApi::stop(QString sessionId)
@@ -146,27 +137,31 @@ QCoro::Task<void> PlaybackApi::stop(QString sessionId)
     if (!path)
         co_return;
     const auto api = m_api;
-    try {
-        co_await api->del(*path);
-    } catch (const ApiException &) {
-    }
+    co_await unlessRefused(api->del(*path));
 }
+
+namespace {
+
+QCoro::Task<std::optional<MediaCard>> readNext(std::shared_ptr<Api> api, QString id)
+{
+    const Api::Answer answer = co_await api->get(QStringLiteral("/api/items/") + Api::segment(id));
+    const QJsonValue next = answerObject(answer, QStringLiteral("item")).value(QLatin1String("next"));
+    if (!next.isObject())
+        co_return std::nullopt;
+    co_return MediaCard::fromJson(next.toObject());
+}
+
+} // namespace
 
 QCoro::Task<std::optional<MediaCard>> PlaybackApi::next(QString id)
 {
-    const auto api = m_api;
-    try {
-        const Api::Answer answer = co_await api->get(QStringLiteral("/api/items/") + Api::segment(id));
-        const QJsonValue next = answerObject(answer, QStringLiteral("item")).value(QLatin1String("next"));
-        if (next.isUndefined() || next.isNull())
-            co_return std::nullopt;
-        if (!next.isObject())
-            co_return std::nullopt;
-        co_return MediaCard::fromJson(next.toObject());
-    } catch (const ApiException &) {
-    } catch (const MalformedAnswer &) {
-    } catch (const TransferFailed &) {
-    }
+    // A refusal, an answer without the record's shape or a broken transfer
+    // names no next item; anything else reaches the caller.
+    Attempt<std::optional<MediaCard>> got = co_await attempt(readNext(m_api, std::move(id)));
+    if (!got.failure)
+        co_return std::move(*got.value);
+    if (!isRefusal(got.failure) && !isMalformed(got.failure) && failureCode(got.failure) != u"network")
+        std::rethrow_exception(got.failure);
     co_return std::nullopt;
 }
 
