@@ -208,18 +208,6 @@ QCoro::Task<Api::Answer> Api::send(QByteArray method, QString path, std::optiona
     throw *failure;
 }
 
-namespace {
-
-// Network-layer failures and a broken transfer, as opposed to the error
-// codes that merely mirror an HTTP status.
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-           || error == QNetworkReply::ProtocolFailure;
-}
-
-} // namespace
-
 QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::optional<QByteArray> body)
 {
     const auto self = shared_from_this();

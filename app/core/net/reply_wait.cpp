@@ -61,15 +61,18 @@ QCoro::Task<bool> waitFor(QNetworkReply *reply, bool headersSuffice, std::chrono
 }
 
 // Takes a reply's body piece by piece and fires `settled` once: when the
-// reply finishes, when nothing moved for the idle interval, or when the
-// body passes its cap.
+// reply finishes, when nothing moved for the idle interval, when the body
+// passes its cap, or when the sink (if any) refuses a piece. Without a sink
+// the pieces gather in the body.
 class BodyWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    BodyWatch(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes)
-        : m_reply(reply), m_maxBytes(maxBytes)
+    using Sink = std::function<bool(const QByteArray &)>;
+
+    BodyWatch(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes, Sink sink = {})
+        : m_reply(reply), m_maxBytes(maxBytes), m_sink(std::move(sink))
     {
         connect(reply, &QIODevice::readyRead, this, [this] {
             restart();
@@ -110,7 +113,14 @@ public:
             settle(BodyEnd::TooLarge);
             return false;
         }
-        m_body.bytes += m_reply->read(available);
+        if (!m_sink) {
+            m_body.bytes += m_reply->read(available);
+            return true;
+        }
+        if (!m_sink(m_reply->read(available))) {
+            settle(BodyEnd::Refused);
+            return false;
+        }
         return true;
     }
 
@@ -133,7 +143,7 @@ private:
             settle(BodyEnd::TooLarge);
             return false;
         }
-        if (announced > m_body.bytes.capacity())
+        if (!m_sink && announced > m_body.bytes.capacity())
             m_body.bytes.reserve(announced);
         return true;
     }
@@ -156,6 +166,7 @@ private:
 
     QNetworkReply *m_reply;
     qint64 m_maxBytes;
+    Sink m_sink;
     std::chrono::milliseconds m_idle{0};
     QTimer m_timer;
     ReplyBody m_body;
@@ -173,6 +184,17 @@ QCoro::Task<ReplyBody> readBody(QNetworkReply *reply, std::chrono::milliseconds 
     if (!watch.done())
         co_await qCoro(&watch, &BodyWatch::settled);
     co_return watch.result();
+}
+
+QCoro::Task<BodyEnd> streamBody(QNetworkReply *reply, std::chrono::milliseconds idle,
+                                std::function<bool(const QByteArray &)> sink)
+{
+    BodyWatch watch(reply, idle, 0, std::move(sink));
+    if (watch.take() && reply->isFinished())
+        co_return watch.result().end;
+    if (!watch.done())
+        co_await qCoro(&watch, &BodyWatch::settled);
+    co_return watch.result().end;
 }
 
 QCoro::Task<bool> waitForHeaders(QNetworkReply *reply, std::chrono::milliseconds timeout)

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QNetworkReply>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // Owns a reply: on release it stops listening, aborts a running transfer
@@ -22,6 +23,14 @@ struct ReplyDeleter
 
 using ReplyHandle = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// Network-layer failures and a broken transfer, as opposed to the error
+// codes that merely mirror an HTTP status.
+inline bool isTransportError(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+           || error == QNetworkReply::ProtocolFailure;
+}
+
 // Waits until the reply has its status and headers (or has finished, with
 // or without an error). Answers false when the time ran out first; the
 // reply is then still running.
@@ -31,8 +40,9 @@ QCoro::Task<bool> waitForFinished(QNetworkReply *reply, std::chrono::millisecond
 
 // How a body read ended: the reply finished (with or without an error), no
 // byte arrived for the idle interval, or the body grew past its cap. The
-// reply is still running in the last two cases.
-enum class BodyEnd { Finished, Stalled, TooLarge };
+// reply is still running in the last three cases; `Refused` is a sink's
+// stop (streamBody).
+enum class BodyEnd { Finished, Stalled, TooLarge, Refused };
 
 struct ReplyBody
 {
@@ -46,3 +56,10 @@ struct ReplyBody
 // the cap gives up at once. Before the headers are in, waiting for them
 // counts as no progress.
 QCoro::Task<ReplyBody> readBody(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes);
+
+// Hands a reply's body to `sink` piece by piece as it arrives, each piece
+// before the next is read, so no more than one piece is held. Gives up when
+// nothing moves for `idle` (zero: no limit), as readBody does, and stops
+// (`Refused`) when the sink answers false.
+QCoro::Task<BodyEnd> streamBody(QNetworkReply *reply, std::chrono::milliseconds idle,
+                                std::function<bool(const QByteArray &)> sink);

@@ -1,8 +1,107 @@
 #include "core/session/updater.h"
 
 #include "core/net/api.h"
+#include "core/net/reply_wait.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace {
+
+// A checksum file holds a digest and perhaps a file name.
+constexpr qint64 maxChecksumBytes = 64 * 1024;
+
+class SystemLauncher : public UpdateLauncher
+{
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        return QProcess::startDetached(program, arguments);
+    }
+    void quit(int code) override { QCoreApplication::exit(code); }
+};
+
+// The full address of one of the server's own paths. A full address, a
+// "//host" path or a path with dot segments is refused before any request:
+// the check's addresses are server paths.
+QUrl ownAddress(const Api &api, const QString &path)
+{
+    if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")) || Api::hasDotSegment(path))
+        throw UpdateFailure(QStringLiteral("download_failed"));
+    const QUrl address(api.url(path));
+    if (!address.isValid() || !api.isOwnOrigin(address))
+        throw UpdateFailure(QStringLiteral("download_failed"));
+    return address;
+}
+
+QNetworkReply *sendGet(const Api::Client &client, const QUrl &address,
+                       const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    return client->get(request);
+}
+
+// Waits for the answer's status: no answer passes on the network's failure,
+// anything but 200 (a redirect too) is "download_failed". Waiting longer
+// than a transfer may stand still counts as a broken transfer.
+QCoro::Task<void> expectOk(QNetworkReply *reply)
+{
+    const bool inTime = co_await waitForHeaders(reply, Api::transferIdleTimeout);
+    if (!inTime)
+        throw TransferFailed(QStringLiteral("no answer arrived"));
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        co_await waitForFinished(reply, Api::transferIdleTimeout);
+        if (reply->error() == QNetworkReply::SslHandshakeFailedError)
+            throw ApiException(0, QStringLiteral("tls"));
+        throw ApiException(0, QStringLiteral("network"));
+    }
+    if (status.toInt() != 200)
+        throw UpdateFailure(QStringLiteral("download_failed"));
+}
+
+// A body that ended otherwise than complete.
+void expectComplete(BodyEnd end, const QNetworkReply &reply, const QString &what)
+{
+    if (end == BodyEnd::TooLarge)
+        throw MalformedAnswer(QStringLiteral("a %1 larger than expected").arg(what));
+    if (end == BodyEnd::Stalled)
+        throw TransferFailed(QStringLiteral("the %1 stopped arriving").arg(what));
+    if (isTransportError(reply.error()))
+        throw TransferFailed(reply.errorString());
+}
+
+} // namespace
+
+UpdateLauncher &UpdateLauncher::system()
+{
+    static SystemLauncher launcher;
+    return launcher;
+}
+
+std::optional<QString> UpdateFailure::codeOf(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const UpdateFailure &e) {
+        return e.code();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
 
 UpdateCheck UpdateCheck::fromJson(const QJsonValue &value)
 {
@@ -63,4 +162,103 @@ QCoro::Task<UpdateCheck> Updater::check()
                          + query(platformName(device.platform), m_session->channel(), device.version);
     const Api::Answer answer = co_await api->get(path);
     co_return UpdateCheck::fromJson(answer.value_or(QJsonValue()));
+}
+
+QString Updater::installerName(const std::optional<QString> &latest)
+{
+    static const QRegularExpression safe(QStringLiteral("^[0-9A-Za-z._+-]{1,64}$"));
+    if (latest && safe.match(*latest).hasMatch())
+        return QStringLiteral("orvelo-update-") + *latest + QStringLiteral(".exe");
+    return QStringLiteral("orvelo-update.exe");
+}
+
+QString Updater::expectedDigest(const QByteArray &checksumFile)
+{
+    const QString text = QString::fromUtf8(checksumFile).trimmed();
+    return text.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toLower();
+}
+
+QStringList Updater::installerArguments()
+{
+    return {QStringLiteral("/VERYSILENT"), QStringLiteral("/SUPPRESSMSGBOXES"), QStringLiteral("/NORESTART"),
+            QStringLiteral("/CLOSEAPPLICATIONS")};
+}
+
+QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)> progress)
+{
+    // Everything of the Updater is read before the first await.
+    const std::shared_ptr<Api> api = m_session ? m_session->api() : nullptr;
+    UpdateLauncher *const launcher = m_launcher;
+    if (!api)
+        throw ApiException(0, QStringLiteral("network"));
+    if (!check.checksumUrl || !check.downloadUrl)
+        throw UpdateFailure(QStringLiteral("download_failed"));
+    const QUrl checksumAddress = ownAddress(*api, *check.checksumUrl);
+    const QUrl installerAddress = ownAddress(*api, *check.downloadUrl);
+    const Api::Client client = api->client();
+    const auto headers = api->authHeaders();
+
+    // The checksum first: without it no installer is asked for.
+    ReplyHandle checksumReply(sendGet(client, checksumAddress, headers));
+    co_await expectOk(checksumReply.get());
+    const ReplyBody checksum = co_await readBody(checksumReply.get(), Api::transferIdleTimeout, maxChecksumBytes);
+    expectComplete(checksum.end, *checksumReply, QStringLiteral("checksum"));
+    const QString expected = expectedDigest(checksum.bytes);
+    checksumReply.reset();
+
+    // A fresh folder only this user can enter: nothing planted in the shared
+    // temporary folder is written to or run. It goes with any failure.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvelo-update-XXXXXX"));
+    if (!folder.isValid())
+        throw std::runtime_error("no folder for the installer: " + folder.errorString().toStdString());
+    const QString path = folder.filePath(installerName(check.latest));
+
+    ReplyHandle installerReply(sendGet(client, installerAddress, headers));
+    co_await expectOk(installerReply.get());
+    const QVariant length = installerReply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 total = length.isValid() ? length.toLongLong() : check.size.value_or(0);
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
+    qint64 received = 0;
+    const std::function<bool(const QByteArray &)> write = [&file, &received, total, &progress](const QByteArray &piece) {
+        if (file.write(piece) != piece.size())
+            return false;
+        received += piece.size();
+        if (total > 0 && progress)
+            progress(double(received) / double(total));
+        return true;
+    };
+    const BodyEnd end = co_await streamBody(installerReply.get(), Api::transferIdleTimeout, write);
+    if (end == BodyEnd::Refused)
+        throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
+    expectComplete(end, *installerReply, QStringLiteral("installer"));
+    installerReply.reset();
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
+
+    // The digest of what is on disk, read back as a stream.
+    QFile written(path);
+    if (!written.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the installer cannot be read: " + written.errorString().toStdString());
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&written))
+        throw std::runtime_error("the installer cannot be read: " + written.errorString().toStdString());
+    written.close();
+    if (QString::fromLatin1(hash.result().toHex()) != expected) {
+        if (!QFile::remove(path))
+            throw std::runtime_error("the damaged installer cannot be removed");
+        throw UpdateFailure(QStringLiteral("checksum_mismatch"));
+    }
+
+    // Only a file that matched becomes runnable, and only by its owner.
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw std::runtime_error("the installer cannot be made runnable");
+    if (!launcher->startDetached(path, installerArguments()))
+        throw std::runtime_error("the installer did not start");
+    // The installer runs from the folder: it stays.
+    folder.setAutoRemove(false);
+    launcher->quit(0);
 }

@@ -1,12 +1,63 @@
-// The client's update check: the query it sends and how it reads the
-// answer.
+// The client's update check (the query it sends, how it reads the answer)
+// and its install: the checked download into a private folder and the start
+// of the installer.
 #include "core/net/api.h"
 #include "core/session/updater.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// Records the installer's start and the end of the application.
+struct RecordingLauncher : UpdateLauncher
+{
+    struct Start
+    {
+        QString program;
+        QStringList arguments;
+        QByteArray content; // the file as it was when started
+        QFile::Permissions permissions;
+        QFile::Permissions folderPermissions;
+    };
+    QList<Start> starts;
+    QList<int> quits;
+    // When set, the start is the system's own.
+    bool real = false;
+
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        QFile file(program);
+        file.open(QIODevice::ReadOnly);
+        starts.append({program, arguments, file.readAll(), QFileInfo(program).permissions(),
+                       QFileInfo(QFileInfo(program).path()).permissions()});
+        return real ? UpdateLauncher::system().startDetached(program, arguments) : true;
+    }
+    void quit(int code) override { quits.append(code); }
+};
+
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// What is left of installs in the temporary folder.
+QStringList leftovers()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("orvelo-update*")}, QDir::AllEntries | QDir::System);
+}
+
+const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                  | QFile::WriteOther | QFile::ExeOther;
+
+} // namespace
 
 using fixtures::FakeServer;
 using fixtures::Reply;
@@ -21,6 +72,22 @@ private Q_SLOTS:
     void readsTheAnswer_data();
     void readsTheAnswer();
     void checkAsksTheSessionsServer();
+
+    void initTestCase();
+    void cleanup();
+    void install_data();
+    void install();
+    void progress_data();
+    void progress();
+    void aStalledDownloadRunsNothing();
+    void plantedFilesStayAsTheyWere();
+    void theRealLauncherStartsOnlyAMatch();
+
+private:
+    // A session attached to its fake server; the installer and its checksum
+    // at /dl/setup and /dl/setup.sha256.
+    std::unique_ptr<fixtures::SignedInSession> attached();
+    QTemporaryDir m_tmp;
 };
 
 void TestUpdater::queryOrderAndEncoding_data()
@@ -126,6 +193,269 @@ void TestUpdater::checkAsksTheSessionsServer()
     } catch (const ApiException &e) {
         QCOMPARE(e.error(), "no_channel");
     }
+}
+
+void TestUpdater::initTestCase()
+{
+    // Installs use the temporary folder: this test's own.
+    QVERIFY(m_tmp.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+}
+
+void TestUpdater::cleanup()
+{
+    for (const QString &name : leftovers())
+        QDir(QDir::temp().filePath(name)).removeRecursively();
+    Api::transferIdleTimeout = std::chrono::seconds(20);
+}
+
+std::unique_ptr<fixtures::SignedInSession> TestUpdater::attached()
+{
+    return std::make_unique<fixtures::SignedInSession>(
+        fixtures::SessionOptions{.start = fixtures::SessionStart::Attached});
+}
+
+void TestUpdater::install_data()
+{
+    QTest::addColumn<QByteArray>("checksum"); // "<digest>" stands for the installer's
+    QTest::addColumn<int>("checksumStatus");
+    QTest::addColumn<int>("installerStatus");
+    QTest::addColumn<QString>("downloadUrl"); // "<port>" stands for the server's
+    QTest::addColumn<QVariant>("latest");     // invalid: none
+    QTest::addColumn<QString>("failure");     // empty: started
+    QTest::addColumn<int>("installerRequests");
+    QTest::addColumn<QString>("name");
+
+    const QString dl = QStringLiteral("/dl/setup");
+    QTest::newRow("lower-case digest") << QByteArray("<digest>") << 200 << 200 << dl << QVariant("2.0.1") << ""
+                                       << 1 << "orvelo-update-2.0.1.exe";
+    QTest::newRow("upper case, blank, file name")
+        << QByteArray("  <DIGEST>  orvelo-update-2.0.1.exe\n") << 200 << 200 << dl << QVariant("2.0.1") << "" << 1
+        << "orvelo-update-2.0.1.exe";
+    QTest::newRow("checksum 404") << QByteArray("<digest>") << 404 << 200 << dl << QVariant("2.0.1")
+                                  << "download_failed" << 0 << "";
+    QTest::newRow("installer 500") << QByteArray("<digest>") << 200 << 500 << dl << QVariant("2.0.1")
+                                   << "download_failed" << 1 << "";
+    QTest::newRow("installer 302") << QByteArray("<digest>") << 200 << 302 << dl << QVariant("2.0.1")
+                                   << "download_failed" << 1 << "";
+    QTest::newRow("empty checksum") << QByteArray() << 200 << 200 << dl << QVariant("2.0.1") << "checksum_mismatch"
+                                    << 1 << "";
+    QTest::newRow("another host") << QByteArray("<digest>") << 200 << 200 << "https://127.0.0.2/dl/setup"
+                                   << QVariant("2.0.1") << "download_failed" << 0 << "";
+    QTest::newRow("scheme-relative") << QByteArray("<digest>") << 200 << 200 << "//127.0.0.1:<port>/dl/setup"
+                                     << QVariant("2.0.1") << "download_failed" << 0 << "";
+    QTest::newRow("dot segments") << QByteArray("<digest>") << 200 << 200 << "/api/../dl/setup"
+                                  << QVariant("2.0.1") << "download_failed" << 0 << "";
+    QTest::newRow("latest climbs out") << QByteArray("<digest>") << 200 << 200 << dl << QVariant("../../x") << ""
+                                       << 1 << "orvelo-update.exe";
+    QTest::newRow("latest with a backslash") << QByteArray("<digest>") << 200 << 200 << dl << QVariant("a\\b")
+                                             << "" << 1 << "orvelo-update.exe";
+    QTest::newRow("no latest") << QByteArray("<digest>") << 200 << 200 << dl << QVariant() << "" << 1
+                               << "orvelo-update.exe";
+}
+
+void TestUpdater::install()
+{
+    QFETCH(QByteArray, checksum);
+    QFETCH(int, checksumStatus);
+    QFETCH(int, installerStatus);
+    QFETCH(QString, downloadUrl);
+    QFETCH(QVariant, latest);
+    QFETCH(QString, failure);
+    QFETCH(int, installerRequests);
+    QFETCH(QString, name);
+
+    const auto f = attached();
+    FakeServer &server = f->server();
+    const QByteArray installer = QByteArray("MZ installer ").repeated(5000);
+    checksum.replace("<digest>", digestOf(installer)).replace("<DIGEST>", digestOf(installer).toUpper());
+    server.route("GET", "/dl/setup.sha256", Reply::text(checksum, checksumStatus));
+    Reply installerReply = Reply::text(installer, installerStatus, "application/octet-stream");
+    if (installerStatus == 302)
+        installerReply.header("Location", server.url("/dl/other").toEncoded());
+    server.route("GET", "/dl/setup", installerReply);
+    server.route("GET", "/dl/other", Reply::text(installer, 200, "application/octet-stream"));
+    server.clearRequests();
+
+    UpdateCheck check;
+    check.latest = latest.isValid() ? std::optional<QString>(latest.toString()) : std::nullopt;
+    check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+    check.downloadUrl = QString(downloadUrl).replace("<port>", QString::number(server.port()));
+    RecordingLauncher launcher;
+    Updater updater(&f->session(), &launcher);
+    try {
+        fixtures::wait(updater.install(check, {}));
+        QVERIFY2(failure.isEmpty(), "installed");
+    } catch (const UpdateFailure &e) {
+        QCOMPARE(e.code(), failure);
+    }
+    QCOMPARE(server.count("GET", "/dl/setup"), installerRequests);
+    QCOMPARE(server.count("GET", "/dl/other"), 0);
+    if (installerRequests > 0) {
+        const auto sent = server.requests();
+        QCOMPARE(sent.last().header("authorization"), "Bearer tok");
+    }
+
+    if (!failure.isEmpty()) {
+        QVERIFY(launcher.starts.isEmpty());
+        QVERIFY(launcher.quits.isEmpty());
+        QCOMPARE(leftovers(), QStringList());
+        return;
+    }
+    QCOMPARE(launcher.starts.size(), 1);
+    const RecordingLauncher::Start &start = launcher.starts.first();
+    QCOMPARE(QFileInfo(start.program).fileName(), name);
+    QCOMPARE(start.arguments, QStringList({"/VERYSILENT", "/SUPPRESSMSGBOXES", "/NORESTART", "/CLOSEAPPLICATIONS"}));
+    QCOMPARE(start.content, installer);
+    // A private folder of its own, not the shared temporary folder.
+    QVERIFY(QFileInfo(start.program).path() != QDir::tempPath());
+    QCOMPARE(QFileInfo(QFileInfo(start.program).path()).path(), QDir::tempPath());
+    QCOMPARE(start.folderPermissions & others, QFile::Permissions());
+    QVERIFY(start.permissions & QFile::ExeOwner);
+    QCOMPARE(start.permissions & others, QFile::Permissions());
+    QCOMPARE(launcher.quits, QList<int>{0});
+}
+
+void TestUpdater::progress_data()
+{
+    QTest::addColumn<bool>("sized");  // Content-Length sent
+    QTest::addColumn<qint64>("size"); // the check's, -1: none
+    QTest::addColumn<bool>("calls");
+    QTest::addColumn<double>("last");
+
+    QTest::newRow("Content-Length") << true << qint64(-1) << true << 1.0;
+    QTest::newRow("Content-Length over size") << true << qint64(10) << true << 1.0;
+    QTest::newRow("neither") << false << qint64(-1) << false << 0.0;
+    QTest::newRow("size below the body") << false << qint64(100000) << true << 3.0;
+}
+
+void TestUpdater::progress()
+{
+    QFETCH(bool, sized);
+    QFETCH(qint64, size);
+    QFETCH(bool, calls);
+    QFETCH(double, last);
+
+    const auto f = attached();
+    FakeServer &server = f->server();
+    const QByteArray installer(300000, 'x');
+    server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(installer)));
+    Reply body = Reply::text(installer, 200, "application/octet-stream");
+    if (!sized)
+        body.unsized();
+    server.route("GET", "/dl/setup", body);
+
+    UpdateCheck check;
+    check.latest = QStringLiteral("2.0");
+    check.size = size >= 0 ? std::optional<qint64>(size) : std::nullopt;
+    check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+    check.downloadUrl = QStringLiteral("/dl/setup");
+    RecordingLauncher launcher;
+    QList<double> fractions;
+    fixtures::wait(Updater(&f->session(), &launcher).install(check, [&](double fraction) { fractions.append(fraction); }));
+
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(!fractions.isEmpty(), calls);
+    if (calls) {
+        QCOMPARE(fractions.last(), last);
+        QVERIFY(std::is_sorted(fractions.cbegin(), fractions.cend()));
+    }
+}
+
+void TestUpdater::aStalledDownloadRunsNothing()
+{
+    // The headers promise more than ever comes, and the connection stays.
+    const auto f = attached();
+    FakeServer &server = f->server();
+    const QByteArray piece(1000, 'x');
+    server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(piece)));
+    server.route("GET", "/dl/setup",
+                 Reply::text(piece, 200, "application/octet-stream").header("Content-Length", "100000"));
+    Api::transferIdleTimeout = std::chrono::milliseconds(300);
+
+    UpdateCheck check;
+    check.latest = QStringLiteral("2.0");
+    check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+    check.downloadUrl = QStringLiteral("/dl/setup");
+    RecordingLauncher launcher;
+    QList<double> fractions;
+    QVERIFY_THROWS_EXCEPTION(TransferFailed, fixtures::wait(Updater(&f->session(), &launcher)
+                                                                 .install(check, [&](double x) { fractions.append(x); })));
+    QCOMPARE(fractions, QList<double>{0.01});
+    QVERIFY(launcher.starts.isEmpty());
+    QCOMPARE(leftovers(), QStringList());
+}
+
+void TestUpdater::plantedFilesStayAsTheyWere()
+{
+    // Another user of the shared temporary folder plants a file and a link
+    // under the names the installer would have had there.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    QFile targetFile(target);
+    QVERIFY(targetFile.open(QIODevice::WriteOnly));
+    targetFile.write("keep me");
+    targetFile.close();
+    const QString planted = QDir::temp().filePath(QStringLiteral("orvelo-update-2.0.exe"));
+    const QString link = QDir::temp().filePath(QStringLiteral("orvelo-update-2.1.exe"));
+    QFile plantedFile(planted);
+    QVERIFY(plantedFile.open(QIODevice::WriteOnly));
+    plantedFile.write("planted");
+    plantedFile.close();
+    QVERIFY(QFile::link(target, link));
+
+    const auto f = attached();
+    FakeServer &server = f->server();
+    const QByteArray installer("the real installer");
+    server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(installer)));
+    server.route("GET", "/dl/setup", Reply::text(installer, 200, "application/octet-stream"));
+    RecordingLauncher launcher;
+    for (const QString latest : {QStringLiteral("2.0"), QStringLiteral("2.1")}) {
+        UpdateCheck check;
+        check.latest = latest;
+        check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+        check.downloadUrl = QStringLiteral("/dl/setup");
+        fixtures::wait(Updater(&f->session(), &launcher).install(check, {}));
+    }
+    QCOMPARE(launcher.starts.size(), 2);
+    for (const auto &start : launcher.starts) {
+        QVERIFY(start.program != planted && start.program != link);
+        QCOMPARE(start.content, installer);
+    }
+    QVERIFY(plantedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(plantedFile.readAll(), "planted");
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    QVERIFY(targetFile.open(QIODevice::ReadOnly));
+    QCOMPARE(targetFile.readAll(), "keep me");
+}
+
+void TestUpdater::theRealLauncherStartsOnlyAMatch()
+{
+    // A stand-in installer: a script that writes its arguments to a file.
+    QTemporaryDir out;
+    const QString written = out.filePath(QStringLiteral("arguments"));
+    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(written) + "'\n";
+    const auto f = attached();
+    FakeServer &server = f->server();
+    server.route("GET", "/dl/setup", Reply::text(script, 200, "application/octet-stream"));
+    UpdateCheck check;
+    check.latest = QStringLiteral("2.0");
+    check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+    check.downloadUrl = QStringLiteral("/dl/setup");
+
+    RecordingLauncher launcher;
+    launcher.real = true;
+    server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(script + "damaged")));
+    QVERIFY_THROWS_EXCEPTION(UpdateFailure, fixtures::wait(Updater(&f->session(), &launcher).install(check, {})));
+
+    server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(script)));
+    fixtures::wait(Updater(&f->session(), &launcher).install(check, {}));
+    QTRY_VERIFY(QFileInfo(written).size() > 0);
+    QFile arguments(written);
+    QVERIFY(arguments.open(QIODevice::ReadOnly));
+    QCOMPARE(arguments.readAll(), "/VERYSILENT\n/SUPPRESSMSGBOXES\n/NORESTART\n/CLOSEAPPLICATIONS\n");
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(launcher.quits, QList<int>{0});
 }
 
 QTEST_MAIN(TestUpdater)
