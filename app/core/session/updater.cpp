@@ -135,6 +135,26 @@ QVariantMap UpdateCheck::toVariant() const
     return map;
 }
 
+UpdateCheck UpdateCheck::fromVariant(const QVariantMap &map)
+{
+    const auto text = [&map](const char *key) -> std::optional<QString> {
+        const QVariant value = map.value(QLatin1String(key));
+        return value.typeId() == QMetaType::QString ? std::optional<QString>(value.toString()) : std::nullopt;
+    };
+    UpdateCheck c;
+    c.latest = text("latest");
+    c.updateAvailable = map.value(QStringLiteral("updateAvailable")).toBool();
+    c.isDowngrade = map.value(QStringLiteral("isDowngrade")).toBool();
+    c.notes = text("notes");
+    bool ok = false;
+    const qint64 size = map.value(QStringLiteral("size")).toLongLong(&ok);
+    if (ok)
+        c.size = size;
+    c.downloadUrl = text("downloadUrl");
+    c.checksumUrl = text("checksumUrl");
+    return c;
+}
+
 QString Updater::platformName(const QString &devicePlatform)
 {
     if (devicePlatform == QLatin1String("Windows"))

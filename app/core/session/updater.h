@@ -31,6 +31,8 @@ struct UpdateCheck
     bool installable() const { return downloadUrl.has_value() && checksumUrl.has_value(); }
     // For QML: every field by name; absent ones are left out.
     QVariantMap toVariant() const;
+    // Back from toVariant's map (a field of another type reads as absent).
+    static UpdateCheck fromVariant(const QVariantMap &map);
 };
 
 // The install's own failure: "download_failed" (the checksum file or the

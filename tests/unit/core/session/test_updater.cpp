@@ -3,6 +3,7 @@
 // of the installer.
 #include "core/net/api.h"
 #include "core/session/updater.h"
+#include "recording_launcher.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -15,32 +16,7 @@
 
 namespace {
 
-// Records the installer's start and the end of the application.
-struct RecordingLauncher : UpdateLauncher
-{
-    struct Start
-    {
-        QString program;
-        QStringList arguments;
-        QByteArray content; // the file as it was when started
-        QFile::Permissions permissions;
-        QFile::Permissions folderPermissions;
-    };
-    QList<Start> starts;
-    QList<int> quits;
-    // When set, the start is the system's own.
-    bool real = false;
-
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        QFile file(program);
-        file.open(QIODevice::ReadOnly);
-        starts.append({program, arguments, file.readAll(), QFileInfo(program).permissions(),
-                       QFileInfo(QFileInfo(program).path()).permissions()});
-        return real ? UpdateLauncher::system().startDetached(program, arguments) : true;
-    }
-    void quit(int code) override { quits.append(code); }
-};
+using fixtures::RecordingLauncher;
 
 QByteArray digestOf(const QByteArray &bytes)
 {
