@@ -6,6 +6,7 @@
 #include <engine/engine_c.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace orvelo::host {
 

@@ -6,8 +6,6 @@
 
 namespace orvelo::host {
 
-struct WindowGeometry;
-
 // A top-level window of the host's own class: owns the native window, routes
 // its messages to the object and keeps one child content window filling
 // the client area. The class is registered by the first creation and
