@@ -70,7 +70,10 @@ FocusScope {
             selectedTextColor: Ov.onBulb
             font: ThemeText.field
             clip: true
+            // A hidden text shows one bullet per character and cannot be
+            // copied or cut.
             echoMode: field.password ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
             selectByMouse: true
             EnterKey.type: field.enterKeyType
             onAccepted: field.accepted()

@@ -518,6 +518,20 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"playerStillWatchingText"_s, u"Playback paused after a few episodes in a row."_s},
         {u"playerStillWatchingStop"_s, u"Stop"_s},
         {u"playerStillWatchingContinue"_s, u"Continue watching"_s},
+        // Settings controls, account pages and their shared dialogs.
+        {u"save"_s, u"Save"_s},
+        {u"approveCodeTitle"_s, u"Approve a Quick Connect code"_s},
+        {u"approveCodeLabel"_s, u"Code"_s},
+        {u"approveCodeHint"_s, u"Enter the code shown on the other device."_s},
+        {u"approveCodeAsk"_s, u"Sign in %1 with your profile?"_s},
+        {u"approveCodeButton"_s, u"Approve"_s},
+        {u"approveCodeDone"_s, u"%1 is signed in."_s},
+        {u"passwordTitle"_s, u"Change password"_s},
+        {u"passwordCurrent"_s, u"Current password"_s},
+        {u"passwordNew"_s, u"New password"_s},
+        {u"passwordNewHint"_s, u"At least 8 characters."_s},
+        {u"passwordWrong"_s, u"The current password is wrong."_s},
+        {u"passwordChanged"_s, u"Password changed."_s},
     };
     return table;
 }

@@ -516,6 +516,20 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"playerStillWatchingText"_s, u"Afspelen gepauzeerd na een paar afleveringen achter elkaar."_s},
         {u"playerStillWatchingStop"_s, u"Stoppen"_s},
         {u"playerStillWatchingContinue"_s, u"Verder kijken"_s},
+        // Settings controls, account pages and their shared dialogs.
+        {u"save"_s, u"Opslaan"_s},
+        {u"approveCodeTitle"_s, u"Quick Connect-code goedkeuren"_s},
+        {u"approveCodeLabel"_s, u"Code"_s},
+        {u"approveCodeHint"_s, u"Voer de code in die op het andere apparaat staat."_s},
+        {u"approveCodeAsk"_s, u"%1 aanmelden met je profiel?"_s},
+        {u"approveCodeButton"_s, u"Goedkeuren"_s},
+        {u"approveCodeDone"_s, u"%1 is aangemeld."_s},
+        {u"passwordTitle"_s, u"Wachtwoord wijzigen"_s},
+        {u"passwordCurrent"_s, u"Huidig wachtwoord"_s},
+        {u"passwordNew"_s, u"Nieuw wachtwoord"_s},
+        {u"passwordNewHint"_s, u"Minimaal 8 tekens."_s},
+        {u"passwordWrong"_s, u"Het huidige wachtwoord klopt niet."_s},
+        {u"passwordChanged"_s, u"Wachtwoord gewijzigd."_s},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "core/nav/qml_singleton.h"
 #include "core/nav/watched.h"
 #include "kit/media/tiles.h"
+#include "kit/short_date.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 #include "library/library_layout.h"
@@ -59,15 +60,10 @@ QString LibraryFormats::date(const std::optional<QDateTime> &time, const QString
 {
     if (!time || !time->isValid())
         return dash;
-    static const std::array<const char *, 12> english = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const std::array<const char *, 12> dutch = {"jan", "feb", "mrt", "apr", "mei", "jun",
-                                                       "jul", "aug", "sep", "okt", "nov", "dec"};
     const QDate day = time->toLocalTime().date();
-    const auto &months = language == QLatin1String("nl") ? dutch : english;
     return QStringLiteral("%1 %2 %3")
         .arg(day.day())
-        .arg(QString::fromLatin1(months.at(size_t(day.month() - 1))))
+        .arg(ShortDate::month(day.month(), language))
         .arg(day.year());
 }
 

@@ -30,7 +30,8 @@ Item {
         "playerPanel": playerPanel,
         "subtitleSearch": subtitleSearchDialog,
         "castDevices": castDevicesDialog,
-        "chapterPicker": chapterPickerDialog
+        "chapterPicker": chapterPickerDialog,
+        "password": passwordDialog
     })
 
     function remove(dialog) {
@@ -84,6 +85,7 @@ Item {
     Component { id: subtitleSearchDialog; SubtitleSearchDialog {} }
     Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
+    Component { id: passwordDialog; PasswordDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -100,12 +100,16 @@ void DialogService::dismissAll()
 
 // The arguments are made before the await: GCC 12 miscompiles braced
 // lists of string literals inside a co_await expression.
-QCoro::Task<std::optional<int>> DialogService::sheet(QString title, QStringList options, QStringList icons)
+QCoro::Task<std::optional<int>> DialogService::sheet(QString title, QStringList options, QStringList icons,
+                                                     QStringList hints, std::optional<int> current)
 {
     QVariantMap args;
     args.insert(QStringLiteral("title"), title);
     args.insert(QStringLiteral("options"), options);
     args.insert(QStringLiteral("icons"), icons);
+    args.insert(QStringLiteral("hints"), hints);
+    if (current)
+        args.insert(QStringLiteral("current"), *current);
     const QVariant answer = co_await open(QString::fromLatin1(sheetKind), args);
     bool ok = false;
     const int index = answer.toInt(&ok);

@@ -58,8 +58,12 @@ public:
     QCoro::Task<QVariant> open(QString kind, QVariantMap args, QObject *model = nullptr);
 
     // A list of choices under a title, each optionally with an icon (a
-    // glyph name of the icon font): the index of the chosen one, or none.
-    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options, QStringList icons = {});
+    // glyph name of the icon font) and a hint under its text: the index of
+    // the chosen one, or none. With `current` the sheet marks that choice
+    // and gives it the focus (an index outside the list: none is marked or
+    // focused); without, the first choice has the focus.
+    QCoro::Task<std::optional<int>> sheet(QString title, QStringList options, QStringList icons = {},
+                                          QStringList hints = {}, std::optional<int> current = std::nullopt);
     // A question with an accepting and a declining button (the callers'
     // texts), optionally headed by an icon (a glyph name of the icon font):
     // true only when the user accepted.

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class Completion;
 class ConnectionManager;
 class ListenPlayer;
 class MusicPlayer;
@@ -191,6 +192,11 @@ private:
 
     // "home.cache.<base address>.<profile id>".
     QString homeKey() const;
+    // Writes preferences to the account. Writes go one at a time, in the
+    // order they were made (setPreferences, setTheme and setLanguage share
+    // the queue), so each answer replaces the account in that order: two
+    // writes in flight at once could land out of order and keep a value
+    // the user already left.
     QCoro::Task<void> putPreferences(JsonBody body);
 
     DeviceProfile m_device;
@@ -212,4 +218,7 @@ private:
     std::optional<AdminStop> m_adminStop;
     QTimer m_configTimer;
     Palettes m_palettes;
+    // Completes when the newest preference write has ended; the next write
+    // waits for it.
+    std::shared_ptr<Completion> m_preferencesDone;
 };

@@ -1,5 +1,6 @@
 // The session's preferences: language, palette, update channel, library
 // views and the stored home page.
+#include "core/nav/completion.h"
 #include "core/session/prefs.h"
 #include "core/session/session.h"
 
@@ -71,9 +72,24 @@ void Session::setChannel(const QString &channel)
     Q_EMIT changed();
 }
 
+namespace {
+// Ends a place in the preference queue however its write ends.
+struct QueueTurn
+{
+    std::shared_ptr<Completion> done;
+    ~QueueTurn() { done->complete(QVariant()); }
+};
+} // namespace
+
 QCoro::Task<void> Session::putPreferences(JsonBody body)
 {
     QPointer<Session> self(this);
+    const QueueTurn turn{Completion::make()};
+    const std::shared_ptr<Completion> before = std::exchange(m_preferencesDone, turn.done);
+    if (before)
+        co_await Completion::wait(before);
+    if (!self)
+        co_return;
     const auto api = requireApi();
     const Api::Answer answer = co_await api->put(preferencesPath, body);
     Me me = Me::fromJson(answer.value_or(QJsonValue()));

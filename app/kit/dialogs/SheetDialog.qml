@@ -1,24 +1,85 @@
 import QtQuick
+import QtQuick.Controls
 import Orvelo.Core
 
 // A list of choices (`args.options`, each with the icon of `args.icons`
-// when given) under the title: the request's answer is the index of the
-// chosen one. The first choice has the focus. It is a bottom sheet.
+// and the hint of `args.hints` under its text, when given) under the
+// title: the request's answer is the index of the chosen one. It is a
+// bottom sheet.
+//
+// With `args.current` the sheet marks that choice (its icon in the accent
+// colour, the others' muted) and gives it the focus; an index that names
+// no choice marks none and focuses none. Without it the first choice has
+// the focus.
 DialogFrame {
     id: sheet
     bottomSheet: true
+    readonly property bool marking: sheet.args.current !== undefined
+    readonly property int current: marking ? sheet.args.current : -1
 
     Repeater {
         model: sheet.args.options || []
-        TextButton {
+        Button {
+            id: option
             required property int index
             required property string modelData
+            readonly property string iconName: (sheet.args.icons || [])[index] || ""
+            readonly property string hint: (sheet.args.hints || [])[index] || ""
+            readonly property bool marked: index === sheet.current
             objectName: "sheetOption-" + index
             width: parent ? parent.width : implicitWidth
             text: modelData
-            iconName: (sheet.args.icons || [])[index] || ""
-            focus: index === 0
+            focus: sheet.marking ? marked : index === 0
+            focusPolicy: Qt.StrongFocus
+            flat: true
+            leftPadding: 24
+            rightPadding: 24
+            topPadding: 10
+            bottomPadding: 10
+            implicitHeight: Math.max(48, contentItem.implicitHeight + topPadding + bottomPadding)
+            Accessible.name: option.hint !== "" ? option.text + ". " + option.hint : option.text
             onClicked: sheet.answer(index)
+
+            background: Rectangle {
+                radius: 14
+                color: option.activeFocus || option.hovered ? Ov.hover : "transparent"
+                border.width: option.activeFocus ? 2 : 0
+                border.color: Ov.bulb
+            }
+            contentItem: Row {
+                spacing: 16
+                Icon {
+                    objectName: "sheetOptionIcon"
+                    name: option.iconName
+                    visible: option.iconName !== ""
+                    size: 22
+                    color: !sheet.marking || option.marked ? Ov.bulb : Ov.muted
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Column {
+                    width: option.availableWidth - (option.iconName !== "" ? 22 + 16 : 0)
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 2
+                    Text {
+                        width: parent.width
+                        text: option.text
+                        font: ThemeText.textButton
+                        color: sheet.marking ? (option.marked ? Ov.bulb : Ov.text) : Ov.bulb
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "sheetOptionHint"
+                        width: parent.width
+                        visible: option.hint !== ""
+                        text: option.hint
+                        font: ThemeText.bodySmall
+                        color: Ov.muted
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
         }
     }
 }
