@@ -189,7 +189,7 @@ double PlayerScreenState::seekCeiling() const
 
 void PlayerScreenState::initialise()
 {
-    if (m_initialised || m_disposed)
+    if (m_initialised || closed())
         return;
     m_initialised = true;
     m_session = Session::instance();
@@ -217,7 +217,7 @@ void PlayerScreenState::initialise()
     // 4: the adaptive quality every 3 seconds, and the checks of each stream.
     setUpChecks();
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (m_disposed || !m_playing || m_pendingPosition)
+        if (closed() || !m_playing || m_pendingPosition)
             return;
         // The seek bar keeps the arrows while the controls are away.
         m_seekKeepsArrows = m_seekFocused;
@@ -225,7 +225,7 @@ void PlayerScreenState::initialise()
         Q_EMIT changed();
     });
     connect(&m_nudgeTimer, &QTimer::timeout, this, [this] {
-        if (m_disposed || !m_pendingPosition)
+        if (closed() || !m_pendingPosition)
             return;
         launch(seekTo(*m_pendingPosition));
     });
@@ -288,7 +288,7 @@ void PlayerScreenState::subscribeEngine()
 
 void PlayerScreenState::afterFirstFrame()
 {
-    if (m_disposed)
+    if (closed())
         return;
     watchPage();
     if (m_controlsShown)
@@ -308,17 +308,17 @@ void PlayerScreenState::afterFirstFrame()
 
 void PlayerScreenState::onBaseUrlChanged()
 {
-    if (m_disposed || !stream() || m_starting)
+    if (closed() || !stream() || m_starting)
         return;
-    launch(restartAfterUrlChange(Self(this)));
+    launch(restartAfterUrlChange(standing()));
 }
 
-QCoro::Task<void> PlayerScreenState::restartAfterUrlChange(Self self)
+QCoro::Task<void> PlayerScreenState::restartAfterUrlChange(Guard page)
 {
-    const bool wasPlaying = self->m_playing;
-    co_await self->start(self->currentPosition());
-    if (!wasPlaying && alive(self))
-        co_await quietly(self->engine()->pause());
+    const bool wasPlaying = m_playing;
+    co_await start(currentPosition());
+    if (!wasPlaying && page)
+        co_await quietly(engine()->pause());
 }
 
 void PlayerScreenState::showError(const QString &code)
@@ -330,7 +330,7 @@ void PlayerScreenState::showError(const QString &code)
 
 void PlayerScreenState::bumpControls()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_hideTimer.stop();
     if (!m_controlsShown) {
@@ -344,7 +344,7 @@ void PlayerScreenState::bumpControls()
 
 void PlayerScreenState::hideControls()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_hideTimer.stop();
     m_seekKeepsArrows = false;
@@ -365,7 +365,7 @@ void PlayerScreenState::sendProgress(const QString &state)
 void PlayerScreenState::leave()
 {
     // The still-watching question is answered first.
-    if (m_leaving || m_disposed || m_askingStillWatching)
+    if (m_leaving || closed() || m_askingStillWatching)
         return;
     Navigator *navigator = Navigator::instance();
     if (!navigator || (m_page && (navigator->top() != m_page || navigator->dialogCount() > 0)))
@@ -381,7 +381,7 @@ void PlayerScreenState::leave()
 
 void PlayerScreenState::retry()
 {
-    if (m_disposed)
+    if (closed())
         return;
     // Without playback information there is nothing to start yet: load it
     // again (a start would lose the resume point and the file's tracks).
@@ -404,9 +404,9 @@ void PlayerScreenState::seekBy(double step)
 
 void PlayerScreenState::dispose()
 {
-    if (m_disposed)
+    if (closed())
         return;
-    m_disposed = true;
+    closePage();
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))

@@ -196,7 +196,7 @@ public:
     bool softwareDecoding() const;
     bool wasFullscreen() const { return m_wasFullscreen; }
     // Whether the page is still shown (not yet closed).
-    bool shown() const { return !m_disposed; }
+    bool shown() const { return !closed(); }
 
     // Wires the engine and starts the page's work; called once when the
     // page is inserted.
@@ -320,8 +320,6 @@ Q_SIGNALS:
     void focusRequested(const QString &node);
 
 private:
-    using Self = QPointer<PlayerScreenState>;
-
     QVariant restoreFullscreenValue() const;
     void setRestoreFullscreenValue(const QVariant &value);
 
@@ -331,13 +329,12 @@ private:
     void onBaseUrlChanged();
     void showError(const QString &code);
 
-    static bool alive(const Self &self) { return self && !self->m_disposed; }
-    static QCoro::Task<void> runLoad(Self self);
-    static QCoro::Task<void> runStart(Self self, Guard guard, double position);
-    static QCoro::Task<void> openStream(Self self, Guard guard, StreamStart answer, double position);
-    static QCoro::Task<void> runLoadTimeline(Self self, QString fileId);
-    static QCoro::Task<void> runSeek(Self self, double target, bool silent);
-    static QCoro::Task<void> restartAfterUrlChange(Self self);
+    QCoro::Task<void> runLoad(Guard page);
+    QCoro::Task<void> runStart(Guard guard, double position);
+    QCoro::Task<void> openStream(Guard guard, StreamStart answer, double position);
+    QCoro::Task<void> runLoadTimeline(Guard page, QString fileId);
+    QCoro::Task<void> runSeek(Guard page, double target, bool silent);
+    QCoro::Task<void> restartAfterUrlChange(Guard page);
     // Engine work that nobody awaits: the engine's release ends it quietly.
     template<typename T>
     static QCoro::Task<void> quietly(QCoro::Task<T> work)
@@ -404,7 +401,6 @@ private:
     // The page item on the navigator's stack, when there is one.
     QPointer<QQuickItem> m_page;
     bool m_initialised = false;
-    bool m_disposed = false;
 
     // --- The watch over each stream (player_state_checks.cpp): the picture
     // and dropped-frame checks, the remedies for a failing picture, the
@@ -441,10 +437,10 @@ private:
     void streamFailed();
     // The cap to ask the server for.
     std::optional<int> requestedCap() const;
-    static QCoro::Task<void> runCheckPicture(Self self);
-    static QCoro::Task<void> runCheckFrames(Self self);
-    static QCoro::Task<void> runBadPicture(Self self);
-    static QCoro::Task<void> runAutoDecided(Self self, AutoStep step);
+    QCoro::Task<void> runCheckPicture(Guard page);
+    QCoro::Task<void> runCheckFrames(Guard page);
+    QCoro::Task<void> runBadPicture(Guard page);
+    QCoro::Task<void> runAutoDecided(Guard page, AutoStep step);
 
     AutoQuality m_quality{AutoQuality::remembered()};
     QTimer m_qualityTimer;
@@ -471,9 +467,9 @@ public:
     std::optional<int> maxHeight() const { return m_maxHeight; }
 
 private:
-    static QCoro::Task<void> runSettingsPanel(Self self);
-    static QCoro::Task<void> runTrackSheet(Self self);
-    static QCoro::Task<void> runSubtitleSearch(Self self);
+    QCoro::Task<void> runSettingsPanel(Guard page);
+    QCoro::Task<void> runTrackSheet(Guard page);
+    QCoro::Task<void> runSubtitleSearch(Guard page);
     // Shows a panel's model as a side panel (the controls stay while it is
     // open); its answer, or none when it was closed.
     QCoro::Task<QVariant> sidePanel(QObject *model);
@@ -515,7 +511,7 @@ Q_SIGNALS:
 
 private:
     void syncNerdStats();
-    static QCoro::Task<void> runCast(Self self);
+    QCoro::Task<void> runCast(Guard page);
 
     NerdStatsState *m_nerdStats = nullptr; // a child of this state
     QString m_nerdStatsKey;
@@ -561,12 +557,12 @@ private:
     // page takes them back when it closes, but for its successor's.
     void dropPrepared();
     void countdownStep();
-    static QCoro::Task<void> runLookup(Self self, std::shared_ptr<PlaybackApi> pb, QString itemId,
-                                       std::shared_ptr<NextLookup> lookup);
+    QCoro::Task<void> runLookup(Guard page, std::shared_ptr<PlaybackApi> pb, QString itemId,
+                                std::shared_ptr<NextLookup> lookup);
     static QCoro::Task<std::optional<MediaCard>> nextOf(std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<void> runOffer(Self self, std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<void> runFinished(Self self, std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<void> askStillWatching(Self self, MediaCard card);
+    QCoro::Task<void> runOffer(Guard page, std::shared_ptr<NextLookup> lookup);
+    QCoro::Task<void> runFinished(Guard page, std::shared_ptr<NextLookup> lookup);
+    QCoro::Task<void> askStillWatching(Guard page, MediaCard card);
 
     std::shared_ptr<NextLookup> m_nextLookup;
     QHash<QString, std::shared_ptr<PreparedInfo>> m_madePrepared;
@@ -656,7 +652,7 @@ private:
     bool handled(const std::function<void()> &action);
     // Keeps the sheet cache in step with the loaded timeline.
     void syncSheets();
-    static QCoro::Task<void> runChapterPicker(Self self);
+    QCoro::Task<void> runChapterPicker(Guard page);
 
     bool m_seekFocused = false;
     // The controls hid themselves while the seek bar had the focus: Left
@@ -752,10 +748,10 @@ public:
 
 
 private:
-    static QCoro::Task<void> runCreateParty(Self self);
-    static QCoro::Task<void> runShareParty(Self self);
-    static QCoro::Task<std::optional<double>> runJoinParty(Self self, QString code);
-    static QCoro::Task<void> runLeaveParty(Self self, bool end);
+    QCoro::Task<void> runCreateParty(Guard page);
+    QCoro::Task<void> runShareParty(Guard page);
+    QCoro::Task<std::optional<double>> runJoinParty(Guard page, QString code);
+    QCoro::Task<void> runLeaveParty(Guard page, bool end);
     // Removes a party that no page takes part in; failures are ignored.
     static QCoro::Task<void> discardParty(std::shared_ptr<Api> api, QString code);
     void cancelPartySubscription();

@@ -13,26 +13,26 @@ void PlayerScreenState::pickChapter()
 
 QCoro::Task<void> PlayerScreenState::chapterPicker()
 {
-    return runChapterPicker(Self(this));
+    return runChapterPicker(standing());
 }
 
-QCoro::Task<void> PlayerScreenState::runChapterPicker(Self self)
+QCoro::Task<void> PlayerScreenState::runChapterPicker(Guard page)
 {
-    if (!alive(self) || !self->m_timeline || self->m_timeline->chapters.isEmpty())
+    if (!page || !m_timeline || m_timeline->chapters.isEmpty())
         co_return;
     // The controls stay while the list is open.
-    self->m_hideTimer.stop();
-    auto *model = new ChapterPickerModel(self->m_timeline->chapters, self->currentPosition(), self->m_sheets);
+    m_hideTimer.stop();
+    auto *model = new ChapterPickerModel(m_timeline->chapters, currentPosition(), m_sheets);
     const QString kind = QString::fromLatin1(ChapterPickerModel::kind);
     const QVariantMap args{{QStringLiteral("title"), LTexts::instance().text(QStringLiteral("playerChapters"))}};
     const QVariant answer = co_await DialogService::instance()->open(kind, args, model);
-    if (!alive(self))
+    if (!page)
         co_return;
     if (answer.isValid()) {
         const double start = answer.toDouble();
-        co_await self->seekTo(start);
-        if (!alive(self))
+        co_await seekTo(start);
+        if (!page)
             co_return;
     }
-    self->bumpControls();
+    bumpControls();
 }

@@ -25,7 +25,7 @@ bool PlayerScreenState::handled(const std::function<void()> &action)
 
 bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocused)
 {
-    if (m_disposed)
+    if (closed())
         return false;
     // Key-downs and repeats only: the page never sees a release here.
     switch (key) {

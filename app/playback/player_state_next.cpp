@@ -81,7 +81,7 @@ double PlayerScreenState::creditsMoment(const std::optional<PlayableFile> &file,
 
 void PlayerScreenState::checkMoments()
 {
-    if (m_disposed || !m_info || !m_file || m_starting)
+    if (closed() || !m_info || !m_file || m_starting)
         return;
     const double total = duration();
     if (total <= 0)
@@ -102,13 +102,13 @@ void PlayerScreenState::checkMoments()
     // at the end of the file instead.
     if (p >= credits && !m_nextAsked && m_queue.isEmpty()) {
         m_nextAsked = true;
-        launch(runOffer(Self(this), m_nextLookup));
+        launch(runOffer(standing(), m_nextLookup));
     }
 }
 
 void PlayerScreenState::prepareNext()
 {
-    if (m_disposed || m_nextLookup || !m_playback->requests())
+    if (closed() || m_nextLookup || !m_playback->requests())
         return;
     m_nextLookup = std::make_shared<NextLookup>();
     if (!m_queue.isEmpty()) {
@@ -123,24 +123,24 @@ void PlayerScreenState::prepareNext()
         }
         return;
     }
-    launch(runLookup(Self(this), m_playback->requests(), m_itemId, m_nextLookup));
+    launch(runLookup(standing(), m_playback->requests(), m_itemId, m_nextLookup));
 }
 
-QCoro::Task<void> PlayerScreenState::runLookup(Self self, std::shared_ptr<PlaybackApi> pb, QString itemId,
+QCoro::Task<void> PlayerScreenState::runLookup(Guard page, std::shared_ptr<PlaybackApi> pb, QString itemId,
                                                std::shared_ptr<NextLookup> lookup)
 {
     // The look-up counts every failure as no next item.
     std::optional<MediaCard> card = co_await pb->next(itemId);
     lookup->finish(card);
     // A page that closed meanwhile leaves nothing behind for later.
-    if (!alive(self) || !card || card->id.isEmpty())
+    if (!page || !card || card->id.isEmpty())
         co_return;
     QHash<QString, std::shared_ptr<PreparedInfo>> &ahead = prepared();
     if (ahead.size() >= preparedLimit || ahead.contains(card->id))
         co_return;
     const std::shared_ptr<PreparedInfo> info = PreparedInfo::start(pb->info(card->id));
     ahead.insert(card->id, info);
-    self->m_madePrepared.insert(card->id, info);
+    m_madePrepared.insert(card->id, info);
 }
 
 QCoro::Task<std::optional<MediaCard>> PlayerScreenState::nextOf(std::shared_ptr<NextLookup> lookup)
@@ -156,24 +156,24 @@ QCoro::Task<std::optional<MediaCard>> PlayerScreenState::nextOf(std::shared_ptr<
     co_return card;
 }
 
-QCoro::Task<void> PlayerScreenState::runOffer(Self self, std::shared_ptr<NextLookup> lookup)
+QCoro::Task<void> PlayerScreenState::runOffer(Guard page, std::shared_ptr<NextLookup> lookup)
 {
     const std::optional<MediaCard> card = co_await nextOf(lookup);
     // A seek back withdrew the question meanwhile: it comes again at the
     // credits.
-    if (!alive(self) || !card || !self->m_nextAsked || self->m_next)
+    if (!page || !card || !m_nextAsked || m_next)
         co_return;
-    self->m_next = card;
-    Q_EMIT self->overlayChanged();
-    if (self->m_info && self->m_info->autoplayNext && !self->m_upNextDismissed)
-        self->startCountdown();
+    m_next = card;
+    Q_EMIT overlayChanged();
+    if (m_info && m_info->autoplayNext && !m_upNextDismissed)
+        startCountdown();
 }
 
 // --- countdown --------------------------------------------------------------
 
 void PlayerScreenState::startCountdown()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_countdownTimer.stop();
     disconnect(&m_countdownTimer, &QTimer::timeout, this, nullptr);
@@ -185,7 +185,7 @@ void PlayerScreenState::startCountdown()
 
 void PlayerScreenState::countdownStep()
 {
-    if (m_disposed || !m_countdown) {
+    if (closed() || !m_countdown) {
         m_countdownTimer.stop();
         return;
     }
@@ -203,7 +203,7 @@ void PlayerScreenState::countdownStep()
 void PlayerScreenState::finished()
 {
     // 1: once, and never for the end of a stream that is being replaced.
-    if (m_disposed || m_stoppedSent || m_starting)
+    if (closed() || m_stoppedSent || m_starting)
         return;
     // A guest of a party only its host controls waits for the host's state.
     if (partyTakesNext(QString(), false))
@@ -230,34 +230,34 @@ void PlayerScreenState::finished()
     }
     // 6.
     m_nextAsked = true;
-    launch(runFinished(Self(this), m_nextLookup));
+    launch(runFinished(standing(), m_nextLookup));
 }
 
-QCoro::Task<void> PlayerScreenState::runFinished(Self self, std::shared_ptr<NextLookup> lookup)
+QCoro::Task<void> PlayerScreenState::runFinished(Guard page, std::shared_ptr<NextLookup> lookup)
 {
     std::optional<MediaCard> card;
     if (lookup) {
         card = co_await nextOf(lookup);
     } else {
-        const std::shared_ptr<PlaybackApi> pb = self->m_playback->requests();
-        const QString itemId = self->m_itemId;
+        const std::shared_ptr<PlaybackApi> pb = m_playback->requests();
+        const QString itemId = m_itemId;
         card = co_await pb->next(itemId);
     }
-    if (!alive(self))
+    if (!page)
         co_return;
     if (!card) {
-        self->closeAtEnd();
+        closeAtEnd();
         co_return;
     }
-    self->m_next = card;
-    Q_EMIT self->overlayChanged();
-    self->playNext(true);
+    m_next = card;
+    Q_EMIT overlayChanged();
+    playNext(true);
 }
 
 void PlayerScreenState::playNext(bool automatic)
 {
     // 1.
-    if (m_disposed || !m_next || m_replacing || m_askingStillWatching)
+    if (closed() || !m_next || m_replacing || m_askingStillWatching)
         return;
     m_countdownTimer.stop();
     if (m_countdown) {
@@ -273,17 +273,17 @@ void PlayerScreenState::playNext(bool automatic)
     // 4: after a few automatic continuations, somebody must say so.
     if (automatic && limit >= 1 && count >= limit) {
         m_askingStillWatching = true;
-        launch(askStillWatching(Self(this), *m_next));
+        launch(askStillWatching(standing(), *m_next));
         return;
     }
     // 5.
     replaceWith(m_next->id, count);
 }
 
-QCoro::Task<void> PlayerScreenState::askStillWatching(Self self, MediaCard card)
+QCoro::Task<void> PlayerScreenState::askStillWatching(Guard page, MediaCard card)
 {
-    co_await quietly(self->engine()->pause());
-    if (!alive(self))
+    co_await quietly(engine()->pause());
+    if (!page)
         co_return;
     QVariantMap args;
     args.insert(u"title"_s, textOf("playerStillWatchingTitle"));
@@ -293,19 +293,19 @@ QCoro::Task<void> PlayerScreenState::askStillWatching(Self self, MediaCard card)
     args.insert(u"acceptFirst"_s, true);
     const QString kind = QString::fromLatin1(DialogService::questionKind);
     const QVariant answer = co_await DialogService::instance()->open(kind, args);
-    if (!alive(self))
+    if (!page)
         co_return;
-    self->m_askingStillWatching = false;
+    m_askingStillWatching = false;
     // Only "Continue watching" goes on; "Stop" and any other close stop.
     if (answer.userType() == QMetaType::Bool && answer.toBool())
-        self->replaceWith(card.id, 0);
+        replaceWith(card.id, 0);
     else
-        self->closeAtEnd();
+        closeAtEnd();
 }
 
 void PlayerScreenState::goNext()
 {
-    if (m_disposed)
+    if (closed())
         return;
     if (!m_queue.isEmpty() && !m_next) {
         if (!partyTakesNext(m_queue.first(), true))
@@ -319,7 +319,7 @@ void PlayerScreenState::goNext()
 
 void PlayerScreenState::replaceWith(const QString &itemId, int autoPlays)
 {
-    if (m_disposed || m_replacing || itemId.isEmpty())
+    if (closed() || m_replacing || itemId.isEmpty())
         return;
     Navigator *navigator = Navigator::instance();
     // Only the page on top is replaced (a page made without the navigator
@@ -346,7 +346,7 @@ void PlayerScreenState::replaceWith(const QString &itemId, int autoPlays)
 
 void PlayerScreenState::closeAtEnd()
 {
-    if (m_disposed || m_replacing)
+    if (closed() || m_replacing)
         return;
     // A state made without a page (tests) has no page to close.
     Navigator *navigator = Navigator::instance();

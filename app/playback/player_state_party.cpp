@@ -52,43 +52,43 @@ QString PlayerScreenState::membersLabel() const
 
 void PlayerScreenState::startParty()
 {
-    if (m_disposed || m_partyClient || m_linked || !stream() || m_creatingParty)
+    if (closed() || m_partyClient || m_linked || !stream() || m_creatingParty)
         return;
     launch(createParty());
 }
 
 QCoro::Task<void> PlayerScreenState::createParty()
 {
-    return runCreateParty(Self(this));
+    return runCreateParty(standing());
 }
 
-QCoro::Task<void> PlayerScreenState::runCreateParty(Self self)
+QCoro::Task<void> PlayerScreenState::runCreateParty(Guard page)
 {
-    if (!alive(self) || self->m_partyClient || self->m_creatingParty)
+    if (!page || m_partyClient || m_creatingParty)
         co_return;
     // The controls stay until they are next bumped.
-    self->m_hideTimer.stop();
-    self->m_creatingParty = true;
-    const std::shared_ptr<Api> api = self->m_api;
-    const QString itemId = self->m_itemId;
-    const bool playing = self->m_playing;
-    const double position = self->currentPosition();
+    m_hideTimer.stop();
+    m_creatingParty = true;
+    const std::shared_ptr<Api> api = m_api;
+    const QString itemId = m_itemId;
+    const bool playing = m_playing;
+    const double position = currentPosition();
     Attempt<QString> created = co_await attempt(PartyClient::create(api, itemId, playing, position));
-    if (self)
-        self->m_creatingParty = false;
+    if (page)
+        m_creatingParty = false;
     if (created.failure) {
-        if (alive(self))
+        if (page)
             MessageBar::instance().showFailure(created.failure);
         co_return;
     }
     const QString code = std::move(*created.value);
-    if (!alive(self)) {
+    if (!page) {
         // Nobody will ever join it: the party goes again at once.
         launch(discardParty(api, code));
         co_return;
     }
-    self->attachParty(new PartyClient(api, code, self.data()));
-    co_await self->showPartyShare();
+    attachParty(new PartyClient(api, code, this));
+    co_await showPartyShare();
 }
 
 QCoro::Task<void> PlayerScreenState::discardParty(std::shared_ptr<Api> api, QString code)
@@ -100,33 +100,33 @@ QCoro::Task<void> PlayerScreenState::discardParty(std::shared_ptr<Api> api, QStr
 
 void PlayerScreenState::shareParty()
 {
-    if (m_disposed || !m_partyClient)
+    if (closed() || !m_partyClient)
         return;
     launch(showPartyShare());
 }
 
 QCoro::Task<void> PlayerScreenState::showPartyShare()
 {
-    return runShareParty(Self(this));
+    return runShareParty(standing());
 }
 
-QCoro::Task<void> PlayerScreenState::runShareParty(Self self)
+QCoro::Task<void> PlayerScreenState::runShareParty(Guard page)
 {
-    if (!alive(self) || !self->m_partyClient)
+    if (!page || !m_partyClient)
         co_return;
-    const std::shared_ptr<Api> api = self->m_api;
-    const QString code = self->m_partyClient->code();
-    const QString itemId = self->m_itemId;
+    const std::shared_ptr<Api> api = m_api;
+    const QString code = m_partyClient->code();
+    const QString itemId = m_itemId;
     co_await PartyShareDialogState::show(api, code, itemId);
-    if (alive(self))
-        self->bumpControls();
+    if (page)
+        bumpControls();
 }
 
 // --- joining ----------------------------------------------------------------
 
 void PlayerScreenState::attachParty(PartyClient *client)
 {
-    if (m_disposed || !client)
+    if (closed() || !client)
         return;
     cancelPartySubscription();
     m_partyClient = client;
@@ -137,28 +137,28 @@ void PlayerScreenState::attachParty(PartyClient *client)
 
 QCoro::Task<std::optional<double>> PlayerScreenState::joinParty(QString code)
 {
-    return runJoinParty(Self(this), std::move(code));
+    return runJoinParty(standing(), std::move(code));
 }
 
-QCoro::Task<std::optional<double>> PlayerScreenState::runJoinParty(Self self, QString code)
+QCoro::Task<std::optional<double>> PlayerScreenState::runJoinParty(Guard page, QString code)
 {
-    if (!alive(self))
+    if (!page)
         co_return std::nullopt;
-    const std::shared_ptr<Api> api = self->m_api;
+    const std::shared_ptr<Api> api = m_api;
     // A failure: refused, not an object, a state without its item, or a
     // code that cannot stand in a path.
     Attempt<std::optional<PartyState>> fetched = co_await attempt(PartyClient::fetchState(api, code));
-    if (!alive(self))
+    if (!page)
         co_return std::nullopt;
     if (fetched.failure) {
         MessageBar::instance().show(L::of().text(u"partyNotFound"_s));
         co_return std::nullopt;
     }
     const std::optional<PartyState> state = std::move(*fetched.value);
-    auto *client = new PartyClient(api, code, self.data());
+    auto *client = new PartyClient(api, code, this);
     if (state)
         client->setState(*state);
-    self->attachParty(client);
+    attachParty(client);
     // Until the party's hello the local clock stands in for the server's;
     // a clock ahead of ours never starts before the beginning.
     const double position = client->expectedPosition();
@@ -169,7 +169,7 @@ QCoro::Task<std::optional<double>> PlayerScreenState::runJoinParty(Self self, QS
 
 void PlayerScreenState::onParty(const PartyEvent &event)
 {
-    if (m_disposed)
+    if (closed())
         return;
     switch (event.kind) {
     case PartyEvent::Kind::Ended: {
@@ -210,7 +210,7 @@ void PlayerScreenState::onParty(const PartyEvent &event)
 
 void PlayerScreenState::followParty(const PartyState &state)
 {
-    if (m_disposed || !m_partyClient)
+    if (closed() || !m_partyClient)
         return;
     if (!state.itemId.isEmpty() && state.itemId != m_itemId) {
         replaceWith(state.itemId, 0);
@@ -265,7 +265,7 @@ bool PlayerScreenState::partyPaused() const
 
 bool PlayerScreenState::partyTakesNext(const QString &itemId, bool byUser)
 {
-    if (m_disposed || !m_partyClient)
+    if (closed() || !m_partyClient)
         return false;
     if (!m_partyClient->mayControl()) {
         // Moving on alone, the party's state would bring the page back to
@@ -283,7 +283,7 @@ bool PlayerScreenState::partyTakesNext(const QString &itemId, bool byUser)
 
 void PlayerScreenState::hostOnlyNote()
 {
-    if (m_disposed)
+    if (closed())
         return;
     MessageBar::instance().show(L::of().text(u"partyHostOnlyNote"_s), QString(), partyTimings.hostOnlyNote);
 }
@@ -302,19 +302,19 @@ void PlayerScreenState::endWatchParty()
 
 QCoro::Task<void> PlayerScreenState::leaveParty(bool end)
 {
-    return runLeaveParty(Self(this), end);
+    return runLeaveParty(standing(), end);
 }
 
-QCoro::Task<void> PlayerScreenState::runLeaveParty(Self self, bool end)
+QCoro::Task<void> PlayerScreenState::runLeaveParty(Guard page, bool end)
 {
-    if (!alive(self) || !self->m_partyClient)
+    if (!page || !m_partyClient)
         co_return;
     // The page plays on alone from here: a second press finds no party.
-    QPointer<PartyClient> client = self->m_partyClient;
-    self->cancelPartySubscription();
-    self->m_partyClient = nullptr;
-    self->m_partyPanelOpen = false;
-    Q_EMIT self->changed();
+    QPointer<PartyClient> client = m_partyClient;
+    cancelPartySubscription();
+    m_partyClient = nullptr;
+    m_partyPanelOpen = false;
+    Q_EMIT changed();
     if (end)
         co_await client->end();
     else
@@ -325,7 +325,7 @@ QCoro::Task<void> PlayerScreenState::runLeaveParty(Self self, bool end)
 
 void PlayerScreenState::togglePartyPanel()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_partyPanelOpen = !m_partyPanelOpen && m_partyClient;
     if (m_partyPanelOpen)

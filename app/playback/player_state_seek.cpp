@@ -32,7 +32,7 @@ double PlayerScreenState::seekStep(int repeats)
 
 bool PlayerScreenState::onSeekKey(int key, bool repeat)
 {
-    if (m_disposed)
+    if (closed())
         return false;
     if (key == Qt::Key_Left || key == Qt::Key_Right) {
         m_seekRepeats = repeat ? m_seekRepeats + 1 : 0;
@@ -68,7 +68,7 @@ double PlayerScreenState::positionAt(double x, double width, double duration)
 
 void PlayerScreenState::seekTap(double x, double width)
 {
-    if (m_disposed || duration() <= 0)
+    if (closed() || duration() <= 0)
         return;
     seek(positionAt(x, width, duration()));
     bumpControls();
@@ -76,7 +76,7 @@ void PlayerScreenState::seekTap(double x, double width)
 
 void PlayerScreenState::seekDragStart(double x, double width)
 {
-    if (m_disposed || duration() <= 0)
+    if (closed() || duration() <= 0)
         return;
     m_hideTimer.stop();
     m_dragging = true;
@@ -87,7 +87,7 @@ void PlayerScreenState::seekDragStart(double x, double width)
 
 void PlayerScreenState::seekDragUpdate(double x, double width)
 {
-    if (m_disposed || !m_dragging || duration() <= 0)
+    if (closed() || !m_dragging || duration() <= 0)
         return;
     m_pendingPosition = positionAt(x, width, duration());
     Q_EMIT positionChanged();
@@ -95,7 +95,7 @@ void PlayerScreenState::seekDragUpdate(double x, double width)
 
 void PlayerScreenState::seekDragEnd()
 {
-    if (m_disposed || !m_dragging)
+    if (closed() || !m_dragging)
         return;
     const std::optional<double> taken = m_pendingPosition;
     m_dragging = false;

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 void PlayerScreenState::setNerdStatsShown(bool shown)
 {
-    if (m_disposed)
+    if (closed())
         return;
     if (!m_nerdStatsWatched) {
         // A new stream, a chosen file, the bad-picture remedy or the page's
@@ -36,7 +36,7 @@ bool PlayerScreenState::nerdStatsKey(int key, int modifiers)
 
 void PlayerScreenState::syncNerdStats()
 {
-    const bool wanted = m_statsShown && stream() && m_file && !m_disposed;
+    const bool wanted = m_statsShown && stream() && m_file && !closed();
     const QString key = wanted ? stream()->sessionId.value_or(stream()->url) : QString();
     if (m_nerdStats && wanted && key == m_nerdStatsKey)
         return;
@@ -56,18 +56,12 @@ void PlayerScreenState::syncNerdStats()
         inputs.file = *m_file;
         const std::optional<QString> format = m_file->videoFormat();
         inputs.badCodec = format && m_settings && m_settings->badCodecs().contains(*format);
-        const Self self(this);
-        inputs.position = [self] { return self ? self->currentPosition() : 0.0; };
-        inputs.onClose = [self] {
-            if (self)
-                self->setNerdStatsShown(false);
-        };
-        if (stream()->method != "Transcode"_L1) {
-            inputs.onBadPicture = [self] {
-                if (self)
-                    self->badPicture();
-            };
-        }
+        // The panel is a child of this state: it never calls back into a
+        // state that is gone.
+        inputs.position = [this] { return currentPosition(); };
+        inputs.onClose = [this] { setNerdStatsShown(false); };
+        if (stream()->method != "Transcode"_L1)
+            inputs.onBadPicture = [this] { badPicture(); };
         m_nerdStats = new NerdStatsState(std::move(inputs), this);
         m_nerdStats->start();
     }

@@ -29,12 +29,12 @@ void PlayerScreenState::pickTracks()
 
 QCoro::Task<void> PlayerScreenState::settingsPanel()
 {
-    return runSettingsPanel(Self(this));
+    return runSettingsPanel(standing());
 }
 
 QCoro::Task<void> PlayerScreenState::trackSheet()
 {
-    return runTrackSheet(Self(this));
+    return runTrackSheet(standing());
 }
 
 bool PlayerScreenState::inParty() const
@@ -51,160 +51,159 @@ QCoro::Task<QVariant> PlayerScreenState::sidePanel(QObject *model)
 
 // --- the settings panel ---------------------------------------------------
 
-QCoro::Task<void> PlayerScreenState::runSettingsPanel(Self self)
+QCoro::Task<void> PlayerScreenState::runSettingsPanel(Guard page)
 {
-    if (!alive(self) || !self->m_info || !self->m_file || !self->stream())
+    if (!page || !m_info || !m_file || !stream())
         co_return;
     SettingsPanelInputs inputs;
-    inputs.info = *self->m_info;
-    inputs.file = *self->m_file;
-    inputs.method = self->stream()->method;
-    inputs.settings = self->m_settings;
-    inputs.speed = self->m_speed;
-    inputs.speedShown = !self->inParty();
-    inputs.statsShown = self->m_statsShown;
-    inputs.autoQuality = self->m_autoQuality;
-    inputs.maxHeight = self->m_maxHeight;
-    if (self->m_autoQuality && self->m_quality.cap() && self->stream()->method == "Transcode"_L1)
-        inputs.autoHeight = self->stream()->height;
-    const Self page = self;
-    inputs.onSpeed = [page](double speed) {
+    inputs.info = *m_info;
+    inputs.file = *m_file;
+    inputs.method = stream()->method;
+    inputs.settings = m_settings;
+    inputs.speed = m_speed;
+    inputs.speedShown = !inParty();
+    inputs.statsShown = m_statsShown;
+    inputs.autoQuality = m_autoQuality;
+    inputs.maxHeight = m_maxHeight;
+    if (m_autoQuality && m_quality.cap() && stream()->method == "Transcode"_L1)
+        inputs.autoHeight = stream()->height;
+    inputs.onSpeed = [page, this](double speed) {
         if (page)
-            page->setSpeed(speed);
+            setSpeed(speed);
     };
     auto *model = new SettingsPanelState(std::move(inputs));
-    const QVariant answer = co_await self->sidePanel(model);
-    if (!alive(self))
+    const QVariant answer = co_await sidePanel(model);
+    if (!page)
         co_return;
     const std::optional<SettingsAction> action = SettingsAction::from(answer);
     if (action) {
         switch (action->kind) {
         case SettingsAction::Kind::BadPicture:
-            self->badPicture();
+            badPicture();
             break;
         case SettingsAction::Kind::UseQuality: {
-            if (action->automatic && !self->m_autoQuality) {
+            if (action->automatic && !m_autoQuality) {
                 // Automatic again: a fresh cap, and the one remembered for
                 // later pages is forgotten.
-                self->m_quality = AutoQuality(std::nullopt);
+                m_quality = AutoQuality(std::nullopt);
                 AutoQuality::remember(std::nullopt);
             }
-            self->m_autoQuality = action->automatic;
-            self->m_maxHeight = action->automatic ? std::nullopt : action->maxHeight;
-            Q_EMIT self->changed();
-            const double position = self->currentPosition();
-            co_await self->start(position);
+            m_autoQuality = action->automatic;
+            m_maxHeight = action->automatic ? std::nullopt : action->maxHeight;
+            Q_EMIT changed();
+            const double position = currentPosition();
+            co_await start(position);
             break;
         }
         case SettingsAction::Kind::ToggleNerds:
-            self->toggleNerds();
+            toggleNerds();
             break;
         case SettingsAction::Kind::UseVersion: {
-            const QList<PlayableFile> &files = self->m_info->files;
+            const QList<PlayableFile> &files = m_info->files;
             const auto chosen = std::find_if(files.begin(), files.end(),
                                              [&](const PlayableFile &file) { return file.id == action->fileId; });
             if (chosen == files.end())
                 break;
-            self->m_file = *chosen;
-            self->m_audioIndex = chosen->defaultAudio;
-            self->m_subtitleKey = chosen->defaultSubtitle;
-            Q_EMIT self->changed();
-            const double position = self->currentPosition();
-            co_await self->start(position);
+            m_file = *chosen;
+            m_audioIndex = chosen->defaultAudio;
+            m_subtitleKey = chosen->defaultSubtitle;
+            Q_EMIT changed();
+            const double position = currentPosition();
+            co_await start(position);
             break;
         }
         case SettingsAction::Kind::ShowTracks:
-            co_await runTrackSheet(self);
+            co_await runTrackSheet(page);
             co_return;
         }
     }
-    if (alive(self))
-        self->bumpControls();
+    if (page)
+        bumpControls();
 }
 
 // --- the track sheet ------------------------------------------------------
 
-QCoro::Task<void> PlayerScreenState::runTrackSheet(Self self)
+QCoro::Task<void> PlayerScreenState::runTrackSheet(Guard page)
 {
-    if (!alive(self) || !self->m_file)
+    if (!page || !m_file)
         co_return;
-    const PlaybackInfo info = self->m_info.value_or(PlaybackInfo());
-    auto *model = new TrackSheetState(info, *self->m_file, self->m_audioIndex, self->m_subtitleKey,
+    const PlaybackInfo info = m_info.value_or(PlaybackInfo());
+    auto *model = new TrackSheetState(info, *m_file, m_audioIndex, m_subtitleKey,
                                       L::of().localeName());
-    const QVariant answer = co_await self->sidePanel(model);
+    const QVariant answer = co_await sidePanel(model);
     const std::optional<TrackChoice> choice = TrackChoice::from(answer);
-    if (!alive(self))
+    if (!page)
         co_return;
     if (!choice) {
-        self->bumpControls();
+        bumpControls();
         co_return;
     }
     if (choice->kind == TrackChoice::Kind::Settings) {
-        co_await runSettingsPanel(self);
+        co_await runSettingsPanel(page);
         co_return;
     }
     if (choice->kind == TrackChoice::Kind::Search) {
-        co_await runSubtitleSearch(self);
+        co_await runSubtitleSearch(page);
         co_return;
     }
     // An absent key and the empty key both mean Off.
-    const bool sameSubtitle = choice->subtitle == self->m_subtitleKey.value_or(QString());
-    if (sameSubtitle && choice->audio == self->m_audioIndex) {
-        self->bumpControls();
+    const bool sameSubtitle = choice->subtitle == m_subtitleKey.value_or(QString());
+    if (sameSubtitle && choice->audio == m_audioIndex) {
+        bumpControls();
         co_return;
     }
     // Another audio track of a file played as it is: libmpv switches it.
-    if (self->stream() && self->stream()->direct() && choice->audio && sameSubtitle) {
+    if (stream() && stream()->direct() && choice->audio && sameSubtitle) {
         bool switched = false;
         try {
             const int index = *choice->audio;
-            switched = co_await self->pickAudioTrack(index);
+            switched = co_await pickAudioTrack(index);
         } catch (const EngineDisposed &) {
             co_return;
         }
-        if (!alive(self))
+        if (!page)
             co_return;
         if (switched) {
-            self->m_audioIndex = choice->audio;
-            Q_EMIT self->changed();
-            self->bumpControls();
+            m_audioIndex = choice->audio;
+            Q_EMIT changed();
+            bumpControls();
             co_return;
         }
         // libmpv lists no such track: the server is asked for it.
     }
-    self->m_audioIndex = choice->audio;
-    self->m_subtitleKey = choice->subtitle;
-    Q_EMIT self->changed();
-    const double position = self->currentPosition();
-    co_await self->start(position);
+    m_audioIndex = choice->audio;
+    m_subtitleKey = choice->subtitle;
+    Q_EMIT changed();
+    const double position = currentPosition();
+    co_await start(position);
 }
 
 // --- the subtitle search --------------------------------------------------
 
-QCoro::Task<void> PlayerScreenState::runSubtitleSearch(Self self)
+QCoro::Task<void> PlayerScreenState::runSubtitleSearch(Guard page)
 {
-    if (!alive(self) || !self->m_file)
+    if (!page || !m_file)
         co_return;
     const QString language = L::of().localeName();
-    const QStringList preferred = self->m_info ? self->m_info->subtitleLanguages : QStringList();
-    auto *model = new SubtitleSearchState(self->m_playback->requests(), self->m_file->id, preferred, language);
+    const QStringList preferred = m_info ? m_info->subtitleLanguages : QStringList();
+    auto *model = new SubtitleSearchState(m_playback->requests(), m_file->id, preferred, language);
     model->search();
     QVariantMap args;
     args.insert(u"title"_s, L::of().text(u"subSearchTitle"_s));
     const QString kind = QString::fromLatin1(SubtitleSearchState::kind);
     const QVariant answer = co_await DialogService::instance()->open(kind, args, model);
-    if (!alive(self))
+    if (!page)
         co_return;
     const std::optional<SubtitleInfo> subtitle = SubtitleSearchState::subtitleFrom(answer);
-    if (!subtitle || !self->m_file) {
-        self->bumpControls();
+    if (!subtitle || !m_file) {
+        bumpControls();
         co_return;
     }
-    self->addSubtitle(*subtitle);
-    self->m_subtitleKey = subtitle->key;
-    Q_EMIT self->changed();
-    const double position = self->currentPosition();
-    co_await self->start(position);
+    addSubtitle(*subtitle);
+    m_subtitleKey = subtitle->key;
+    Q_EMIT changed();
+    const double position = currentPosition();
+    co_await start(position);
 }
 
 void PlayerScreenState::addSubtitle(const SubtitleInfo &subtitle)

@@ -21,46 +21,46 @@ constexpr double keepsUpNext = 30;
 
 QCoro::Task<void> PlayerScreenState::seekTo(double target, bool silent)
 {
-    return runSeek(Self(this), target, silent);
+    return runSeek(standing(), target, silent);
 }
 
-QCoro::Task<void> PlayerScreenState::runSeek(Self self, double target, bool silent)
+QCoro::Task<void> PlayerScreenState::runSeek(Guard page, double target, bool silent)
 {
-    if (!alive(self))
+    if (!page)
         co_return;
-    target = std::clamp(target, 0.0, self->seekCeiling());
-    if (!self->stream())
+    target = std::clamp(target, 0.0, seekCeiling());
+    if (!stream())
         co_return;
     // The buffering after any seek, also one that restarts the stream or
     // that the party refuses, is no stall of the connection.
-    self->m_quality.seeked();
+    m_quality.seeked();
     // A party's own corrections and the intro skip seek silently.
-    if (!silent && !self->partyLetsSeek(target))
+    if (!silent && !partyLetsSeek(target))
         co_return;
-    if (self->m_next && target < self->duration() - keepsUpNext) {
-        self->m_countdownTimer.stop();
-        self->m_countdown.reset();
-        self->m_next.reset();
-        self->m_nextAsked = false;
-        Q_EMIT self->changed();
+    if (m_next && target < duration() - keepsUpNext) {
+        m_countdownTimer.stop();
+        m_countdown.reset();
+        m_next.reset();
+        m_nextAsked = false;
+        Q_EMIT changed();
     }
-    if (self->stream()->direct() || !self->stream()->sessionId) {
-        self->m_pendingPosition.reset();
-        Q_EMIT self->changed();
-        Q_EMIT self->positionChanged();
+    if (stream()->direct() || !stream()->sessionId) {
+        m_pendingPosition.reset();
+        Q_EMIT changed();
+        Q_EMIT positionChanged();
         // Seeking a stream without a session that begins at an offset: the
         // engine's time is the file's minus the offset.
-        const double engineTarget = std::max(0.0, target - self->offset());
-        co_await quietly(self->engine()->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
+        const double engineTarget = std::max(0.0, target - offset());
+        co_await quietly(engine()->seek(std::chrono::milliseconds(std::llround(engineTarget * 1000))));
         co_return;
     }
     // A stream the server cuts for us is negotiated anew at the target.
-    co_await self->start(target);
+    co_await start(target);
 }
 
 void PlayerScreenState::nudge(double step)
 {
-    if (m_disposed)
+    if (closed())
         return;
     if (!stream()) {
         launch(seekTo(currentPosition() + step));
@@ -74,7 +74,7 @@ void PlayerScreenState::nudge(double step)
 
 void PlayerScreenState::setPlaying(bool playing)
 {
-    if (m_disposed || !partyLetsPlay(playing))
+    if (closed() || !partyLetsPlay(playing))
         return;
     launch(quietly(playing ? engine()->play() : engine()->pause()));
     bumpControls();
@@ -87,7 +87,7 @@ void PlayerScreenState::togglePlay()
 
 void PlayerScreenState::setSpeed(double speed)
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_speed = speed;
     Q_EMIT changed();
@@ -96,7 +96,7 @@ void PlayerScreenState::setSpeed(double speed)
 
 void PlayerScreenState::setVolume(double volume)
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_volume = std::clamp(volume, 0.0, 100.0);
     m_muted = false;
@@ -106,7 +106,7 @@ void PlayerScreenState::setVolume(double volume)
 
 void PlayerScreenState::toggleMute()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_muted = !m_muted;
     Q_EMIT changed();
