@@ -16,6 +16,7 @@
 #include "media.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
 #include "signed_in_session.h"
@@ -186,7 +187,7 @@ int main(int argc, char *argv[])
         subtitles->setProperty("text", QString());
     spin(300);
 
-    state->setNerdStatsShown(true);
+    state->panels()->setNerdStatsShown(true);
     spin(300);
     run(shown);
     std::printf("1080p film, %d s each:\n", seconds);

@@ -15,6 +15,7 @@
 #include "media.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_moments.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
 #include "signed_in_session.h"
@@ -146,7 +147,7 @@ int main(int argc, char *argv[])
     };
     QElapsedTimer wait;
     wait.start();
-    while (!(page() && page()->hasStream() && page()->playing() && page()->hasChapters()) && wait.elapsed() < 20000)
+    while (!(page() && page()->hasStream() && page()->playing() && page()->moments()->hasChapters()) && wait.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     PlayerScreenState *state = page();
     if (!state || !state->playing()) {

@@ -17,6 +17,9 @@
 #include "playback/engine/playback_api.h"
 #include "playback/engine/prepared_info.h"
 #include "playback/engine/video_engine.h"
+#include "playback/party/player_party.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
 
 #include <QQuickItem>
 #include <algorithm>
@@ -33,12 +36,12 @@ QHash<QString, std::shared_ptr<PreparedInfo>> &PlayerScreenState::prepared()
 }
 
 PlayerScreenState::PlayerScreenState(QObject *parent)
-    : PageState(parent), m_playback(std::make_unique<PlaybackSession>())
+    : PageState(parent), m_playback(std::make_unique<PlaybackSession>()), m_watchParty(new PlayerParty(*this)),
+      m_moments(new PlayerMoments(*this)), m_panels(new PlayerPanels(*this))
 {
     connect(m_playback.get(), &PlaybackSession::opening, this, &PlayerScreenState::streamOpening);
     m_hideTimer.setSingleShot(true);
     m_nudgeTimer.setSingleShot(true);
-    m_countdownTimer.setInterval(std::chrono::seconds(1));
     connect(this, &PageState::errorChanged, this, &PlayerScreenState::changed);
     connect(this, &PlayerScreenState::changed, this, &PlayerScreenState::overlayChanged);
     connect(this, &PlayerScreenState::positionChanged, this, &PlayerScreenState::overlayChanged);
@@ -192,7 +195,7 @@ void PlayerScreenState::initialise()
     if (m_initialised || closed())
         return;
     m_initialised = true;
-    m_session = Session::instance();
+    m_session = session();
     m_api = apiOf(this);
     m_linked = !m_api->prefix().isEmpty();
     m_settings = m_session->player();
@@ -211,7 +214,7 @@ void PlayerScreenState::initialise()
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         if (m_playing)
             sendProgress(u"playing"_s);
-        checkMoments();
+        m_moments->checkMoments();
     });
     m_progressTimer.start(timings.progress);
     // 4: the adaptive quality every 3 seconds, and the checks of each stream.
@@ -282,7 +285,7 @@ void PlayerScreenState::subscribeEngine()
     m_subscriptions << connect(engine, &MpvEngine::error, this, &PlayerScreenState::onEngineError);
     m_subscriptions << connect(engine, &MpvEngine::completedChanged, this, [this, engine] {
         if (engine->completed())
-            finished();
+            m_moments->finished();
     });
 }
 
@@ -365,7 +368,7 @@ void PlayerScreenState::sendProgress(const QString &state)
 void PlayerScreenState::leave()
 {
     // The still-watching question is answered first.
-    if (m_leaving || closed() || m_askingStillWatching)
+    if (m_leaving || closed() || m_moments->asking())
         return;
     Navigator *navigator = Navigator::instance();
     if (!navigator || (m_page && (navigator->top() != m_page || navigator->dialogCount() > 0)))
@@ -402,6 +405,33 @@ void PlayerScreenState::seekBy(double step)
     seek(currentPosition() + step);
 }
 
+void PlayerScreenState::replaceWith(const QString &itemId, int autoPlays)
+{
+    if (closed() || m_replacing || itemId.isEmpty())
+        return;
+    Navigator *navigator = Navigator::instance();
+    // Only the page on top is replaced (a page made without the navigator
+    // has nothing to replace).
+    if (!m_page || !navigator || navigator->top() != m_page)
+        return;
+    // The rest of the queue travels on only when its head is the item.
+    const QStringList rest = !m_queue.isEmpty() && m_queue.first() == itemId ? m_queue.mid(1) : QStringList();
+    const QVariantMap properties{
+        {u"itemId"_s, itemId},
+        {u"fromStart"_s, true},
+        {u"autoPlays"_s, autoPlays},
+        {u"party"_s, m_watchParty->code()},
+        {u"queue"_s, rest},
+        {u"homeVideo"_s, false},
+        {u"restoreFullscreen"_s, m_wasFullscreen},
+    };
+    m_replacing = true;
+    m_replacedBy = itemId;
+    // The page closes during the replacement: the window's full screen
+    // stays as it is, for the next page to restore in the end.
+    navigator->replacePage(u"player"_s, properties, this, QVariant(), false);
+}
+
 void PlayerScreenState::dispose()
 {
     if (closed())
@@ -414,13 +444,12 @@ void PlayerScreenState::dispose()
     m_subscriptions.clear();
     m_hideTimer.stop();
     m_progressTimer.stop();
-    m_countdownTimer.stop();
     m_nudgeTimer.stop();
     m_qualityTimer.stop();
     m_pictureTimer.stop();
     m_framesTimer.stop();
-    dropPrepared();
-    closeParty();
+    m_moments->close();
+    m_watchParty->close();
     if (!m_initialised)
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)

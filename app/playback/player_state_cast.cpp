@@ -5,10 +5,11 @@
 #include "core/nav/launch.h"
 #include "playback/cast/cast_to.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/party/player_party.h"
 
 bool PlayerScreenState::castOffered() const
 {
-    return socialButtons().contains(QStringLiteral("cast"));
+    return m_watchParty->socialButtons().contains(QStringLiteral("cast"));
 }
 
 void PlayerScreenState::cast()

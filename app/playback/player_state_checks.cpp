@@ -13,6 +13,7 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/playback_api.h"
+#include "playback/player_panels.h"
 #include "playback/problem_report.h"
 
 #include <utility>
@@ -132,10 +133,10 @@ QCoro::Task<void> PlayerScreenState::runCheckPicture(Guard page)
 {
     if (!page || m_starting || !error().isEmpty())
         co_return;
-    const QMap<QString, QString> values = co_await engine()->readProperties(PictureCheck::properties());
+    const bool missing = co_await m_playback->pictureMissing();
     if (!page)
         co_return;
-    if (PictureCheck::noPicture(values))
+    if (missing)
         videoFallback(ProblemKind::NoPicture);
 }
 
@@ -148,10 +149,9 @@ QCoro::Task<void> PlayerScreenState::runCheckFrames(Guard page)
 {
     if (!page || m_starting || !error().isEmpty() || !m_playing)
         co_return;
-    const QMap<QString, QString> values = co_await engine()->readProperties(FrameCounts::properties());
+    const FrameCounts counts = co_await m_playback->frameCounts();
     if (!page)
         co_return;
-    const FrameCounts counts = FrameCounts::from(values);
     if (!counts.tooManyDropped())
         co_return;
     ProblemFacts facts;
@@ -171,23 +171,16 @@ QCoro::Task<void> PlayerScreenState::runBadPicture(Guard page)
 {
     if (!page)
         co_return;
-    const QString name = u"hwdec-current"_s;
     ProblemFacts facts;
     try {
-        const QStringList names{name};
-        const QMap<QString, QString> values = co_await engine()->readProperties(names);
-        if (values.contains(name))
-            facts.decoder = values.value(name);
+        facts.decoder = co_await m_playback->decoder();
     } catch (const EngineDisposed &) {
         co_return;
     }
     if (!page)
         co_return;
-    if (videoFallback(ProblemKind::BadPicture, facts) && m_statsShown) {
-        // The new picture is judged without the overlay.
-        m_statsShown = false;
-        Q_EMIT changed();
-    }
+    if (videoFallback(ProblemKind::BadPicture, facts))
+        m_panels->hideStatsForPicture();
 }
 
 // --- remedies -----------------------------------------------------------

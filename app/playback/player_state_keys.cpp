@@ -1,9 +1,11 @@
 // The player page's keys: the page's own handler, which runs after the
-// focused element left a key alone, and the chapter jump of the track keys.
+// focused element left a key alone.
 #include "playback/player_screen_state.h"
 
 #include "core/nav/launch.h"
 #include "kit/focus/remote_keys.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,8 +14,6 @@ namespace {
 // Media Fast Forward and Rewind move this far.
 constexpr double fastForwardStep = 30;
 constexpr double rewindStep = 10;
-// Chapter Previous restarts the current chapter after this long in it.
-constexpr double chapterRestartAfter = 3;
 
 } // namespace
 
@@ -41,9 +41,9 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
     case Qt::Key_AudioRewind:
         return handled([this] { seek(currentPosition() - rewindStep); });
     case Qt::Key_MediaNext:
-        return handled([this] { chapterJump(1); });
+        return handled([this] { m_moments->chapterJump(1); });
     case Qt::Key_MediaPrevious:
-        return handled([this] { chapterJump(-1); });
+        return handled([this] { m_moments->chapterJump(-1); });
     case Qt::Key_MediaStop:
         return handled([this] { leave(); });
     case Qt::Key_F11:
@@ -53,7 +53,7 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         break;
     }
     if (key == Qt::Key_I && (modifiers & Qt::ShiftModifier))
-        return handled([this] { toggleNerds(); });
+        return handled([this] { m_panels->toggleNerds(); });
     // Escape leaves, also with the controls shown; held down, only once.
     if (key == Qt::Key_Escape && !repeat)
         return handled([this] { leave(); });
@@ -94,39 +94,4 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
     if (RemoteKeys::isOkKey(key))
         return handled([this] { togglePlay(); });
     return false;
-}
-
-int PlayerScreenState::chapterIndexAt(const QList<Chapter> &chapters, double position)
-{
-    int index = 0;
-    for (int i = 0; i < chapters.size(); ++i) {
-        if (chapters[i].start <= position)
-            index = i;
-    }
-    return index;
-}
-
-std::optional<double> PlayerScreenState::chapterTarget(const QList<Chapter> &chapters, double position,
-                                                       int direction)
-{
-    if (chapters.isEmpty())
-        return std::nullopt;
-    int index = chapterIndexAt(chapters, position);
-    if (direction < 0) {
-        if (position - chapters[index].start <= chapterRestartAfter)
-            --index;
-    } else {
-        ++index;
-    }
-    if (index < 0 || index >= chapters.size())
-        return std::nullopt;
-    return chapters[index].start;
-}
-
-void PlayerScreenState::chapterJump(int direction)
-{
-    if (!m_timeline)
-        return;
-    if (const std::optional<double> target = chapterTarget(m_timeline->chapters, currentPosition(), direction))
-        seek(*target);
 }

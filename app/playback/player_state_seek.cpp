@@ -4,7 +4,7 @@
 #include "playback/player_screen_state.h"
 
 #include "kit/focus/remote_keys.h"
-#include "l10n/l_texts.h"
+#include "playback/player_moments.h"
 #include "playback/trickplay_sheets.h"
 
 #include <algorithm>
@@ -163,25 +163,9 @@ double PlayerScreenState::previewSeconds() const
     return m_pendingPosition.value_or(0);
 }
 
-QString PlayerScreenState::chapterName(const QList<Chapter> &chapters, int index)
-{
-    if (index < 0 || index >= chapters.size())
-        return QString();
-    if (chapters[index].title)
-        return *chapters[index].title;
-    return LTexts::instance().text("playerChapterNumber").arg(index + 1);
-}
-
-QString PlayerScreenState::chapterLabelAt(const std::optional<Timeline> &timeline, double seconds)
-{
-    if (!timeline || timeline->chapters.isEmpty() || timeline->chapters.first().start > seconds)
-        return QString();
-    return chapterName(timeline->chapters, chapterIndexAt(timeline->chapters, seconds));
-}
-
 QString PlayerScreenState::previewChapter() const
 {
-    return chapterLabelAt(m_timeline, previewSeconds());
+    return PlayerMoments::chapterLabelAt(m_timeline, previewSeconds());
 }
 
 QString PlayerScreenState::previewClock() const

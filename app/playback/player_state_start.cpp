@@ -11,6 +11,7 @@
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/prepared_info.h"
+#include "playback/party/player_party.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ QCoro::Task<void> PlayerScreenState::runLoad(Guard page)
     // usual start position.
     if (!m_party.isEmpty()) {
         const QString code = m_party;
-        const std::optional<double> joined = co_await joinParty(code);
+        const std::optional<double> joined = co_await m_watchParty->join(code);
         if (!page)
             co_return;
         if (joined)
@@ -150,7 +151,7 @@ QCoro::Task<void> PlayerScreenState::openStream(Guard guard, StreamStart answer,
     if (fileId != m_timelineFileId)
         launch(loadTimeline(fileId));
     // 14: a party that stands paused keeps this member paused too.
-    if (partyPaused()) {
+    if (m_watchParty->paused()) {
         co_await quietly(engine()->pause());
         if (!guard)
             co_return;

@@ -5,19 +5,13 @@
 #include "core/nav/launch.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_session.h"
+#include "playback/party/player_party.h"
+#include "playback/player_moments.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A next item offered at the credits is withdrawn by a seek to more than
-// this long before the end.
-constexpr double keepsUpNext = 30;
-
-} // namespace
 
 QCoro::Task<void> PlayerScreenState::seekTo(double target, bool silent)
 {
@@ -35,15 +29,9 @@ QCoro::Task<void> PlayerScreenState::runSeek(Guard page, double target, bool sil
     // that the party refuses, is no stall of the connection.
     m_quality.seeked();
     // A party's own corrections and the intro skip seek silently.
-    if (!silent && !partyLetsSeek(target))
+    if (!silent && !m_watchParty->letsSeek(target))
         co_return;
-    if (m_next && target < duration() - keepsUpNext) {
-        m_countdownTimer.stop();
-        m_countdown.reset();
-        m_next.reset();
-        m_nextAsked = false;
-        Q_EMIT changed();
-    }
+    m_moments->seeking(target);
     if (stream()->direct() || !stream()->sessionId) {
         m_pendingPosition.reset();
         Q_EMIT changed();
@@ -74,7 +62,7 @@ void PlayerScreenState::nudge(double step)
 
 void PlayerScreenState::setPlaying(bool playing)
 {
-    if (closed() || !partyLetsPlay(playing))
+    if (closed() || !m_watchParty->letsPlay(playing))
         return;
     launch(quietly(playing ? engine()->play() : engine()->pause()));
     bumpControls();

@@ -7,6 +7,8 @@
 #include "kit/focus/focus_navigator.h"
 #include "l10n/l_texts.h"
 #include "playback/chapter_picker_model.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
 #include "media.h"
 #include "null_engine.h"
@@ -253,21 +255,21 @@ void TestPlayerKeys::chapterJump()
     QFETCH(double, position);
     QFETCH(int, direction);
     QFETCH(double, target);
-    const std::optional<double> found = PlayerScreenState::chapterTarget(chapters({12, 100, 200}), position, direction);
+    const std::optional<double> found = PlayerMoments::chapterTarget(chapters({12, 100, 200}), position, direction);
     QCOMPARE(found.value_or(-1), target);
-    QVERIFY(!PlayerScreenState::chapterTarget({}, position, direction));
+    QVERIFY(!PlayerMoments::chapterTarget({}, position, direction));
 }
 
 void TestPlayerKeys::chapterNames()
 {
     Timeline timeline;
     timeline.chapters = {Chapter{12, u"Opening"_s}, Chapter{100, u"Middle"_s}, Chapter{200, std::nullopt}};
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 5), QString());
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 12), u"Opening"_s);
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 150), u"Middle"_s);
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 250), u"Chapter 3"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 5), QString());
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 12), u"Opening"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 150), u"Middle"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 250), u"Chapter 3"_s);
     LTexts::instance().setLocale(u"nl"_s);
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 250), u"Hoofdstuk 3"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 250), u"Hoofdstuk 3"_s);
 }
 
 void TestPlayerKeys::pickerRows()
@@ -415,13 +417,13 @@ void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
     fixtures::ScriptedDialogs dialogs;
     auto state = playingState(u"Transcode"_s);
     QVERIFY(state);
-    QVERIFY(QTest::qWaitFor([&] { return state->hasChapters(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->moments()->hasChapters(); }, playerStartTimeout));
     const int before = starts();
 
     // Closed without a choice: the position stays, the controls show.
     dialogs.answerNext(QVariant());
     state->hideControls();
-    fixtures::wait(state->chapterPicker());
+    fixtures::wait(state->moments()->chapterPicker());
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests().first().kind, u"chapterPicker"_s);
     QCOMPARE(dialogs.requests().first().args[u"title"_s].toString(), u"Chapters"_s);
@@ -430,7 +432,7 @@ void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
 
     // A chapter on a negotiated stream: a stream start at its start.
     dialogs.answerNext(200.0);
-    fixtures::wait(state->chapterPicker());
+    fixtures::wait(state->moments()->chapterPicker());
     QCOMPARE(starts(), before + 1);
     QCOMPARE(lastStartSeconds(), 200.0);
 }
@@ -490,11 +492,11 @@ void TestPlayerKeys::pageKeysWhileShown()
 
     // Shift+I opens and closes the statistics.
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
-    QVERIFY(state->statsShown());
+    QVERIFY(state->panels()->statsShown());
     QTest::keyClick(m_window.get(), Qt::Key_I);
-    QVERIFY(state->statsShown());
+    QVERIFY(state->panels()->statsShown());
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
-    QVERIFY(!state->statsShown());
+    QVERIFY(!state->panels()->statsShown());
 
     // Back hides the controls and gives the page the focus; again it is
     // not the page's (the application's back leaves).
@@ -655,7 +657,7 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
 
     if (shown == u"upNext"_s) {
         MediaCard next = MediaCard::make(u"e2"_s, u"Episode"_s, u"Two"_s);
-        state->setNext(next, std::nullopt);
+        state->moments()->setNext(next, std::nullopt);
     } else {
         m_bed->server().route("POST", "/api/playback/start", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
         state->retry();
@@ -685,7 +687,7 @@ void TestPlayerKeys::aPickedChapterIsSoughtTo()
     QVERIFY2(host, qPrintable(hostComponent.errorString()));
     host->setParentItem(m_window->contentItem());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->hasChapters(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->moments()->hasChapters(); }, playerStartTimeout));
     const int before = starts();
 
     // The sheet opens on the chapter that plays (the first); Down and OK

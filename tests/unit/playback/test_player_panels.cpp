@@ -11,6 +11,7 @@
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
 #include "playback/settings_panel_state.h"
 #include "playback/subtitle_search.h"
@@ -283,7 +284,7 @@ void TestPlayerPanels::autoLabelFollowsTheCappedTranscode()
     auto state = open();
     QVERIFY(state);
     QCOMPARE(starts().first().json()[u"maxBitrateKbps"_s].toInt(), 4000);
-    state->openSettings();
+    state->panels()->openSettings();
     QVERIFY(asked(1));
     QCOMPARE(m_dialogs->last().kind, u"playerPanel"_s);
     QCOMPARE(labels(panel<SettingsPanelState>()->qualities()).first(), label);
@@ -307,7 +308,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
     QVERIFY(state);
     int expected = 1;
     if (fixed) {
-        auto choosing = fixtures::track(state->settingsPanel());
+        auto choosing = fixtures::track(state->panels()->settingsPanel());
         QVERIFY(asked(1));
         panel<SettingsPanelState>()->pickQuality(1); // "Original"
         QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
@@ -315,7 +316,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
         QCOMPARE(starts().size(), expected);
         QCOMPARE(state->autoQuality(), false);
     }
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(fixed ? 2 : 1));
     auto *model = panel<SettingsPanelState>();
     if (pick == "version"_L1)
@@ -334,7 +335,7 @@ void TestPlayerPanels::anotherVersionStartsWithItsTracks()
     auto state = open();
     QVERIFY(state);
     QVERIFY(QTest::qWaitFor([&] { return state->currentPosition() > 0.5; }, startTimeout));
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     QCOMPARE(labels(panel<SettingsPanelState>()->versions()), (QStringList{u"90p · H264"_s, u"1080p · H264"_s}));
     const double before = state->currentPosition();
@@ -358,14 +359,14 @@ void TestPlayerPanels::autoAfterAFixedHeightForgetsTheCap()
     QVERIFY(state);
     QCOMPARE(starts().last().json()[u"maxBitrateKbps"_s].toInt(), 4000);
     // 480p.
-    auto fixing = fixtures::track(state->settingsPanel());
+    auto fixing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     panel<SettingsPanelState>()->pickQuality(3);
     QVERIFY(QTest::qWaitFor([&] { return fixing->done; }, startTimeout));
     QCOMPARE(starts().last().json()[u"maxHeight"_s].toInt(), 480);
     QVERIFY(starts().last().json()[u"maxBitrateKbps"_s].isNull());
     // Auto again: a fresh adaptive state without a cap.
-    auto automatic = fixtures::track(state->settingsPanel());
+    auto automatic = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(2));
     QCOMPARE(selected(panel<SettingsPanelState>()->qualities()), 3);
     panel<SettingsPanelState>()->pickQuality(0);
@@ -384,7 +385,7 @@ void TestPlayerPanels::speedKeepsThePanelOpen()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     auto *model = panel<SettingsPanelState>();
     model->pickSpeed(3);
@@ -403,7 +404,7 @@ void TestPlayerPanels::delayStepsAreClampedAndHeard()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     auto *model = panel<SettingsPanelState>();
     QCOMPARE(model->delayText(), u"0 ms"_s);
@@ -470,7 +471,7 @@ void TestPlayerPanels::unchangedTracksSendNothing()
     auto state = open();
     QVERIFY(state);
     QCOMPARE(state->subtitleKey(), std::nullopt);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     auto *sheet = panel<TrackSheetState>();
     QVERIFY(sheet->offSelected());
@@ -489,7 +490,7 @@ void TestPlayerPanels::directPlaySwitchesAudioInTheEngine()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     QCOMPARE(labels(panel<TrackSheetState>()->audioRows()), (QStringList{u"English"_s, u"Dutch"_s}));
     panel<TrackSheetState>()->pickAudio(1);
@@ -531,7 +532,7 @@ void TestPlayerPanels::restartsForOtherTracks()
     auto state = open();
     QVERIFY(state);
     QVERIFY(QTest::qWaitFor([&] { return state->currentPosition() > 0.5; }, startTimeout));
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     const double before = state->currentPosition();
     if (subtitle)
@@ -551,7 +552,7 @@ void TestPlayerPanels::tabsSwitchPanels()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     panel<TrackSheetState>()->switchTab();
     QVERIFY(asked(2));
@@ -695,7 +696,7 @@ void TestPlayerPanels::downloadedSubtitleReplacesItsEntry()
                           Reply::json(QJsonObject{{"key", "s-en"}, {"language", "eng"}, {"title", "Online"}}));
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     QVERIFY(panel<TrackSheetState>()->searchShown());
     panel<TrackSheetState>()->searchOnline();
@@ -713,7 +714,7 @@ void TestPlayerPanels::downloadedSubtitleReplacesItsEntry()
     // Another version and back: the downloaded subtitle is still offered.
     for (int version : {1, 0}) {
         const int count = int(m_dialogs->requests().size());
-        auto switching = fixtures::track(state->settingsPanel());
+        auto switching = fixtures::track(state->panels()->settingsPanel());
         QVERIFY(asked(count + 1));
         panel<SettingsPanelState>()->pickVersion(version);
         QVERIFY(QTest::qWaitFor([&] { return switching->done; }, startTimeout));
