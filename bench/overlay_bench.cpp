@@ -19,6 +19,7 @@
 #include "playback/player_panels.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 #include "window_driver.h"
@@ -137,12 +138,12 @@ int main(int argc, char *argv[])
     PlayerScreenState *state = nullptr;
     QElapsedTimer limit;
     limit.start();
-    while (limit.elapsed() < 20000 && !(state && state->playing() && state->hasStream())) {
+    while (limit.elapsed() < 20000 && !(state && state->transport()->playing() && state->hasStream())) {
         QQuickItem *top = Navigator::instance()->top();
         state = top ? top->property("screenState").value<PlayerScreenState *>() : nullptr;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    if (!state || !state->playing()) {
+    if (!state || !state->transport()->playing()) {
         std::fprintf(stderr, "the player page did not play\n");
         return 1;
     }

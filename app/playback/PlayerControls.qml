@@ -178,27 +178,27 @@ Item {
             Kit.IconButton {
                 id: playButton
                 objectName: "playerPlayPause"
-                iconName: root.screenState.playing ? "pause" : "play_arrow"
-                text: root.screenState.playTooltip
-                onClicked: root.screenState.togglePlay()
+                iconName: root.screenState.transport.playing ? "pause" : "play_arrow"
+                text: root.screenState.transport.playTooltip
+                onClicked: root.screenState.transport.togglePlay()
             }
             Kit.IconButton {
                 objectName: "playerBack10"
                 iconName: "replay_10"
                 text: L.playerBack10
-                onClicked: root.screenState.seekBy(-10)
+                onClicked: root.screenState.transport.seekBy(-10)
             }
             Kit.IconButton {
                 objectName: "playerForward10"
                 iconName: "forward_10"
                 text: L.playerForward10
-                onClicked: root.screenState.seekBy(10)
+                onClicked: root.screenState.transport.seekBy(10)
             }
             Kit.IconButton {
                 objectName: "playerMute"
-                iconName: root.screenState.silent ? "volume_off" : "volume_up"
-                text: root.screenState.muteTooltip
-                onClicked: root.screenState.toggleMute()
+                iconName: root.screenState.transport.silent ? "volume_off" : "volume_up"
+                text: root.screenState.transport.muteTooltip
+                onClicked: root.screenState.transport.toggleMute()
             }
             Slider {
                 id: volume
@@ -206,9 +206,9 @@ Item {
                 Layout.preferredWidth: 120
                 from: 0
                 to: 100
-                value: root.screenState.muted ? 0 : root.screenState.volume
+                value: root.screenState.transport.muted ? 0 : root.screenState.transport.volume
                 Accessible.name: L.playerVolume
-                onMoved: root.screenState.setVolume(value)
+                onMoved: root.screenState.transport.setVolume(value)
                 background: Rectangle {
                     x: volume.leftPadding
                     y: volume.topPadding + volume.availableHeight / 2 - height / 2

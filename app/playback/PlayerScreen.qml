@@ -219,17 +219,17 @@ Kit.VideoTheme {
         // hidden.
         ScrubPreview {
             objectName: "scrubPreview"
-            visible: !playerState.controlsShown && playerState.previewShown
-            x: playerState.scrubPreviewX(playerState.duration > 0 ? playerState.previewSeconds / playerState.duration : 0,
+            visible: !playerState.controlsShown && playerState.transport.previewShown
+            x: playerState.transport.scrubPreviewX(playerState.duration > 0 ? playerState.transport.previewSeconds / playerState.duration : 0,
                                          keys.width)
             y: keys.height - 48 - height
             radius: 8
             timeWeight: 700
             timeFamily: Qt.application.font.family
-            sheets: playerState.trickplaySheets
-            seconds: playerState.previewSeconds
-            clock: playerState.previewClock
-            chapter: playerState.previewChapter
+            sheets: playerState.transport.trickplaySheets
+            seconds: playerState.transport.previewSeconds
+            clock: playerState.transport.previewClock
+            chapter: playerState.transport.previewChapter
         }
 
         // The statistics panel of the current stream, above the error pane,

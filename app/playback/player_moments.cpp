@@ -17,6 +17,7 @@
 #include "playback/engine/prepared_info.h"
 #include "playback/party/player_party.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 
 #include <QQuickItem>
 #include <algorithm>
@@ -128,7 +129,7 @@ void PlayerMoments::checkMoments()
     if (const std::optional<Segment> intro = m_page.m_file->segment(u"intro"_s); intro && m_page.m_info->autoSkipIntro
         && !m_introSkipped && p >= intro->start && p <= intro->end - introLeft) {
         m_introSkipped = true;
-        launch(m_page.seekTo(intro->end, true));
+        launch(m_page.m_transport->seekTo(intro->end, true));
         return;
     }
     // 2 and 3: a minute before the credits, look ahead.
@@ -449,7 +450,7 @@ void PlayerMoments::skipSegment()
     const std::optional<Segment> segment =
         m_page.m_file->segment(skipIntroShown() ? u"intro"_s : u"credits"_s);
     if (segment && (skipIntroShown() || skipCreditsShown()))
-        m_page.seek(segment->end);
+        m_page.m_transport->seek(segment->end);
 }
 
 void PlayerMoments::dismissUpNext()
@@ -503,7 +504,7 @@ void PlayerMoments::chapterJump(int direction)
     const std::optional<double> target =
         chapterTarget(m_page.m_timeline->chapters, m_page.currentPosition(), direction);
     if (target)
-        m_page.seek(*target);
+        m_page.m_transport->seek(*target);
 }
 
 QString PlayerMoments::chapterName(const QList<Chapter> &chapters, int index)
@@ -538,7 +539,7 @@ QCoro::Task<void> PlayerMoments::runChapterPicker(Guard page)
         co_return;
     // The controls stay while the list is open.
     m_page.m_hideTimer.stop();
-    auto *model = new ChapterPickerModel(m_page.m_timeline->chapters, m_page.currentPosition(), m_page.m_sheets);
+    auto *model = new ChapterPickerModel(m_page.m_timeline->chapters, m_page.currentPosition(), m_page.m_transport->trickplaySheets());
     const QString kind = QString::fromLatin1(ChapterPickerModel::kind);
     const QVariantMap args{{QStringLiteral("title"), LTexts::instance().text(QStringLiteral("playerChapters"))}};
     const QVariant answer = co_await DialogService::instance()->open(kind, args, model);
@@ -546,7 +547,7 @@ QCoro::Task<void> PlayerMoments::runChapterPicker(Guard page)
         co_return;
     if (answer.isValid()) {
         const double start = answer.toDouble();
-        co_await m_page.seekTo(start);
+        co_await m_page.m_transport->seekTo(start);
         if (!page)
             co_return;
     }

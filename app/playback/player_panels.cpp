@@ -13,6 +13,7 @@
 #include "playback/engine/playback_session.h"
 #include "playback/party/player_party.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/settings_panel_state.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "playback/subtitle_search.h"
@@ -84,7 +85,7 @@ QCoro::Task<void> PlayerPanels::runSettingsPanel(Guard page)
     inputs.file = *m_page.m_file;
     inputs.method = m_page.stream()->method;
     inputs.settings = m_page.m_settings;
-    inputs.speed = m_page.m_speed;
+    inputs.speed = m_page.m_transport->speed();
     inputs.speedShown = !m_page.m_watchParty->inParty();
     inputs.statsShown = m_statsShown;
     inputs.autoQuality = m_page.m_autoQuality;
@@ -93,7 +94,7 @@ QCoro::Task<void> PlayerPanels::runSettingsPanel(Guard page)
         inputs.autoHeight = m_page.stream()->height;
     inputs.onSpeed = [page, this](double speed) {
         if (page)
-            m_page.setSpeed(speed);
+            m_page.m_transport->setSpeed(speed);
     };
     auto *model = new SettingsPanelState(std::move(inputs));
     const QVariant answer = co_await sidePanel(model);

@@ -20,6 +20,7 @@
 #include "playback/party/player_party.h"
 #include "playback/player_moments.h"
 #include "playback/player_panels.h"
+#include "playback/player_transport.h"
 
 #include <QQuickItem>
 #include <algorithm>
@@ -37,11 +38,11 @@ QHash<QString, std::shared_ptr<PreparedInfo>> &PlayerScreenState::prepared()
 
 PlayerScreenState::PlayerScreenState(QObject *parent)
     : PageState(parent), m_playback(std::make_unique<PlaybackSession>()), m_watchParty(new PlayerParty(*this)),
-      m_moments(new PlayerMoments(*this)), m_panels(new PlayerPanels(*this))
+      m_moments(new PlayerMoments(*this)), m_panels(new PlayerPanels(*this)),
+      m_transport(new PlayerTransport(*this))
 {
     connect(m_playback.get(), &PlaybackSession::opening, this, &PlayerScreenState::streamOpening);
     m_hideTimer.setSingleShot(true);
-    m_nudgeTimer.setSingleShot(true);
     connect(this, &PageState::errorChanged, this, &PlayerScreenState::changed);
     connect(this, &PlayerScreenState::changed, this, &PlayerScreenState::overlayChanged);
     connect(this, &PlayerScreenState::positionChanged, this, &PlayerScreenState::overlayChanged);
@@ -223,14 +224,9 @@ void PlayerScreenState::initialise()
         if (closed() || !m_playing || m_pendingPosition)
             return;
         // The seek bar keeps the arrows while the controls are away.
-        m_seekKeepsArrows = m_seekFocused;
+        m_transport->controlsHidden();
         m_controlsShown = false;
         Q_EMIT changed();
-    });
-    connect(&m_nudgeTimer, &QTimer::timeout, this, [this] {
-        if (closed() || !m_pendingPosition)
-            return;
-        launch(seekTo(*m_pendingPosition));
     });
     // 6: after the first frame.
     QTimer::singleShot(0, this, &PlayerScreenState::afterFirstFrame);
@@ -338,7 +334,7 @@ void PlayerScreenState::bumpControls()
     m_hideTimer.stop();
     if (!m_controlsShown) {
         m_controlsShown = true;
-        m_seekKeepsArrows = false;
+        m_transport->controlsShown();
         Q_EMIT changed();
         Q_EMIT focusRequested(u"seek"_s);
     }
@@ -350,7 +346,7 @@ void PlayerScreenState::hideControls()
     if (closed())
         return;
     m_hideTimer.stop();
-    m_seekKeepsArrows = false;
+    m_transport->controlsShown();
     if (m_controlsShown) {
         m_controlsShown = false;
         Q_EMIT changed();
@@ -395,16 +391,6 @@ void PlayerScreenState::retry()
     launch(start(currentPosition()));
 }
 
-void PlayerScreenState::seek(double target)
-{
-    launch(seekTo(target));
-}
-
-void PlayerScreenState::seekBy(double step)
-{
-    seek(currentPosition() + step);
-}
-
 void PlayerScreenState::replaceWith(const QString &itemId, int autoPlays)
 {
     if (closed() || m_replacing || itemId.isEmpty())
@@ -444,7 +430,7 @@ void PlayerScreenState::dispose()
     m_subscriptions.clear();
     m_hideTimer.stop();
     m_progressTimer.stop();
-    m_nudgeTimer.stop();
+    m_transport->close();
     m_qualityTimer.stop();
     m_pictureTimer.stop();
     m_framesTimer.stop();

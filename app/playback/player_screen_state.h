@@ -29,6 +29,7 @@ class MpvEngine;
 class TrickplaySheets;
 class PlayerMoments;
 class PlayerPanels;
+class PlayerTransport;
 class PlayerParty;
 class PlaybackApi;
 class PlaybackSession;
@@ -56,9 +57,10 @@ struct PlayerTimings
 // engine and the timers. The page (PlayerScreen.qml) only lays it out.
 //
 // Its parts are child objects that QML reaches as constant properties:
-// the side panels, tracks and statistics (panels), the moments and what
-// comes next (moments) and the watch party (watchParty). The state itself
-// keeps the stream start and the transport, and what the parts share: the
+// the transport and the seek bar (transport), the side panels, tracks and
+// statistics (panels), the moments and what comes next (moments) and the
+// watch party (watchParty). The state itself keeps the stream start (every
+// part that needs another stream asks it), and what the parts share: the
 // inputs, the playback information and chosen tracks, the position, the
 // controls' visibility and the page's life. The engine's property paths
 // stay in the playback session.
@@ -101,7 +103,6 @@ class PlayerScreenState : public PageState
     // What the page shows.
     Q_PROPERTY(MpvEngine *engine READ engine CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
     Q_PROPERTY(bool hasStream READ hasStream NOTIFY changed)
@@ -111,9 +112,6 @@ class PlayerScreenState : public PageState
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QStringList cues READ cues NOTIFY changed)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
-    Q_PROPERTY(double speed READ speed NOTIFY changed)
-    Q_PROPERTY(double volume READ volume NOTIFY changed)
-    Q_PROPERTY(bool muted READ muted NOTIFY changed)
     // The current position clamped to 0 .. duration (seconds, file time).
     Q_PROPERTY(double shownPosition READ shownPosition NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY changed)
@@ -122,9 +120,6 @@ class PlayerScreenState : public PageState
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY overlayChanged)
     Q_PROPERTY(QString positionText READ positionText NOTIFY overlayChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY overlayChanged)
-    Q_PROPERTY(QString playTooltip READ playTooltip NOTIFY overlayChanged)
-    Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY overlayChanged)
-    Q_PROPERTY(bool silent READ silent NOTIFY overlayChanged)
     Q_PROPERTY(QString fullscreenTooltip READ fullscreenTooltip NOTIFY overlayChanged)
     Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY changed)
     Q_PROPERTY(PlayerSettings *settings READ settings NOTIFY changed)
@@ -159,7 +154,6 @@ public:
     // The playback session the page plays through.
     PlaybackSession *playback() const { return m_playback.get(); }
     QString title() const;
-    bool playing() const { return m_playing; }
     bool buffering() const { return m_buffering; }
     bool starting() const { return m_starting; }
     bool hasStream() const { return stream().has_value(); }
@@ -167,9 +161,6 @@ public:
     QString errorMessage() const;
     QStringList cues() const { return m_cues; }
     bool controlsShown() const { return m_controlsShown; }
-    double speed() const { return m_speed; }
-    double volume() const { return m_volume; }
-    bool muted() const { return m_muted; }
 
     // Derived positions (seconds, file time).
     double currentPosition() const;
@@ -213,29 +204,12 @@ public:
     Q_INVOKABLE void bumpControls();
     Q_INVOKABLE void hideControls();
 
-    // Transport.
-    // Seeks to `target` (file time), clamped to 0 .. seek ceiling: in the
-    // engine for a stream that it can seek, else by a new stream start.
-    QCoro::Task<void> seekTo(double target, bool silent = false);
-    // Moves the pending position by `step`; one seek follows a burst.
-    Q_INVOKABLE void nudge(double step);
-    Q_INVOKABLE void setPlaying(bool playing);
-    Q_INVOKABLE void togglePlay();
-    Q_INVOKABLE void setSpeed(double speed);
-    Q_INVOKABLE void setVolume(double volume);
-    Q_INVOKABLE void toggleMute();
-
     // One progress report ("playing", "paused" or "stopped"), not awaited.
     void sendProgress(const QString &state);
     // Leaves the player (back keys, the error pane's Back).
     Q_INVOKABLE void leave();
     // The error pane's "Try again": a start at the current position.
     Q_INVOKABLE void retry();
-    // For QML: seekTo without waiting.
-    Q_INVOKABLE void seek(double target);
-    // Seeks at once by `step` seconds from the current position (the
-    // controls' back and forward buttons, a double tap).
-    Q_INVOKABLE void seekBy(double step);
     // Closes the page's work: reports, ends the stream session, releases
     // the engine. Runs once, when the page leaves the stack (or at the
     // latest when the state object goes).
@@ -249,9 +223,6 @@ public:
     // The duration, " · ends at " and the ends-at time; empty without a
     // duration.
     QString durationText() const;
-    QString playTooltip() const;
-    QString muteTooltip() const;
-    bool silent() const { return m_muted || m_volume <= 0; }
     QString fullscreenTooltip() const;
     QString subtitleText() const { return subtitleTextOf(m_cues); }
     PlayerSettings *settings() const { return m_settings; }
@@ -304,7 +275,6 @@ private:
     QCoro::Task<void> runStart(Guard guard, double position);
     QCoro::Task<void> openStream(Guard guard, StreamStart answer, double position);
     QCoro::Task<void> runLoadTimeline(Guard page, QString fileId);
-    QCoro::Task<void> runSeek(Guard page, double target, bool silent);
     QCoro::Task<void> restartAfterUrlChange(Guard page);
     // Engine work that nobody awaits: the engine's release ends it quietly.
     template<typename T>
@@ -344,9 +314,6 @@ private:
     bool m_starting = true;
     QStringList m_cues;
     bool m_controlsShown = true;
-    double m_speed = 1;
-    double m_volume = 100;
-    bool m_muted = false;
     QSet<QString> m_noVideo;
     bool m_burnSubtitles = false;
     QTimer m_hideTimer;
@@ -356,7 +323,6 @@ private:
     std::optional<double> m_pendingPosition;
     std::optional<Timeline> m_timeline;
     std::optional<QString> m_timelineFileId;
-    QTimer m_nudgeTimer;
     bool m_stoppedSent = false;
     bool m_wasFullscreen = false;
     bool m_replacing = false;
@@ -453,84 +419,22 @@ private:
     friend class PlayerMoments;
     QString m_replacedBy;
     // --- end of the moments' block
-    // --- The seek bar, the scrub previews and the page's keys
-    // (player_state_seek.cpp, player_state_keys.cpp).
-    Q_MOC_INCLUDE("playback/trickplay_sheets.h")
-    // The bar is drawn thicker while focused, hovered or dragged.
-    Q_PROPERTY(bool seekEmphasised READ seekEmphasised NOTIFY seekChanged)
-    Q_PROPERTY(bool seekFocused READ seekFocused NOTIFY seekChanged)
-    // Played share of the bar, 0..1.
-    Q_PROPERTY(double progress READ progress NOTIFY positionChanged)
-    // Chapter starts from the second chapter on, as shares of the bar.
-    Q_PROPERTY(QList<double> chapterMarks READ chapterMarks NOTIFY changed)
-    // A preview of the position being chosen: while a position is pending,
-    // no start runs, the file has thumbnails and a duration.
-    Q_PROPERTY(bool previewShown READ previewShown NOTIFY positionChanged)
-    Q_PROPERTY(double previewSeconds READ previewSeconds NOTIFY positionChanged)
-    Q_PROPERTY(QString previewClock READ previewClock NOTIFY positionChanged)
-    Q_PROPERTY(QString previewChapter READ previewChapter NOTIFY positionChanged)
-    // The thumbnail sheets of the file whose timeline is loaded; null
-    // without thumbnails.
-    Q_PROPERTY(TrickplaySheets *trickplaySheets READ trickplaySheets NOTIFY changed)
+    // --- The transport and the seek bar: a part of its own
+    // (playback/player_transport.*).
+    Q_MOC_INCLUDE("playback/player_transport.h")
+    Q_PROPERTY(PlayerTransport *transport READ transport CONSTANT)
 
 public:
-    // The page's key handler, for a key-down or a repeat that the focused
-    // element left alone; `pageFocused`: the page itself holds the focus.
-    // True when the key was the page's.
+    PlayerTransport *transport() const { return m_transport; }
+    // The page's key handler (player_state_keys.cpp), for a key-down or a
+    // repeat that the focused element left alone; `pageFocused`: the page
+    // itself holds the focus. True when the key was the page's.
     Q_INVOKABLE bool onKey(int key, int modifiers, bool repeat, bool pageFocused);
-    // The seek bar's keys (key-down or repeat), and its key-ups, which end
-    // a held key's growing steps.
-    Q_INVOKABLE bool onSeekKey(int key, bool repeat);
-    Q_INVOKABLE void seekKeyReleased();
-    // The seek bar's pointer: x from the bar's left edge of a bar `width`
-    // wide. Nothing while the duration is 0.
-    Q_INVOKABLE void seekTap(double x, double width);
-    Q_INVOKABLE void seekDragStart(double x, double width);
-    Q_INVOKABLE void seekDragUpdate(double x, double width);
-    Q_INVOKABLE void seekDragEnd();
-    Q_INVOKABLE void setSeekHovered(bool hovered);
-    Q_INVOKABLE void setSeekFocused(bool focused);
-
-    bool seekEmphasised() const { return m_seekFocused || m_seekHovered || m_dragging; }
-    bool seekFocused() const { return m_seekFocused; }
-    bool dragging() const { return m_dragging; }
-    int seekRepeats() const { return m_seekRepeats; }
-    double progress() const;
-    QList<double> chapterMarks() const;
-    bool previewShown() const;
-    double previewSeconds() const;
-    QString previewClock() const;
-    QString previewChapter() const;
-    TrickplaySheets *trickplaySheets() const { return m_sheets; }
-
-    // The step of a held arrow key after `repeats` repeats.
-    static double seekStep(int repeats);
-    // The position under x on a bar `width` wide, clamped to the bar.
-    static double positionAt(double x, double width, double duration);
-    static QList<double> marksOf(const std::optional<Timeline> &timeline, double duration);
-    // The left edge of the preview above a bar `width` wide at `progress`.
-    Q_INVOKABLE static double barPreviewX(double progress, double width);
-    // The left edge of the large preview on a page `width` wide.
-    Q_INVOKABLE static double scrubPreviewX(double share, double width);
-
-Q_SIGNALS:
-    // The seek bar's focus, hover or drag changed.
-    void seekChanged();
 
 private:
+    friend class PlayerTransport;
     bool handled(const std::function<void()> &action);
-    // Keeps the sheet cache in step with the loaded timeline.
-    void syncSheets();
-
-    bool m_seekFocused = false;
-    // The controls hid themselves while the seek bar had the focus: Left
-    // and Right still reach it (in growing steps) and bring them back.
-    bool m_seekKeepsArrows = false;
-    bool m_seekHovered = false;
-    bool m_dragging = false;
-    int m_seekRepeats = 0;
-    TrickplaySheets *m_sheets = nullptr; // a child of this state
-    // --- end of the seek bar's block
+    // --- end of the transport's block
     // --- The watch party: a part of its own (playback/party/player_party.*)
     // that the transport and the up-next ask before they play, seek or move
     // on.
@@ -544,4 +448,5 @@ private:
     PlayerParty *m_watchParty; // a child of this state
     PlayerMoments *m_moments; // a child of this state
     PlayerPanels *m_panels; // a child of this state
+    PlayerTransport *m_transport; // a child of this state
 };

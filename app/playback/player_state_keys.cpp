@@ -6,6 +6,7 @@
 #include "kit/focus/remote_keys.h"
 #include "playback/player_moments.h"
 #include "playback/player_panels.h"
+#include "playback/player_transport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,15 +32,15 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
     switch (key) {
     case Qt::Key_MediaTogglePlayPause:
     case Qt::Key_Space:
-        return handled([this] { togglePlay(); });
+        return handled([this] { m_transport->togglePlay(); });
     case Qt::Key_MediaPlay:
-        return handled([this] { setPlaying(true); });
+        return handled([this] { m_transport->setPlaying(true); });
     case Qt::Key_MediaPause:
-        return handled([this] { setPlaying(false); });
+        return handled([this] { m_transport->setPlaying(false); });
     case Qt::Key_AudioForward:
-        return handled([this] { seek(currentPosition() + fastForwardStep); });
+        return handled([this] { m_transport->seek(currentPosition() + fastForwardStep); });
     case Qt::Key_AudioRewind:
-        return handled([this] { seek(currentPosition() - rewindStep); });
+        return handled([this] { m_transport->seek(currentPosition() - rewindStep); });
     case Qt::Key_MediaNext:
         return handled([this] { m_moments->chapterJump(1); });
     case Qt::Key_MediaPrevious:
@@ -66,7 +67,7 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         // The page itself holds the focus: the seek bar takes the key.
         if (pageFocused) {
             Q_EMIT focusRequested(u"seek"_s);
-            if (onSeekKey(key, repeat))
+            if (m_transport->onSeekKey(key, repeat))
                 return true;
         }
         // Every other key keeps the controls up and goes on to the
@@ -74,24 +75,24 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         bumpControls();
         return false;
     }
-    if (m_seekKeepsArrows && pageFocused && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    if (m_transport->seekKeepsArrows() && pageFocused && (key == Qt::Key_Left || key == Qt::Key_Right)) {
         Q_EMIT focusRequested(u"seek"_s);
-        return onSeekKey(key, repeat);
+        return m_transport->onSeekKey(key, repeat);
     }
     switch (key) {
     case Qt::Key_Left:
-        return handled([this] { nudge(-10); });
+        return handled([this] { m_transport->nudge(-10); });
     case Qt::Key_Right:
-        return handled([this] { nudge(10); });
+        return handled([this] { m_transport->nudge(10); });
     case Qt::Key_Up:
     case Qt::Key_Down:
         return handled([this] { bumpControls(); });
     case Qt::Key_M:
-        return handled([this] { toggleMute(); });
+        return handled([this] { m_transport->toggleMute(); });
     default:
         break;
     }
     if (RemoteKeys::isOkKey(key))
-        return handled([this] { togglePlay(); });
+        return handled([this] { m_transport->togglePlay(); });
     return false;
 }

@@ -7,6 +7,7 @@
 #include "core/session/player_settings.h"
 #include "core/style/app_window.h"
 #include "l10n/l.h"
+#include "playback/player_transport.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -99,7 +100,7 @@ QString PlayerScreenState::positionText() const
 
 QString PlayerScreenState::durationText() const
 {
-    return durationTextOf(duration(), shownPosition(), m_speed);
+    return durationTextOf(duration(), shownPosition(), m_transport->speed());
 }
 
 QString PlayerScreenState::durationTextOf(double duration, double shown, double speed)
@@ -109,16 +110,6 @@ QString PlayerScreenState::durationTextOf(double duration, double shown, double 
     // Both languages write the time of day in 24 hours, as hours:minutes.
     const QDateTime end = endsAt(duration, shown, speed, Clock::instance().now());
     return clockText(duration) + overlayText("playerEndsAt") + end.time().toString(u"HH:mm"_s);
-}
-
-QString PlayerScreenState::playTooltip() const
-{
-    return m_playing ? overlayText("playerPause") : overlayText("playerPlay");
-}
-
-QString PlayerScreenState::muteTooltip() const
-{
-    return m_muted ? overlayText("playerUnmute") : overlayText("playerMute");
 }
 
 QString PlayerScreenState::fullscreenTooltip() const
@@ -150,5 +141,5 @@ void PlayerScreenState::doubleTapVideo(bool mouse, bool rightHalf)
         toggleFullscreen();
         return;
     }
-    seekBy(rightHalf ? tapStep : -tapStep);
+    m_transport->seekBy(rightHalf ? tapStep : -tapStep);
 }

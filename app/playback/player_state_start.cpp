@@ -12,6 +12,7 @@
 #include "playback/engine/playback_session.h"
 #include "playback/engine/prepared_info.h"
 #include "playback/party/player_party.h"
+#include "playback/player_transport.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ QCoro::Task<void> PlayerScreenState::runLoadTimeline(Guard page, QString fileId)
     if (!page || m_timelineFileId != fileId)
         co_return;
     m_timeline = std::move(timeline);
-    syncSheets();
+    m_transport->syncSheets();
     Q_EMIT changed();
 }
 

@@ -13,6 +13,7 @@
 #include "playback/party/party_reactions.h"
 #include "playback/party/party_share_dialog_state.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 
 #include <QTimer>
 #include <cmath>
@@ -231,7 +232,7 @@ void PlayerParty::follow(const PartyState &state)
     // Positions count in whole milliseconds: 2.5 s apart is in step.
     const qint64 apart = std::llabs(std::llround((expected - m_page.currentPosition()) * 1000));
     if (apart > std::llround(timings.drift * 1000))
-        launch(m_page.seekTo(expected, true));
+        launch(m_page.m_transport->seekTo(expected, true));
     if (state.playing != m_page.m_playing)
         launch(PlayerScreenState::quietly(state.playing ? m_page.engine()->play() : m_page.engine()->pause()));
 }

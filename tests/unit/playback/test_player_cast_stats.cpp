@@ -9,6 +9,7 @@
 #include "playback/engine/video_engine.h"
 #include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "scripted_dialogs.h"
 
@@ -105,7 +106,7 @@ void TestPlayerCastStats::newStreamNewPanel()
 void TestPlayerCastStats::cancelledCastStaysPaused()
 {
     auto state = fixtures::PlayerTestBed::open();
-    QTRY_VERIFY_WITH_TIMEOUT(state->playing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(state->transport()->playing(), 20000);
     QVERIFY(state->castOffered());
     QVERIFY(state->castEnabled());
     m_bed->server().route("GET", "/api/cast/devices", Reply::json(QJsonObject{{u"dlna"_s, QJsonArray{}}}));
@@ -113,11 +114,11 @@ void TestPlayerCastStats::cancelledCastStaysPaused()
     dialogs.answerNext(QVariant());
     state->cast();
     QTRY_COMPARE(dialogs.requests().size(), 1);
-    QTRY_VERIFY(!state->playing());
+    QTRY_VERIFY(!state->transport()->playing());
     QTest::qWait(100);
     QCOMPARE(m_bed->server().count("POST", "/api/cast/start"), 0);
     QVERIFY(state->shown());
-    QVERIFY(!state->playing());
+    QVERIFY(!state->transport()->playing());
 }
 
 QTEST_MAIN(TestPlayerCastStats)

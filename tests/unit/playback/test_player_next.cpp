@@ -19,6 +19,7 @@
 #include "playback/player_moments.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -338,7 +339,7 @@ void TestPlayerNext::introSkippedOncePerPage()
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
     QVERIFY(waitFor([&] { return startsOf(u"m1"_s).size() == 2 && !state->starting(); }));
-    fixtures::wait(state->seekTo(40));
+    fixtures::wait(state->transport()->seekTo(40));
     QVERIFY(waitFor([&] { return !state->starting(); }));
     QTest::qWait(400);
     QCOMPARE(startsOf(u"m1"_s).size(), 3);
@@ -364,7 +365,7 @@ void TestPlayerNext::seekWithdrawsTheOffer()
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
     QVERIFY(waitFor([&] { return state->moments()->countdown().has_value(); }));
-    fixtures::wait(state->seekTo(target));
+    fixtures::wait(state->transport()->seekTo(target));
     QCOMPARE(state->moments()->upNextShown(), !withdrawn);
     QCOMPARE(state->moments()->countdown().has_value(), !withdrawn);
     QCOMPARE(state->moments()->nextAsked(), !withdrawn);
@@ -425,9 +426,9 @@ void TestPlayerNext::dismissedCardStillPlaysAtTheEnd()
     QVERIFY(!state->moments()->upNextShown());
     // Seeking back and reaching the credits again offers it without a
     // countdown.
-    fixtures::wait(state->seekTo(300));
+    fixtures::wait(state->transport()->seekTo(300));
     QVERIFY(!state->moments()->next());
-    fixtures::wait(state->seekTo(585));
+    fixtures::wait(state->transport()->seekTo(585));
     QVERIFY(waitFor([&] { return state->moments()->next().has_value(); }));
     QTest::qWait(300);
     QVERIFY(!state->moments()->countdown());
@@ -606,7 +607,7 @@ void TestPlayerNext::stillWatchingAnswers()
     QVERIFY(state);
     QVERIFY(waitFor([&] { return !dialogs.requests().isEmpty(); }));
     // The question pauses the player, and the back keys leave it alone.
-    QVERIFY(waitFor([&] { return !state->playing(); }));
+    QVERIFY(waitFor([&] { return !state->transport()->playing(); }));
     state->leave();
     fixtures::settle();
     QCOMPARE(top(), state);
@@ -704,7 +705,7 @@ void TestPlayerNext::atMostFourPreparedForTheServersNext()
     // The server's next item is asked for, without its playback
     // information ahead of time. Paused, the short clip does not end.
     QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size() == 1; }));
-    state->setPlaying(false);
+    state->transport()->setPlaying(false);
     QTest::qWait(200);
     QCOMPARE(top(), state);
     QVERIFY(!PlayerScreenState::prepared().contains(u"e2"_s));

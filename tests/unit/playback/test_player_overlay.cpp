@@ -11,6 +11,7 @@
 #include "playback/player_moments.h"
 #include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "media.h"
 #include "null_engine.h"
@@ -371,11 +372,11 @@ void TestPlayerOverlay::pageControlsHideWhilePlaying()
     QVERIFY(controls);
     QVERIFY(controls->isVisible());
     // A started stream bumps the controls; they fade out after the hide time.
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QVERIFY(QTest::qWaitFor([&] { return !controls->isVisible(); }, playerStartTimeout));
 
     // Paused, they come back and stay.
-    state->setPlaying(false);
+    state->transport()->setPlaying(false);
     QVERIFY(state->controlsShown());
     QTest::qWait(int(PlayerScreenState::timings.hideControls.count()) * 3);
     QVERIFY(state->controlsShown());

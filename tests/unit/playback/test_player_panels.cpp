@@ -13,6 +13,7 @@
 #include "playback/engine/video_engine.h"
 #include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/settings_panel_state.h"
 #include "playback/subtitle_search.h"
 #include "playback/track_sheet_state.h"
@@ -390,7 +391,7 @@ void TestPlayerPanels::speedKeepsThePanelOpen()
     auto *model = panel<SettingsPanelState>();
     model->pickSpeed(3);
     QCOMPARE(selected(model->speeds()), 3);
-    QCOMPARE(state->speed(), 1.5);
+    QCOMPARE(state->transport()->speed(), 1.5);
     QTest::qWait(50);
     QVERIFY(!choosing->done);
     QCOMPARE(DialogService::instance()->openCount(), 1);
@@ -594,7 +595,11 @@ void TestPlayerPanels::searchLanguages()
     QCOMPARE(selected(search.languageChips()), 0);
     search.search();
     QTRY_VERIFY(search.empty());
-    QCOMPARE(m_bed->server().requests().last().query.queryItemValue(u"language"_s), first);
+    // The search's own request: a stream request of an earlier test's
+    // engine may still reach the server after it.
+    const QList<RecordedRequest> searches = m_bed->requests(u"GET"_s, u"/api/files/f1/subtitles/search"_s);
+    QVERIFY(!searches.isEmpty());
+    QCOMPARE(searches.last().query.queryItemValue(u"language"_s), first);
 }
 
 void TestPlayerPanels::searchAnswers_data()

@@ -16,6 +16,7 @@
 #include "playback/party/player_party.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -246,7 +247,7 @@ void TestPlayerParty::join()
         QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     }
     // A paused party keeps the page paused; else it plays.
-    QVERIFY(waitFor([&] { return state->playing() != paused; }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing() != paused; }, 5000));
     QTest::qWait(200);
     QCOMPARE(state->engine()->playing(), !paused);
     QVERIFY(sentStates().isEmpty());
@@ -261,7 +262,7 @@ void TestPlayerParty::driftSeeksSilently()
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
     QVERIFY(settle());
     QCOMPARE(starts().size(), 1); // in step with the hello
-    QVERIFY(!state->playing());
+    QVERIFY(!state->transport()->playing());
     const double here = state->currentPosition();
     QVERIFY2(here >= 42 && here < 42.5, qPrintable(QString::number(here)));
 
@@ -280,7 +281,7 @@ void TestPlayerParty::driftSeeksSilently()
     // The play state follows in the engine.
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, true},
                             {u"position"_s, here - 2.6}}));
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     QCOMPARE(starts().size(), 2);
     // Nothing went back to the party.
     QVERIFY(settle());
@@ -335,15 +336,15 @@ void TestPlayerParty::hostOnlyGuest()
     QVERIFY(say(helloJson(true, stateJson(u"m1"_s, true, 0))));
     QVERIFY(settle());
     QVERIFY(!state->watchParty()->client()->mayControl());
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     MessageBar::instance().dismiss();
 
     if (action == u"pause"_s) {
-        state->setPlaying(false);
+        state->transport()->setPlaying(false);
     } else if (action == u"seek"_s) {
-        fixtures::wait(state->seekTo(100), playerStartTimeout);
+        fixtures::wait(state->transport()->seekTo(100), playerStartTimeout);
     } else if (action == u"nudge"_s) {
-        state->nudge(30);
+        state->transport()->nudge(30);
         QVERIFY(state->pendingPosition());
         QVERIFY(waitFor([&] { return !state->pendingPosition(); }, 3000));
     } else if (action == u"next"_s) {
@@ -361,7 +362,7 @@ void TestPlayerParty::hostOnlyGuest()
         QVERIFY(waitFor([] { return !MessageBar::instance().shown(); }, 2000));
     }
     QTest::qWait(200);
-    QVERIFY(state->playing());
+    QVERIFY(state->transport()->playing());
     QCOMPARE(starts().size(), 1);
     QVERIFY(state->currentPosition() < 5);
     QVERIFY(sentStates().isEmpty());
@@ -369,7 +370,7 @@ void TestPlayerParty::hostOnlyGuest()
     // The party's own state still pauses and seeks the guest.
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, false},
                             {u"position"_s, 20}}));
-    QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting() && !state->playing(); }));
+    QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting() && !state->transport()->playing(); }));
     QCOMPARE(starts().last().json()[u"startSeconds"_s].toDouble(), 20.0);
     QVERIFY(sentStates().isEmpty());
 }
@@ -464,8 +465,8 @@ void TestPlayerParty::chatMembersAndEnd()
     QCOMPARE(MessageBar::instance().text(), u"The watch party has ended."_s);
     QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     QVERIFY(state->castOffered());
-    state->setPlaying(true);
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    state->transport()->setPlaying(true);
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     QVERIFY(sentStates().isEmpty());
 }
 
@@ -604,8 +605,8 @@ void TestPlayerParty::leaving()
     QCOMPARE(m_bed->requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), deletes);
     QVERIFY(waitFor([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }, 5000));
     // Playing on alone: a pause is this page's own.
-    state->setPlaying(true);
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    state->transport()->setPlaying(true);
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     QVERIFY(sentStates().isEmpty());
 }
 
