@@ -16,8 +16,10 @@
 #include "media.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 #include "window_driver.h"
@@ -136,12 +138,12 @@ int main(int argc, char *argv[])
     PlayerScreenState *state = nullptr;
     QElapsedTimer limit;
     limit.start();
-    while (limit.elapsed() < 20000 && !(state && state->playing() && state->hasStream())) {
+    while (limit.elapsed() < 20000 && !(state && state->transport()->playing() && state->hasStream())) {
         QQuickItem *top = Navigator::instance()->top();
         state = top ? top->property("screenState").value<PlayerScreenState *>() : nullptr;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    if (!state || !state->playing()) {
+    if (!state || !state->transport()->playing()) {
         std::fprintf(stderr, "the player page did not play\n");
         return 1;
     }
@@ -186,7 +188,7 @@ int main(int argc, char *argv[])
         subtitles->setProperty("text", QString());
     spin(300);
 
-    state->setNerdStatsShown(true);
+    state->panels()->setNerdStatsShown(true);
     spin(300);
     run(shown);
     std::printf("1080p film, %d s each:\n", seconds);

@@ -22,6 +22,7 @@
 #include "playback/engine/video_engine.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "signed_in_session.h"
 #include "stall_meter.h"
 
@@ -248,7 +249,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         spin(500);
-        if (!frames.measure(pageEngine, streaming, [&] { launch(page()->seekTo(10)); }, seeking)) {
+        if (!frames.measure(pageEngine, streaming, [&] { launch(page()->transport()->seekTo(10)); }, seeking)) {
             std::fprintf(stderr, "run %d: the seek showed no frame\n", run + 1);
             return 1;
         }

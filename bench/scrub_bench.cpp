@@ -15,8 +15,10 @@
 #include "media.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_moments.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "signed_in_session.h"
 #include "stall_meter.h"
 #include "window_driver.h"
@@ -146,10 +148,10 @@ int main(int argc, char *argv[])
     };
     QElapsedTimer wait;
     wait.start();
-    while (!(page() && page()->hasStream() && page()->playing() && page()->hasChapters()) && wait.elapsed() < 20000)
+    while (!(page() && page()->hasStream() && page()->transport()->playing() && page()->moments()->hasChapters()) && wait.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     PlayerScreenState *state = page();
-    if (!state || !state->playing()) {
+    if (!state || !state->transport()->playing()) {
         std::fprintf(stderr, "the film did not play\n");
         return 1;
     }

@@ -54,7 +54,7 @@ LivePlayerScreenState::~LivePlayerScreenState()
 Session *LivePlayerScreenState::session()
 {
     if (!m_session)
-        m_session = Session::instance();
+        m_session = PageState::session();
     return m_session;
 }
 

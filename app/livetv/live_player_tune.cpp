@@ -87,12 +87,14 @@ QCoro::Task<void> LivePlayerScreenState::tune()
     std::optional<QString> opened;
     std::exception_ptr failure = answer.failure;
     if (!failure) {
-        try {
-            opened = readSessionPath(*answer.value);
-            watch = readWatch(*answer.value, *opened);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const Attempt<QString> path = attemptNow([&] { return readSessionPath(*answer.value); });
+        opened = path.value;
+        failure = path.failure;
+    }
+    if (!failure) {
+        Attempt<Watch> read = attemptNow([&] { return readWatch(*answer.value, *opened); });
+        watch = std::move(read.value);
+        failure = read.failure;
     }
     const bool applied = page && applies(number, channelId);
     if (!applied || failure) {

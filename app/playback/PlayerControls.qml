@@ -95,23 +95,23 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 iconName: "group"
                 text: L.partyWatchTogether
-                visible: root.screenState.socialButtons.indexOf("watchTogether") >= 0
+                visible: root.screenState.watchParty.socialButtons.indexOf("watchTogether") >= 0
                 enabled: root.screenState.hasStream
-                onClicked: root.screenState.startParty()
+                onClicked: root.screenState.watchParty.start()
             }
             Kit.TextButton {
                 id: membersButton
                 objectName: "playerPartyMembers"
                 Layout.alignment: Qt.AlignVCenter
                 iconName: "group"
-                text: root.screenState.membersLabel
-                visible: root.screenState.socialButtons.indexOf("members") >= 0
-                onClicked: root.screenState.togglePartyPanel()
+                text: root.screenState.watchParty.membersLabel
+                visible: root.screenState.watchParty.socialButtons.indexOf("members") >= 0
+                onClicked: root.screenState.watchParty.togglePanel()
                 Rectangle {
                     objectName: "playerUnreadChat"
                     anchors.right: parent.right
                     anchors.top: parent.top
-                    visible: root.screenState.unreadChat > 0
+                    visible: root.screenState.watchParty.unreadChat > 0
                     width: Math.max(height, unread.implicitWidth + 10)
                     height: unread.implicitHeight + 4
                     radius: height / 2
@@ -119,7 +119,7 @@ Item {
                     Text {
                         id: unread
                         anchors.centerIn: parent
-                        text: root.screenState.unreadChat < 100 ? String(root.screenState.unreadChat) : "99+"
+                        text: root.screenState.watchParty.unreadChat < 100 ? String(root.screenState.watchParty.unreadChat) : "99+"
                         color: Ov.onBulb
                         font.family: ThemeText.family
                         font.pixelSize: 11
@@ -133,7 +133,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 iconName: "cast"
                 text: L.castPlayOnTv
-                visible: root.screenState.socialButtons.indexOf("cast") >= 0
+                visible: root.screenState.watchParty.socialButtons.indexOf("cast") >= 0
                 enabled: root.screenState.castEnabled
                 onClicked: root.screenState.cast()
             }
@@ -178,27 +178,27 @@ Item {
             Kit.IconButton {
                 id: playButton
                 objectName: "playerPlayPause"
-                iconName: root.screenState.playing ? "pause" : "play_arrow"
-                text: root.screenState.playTooltip
-                onClicked: root.screenState.togglePlay()
+                iconName: root.screenState.transport.playing ? "pause" : "play_arrow"
+                text: root.screenState.transport.playTooltip
+                onClicked: root.screenState.transport.togglePlay()
             }
             Kit.IconButton {
                 objectName: "playerBack10"
                 iconName: "replay_10"
                 text: L.playerBack10
-                onClicked: root.screenState.seekBy(-10)
+                onClicked: root.screenState.transport.seekBy(-10)
             }
             Kit.IconButton {
                 objectName: "playerForward10"
                 iconName: "forward_10"
                 text: L.playerForward10
-                onClicked: root.screenState.seekBy(10)
+                onClicked: root.screenState.transport.seekBy(10)
             }
             Kit.IconButton {
                 objectName: "playerMute"
-                iconName: root.screenState.silent ? "volume_off" : "volume_up"
-                text: root.screenState.muteTooltip
-                onClicked: root.screenState.toggleMute()
+                iconName: root.screenState.transport.silent ? "volume_off" : "volume_up"
+                text: root.screenState.transport.muteTooltip
+                onClicked: root.screenState.transport.toggleMute()
             }
             Slider {
                 id: volume
@@ -206,9 +206,9 @@ Item {
                 Layout.preferredWidth: 120
                 from: 0
                 to: 100
-                value: root.screenState.muted ? 0 : root.screenState.volume
+                value: root.screenState.transport.muted ? 0 : root.screenState.transport.volume
                 Accessible.name: L.playerVolume
-                onMoved: root.screenState.setVolume(value)
+                onMoved: root.screenState.transport.setVolume(value)
                 background: Rectangle {
                     x: volume.leftPadding
                     y: volume.topPadding + volume.availableHeight / 2 - height / 2
@@ -239,22 +239,22 @@ Item {
                 objectName: "playerTracks"
                 iconName: "subtitles"
                 text: L.playerTracks
-                enabled: root.screenState.tracksEnabled
-                onClicked: root.screenState.pickTracks()
+                enabled: root.screenState.panels.tracksEnabled
+                onClicked: root.screenState.panels.pickTracks()
             }
             Kit.IconButton {
                 objectName: "playerChapters"
                 iconName: "format_list_bulleted"
                 text: L.playerChapters
-                visible: root.screenState.hasChapters
-                onClicked: root.screenState.pickChapter()
+                visible: root.screenState.moments.hasChapters
+                onClicked: root.screenState.moments.pickChapter()
             }
             Kit.TextButton {
                 objectName: "playerNext"
                 iconName: "skip_next"
-                text: root.screenState.nextLabel
-                visible: root.screenState.hasNext
-                onClicked: root.screenState.goNext()
+                text: root.screenState.moments.nextLabel
+                visible: root.screenState.moments.hasNext
+                onClicked: root.screenState.moments.goNext()
                 background: Rectangle {
                     radius: height / 2
                     color: Qt.rgba(1, 1, 1, 0.12)
@@ -267,7 +267,7 @@ Item {
                 iconName: "settings"
                 text: L.playerSettings
                 enabled: root.screenState.hasStream
-                onClicked: root.screenState.openSettings()
+                onClicked: root.screenState.panels.openSettings()
             }
             Rectangle {
                 Layout.preferredWidth: 1

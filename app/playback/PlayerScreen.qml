@@ -219,17 +219,17 @@ Kit.VideoTheme {
         // hidden.
         ScrubPreview {
             objectName: "scrubPreview"
-            visible: !playerState.controlsShown && playerState.previewShown
-            x: playerState.scrubPreviewX(playerState.duration > 0 ? playerState.previewSeconds / playerState.duration : 0,
+            visible: !playerState.controlsShown && playerState.transport.previewShown
+            x: playerState.transport.scrubPreviewX(playerState.duration > 0 ? playerState.transport.previewSeconds / playerState.duration : 0,
                                          keys.width)
             y: keys.height - 48 - height
             radius: 8
             timeWeight: 700
             timeFamily: Qt.application.font.family
-            sheets: playerState.trickplaySheets
-            seconds: playerState.previewSeconds
-            clock: playerState.previewClock
-            chapter: playerState.previewChapter
+            sheets: playerState.transport.trickplaySheets
+            seconds: playerState.transport.previewSeconds
+            clock: playerState.transport.previewClock
+            chapter: playerState.transport.previewChapter
         }
 
         // The statistics panel of the current stream, above the error pane,
@@ -237,8 +237,8 @@ Kit.VideoTheme {
         StatsOverlay {
             x: 24
             y: 88
-            visible: playerState.nerdStats !== null
-            stats: playerState.nerdStats
+            visible: playerState.panels.nerdStats !== null
+            stats: playerState.panels.nerdStats
             viewWidth: keys.width
             viewHeight: keys.height
         }
@@ -250,9 +250,9 @@ Kit.VideoTheme {
             anchors.rightMargin: 48
             anchors.bottom: parent.bottom
             anchors.bottomMargin: playerState.overlayBottom
-            visible: playerState.skipLabel !== "" && playerState.errorMessage === ""
-            text: playerState.skipLabel
-            onClicked: playerState.skipSegment()
+            visible: playerState.moments.skipLabel !== "" && playerState.errorMessage === ""
+            text: playerState.moments.skipLabel
+            onClicked: playerState.moments.skipSegment()
             // With the controls hidden the button takes a free focus.
             onVisibleChanged: if (visible && !playerState.controlsShown && page.focusIsFree()) forceActiveFocus()
         }
@@ -266,7 +266,7 @@ Kit.VideoTheme {
             anchors.bottomMargin: playerState.overlayBottom + 10
             enabled: false
             Repeater {
-                model: playerState.reactions
+                model: playerState.watchParty.reactions
                 delegate: FloatingReaction {
                     emoji: model.emoji
                     name: model.name
@@ -282,7 +282,7 @@ Kit.VideoTheme {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: Math.min(380, 0.9 * parent.width)
-            active: playerState.partyPanelOpen && playerState.partyClient !== null
+            active: playerState.watchParty.panelOpen && playerState.watchParty.client !== null
             sourceComponent: Item {
                 MouseArea {
                     anchors.fill: parent
@@ -292,11 +292,11 @@ Kit.VideoTheme {
                 }
                 PartyPanel {
                     anchors.fill: parent
-                    party: playerState.partyClient
-                    onCloseRequested: playerState.togglePartyPanel()
-                    onInviteRequested: playerState.shareParty()
-                    onLeaveRequested: playerState.leaveWatchParty()
-                    onEndRequested: playerState.endWatchParty()
+                    party: playerState.watchParty.client
+                    onCloseRequested: playerState.watchParty.togglePanel()
+                    onInviteRequested: playerState.watchParty.share()
+                    onLeaveRequested: playerState.watchParty.leaveParty()
+                    onEndRequested: playerState.watchParty.endParty()
                 }
             }
         }
@@ -308,12 +308,12 @@ Kit.VideoTheme {
             anchors.rightMargin: 48
             anchors.bottom: parent.bottom
             anchors.bottomMargin: playerState.overlayBottom
-            visible: playerState.upNextShown && playerState.errorMessage === ""
-            image: playerState.upNextImage
-            label: playerState.upNextLabel
-            title: playerState.upNextTitle
-            onPlay: playerState.playNext()
-            onCancel: playerState.dismissUpNext()
+            visible: playerState.moments.upNextShown && playerState.errorMessage === ""
+            image: playerState.moments.upNextImage
+            label: playerState.moments.upNextLabel
+            title: playerState.moments.upNextTitle
+            onPlay: playerState.moments.playNext()
+            onCancel: playerState.moments.dismissUpNext()
             onVisibleChanged: if (visible && page.focusIsFree()) takeFocus()
         }
 

@@ -19,27 +19,27 @@ Item {
     implicitHeight: 5 * base
     activeFocusOnTab: true
     Accessible.role: Accessible.Slider
-    onActiveFocusChanged: screenState.setSeekFocused(activeFocus)
+    onActiveFocusChanged: screenState.transport.setSeekFocused(activeFocus)
 
     Keys.onPressed: (event) => {
-        if (bar.screenState.onSeekKey(event.key, event.isAutoRepeat))
+        if (bar.screenState.transport.onSeekKey(event.key, event.isAutoRepeat))
             event.accepted = true
     }
     // The key-up of a held key (not the repeats' own) ends its steps.
     Keys.onReleased: (event) => {
         if (!event.isAutoRepeat)
-            bar.screenState.seekKeyReleased()
+            bar.screenState.transport.seekKeyReleased()
     }
 
     BarPainter {
         objectName: "seekPainter"
         anchors.fill: parent
-        progress: bar.screenState.progress
-        marks: bar.screenState.chapterMarks
-        thickness: bar.screenState.seekEmphasised ? 1.6 * bar.base : bar.base
-        knob: bar.screenState.seekEmphasised ? 3.4 * bar.base : 2.4 * bar.base
+        progress: bar.screenState.transport.progress
+        marks: bar.screenState.transport.chapterMarks
+        thickness: bar.screenState.transport.seekEmphasised ? 1.6 * bar.base : bar.base
+        knob: bar.screenState.transport.seekEmphasised ? 3.4 * bar.base : 2.4 * bar.base
         colour: Ov.bulb
-        focused: bar.screenState.seekFocused
+        focused: bar.screenState.transport.seekFocused
     }
 
     MouseArea {
@@ -55,12 +55,12 @@ Item {
         function endDrag() {
             if (dragging) {
                 dragging = false
-                bar.screenState.seekDragEnd()
+                bar.screenState.transport.seekDragEnd()
             }
         }
 
-        onEntered: bar.screenState.setSeekHovered(true)
-        onExited: bar.screenState.setSeekHovered(false)
+        onEntered: bar.screenState.transport.setSeekHovered(true)
+        onExited: bar.screenState.transport.setSeekHovered(false)
         onPressed: (mouse) => {
             pressX = mouse.x
             dragging = false
@@ -69,29 +69,29 @@ Item {
             if (!pressed)
                 return
             if (dragging) {
-                bar.screenState.seekDragUpdate(mouse.x, width)
+                bar.screenState.transport.seekDragUpdate(mouse.x, width)
             } else if (Math.abs(mouse.x - pressX) >= Qt.styleHints.startDragDistance) {
                 dragging = true
-                bar.screenState.seekDragStart(mouse.x, width)
+                bar.screenState.transport.seekDragStart(mouse.x, width)
             }
         }
         onReleased: (mouse) => {
             if (dragging)
                 endDrag()
             else
-                bar.screenState.seekTap(mouse.x, width)
+                bar.screenState.transport.seekTap(mouse.x, width)
         }
         onCanceled: endDrag()
     }
 
     ScrubPreview {
         objectName: "barPreview"
-        visible: bar.screenState.previewShown
-        x: bar.screenState.barPreviewX(bar.screenState.progress, bar.width)
+        visible: bar.screenState.transport.previewShown
+        x: bar.screenState.transport.barPreviewX(bar.screenState.transport.progress, bar.width)
         y: bar.height - (8 + 5 * bar.base) - height
-        sheets: bar.screenState.trickplaySheets
-        seconds: bar.screenState.previewSeconds
-        clock: bar.screenState.previewClock
-        chapter: bar.screenState.previewChapter
+        sheets: bar.screenState.transport.trickplaySheets
+        seconds: bar.screenState.transport.previewSeconds
+        clock: bar.screenState.transport.previewClock
+        chapter: bar.screenState.transport.previewChapter
     }
 }

@@ -1,5 +1,6 @@
 #include "playback/chapter_picker_model.h"
 
+#include "playback/player_moments.h"
 #include "playback/player_screen_state.h"
 #include "playback/trickplay_sheets.h"
 
@@ -14,10 +15,10 @@ constexpr double thumbnailAfter = 1;
 
 ChapterPickerModel::ChapterPickerModel(const QList<Chapter> &chapters, double position, TrickplaySheets *sheets,
                                        QObject *parent)
-    : QObject(parent), m_current(PlayerScreenState::chapterIndexAt(chapters, position)), m_sheets(sheets)
+    : QObject(parent), m_current(PlayerMoments::chapterIndexAt(chapters, position)), m_sheets(sheets)
 {
     for (int i = 0; i < chapters.size(); ++i) {
-        m_rows << QVariantMap{{u"title"_s, PlayerScreenState::chapterName(chapters, i)},
+        m_rows << QVariantMap{{u"title"_s, PlayerMoments::chapterName(chapters, i)},
                               {u"time"_s, PlayerScreenState::clockText(chapters[i].start)},
                               {u"start"_s, chapters[i].start},
                               {u"thumbnail"_s, chapters[i].start + thumbnailAfter}};

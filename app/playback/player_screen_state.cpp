@@ -17,6 +17,10 @@
 #include "playback/engine/playback_api.h"
 #include "playback/engine/prepared_info.h"
 #include "playback/engine/video_engine.h"
+#include "playback/party/player_party.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
+#include "playback/player_transport.h"
 
 #include <QQuickItem>
 #include <algorithm>
@@ -33,12 +37,12 @@ QHash<QString, std::shared_ptr<PreparedInfo>> &PlayerScreenState::prepared()
 }
 
 PlayerScreenState::PlayerScreenState(QObject *parent)
-    : PageState(parent), m_playback(std::make_unique<PlaybackSession>())
+    : PageState(parent), m_playback(std::make_unique<PlaybackSession>()), m_watchParty(new PlayerParty(*this)),
+      m_moments(new PlayerMoments(*this)), m_panels(new PlayerPanels(*this)),
+      m_transport(new PlayerTransport(*this))
 {
     connect(m_playback.get(), &PlaybackSession::opening, this, &PlayerScreenState::streamOpening);
     m_hideTimer.setSingleShot(true);
-    m_nudgeTimer.setSingleShot(true);
-    m_countdownTimer.setInterval(std::chrono::seconds(1));
     connect(this, &PageState::errorChanged, this, &PlayerScreenState::changed);
     connect(this, &PlayerScreenState::changed, this, &PlayerScreenState::overlayChanged);
     connect(this, &PlayerScreenState::positionChanged, this, &PlayerScreenState::overlayChanged);
@@ -189,10 +193,10 @@ double PlayerScreenState::seekCeiling() const
 
 void PlayerScreenState::initialise()
 {
-    if (m_initialised || m_disposed)
+    if (m_initialised || closed())
         return;
     m_initialised = true;
-    m_session = Session::instance();
+    m_session = session();
     m_api = apiOf(this);
     m_linked = !m_api->prefix().isEmpty();
     m_settings = m_session->player();
@@ -211,23 +215,18 @@ void PlayerScreenState::initialise()
     connect(&m_progressTimer, &QTimer::timeout, this, [this] {
         if (m_playing)
             sendProgress(u"playing"_s);
-        checkMoments();
+        m_moments->checkMoments();
     });
     m_progressTimer.start(timings.progress);
     // 4: the adaptive quality every 3 seconds, and the checks of each stream.
     setUpChecks();
     connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (m_disposed || !m_playing || m_pendingPosition)
+        if (closed() || !m_playing || m_pendingPosition)
             return;
         // The seek bar keeps the arrows while the controls are away.
-        m_seekKeepsArrows = m_seekFocused;
+        m_transport->controlsHidden();
         m_controlsShown = false;
         Q_EMIT changed();
-    });
-    connect(&m_nudgeTimer, &QTimer::timeout, this, [this] {
-        if (m_disposed || !m_pendingPosition)
-            return;
-        launch(seekTo(*m_pendingPosition));
     });
     // 6: after the first frame.
     QTimer::singleShot(0, this, &PlayerScreenState::afterFirstFrame);
@@ -282,13 +281,13 @@ void PlayerScreenState::subscribeEngine()
     m_subscriptions << connect(engine, &MpvEngine::error, this, &PlayerScreenState::onEngineError);
     m_subscriptions << connect(engine, &MpvEngine::completedChanged, this, [this, engine] {
         if (engine->completed())
-            finished();
+            m_moments->finished();
     });
 }
 
 void PlayerScreenState::afterFirstFrame()
 {
-    if (m_disposed)
+    if (closed())
         return;
     watchPage();
     if (m_controlsShown)
@@ -308,17 +307,17 @@ void PlayerScreenState::afterFirstFrame()
 
 void PlayerScreenState::onBaseUrlChanged()
 {
-    if (m_disposed || !stream() || m_starting)
+    if (closed() || !stream() || m_starting)
         return;
-    launch(restartAfterUrlChange(Self(this)));
+    launch(restartAfterUrlChange(standing()));
 }
 
-QCoro::Task<void> PlayerScreenState::restartAfterUrlChange(Self self)
+QCoro::Task<void> PlayerScreenState::restartAfterUrlChange(Guard page)
 {
-    const bool wasPlaying = self->m_playing;
-    co_await self->start(self->currentPosition());
-    if (!wasPlaying && alive(self))
-        co_await quietly(self->engine()->pause());
+    const bool wasPlaying = m_playing;
+    co_await start(currentPosition());
+    if (!wasPlaying && page)
+        co_await quietly(engine()->pause());
 }
 
 void PlayerScreenState::showError(const QString &code)
@@ -330,12 +329,12 @@ void PlayerScreenState::showError(const QString &code)
 
 void PlayerScreenState::bumpControls()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_hideTimer.stop();
     if (!m_controlsShown) {
         m_controlsShown = true;
-        m_seekKeepsArrows = false;
+        m_transport->controlsShown();
         Q_EMIT changed();
         Q_EMIT focusRequested(u"seek"_s);
     }
@@ -344,10 +343,10 @@ void PlayerScreenState::bumpControls()
 
 void PlayerScreenState::hideControls()
 {
-    if (m_disposed)
+    if (closed())
         return;
     m_hideTimer.stop();
-    m_seekKeepsArrows = false;
+    m_transport->controlsShown();
     if (m_controlsShown) {
         m_controlsShown = false;
         Q_EMIT changed();
@@ -365,7 +364,7 @@ void PlayerScreenState::sendProgress(const QString &state)
 void PlayerScreenState::leave()
 {
     // The still-watching question is answered first.
-    if (m_leaving || m_disposed || m_askingStillWatching)
+    if (m_leaving || closed() || m_moments->asking())
         return;
     Navigator *navigator = Navigator::instance();
     if (!navigator || (m_page && (navigator->top() != m_page || navigator->dialogCount() > 0)))
@@ -381,7 +380,7 @@ void PlayerScreenState::leave()
 
 void PlayerScreenState::retry()
 {
-    if (m_disposed)
+    if (closed())
         return;
     // Without playback information there is nothing to start yet: load it
     // again (a start would lose the resume point and the file's tracks).
@@ -392,21 +391,38 @@ void PlayerScreenState::retry()
     launch(start(currentPosition()));
 }
 
-void PlayerScreenState::seek(double target)
+void PlayerScreenState::replaceWith(const QString &itemId, int autoPlays)
 {
-    launch(seekTo(target));
-}
-
-void PlayerScreenState::seekBy(double step)
-{
-    seek(currentPosition() + step);
+    if (closed() || m_replacing || itemId.isEmpty())
+        return;
+    Navigator *navigator = Navigator::instance();
+    // Only the page on top is replaced (a page made without the navigator
+    // has nothing to replace).
+    if (!m_page || !navigator || navigator->top() != m_page)
+        return;
+    // The rest of the queue travels on only when its head is the item.
+    const QStringList rest = !m_queue.isEmpty() && m_queue.first() == itemId ? m_queue.mid(1) : QStringList();
+    const QVariantMap properties{
+        {u"itemId"_s, itemId},
+        {u"fromStart"_s, true},
+        {u"autoPlays"_s, autoPlays},
+        {u"party"_s, m_watchParty->code()},
+        {u"queue"_s, rest},
+        {u"homeVideo"_s, false},
+        {u"restoreFullscreen"_s, m_wasFullscreen},
+    };
+    m_replacing = true;
+    m_replacedBy = itemId;
+    // The page closes during the replacement: the window's full screen
+    // stays as it is, for the next page to restore in the end.
+    navigator->replacePage(u"player"_s, properties, this, QVariant(), false);
 }
 
 void PlayerScreenState::dispose()
 {
-    if (m_disposed)
+    if (closed())
         return;
-    m_disposed = true;
+    closePage();
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
     for (const QMetaObject::Connection &subscription : std::as_const(m_subscriptions))
@@ -414,13 +430,12 @@ void PlayerScreenState::dispose()
     m_subscriptions.clear();
     m_hideTimer.stop();
     m_progressTimer.stop();
-    m_countdownTimer.stop();
-    m_nudgeTimer.stop();
+    m_transport->close();
     m_qualityTimer.stop();
     m_pictureTimer.stop();
     m_framesTimer.stop();
-    dropPrepared();
-    closeParty();
+    m_moments->close();
+    m_watchParty->close();
     if (!m_initialised)
         return; // nothing was asked of the server or the engine
     if (!m_stoppedSent)

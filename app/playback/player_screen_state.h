@@ -27,11 +27,10 @@
 class Api;
 class MpvEngine;
 class TrickplaySheets;
-class NerdStatsState;
-class PartyClient;
-class PartyReactions;
-struct PartyEvent;
-struct PartyState;
+class PlayerMoments;
+class PlayerPanels;
+class PlayerTransport;
+class PlayerParty;
 class PlaybackApi;
 class PlaybackSession;
 class PlayerSettings;
@@ -56,6 +55,15 @@ struct PlayerTimings
 // The state of the video player page: one played item with its playback
 // information, the chosen file and tracks, the negotiated stream, the
 // engine and the timers. The page (PlayerScreen.qml) only lays it out.
+//
+// Its parts are child objects that QML reaches as constant properties:
+// the transport and the seek bar (transport), the side panels, tracks and
+// statistics (panels), the moments and what comes next (moments) and the
+// watch party (watchParty). The state itself keeps the stream start (every
+// part that needs another stream asks it), and what the parts share: the
+// inputs, the playback information and chosen tracks, the position, the
+// controls' visibility and the page's life. The engine's property paths
+// stay in the playback session.
 //
 // Life of a page: initialise() wires the engine's events, then, after the
 // first frame, silences the audio players, switches to full screen when
@@ -95,7 +103,6 @@ class PlayerScreenState : public PageState
     // What the page shows.
     Q_PROPERTY(MpvEngine *engine READ engine CONSTANT)
     Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
     Q_PROPERTY(bool hasStream READ hasStream NOTIFY changed)
@@ -105,35 +112,17 @@ class PlayerScreenState : public PageState
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(QStringList cues READ cues NOTIFY changed)
     Q_PROPERTY(bool controlsShown READ controlsShown NOTIFY changed)
-    Q_PROPERTY(double speed READ speed NOTIFY changed)
-    Q_PROPERTY(double volume READ volume NOTIFY changed)
-    Q_PROPERTY(bool muted READ muted NOTIFY changed)
     // The current position clamped to 0 .. duration (seconds, file time).
     Q_PROPERTY(double shownPosition READ shownPosition NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY changed)
     // The controls overlay: derived values and switches.
     Q_PROPERTY(double overlayBottom READ overlayBottom NOTIFY overlayChanged)
-    Q_PROPERTY(bool hasNext READ hasNext NOTIFY overlayChanged)
-    Q_PROPERTY(bool hasChapters READ hasChapters NOTIFY overlayChanged)
-    Q_PROPERTY(bool skipIntroShown READ skipIntroShown NOTIFY overlayChanged)
-    Q_PROPERTY(bool skipCreditsShown READ skipCreditsShown NOTIFY overlayChanged)
-    Q_PROPERTY(QString skipLabel READ skipLabel NOTIFY overlayChanged)
     Q_PROPERTY(QString eyebrow READ eyebrow NOTIFY overlayChanged)
     Q_PROPERTY(QString positionText READ positionText NOTIFY overlayChanged)
     Q_PROPERTY(QString durationText READ durationText NOTIFY overlayChanged)
-    Q_PROPERTY(bool tracksEnabled READ tracksEnabled NOTIFY overlayChanged)
-    Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY overlayChanged)
-    Q_PROPERTY(QString playTooltip READ playTooltip NOTIFY overlayChanged)
-    Q_PROPERTY(QString muteTooltip READ muteTooltip NOTIFY overlayChanged)
-    Q_PROPERTY(bool silent READ silent NOTIFY overlayChanged)
     Q_PROPERTY(QString fullscreenTooltip READ fullscreenTooltip NOTIFY overlayChanged)
-    Q_PROPERTY(bool statsShown READ statsShown NOTIFY overlayChanged)
     Q_PROPERTY(QString subtitleText READ subtitleText NOTIFY changed)
     Q_PROPERTY(PlayerSettings *settings READ settings NOTIFY changed)
-    Q_PROPERTY(bool upNextShown READ upNextShown NOTIFY overlayChanged)
-    Q_PROPERTY(QString upNextImage READ upNextImage NOTIFY overlayChanged)
-    Q_PROPERTY(QString upNextLabel READ upNextLabel NOTIFY overlayChanged)
-    Q_PROPERTY(QString upNextTitle READ upNextTitle NOTIFY overlayChanged)
 
 public:
     explicit PlayerScreenState(QObject *parent = nullptr);
@@ -165,7 +154,6 @@ public:
     // The playback session the page plays through.
     PlaybackSession *playback() const { return m_playback.get(); }
     QString title() const;
-    bool playing() const { return m_playing; }
     bool buffering() const { return m_buffering; }
     bool starting() const { return m_starting; }
     bool hasStream() const { return stream().has_value(); }
@@ -173,9 +161,6 @@ public:
     QString errorMessage() const;
     QStringList cues() const { return m_cues; }
     bool controlsShown() const { return m_controlsShown; }
-    double speed() const { return m_speed; }
-    double volume() const { return m_volume; }
-    bool muted() const { return m_muted; }
 
     // Derived positions (seconds, file time).
     double currentPosition() const;
@@ -196,7 +181,7 @@ public:
     bool softwareDecoding() const;
     bool wasFullscreen() const { return m_wasFullscreen; }
     // Whether the page is still shown (not yet closed).
-    bool shown() const { return !m_disposed; }
+    bool shown() const { return !closed(); }
 
     // Wires the engine and starts the page's work; called once when the
     // page is inserted.
@@ -219,62 +204,30 @@ public:
     Q_INVOKABLE void bumpControls();
     Q_INVOKABLE void hideControls();
 
-    // Transport.
-    // Seeks to `target` (file time), clamped to 0 .. seek ceiling: in the
-    // engine for a stream that it can seek, else by a new stream start.
-    QCoro::Task<void> seekTo(double target, bool silent = false);
-    // Moves the pending position by `step`; one seek follows a burst.
-    Q_INVOKABLE void nudge(double step);
-    Q_INVOKABLE void setPlaying(bool playing);
-    Q_INVOKABLE void togglePlay();
-    Q_INVOKABLE void setSpeed(double speed);
-    Q_INVOKABLE void setVolume(double volume);
-    Q_INVOKABLE void toggleMute();
-
     // One progress report ("playing", "paused" or "stopped"), not awaited.
     void sendProgress(const QString &state);
     // Leaves the player (back keys, the error pane's Back).
     Q_INVOKABLE void leave();
     // The error pane's "Try again": a start at the current position.
     Q_INVOKABLE void retry();
-    // For QML: seekTo without waiting.
-    Q_INVOKABLE void seek(double target);
-    // Seeks at once by `step` seconds from the current position (the
-    // controls' back and forward buttons, a double tap).
-    Q_INVOKABLE void seekBy(double step);
     // Closes the page's work: reports, ends the stream session, releases
     // the engine. Runs once, when the page leaves the stack (or at the
     // latest when the state object goes).
     void dispose();
 
-    // --- The controls overlay, subtitles, up-next card and error pane
+    // --- The controls overlay, subtitles and error pane
     // (player_state_overlay.cpp).
     double overlayBottom() const { return m_controlsShown ? 160 : 64; }
-    bool hasNext() const { return m_next.has_value() || !m_queue.isEmpty(); }
-    bool hasChapters() const;
-    bool skipIntroShown() const;
-    bool skipCreditsShown() const;
-    QString skipLabel() const;
     QString eyebrow() const;
     QString positionText() const;
     // The duration, " · ends at " and the ends-at time; empty without a
     // duration.
     QString durationText() const;
-    bool tracksEnabled() const { return m_file.has_value(); }
-    QString nextLabel() const;
-    QString playTooltip() const;
-    QString muteTooltip() const;
-    bool silent() const { return m_muted || m_volume <= 0; }
     QString fullscreenTooltip() const;
-    bool statsShown() const { return m_statsShown; }
     QString subtitleText() const { return subtitleTextOf(m_cues); }
     PlayerSettings *settings() const { return m_settings; }
     // Whether the subtitles stand at the top (the settings' choice).
     Q_INVOKABLE bool subtitlesAtTop() const;
-    bool upNextShown() const { return m_next.has_value() && !m_upNextDismissed; }
-    QString upNextImage() const;
-    QString upNextLabel() const;
-    QString upNextTitle() const;
 
     // m:ss below an hour, else h:mm:ss, of the value rounded to seconds.
     static QString clockText(double seconds);
@@ -284,28 +237,17 @@ public:
     static QString durationTextOf(double duration, double shown, double speed);
     // The line above the title; empty for none.
     static QString eyebrowOf(const std::optional<PlaybackInfo> &info);
-    // Whether a segment's skip button shows at `position`.
-    static bool skipShown(const std::optional<Segment> &segment, double position);
-    static bool creditsSkipShown(const std::optional<Segment> &credits, double position, double duration,
-                                 bool nextOffered);
     // The cues as one plain text: lines joined, every tag removed.
     static QString subtitleTextOf(const QStringList &lines);
     Q_INVOKABLE static double subtitleFontSize(double windowHeight, double scale);
-    // The next item's "S1 E2 · Title" line.
-    static QString upNextTitleOf(const MediaCard &card);
 
     // Switches the window's full screen and remembers the choice.
     Q_INVOKABLE void toggleFullscreen();
-    Q_INVOKABLE void toggleNerds();
     // A tap on the picture shows hidden controls, else hides them.
     Q_INVOKABLE void tapVideo();
     // A double tap: full screen with a mouse, else 10 s back or forward by
     // the side it lands on.
     Q_INVOKABLE void doubleTapVideo(bool mouse, bool rightHalf);
-    Q_INVOKABLE void skipSegment();
-    Q_INVOKABLE void dismissUpNext();
-    // For tests and the item that offers it: the card shown as next.
-    void setNext(std::optional<MediaCard> card, std::optional<int> countdown);
     // --- end of the overlay's block
 
 Q_SIGNALS:
@@ -320,8 +262,6 @@ Q_SIGNALS:
     void focusRequested(const QString &node);
 
 private:
-    using Self = QPointer<PlayerScreenState>;
-
     QVariant restoreFullscreenValue() const;
     void setRestoreFullscreenValue(const QVariant &value);
 
@@ -331,13 +271,11 @@ private:
     void onBaseUrlChanged();
     void showError(const QString &code);
 
-    static bool alive(const Self &self) { return self && !self->m_disposed; }
-    static QCoro::Task<void> runLoad(Self self);
-    static QCoro::Task<void> runStart(Self self, Guard guard, double position);
-    static QCoro::Task<void> openStream(Self self, Guard guard, StreamStart answer, double position);
-    static QCoro::Task<void> runLoadTimeline(Self self, QString fileId);
-    static QCoro::Task<void> runSeek(Self self, double target, bool silent);
-    static QCoro::Task<void> restartAfterUrlChange(Self self);
+    QCoro::Task<void> runLoad(Guard page);
+    QCoro::Task<void> runStart(Guard guard, double position);
+    QCoro::Task<void> openStream(Guard guard, StreamStart answer, double position);
+    QCoro::Task<void> runLoadTimeline(Guard page, QString fileId);
+    QCoro::Task<void> restartAfterUrlChange(Guard page);
     // Engine work that nobody awaits: the engine's release ends it quietly.
     template<typename T>
     static QCoro::Task<void> quietly(QCoro::Task<T> work)
@@ -376,10 +314,6 @@ private:
     bool m_starting = true;
     QStringList m_cues;
     bool m_controlsShown = true;
-    bool m_statsShown = false;
-    double m_speed = 1;
-    double m_volume = 100;
-    bool m_muted = false;
     QSet<QString> m_noVideo;
     bool m_burnSubtitles = false;
     QTimer m_hideTimer;
@@ -389,13 +323,6 @@ private:
     std::optional<double> m_pendingPosition;
     std::optional<Timeline> m_timeline;
     std::optional<QString> m_timelineFileId;
-    QTimer m_nudgeTimer;
-    bool m_introSkipped = false;
-    bool m_nextAsked = false;
-    std::optional<MediaCard> m_next;
-    bool m_upNextDismissed = false;
-    std::optional<int> m_countdown;
-    QTimer m_countdownTimer;
     bool m_stoppedSent = false;
     bool m_wasFullscreen = false;
     bool m_replacing = false;
@@ -404,7 +331,6 @@ private:
     // The page item on the navigator's stack, when there is one.
     QPointer<QQuickItem> m_page;
     bool m_initialised = false;
-    bool m_disposed = false;
 
     // --- The watch over each stream (player_state_checks.cpp): the picture
     // and dropped-frame checks, the remedies for a failing picture, the
@@ -441,10 +367,10 @@ private:
     void streamFailed();
     // The cap to ask the server for.
     std::optional<int> requestedCap() const;
-    static QCoro::Task<void> runCheckPicture(Self self);
-    static QCoro::Task<void> runCheckFrames(Self self);
-    static QCoro::Task<void> runBadPicture(Self self);
-    static QCoro::Task<void> runAutoDecided(Self self, AutoStep step);
+    QCoro::Task<void> runCheckPicture(Guard page);
+    QCoro::Task<void> runCheckFrames(Guard page);
+    QCoro::Task<void> runBadPicture(Guard page);
+    QCoro::Task<void> runAutoDecided(Guard page, AutoStep step);
 
     AutoQuality m_quality{AutoQuality::remembered()};
     QTimer m_qualityTimer;
@@ -454,55 +380,18 @@ private:
     std::optional<QString> m_pictureErrorDuringStart;
     std::optional<QString> m_lastStartError;
 
-    // --- The settings panel, the track sheet and the subtitle search
-    // (player_state_tracks.cpp). Each opens as a side panel through the
-    // DialogService and completes when the user chose or closed it.
-public:
-    // The "Settings" button and key: the settings panel (needs the
-    // playback information, a file and a stream).
-    Q_INVOKABLE void openSettings();
-    // The "Subtitles & audio" button and key: the track sheet (needs a
-    // file).
-    Q_INVOKABLE void pickTracks();
-    // The same, for whoever waits for the choice to be carried out.
-    QCoro::Task<void> settingsPanel();
-    QCoro::Task<void> trackSheet();
-    bool autoQuality() const { return m_autoQuality; }
-    std::optional<int> maxHeight() const { return m_maxHeight; }
-
-private:
-    static QCoro::Task<void> runSettingsPanel(Self self);
-    static QCoro::Task<void> runTrackSheet(Self self);
-    static QCoro::Task<void> runSubtitleSearch(Self self);
-    // Shows a panel's model as a side panel (the controls stay while it is
-    // open); its answer, or none when it was closed.
-    QCoro::Task<QVariant> sidePanel(QObject *model);
-    // A downloaded subtitle joins the chosen file's list (and the same file
-    // in the playback information, so it stays after a version switch),
-    // replacing an entry with its key.
-    void addSubtitle(const SubtitleInfo &subtitle);
-    // Whether a watch party plays along (no speed of its own then).
-    bool inParty() const;
-    // --- end of the panels' block
-    // --- The statistics panel and casting to a TV (player_state_stats.cpp,
-    // player_state_cast.cpp).
-    Q_MOC_INCLUDE("playback/stats/nerd_stats_state.h")
-    // The panel of the current stream while it is shown, else null; a new
-    // stream gets a new panel.
-    Q_PROPERTY(NerdStatsState *nerdStats READ nerdStats NOTIFY nerdStatsChanged)
-    // The cast button: offered outside a watch party for the session's own
-    // server, enabled once a file is chosen.
+    // --- The side panels, the tracks and the statistics: a part of its own
+    // (playback/player_panels.*).
+    Q_MOC_INCLUDE("playback/player_panels.h")
+    Q_PROPERTY(PlayerPanels *panels READ panels CONSTANT)
+    // The cast button (player_state_cast.cpp): offered outside a watch
+    // party for the session's own server, enabled once a file is chosen.
     Q_PROPERTY(bool castOffered READ castOffered NOTIFY changed)
     Q_PROPERTY(bool castEnabled READ castEnabled NOTIFY changed)
 public:
-    NerdStatsState *nerdStats() const { return m_nerdStats; }
-    bool nerdStatsShown() const { return m_statsShown; }
-    // Shows or hides the statistics panel; hiding gives the focus back to
-    // the page.
-    Q_INVOKABLE void setNerdStatsShown(bool shown);
-    Q_INVOKABLE void toggleNerdStats() { setNerdStatsShown(!m_statsShown); }
-    // Shift+I switches the panel: true when the key was that.
-    Q_INVOKABLE bool nerdStatsKey(int key, int modifiers);
+    PlayerPanels *panels() const { return m_panels; }
+    bool autoQuality() const { return m_autoQuality; }
+    std::optional<int> maxHeight() const { return m_maxHeight; }
     bool castOffered() const;
     bool castEnabled() const { return m_file.has_value(); }
     // "Play on TV": pauses, asks for a renderer and hands the title over;
@@ -510,264 +399,54 @@ public:
     Q_INVOKABLE void cast();
     QCoro::Task<void> castToTv();
 
-Q_SIGNALS:
-    void nerdStatsChanged();
-
 private:
-    void syncNerdStats();
-    static QCoro::Task<void> runCast(Self self);
+    friend class PlayerPanels;
+    QCoro::Task<void> runCast(Guard page);
 
-    NerdStatsState *m_nerdStats = nullptr; // a child of this state
-    QString m_nerdStatsKey;
-    bool m_nerdStatsWatched = false;
-
-    // --- Moments, up-next and end of play (player_state_next.cpp): the
-    // intro skip, the look-up of what comes next, its offer at the credits
-    // with a countdown, the end of the file, the still-watching question
-    // and the page's replacement by the next item's page.
+    // --- Moments and what comes next: a part of its own
+    // (playback/player_moments.*): the skips, the chapters, the up-next
+    // card and its countdown, the end of the file and the still-watching
+    // question.
+    Q_MOC_INCLUDE("playback/player_moments.h")
+    Q_PROPERTY(PlayerMoments *moments READ moments CONSTANT)
 public:
-    // Every progress tick, after the report: skips the intro once, looks
-    // ahead a minute before the credits and offers the next item at them.
-    void checkMoments();
-    // Where the credits begin: the file's credits segment, else the
-    // duration less a tenth of it, at most 25 s.
-    static double creditsMoment(const std::optional<PlayableFile> &file, double duration);
-    // Starts the look-up of what comes next (once per page) and asks for
-    // its playback information ahead of time.
-    void prepareNext();
-    // The 10-step countdown to the offered item.
-    void startCountdown();
-    // The engine reached the end of the file: the queue, the offered or
-    // the server's next item plays, or the page closes.
-    void finished();
-    // Plays the offered item: `automatic` counts towards the still-watching
-    // question, a user's choice starts the count afresh.
-    Q_INVOKABLE void playNext(bool automatic = false);
+    PlayerMoments *moments() const { return m_moments; }
     // Replaces this page by a player page for `itemId` (from its start).
     void replaceWith(const QString &itemId, int autoPlays);
-    // The next button: the queue's head, else the offered item.
-    Q_INVOKABLE void goNext();
-    std::optional<int> countdown() const { return m_countdown; }
-    const std::optional<MediaCard> &next() const { return m_next; }
-    bool nextAsked() const { return m_nextAsked; }
-    bool introSkipped() const { return m_introSkipped; }
     bool replacing() const { return m_replacing; }
 
 private:
-    struct NextLookup;
-    // Closes the page at the end of play.
-    void closeAtEnd();
-    // The playback-information entries this page put ahead of time; the
-    // page takes them back when it closes, but for its successor's.
-    void dropPrepared();
-    void countdownStep();
-    static QCoro::Task<void> runLookup(Self self, std::shared_ptr<PlaybackApi> pb, QString itemId,
-                                       std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<std::optional<MediaCard>> nextOf(std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<void> runOffer(Self self, std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<void> runFinished(Self self, std::shared_ptr<NextLookup> lookup);
-    static QCoro::Task<void> askStillWatching(Self self, MediaCard card);
-
-    std::shared_ptr<NextLookup> m_nextLookup;
-    QHash<QString, std::shared_ptr<PreparedInfo>> m_madePrepared;
+    friend class PlayerMoments;
     QString m_replacedBy;
-    bool m_askingStillWatching = false;
-    // --- end of the up-next block
-    // --- The seek bar, the scrub previews, the page's keys and the chapter
-    // picker (player_state_seek.cpp, player_state_keys.cpp,
-    // player_state_chapters.cpp).
-    Q_MOC_INCLUDE("playback/trickplay_sheets.h")
-    // The bar is drawn thicker while focused, hovered or dragged.
-    Q_PROPERTY(bool seekEmphasised READ seekEmphasised NOTIFY seekChanged)
-    Q_PROPERTY(bool seekFocused READ seekFocused NOTIFY seekChanged)
-    // Played share of the bar, 0..1.
-    Q_PROPERTY(double progress READ progress NOTIFY positionChanged)
-    // Chapter starts from the second chapter on, as shares of the bar.
-    Q_PROPERTY(QList<double> chapterMarks READ chapterMarks NOTIFY changed)
-    // A preview of the position being chosen: while a position is pending,
-    // no start runs, the file has thumbnails and a duration.
-    Q_PROPERTY(bool previewShown READ previewShown NOTIFY positionChanged)
-    Q_PROPERTY(double previewSeconds READ previewSeconds NOTIFY positionChanged)
-    Q_PROPERTY(QString previewClock READ previewClock NOTIFY positionChanged)
-    Q_PROPERTY(QString previewChapter READ previewChapter NOTIFY positionChanged)
-    // The thumbnail sheets of the file whose timeline is loaded; null
-    // without thumbnails.
-    Q_PROPERTY(TrickplaySheets *trickplaySheets READ trickplaySheets NOTIFY changed)
+    // --- end of the moments' block
+    // --- The transport and the seek bar: a part of its own
+    // (playback/player_transport.*).
+    Q_MOC_INCLUDE("playback/player_transport.h")
+    Q_PROPERTY(PlayerTransport *transport READ transport CONSTANT)
 
 public:
-    // The page's key handler, for a key-down or a repeat that the focused
-    // element left alone; `pageFocused`: the page itself holds the focus.
-    // True when the key was the page's.
+    PlayerTransport *transport() const { return m_transport; }
+    // The page's key handler (player_state_keys.cpp), for a key-down or a
+    // repeat that the focused element left alone; `pageFocused`: the page
+    // itself holds the focus. True when the key was the page's.
     Q_INVOKABLE bool onKey(int key, int modifiers, bool repeat, bool pageFocused);
-    // The seek bar's keys (key-down or repeat), and its key-ups, which end
-    // a held key's growing steps.
-    Q_INVOKABLE bool onSeekKey(int key, bool repeat);
-    Q_INVOKABLE void seekKeyReleased();
-    // Seeks to the start of the next (+1) or previous (-1) chapter; back
-    // restarts the current chapter once it played for more than 3 s.
-    void chapterJump(int direction);
-    // The seek bar's pointer: x from the bar's left edge of a bar `width`
-    // wide. Nothing while the duration is 0.
-    Q_INVOKABLE void seekTap(double x, double width);
-    Q_INVOKABLE void seekDragStart(double x, double width);
-    Q_INVOKABLE void seekDragUpdate(double x, double width);
-    Q_INVOKABLE void seekDragEnd();
-    Q_INVOKABLE void setSeekHovered(bool hovered);
-    Q_INVOKABLE void setSeekFocused(bool focused);
-    // The "Chapters" button: a list of the chapters to seek to.
-    Q_INVOKABLE void pickChapter();
-    QCoro::Task<void> chapterPicker();
-
-    bool seekEmphasised() const { return m_seekFocused || m_seekHovered || m_dragging; }
-    bool seekFocused() const { return m_seekFocused; }
-    bool dragging() const { return m_dragging; }
-    int seekRepeats() const { return m_seekRepeats; }
-    double progress() const;
-    QList<double> chapterMarks() const;
-    bool previewShown() const;
-    double previewSeconds() const;
-    QString previewClock() const;
-    QString previewChapter() const;
-    TrickplaySheets *trickplaySheets() const { return m_sheets; }
-
-    // The step of a held arrow key after `repeats` repeats.
-    static double seekStep(int repeats);
-    // The position under x on a bar `width` wide, clamped to the bar.
-    static double positionAt(double x, double width, double duration);
-    static QList<double> marksOf(const std::optional<Timeline> &timeline, double duration);
-    // The left edge of the preview above a bar `width` wide at `progress`.
-    Q_INVOKABLE static double barPreviewX(double progress, double width);
-    // The left edge of the large preview on a page `width` wide.
-    Q_INVOKABLE static double scrubPreviewX(double share, double width);
-    // The last chapter that starts at or before `position`; 0 when none.
-    static int chapterIndexAt(const QList<Chapter> &chapters, double position);
-    // Where a chapter jump from `position` goes; none when nowhere.
-    static std::optional<double> chapterTarget(const QList<Chapter> &chapters, double position, int direction);
-    // A chapter's title, else "Chapter " and its number.
-    static QString chapterName(const QList<Chapter> &chapters, int index);
-    // The name of the chapter playing at `seconds`; empty before the first.
-    static QString chapterLabelAt(const std::optional<Timeline> &timeline, double seconds);
-
-Q_SIGNALS:
-    // The seek bar's focus, hover or drag changed.
-    void seekChanged();
 
 private:
+    friend class PlayerTransport;
     bool handled(const std::function<void()> &action);
-    // Keeps the sheet cache in step with the loaded timeline.
-    void syncSheets();
-    static QCoro::Task<void> runChapterPicker(Self self);
-
-    bool m_seekFocused = false;
-    // The controls hid themselves while the seek bar had the focus: Left
-    // and Right still reach it (in growing steps) and bring them back.
-    bool m_seekKeepsArrows = false;
-    bool m_seekHovered = false;
-    bool m_dragging = false;
-    int m_seekRepeats = 0;
-    TrickplaySheets *m_sheets = nullptr; // a child of this state
-    // --- end of the seek bar's block
-    // --- The watch party (player_state_party.cpp): starting and sharing a
-    // party, joining one when the page opens with a code, following the
-    // shared play state, leaving or ending, the party panel, the floating
-    // reactions and the host-only note.
-    Q_MOC_INCLUDE("playback/party/party_client.h")
-    Q_MOC_INCLUDE("playback/party/party_reactions.h")
-    // The party this page takes part in, or null.
-    Q_PROPERTY(PartyClient *partyClient READ partyClient NOTIFY changed)
-    Q_PROPERTY(bool partyPanelOpen READ partyPanelOpen NOTIFY changed)
-    Q_PROPERTY(int unreadChat READ unreadChat NOTIFY changed)
-    // The buttons at the end of the title row, in order: "watchTogether",
-    // "members" and "cast".
-    Q_PROPERTY(QStringList socialButtons READ socialButtons NOTIFY changed)
-    // The member button's label: the member count (at least 1) and
-    // " watching".
-    Q_PROPERTY(QString membersLabel READ membersLabel NOTIFY changed)
-    Q_PROPERTY(PartyReactions *reactions READ reactions CONSTANT)
+    // --- end of the transport's block
+    // --- The watch party: a part of its own (playback/party/player_party.*)
+    // that the transport and the up-next ask before they play, seek or move
+    // on.
+    Q_MOC_INCLUDE("playback/party/player_party.h")
+    Q_PROPERTY(PlayerParty *watchParty READ watchParty CONSTANT)
 public:
-    // The party's timings; tests shorten them.
-    struct PartyTimings
-    {
-        std::chrono::milliseconds reactionLife{2600}; // a floating reaction stands this long
-        std::chrono::milliseconds hostOnlyNote{2000}; // the host-only note stands this long
-        double drift = 2.5; // seconds apart from the party before the page seeks
-    };
-    static PartyTimings partyTimings;
-
-    PartyClient *partyClient() const;
-    bool partyPanelOpen() const { return m_partyPanelOpen; }
-    int unreadChat() const { return m_unreadChat; }
-    QStringList socialButtons() const;
-    QString membersLabel() const;
-    PartyReactions *reactions() const { return m_reactions; }
-
-    // "Watch together": makes a party for this item, joins it and shows
-    // the share dialog (completes when the dialog closed). A party made
-    // after the page closed is ended at once.
-    Q_INVOKABLE void startParty();
-    QCoro::Task<void> createParty();
-    // The share dialog of the current party; the controls show again when
-    // it closes.
-    Q_INVOKABLE void shareParty();
-    QCoro::Task<void> showPartyShare();
-    // Makes `client` (a child of this state) the page's party, listens to
-    // its events and connects it.
-    void attachParty(PartyClient *client);
-    // Joins the party with `code` before the first stream start: the
-    // position to start at (the party's, not below 0), or none when the
-    // party cannot be joined (its message is shown).
-    QCoro::Task<std::optional<double>> joinParty(QString code);
-    // The page's listener on the party's events.
-    void onParty(const PartyEvent &event);
-    // Brings the page in line with the shared state: another item replaces
-    // the page; a drift of more than `drift` seconds seeks silently; the
-    // play state follows in the engine. Nothing is sent back.
-    void followParty(const PartyState &state);
-    // Leaves the party, or ends it for everyone (the host's end removes it
-    // on the server); playback goes on alone.
-    QCoro::Task<void> leaveParty(bool end = false);
-    Q_INVOKABLE void leaveWatchParty();
-    Q_INVOKABLE void endWatchParty();
-    Q_INVOKABLE void togglePartyPanel();
-    // Tells a guest that only the host may control playback.
-    void hostOnlyNote();
-    // Whether the party decides the move to another item, so the caller
-    // must not move on itself (the up-next card's play action, the next
-    // button, the countdown and the end of the file ask it first):
-    // - outside a party: false;
-    // - a guest of a host-only party never changes the item alone: true
-    //   (with the host-only note when the user asked, `byUser`); the page
-    //   waits for the host's state;
-    // - a member who may control: with `itemId` the party moves to it
-    //   (playing, at 0) and the page is replaced by it with no automatic
-    //   plays counted: true; without an item id (none known yet): false.
-    bool partyTakesNext(const QString &itemId, bool byUser);
-    // The party's share of a play change and a seek: false when this
-    // member may not control the party (the note is shown, a pending
-    // position dropped), else the change is sent to the party first.
-    bool partyLetsPlay(bool playing);
-    bool partyLetsSeek(double target);
-    // A party whose last known state is paused.
-    bool partyPaused() const;
-
+    PlayerParty *watchParty() const { return m_watchParty; }
 
 private:
-    static QCoro::Task<void> runCreateParty(Self self);
-    static QCoro::Task<void> runShareParty(Self self);
-    static QCoro::Task<std::optional<double>> runJoinParty(Self self, QString code);
-    static QCoro::Task<void> runLeaveParty(Self self, bool end);
-    // Removes a party that no page takes part in; failures are ignored.
-    static QCoro::Task<void> discardParty(std::shared_ptr<Api> api, QString code);
-    void cancelPartySubscription();
-    // Closing the page: the party goes on without this member.
-    void closeParty();
-    static PartyReactions *makeReactions(QObject *parent);
-
-    QPointer<PartyClient> m_partyClient;
-    QList<QMetaObject::Connection> m_partySubscription;
-    bool m_partyPanelOpen = false;
-    int m_unreadChat = 0;
-    PartyReactions *m_reactions = makeReactions(this); // a child of this state
-    bool m_creatingParty = false;
-    // --- end of the watch party's block
+    friend class PlayerParty;
+    PlayerParty *m_watchParty; // a child of this state
+    PlayerMoments *m_moments; // a child of this state
+    PlayerPanels *m_panels; // a child of this state
+    PlayerTransport *m_transport; // a child of this state
 };

@@ -5,42 +5,43 @@
 #include "core/nav/launch.h"
 #include "playback/cast/cast_to.h"
 #include "playback/engine/mpv_engine.h"
+#include "playback/party/player_party.h"
 
 bool PlayerScreenState::castOffered() const
 {
-    return socialButtons().contains(QStringLiteral("cast"));
+    return m_watchParty->socialButtons().contains(QStringLiteral("cast"));
 }
 
 void PlayerScreenState::cast()
 {
-    if (m_disposed || !m_file || !castOffered())
+    if (closed() || !m_file || !castOffered())
         return;
     launch(castToTv());
 }
 
 QCoro::Task<void> PlayerScreenState::castToTv()
 {
-    return runCast(Self(this));
+    return runCast(standing());
 }
 
-QCoro::Task<void> PlayerScreenState::runCast(Self self)
+QCoro::Task<void> PlayerScreenState::runCast(Guard page)
 {
-    if (!alive(self) || !self->m_file)
+    if (!page || !m_file)
         co_return;
     try {
-        co_await self->engine()->pause();
+        co_await engine()->pause();
     } catch (const EngineDisposed &) {
         co_return;
     }
-    if (!alive(self) || !self->m_file)
+    if (!page || !m_file)
         co_return;
     CastRequest request;
-    request.itemId = self->m_itemId;
-    request.fileId = self->m_file->id;
-    request.audioIndex = self->m_audioIndex;
-    request.subtitleKey = self->m_subtitleKey;
-    request.startSeconds = self->currentPosition();
-    request.title = self->m_info ? self->m_info->title : QString();
-    const QObject *context = self.data();
+    request.itemId = m_itemId;
+    request.fileId = m_file->id;
+    request.audioIndex = m_audioIndex;
+    request.subtitleKey = m_subtitleKey;
+    request.startSeconds = currentPosition();
+    request.title = m_info ? m_info->title : QString();
+    const QObject *context = this;
     co_await castTo(context, request);
 }

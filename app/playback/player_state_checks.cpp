@@ -13,6 +13,7 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/playback_api.h"
+#include "playback/player_panels.h"
 #include "playback/problem_report.h"
 
 #include <utility>
@@ -96,7 +97,7 @@ void PlayerScreenState::qualityBuffering(bool buffering)
 
 void PlayerScreenState::onEngineError(const QString &text, const QString &module)
 {
-    if (m_disposed)
+    if (closed())
         return;
     const EngineErrorKind kind = engineErrorKind(module, text);
     if (m_starting)
@@ -125,33 +126,32 @@ void PlayerScreenState::onEngineError(const QString &text, const QString &module
 
 QCoro::Task<void> PlayerScreenState::checkPicture()
 {
-    return runCheckPicture(Self(this));
+    return runCheckPicture(standing());
 }
 
-QCoro::Task<void> PlayerScreenState::runCheckPicture(Self self)
+QCoro::Task<void> PlayerScreenState::runCheckPicture(Guard page)
 {
-    if (!alive(self) || self->m_starting || !self->error().isEmpty())
+    if (!page || m_starting || !error().isEmpty())
         co_return;
-    const QMap<QString, QString> values = co_await self->engine()->readProperties(PictureCheck::properties());
-    if (!alive(self))
+    const bool missing = co_await m_playback->pictureMissing();
+    if (!page)
         co_return;
-    if (PictureCheck::noPicture(values))
-        self->videoFallback(ProblemKind::NoPicture);
+    if (missing)
+        videoFallback(ProblemKind::NoPicture);
 }
 
 QCoro::Task<void> PlayerScreenState::checkFrames()
 {
-    return runCheckFrames(Self(this));
+    return runCheckFrames(standing());
 }
 
-QCoro::Task<void> PlayerScreenState::runCheckFrames(Self self)
+QCoro::Task<void> PlayerScreenState::runCheckFrames(Guard page)
 {
-    if (!alive(self) || self->m_starting || !self->error().isEmpty() || !self->m_playing)
+    if (!page || m_starting || !error().isEmpty() || !m_playing)
         co_return;
-    const QMap<QString, QString> values = co_await self->engine()->readProperties(FrameCounts::properties());
-    if (!alive(self))
+    const FrameCounts counts = co_await m_playback->frameCounts();
+    if (!page)
         co_return;
-    const FrameCounts counts = FrameCounts::from(values);
     if (!counts.tooManyDropped())
         co_return;
     ProblemFacts facts;
@@ -159,42 +159,35 @@ QCoro::Task<void> PlayerScreenState::runCheckFrames(Self self)
     facts.dropped = counts.dropped;
     facts.frames = counts.frames;
     facts.fps = counts.fps;
-    self->videoFallback(ProblemKind::DroppedFrames, facts);
+    videoFallback(ProblemKind::DroppedFrames, facts);
 }
 
 void PlayerScreenState::badPicture()
 {
-    launch(runBadPicture(Self(this)));
+    launch(runBadPicture(standing()));
 }
 
-QCoro::Task<void> PlayerScreenState::runBadPicture(Self self)
+QCoro::Task<void> PlayerScreenState::runBadPicture(Guard page)
 {
-    if (!alive(self))
+    if (!page)
         co_return;
-    const QString name = u"hwdec-current"_s;
     ProblemFacts facts;
     try {
-        const QStringList names{name};
-        const QMap<QString, QString> values = co_await self->engine()->readProperties(names);
-        if (values.contains(name))
-            facts.decoder = values.value(name);
+        facts.decoder = co_await m_playback->decoder();
     } catch (const EngineDisposed &) {
         co_return;
     }
-    if (!alive(self))
+    if (!page)
         co_return;
-    if (self->videoFallback(ProblemKind::BadPicture, facts) && self->m_statsShown) {
-        // The new picture is judged without the overlay.
-        self->m_statsShown = false;
-        Q_EMIT self->changed();
-    }
+    if (videoFallback(ProblemKind::BadPicture, facts))
+        m_panels->hideStatsForPicture();
 }
 
 // --- remedies -----------------------------------------------------------
 
 bool PlayerScreenState::videoFallback(ProblemKind kind, ProblemFacts facts)
 {
-    if (m_disposed)
+    if (closed())
         return false;
     VideoFallback::State state;
     state.format = m_file ? m_file->videoFormat() : std::nullopt;
@@ -264,19 +257,19 @@ QCoro::Task<void> PlayerScreenState::autoDecided(std::optional<AutoStep> step)
 {
     if (!step)
         return []() -> QCoro::Task<void> { co_return; }();
-    return runAutoDecided(Self(this), *step);
+    return runAutoDecided(standing(), *step);
 }
 
-QCoro::Task<void> PlayerScreenState::runAutoDecided(Self self, AutoStep step)
+QCoro::Task<void> PlayerScreenState::runAutoDecided(Guard page, AutoStep step)
 {
-    if (!alive(self) || !self->m_autoQuality || !self->stream() || self->m_starting || !self->m_info
-        || !self->m_info->qualityReduction)
+    if (!page || !m_autoQuality || !stream() || m_starting || !m_info
+        || !m_info->qualityReduction)
         co_return;
     AutoQuality::remember(step.kbps);
     MessageBar::instance().show(L::of().text(step.up ? u"qualityUp"_s : u"qualityDown"_s), QString(),
                                 timings.qualityMessage);
-    const bool wasPlaying = self->engine()->playing();
-    co_await self->start(self->currentPosition());
-    if (!wasPlaying && alive(self))
-        co_await quietly(self->engine()->pause());
+    const bool wasPlaying = engine()->playing();
+    co_await start(currentPosition());
+    if (!wasPlaying && page)
+        co_await quietly(engine()->pause());
 }

@@ -1,9 +1,12 @@
 // The player page's keys: the page's own handler, which runs after the
-// focused element left a key alone, and the chapter jump of the track keys.
+// focused element left a key alone.
 #include "playback/player_screen_state.h"
 
 #include "core/nav/launch.h"
 #include "kit/focus/remote_keys.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
+#include "playback/player_transport.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,8 +15,6 @@ namespace {
 // Media Fast Forward and Rewind move this far.
 constexpr double fastForwardStep = 30;
 constexpr double rewindStep = 10;
-// Chapter Previous restarts the current chapter after this long in it.
-constexpr double chapterRestartAfter = 3;
 
 } // namespace
 
@@ -25,25 +26,25 @@ bool PlayerScreenState::handled(const std::function<void()> &action)
 
 bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocused)
 {
-    if (m_disposed)
+    if (closed())
         return false;
     // Key-downs and repeats only: the page never sees a release here.
     switch (key) {
     case Qt::Key_MediaTogglePlayPause:
     case Qt::Key_Space:
-        return handled([this] { togglePlay(); });
+        return handled([this] { m_transport->togglePlay(); });
     case Qt::Key_MediaPlay:
-        return handled([this] { setPlaying(true); });
+        return handled([this] { m_transport->setPlaying(true); });
     case Qt::Key_MediaPause:
-        return handled([this] { setPlaying(false); });
+        return handled([this] { m_transport->setPlaying(false); });
     case Qt::Key_AudioForward:
-        return handled([this] { seek(currentPosition() + fastForwardStep); });
+        return handled([this] { m_transport->seek(currentPosition() + fastForwardStep); });
     case Qt::Key_AudioRewind:
-        return handled([this] { seek(currentPosition() - rewindStep); });
+        return handled([this] { m_transport->seek(currentPosition() - rewindStep); });
     case Qt::Key_MediaNext:
-        return handled([this] { chapterJump(1); });
+        return handled([this] { m_moments->chapterJump(1); });
     case Qt::Key_MediaPrevious:
-        return handled([this] { chapterJump(-1); });
+        return handled([this] { m_moments->chapterJump(-1); });
     case Qt::Key_MediaStop:
         return handled([this] { leave(); });
     case Qt::Key_F11:
@@ -53,7 +54,7 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         break;
     }
     if (key == Qt::Key_I && (modifiers & Qt::ShiftModifier))
-        return handled([this] { toggleNerds(); });
+        return handled([this] { m_panels->toggleNerds(); });
     // Escape leaves, also with the controls shown; held down, only once.
     if (key == Qt::Key_Escape && !repeat)
         return handled([this] { leave(); });
@@ -66,7 +67,7 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         // The page itself holds the focus: the seek bar takes the key.
         if (pageFocused) {
             Q_EMIT focusRequested(u"seek"_s);
-            if (onSeekKey(key, repeat))
+            if (m_transport->onSeekKey(key, repeat))
                 return true;
         }
         // Every other key keeps the controls up and goes on to the
@@ -74,59 +75,24 @@ bool PlayerScreenState::onKey(int key, int modifiers, bool repeat, bool pageFocu
         bumpControls();
         return false;
     }
-    if (m_seekKeepsArrows && pageFocused && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+    if (m_transport->seekKeepsArrows() && pageFocused && (key == Qt::Key_Left || key == Qt::Key_Right)) {
         Q_EMIT focusRequested(u"seek"_s);
-        return onSeekKey(key, repeat);
+        return m_transport->onSeekKey(key, repeat);
     }
     switch (key) {
     case Qt::Key_Left:
-        return handled([this] { nudge(-10); });
+        return handled([this] { m_transport->nudge(-10); });
     case Qt::Key_Right:
-        return handled([this] { nudge(10); });
+        return handled([this] { m_transport->nudge(10); });
     case Qt::Key_Up:
     case Qt::Key_Down:
         return handled([this] { bumpControls(); });
     case Qt::Key_M:
-        return handled([this] { toggleMute(); });
+        return handled([this] { m_transport->toggleMute(); });
     default:
         break;
     }
     if (RemoteKeys::isOkKey(key))
-        return handled([this] { togglePlay(); });
+        return handled([this] { m_transport->togglePlay(); });
     return false;
-}
-
-int PlayerScreenState::chapterIndexAt(const QList<Chapter> &chapters, double position)
-{
-    int index = 0;
-    for (int i = 0; i < chapters.size(); ++i) {
-        if (chapters[i].start <= position)
-            index = i;
-    }
-    return index;
-}
-
-std::optional<double> PlayerScreenState::chapterTarget(const QList<Chapter> &chapters, double position,
-                                                       int direction)
-{
-    if (chapters.isEmpty())
-        return std::nullopt;
-    int index = chapterIndexAt(chapters, position);
-    if (direction < 0) {
-        if (position - chapters[index].start <= chapterRestartAfter)
-            --index;
-    } else {
-        ++index;
-    }
-    if (index < 0 || index >= chapters.size())
-        return std::nullopt;
-    return chapters[index].start;
-}
-
-void PlayerScreenState::chapterJump(int direction)
-{
-    if (!m_timeline)
-        return;
-    if (const std::optional<double> target = chapterTarget(m_timeline->chapters, currentPosition(), direction))
-        seek(*target);
 }

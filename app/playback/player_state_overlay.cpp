@@ -1,5 +1,5 @@
-// The player page's controls overlay, subtitle text, up-next card and
-// error pane: the values they show and the switches they call.
+// The player page's controls overlay, subtitle text and error pane: the
+// values they show and the switches they call.
 #include "playback/player_screen_state.h"
 
 #include "core/nav/launch.h"
@@ -7,6 +7,7 @@
 #include "core/session/player_settings.h"
 #include "core/style/app_window.h"
 #include "l10n/l.h"
+#include "playback/player_transport.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -16,10 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A skip button stays until this long before its segment ends.
-constexpr double skipLead = 2;
-// Credits that end closer than this to the end get no button.
-constexpr double creditsTail = 5;
 // A double tap on the picture moves this far.
 constexpr double tapStep = 10;
 
@@ -75,17 +72,6 @@ QString PlayerScreenState::eyebrowOf(const std::optional<PlaybackInfo> &info)
     return info->year ? QString::number(*info->year) : QString();
 }
 
-bool PlayerScreenState::skipShown(const std::optional<Segment> &segment, double position)
-{
-    return segment && position >= segment->start && position < segment->end - skipLead;
-}
-
-bool PlayerScreenState::creditsSkipShown(const std::optional<Segment> &credits, double position, double duration,
-                                         bool nextOffered)
-{
-    return !nextOffered && skipShown(credits, position) && credits->end < duration - creditsTail;
-}
-
 QString PlayerScreenState::subtitleTextOf(const QStringList &lines)
 {
     static const QRegularExpression tag(u"<[^>]+>"_s);
@@ -97,47 +83,9 @@ double PlayerScreenState::subtitleFontSize(double windowHeight, double scale)
     return windowHeight / 1080 * 46 * scale;
 }
 
-QString PlayerScreenState::upNextTitleOf(const MediaCard &card)
-{
-    QStringList code;
-    if (card.season)
-        code << u"S"_s + QString::number(*card.season);
-    if (card.episode)
-        code << u"E"_s + QString::number(*card.episode);
-    QStringList parts;
-    if (!code.isEmpty())
-        parts << code.join(u' ');
-    if (!card.title.isEmpty())
-        parts << card.title;
-    return parts.join(u" \u00B7 "_s);
-}
-
 bool PlayerScreenState::subtitlesAtTop() const
 {
     return m_settings && m_settings->subtitlePosition() == Player::SubtitlePosition::Top;
-}
-
-bool PlayerScreenState::hasChapters() const
-{
-    return m_timeline && !m_timeline->chapters.isEmpty();
-}
-
-bool PlayerScreenState::skipIntroShown() const
-{
-    return m_file && !m_starting && skipShown(m_file->segment(u"intro"_s), currentPosition());
-}
-
-bool PlayerScreenState::skipCreditsShown() const
-{
-    return m_file && creditsSkipShown(m_file->segment(u"credits"_s), currentPosition(), duration(),
-                                      m_next.has_value());
-}
-
-QString PlayerScreenState::skipLabel() const
-{
-    if (skipIntroShown())
-        return overlayText("playerSkipIntro");
-    return skipCreditsShown() ? overlayText("playerSkipCredits") : QString();
 }
 
 QString PlayerScreenState::eyebrow() const
@@ -152,7 +100,7 @@ QString PlayerScreenState::positionText() const
 
 QString PlayerScreenState::durationText() const
 {
-    return durationTextOf(duration(), shownPosition(), m_speed);
+    return durationTextOf(duration(), shownPosition(), m_transport->speed());
 }
 
 QString PlayerScreenState::durationTextOf(double duration, double shown, double speed)
@@ -164,43 +112,9 @@ QString PlayerScreenState::durationTextOf(double duration, double shown, double 
     return clockText(duration) + overlayText("playerEndsAt") + end.time().toString(u"HH:mm"_s);
 }
 
-QString PlayerScreenState::nextLabel() const
-{
-    return !m_queue.isEmpty() && !m_next ? overlayText("playerNextClip") : overlayText("playerNext");
-}
-
-QString PlayerScreenState::playTooltip() const
-{
-    return m_playing ? overlayText("playerPause") : overlayText("playerPlay");
-}
-
-QString PlayerScreenState::muteTooltip() const
-{
-    return m_muted ? overlayText("playerUnmute") : overlayText("playerMute");
-}
-
 QString PlayerScreenState::fullscreenTooltip() const
 {
     return AppWindow::instance().fullscreen() ? overlayText("playerExitFullscreen") : overlayText("playerFullscreen");
-}
-
-QString PlayerScreenState::upNextImage() const
-{
-    if (!m_next)
-        return QString();
-    return m_next->still.value_or(m_next->backdrop.value_or(QString()));
-}
-
-QString PlayerScreenState::upNextLabel() const
-{
-    if (!m_countdown)
-        return overlayText("playerUpNext");
-    return overlayText("playerNextIn").arg(*m_countdown);
-}
-
-QString PlayerScreenState::upNextTitle() const
-{
-    return m_next ? upNextTitleOf(*m_next) : QString();
 }
 
 // --- switches ----------------------------------------------------------------
@@ -211,12 +125,6 @@ void PlayerScreenState::toggleFullscreen()
     if (m_settings)
         m_settings->setPlayerFullscreen(on);
     launch(AppWindow::instance().setFullscreen(on));
-}
-
-void PlayerScreenState::toggleNerds()
-{
-    toggleNerdStats();
-    Q_EMIT overlayChanged();
 }
 
 void PlayerScreenState::tapVideo()
@@ -233,31 +141,5 @@ void PlayerScreenState::doubleTapVideo(bool mouse, bool rightHalf)
         toggleFullscreen();
         return;
     }
-    seekBy(rightHalf ? tapStep : -tapStep);
-}
-
-void PlayerScreenState::skipSegment()
-{
-    if (!m_file)
-        return;
-    const std::optional<Segment> segment =
-        m_file->segment(skipIntroShown() ? u"intro"_s : u"credits"_s);
-    if (segment && (skipIntroShown() || skipCreditsShown()))
-        seek(segment->end);
-}
-
-void PlayerScreenState::dismissUpNext()
-{
-    m_countdownTimer.stop();
-    m_countdown.reset();
-    m_upNextDismissed = true;
-    Q_EMIT overlayChanged();
-    Q_EMIT focusRequested(u"player"_s);
-}
-
-void PlayerScreenState::setNext(std::optional<MediaCard> card, std::optional<int> countdown)
-{
-    m_next = std::move(card);
-    m_countdown = countdown;
-    Q_EMIT overlayChanged();
+    m_transport->seekBy(rightHalf ? tapStep : -tapStep);
 }

@@ -94,25 +94,25 @@ void SubtitleSearchState::pick(int index)
         return;
     m_busy = index;
     Q_EMIT changed();
-    launch(runDownload(Self(this), m_api, m_fileId, m_hits->at(index)));
+    launch(runDownload(standing(), m_api, m_fileId, m_hits->at(index)));
 }
 
-QCoro::Task<void> SubtitleSearchState::runDownload(Self self, std::shared_ptr<PlaybackApi> api, QString fileId,
+QCoro::Task<void> SubtitleSearchState::runDownload(Guard page, std::shared_ptr<PlaybackApi> api, QString fileId,
                                                    SubtitleHit hit)
 {
     Attempt<SubtitleInfo> downloaded = co_await attempt(api->downloadSubtitle(fileId, hit));
     const std::optional<SubtitleInfo> &subtitle = downloaded.value;
     const std::exception_ptr failure = downloaded.failure;
-    if (!self)
+    if (!page)
         co_return;
     if (subtitle) {
-        Q_EMIT self->finished(toVariant(*subtitle));
+        Q_EMIT finished(toVariant(*subtitle));
         co_return;
     }
     // The rows react again.
-    self->m_busy.reset();
-    self->setError(failureCode(failure));
-    Q_EMIT self->changed();
+    m_busy.reset();
+    setError(failureCode(failure));
+    Q_EMIT changed();
 }
 
 QVariant SubtitleSearchState::toVariant(const SubtitleInfo &subtitle)

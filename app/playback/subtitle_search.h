@@ -69,11 +69,10 @@ Q_SIGNALS:
     void finished(const QVariant &result);
 
 private:
-    using Self = QPointer<SubtitleSearchState>;
     static QCoro::Task<QList<SubtitleHit>> runSearch(std::shared_ptr<PlaybackApi> api, QString fileId,
                                                      QString language);
-    static QCoro::Task<void> runDownload(Self self, std::shared_ptr<PlaybackApi> api, QString fileId,
-                                         SubtitleHit hit);
+    QCoro::Task<void> runDownload(Guard page, std::shared_ptr<PlaybackApi> api, QString fileId,
+                                  SubtitleHit hit);
 
     std::shared_ptr<PlaybackApi> m_api;
     QString m_fileId;

@@ -30,17 +30,15 @@ QImage TrickplaySheets::sheet(int number)
     }
     if (number < 0 || !m_api || m_loading.contains(number) || m_failed.contains(number))
         return QImage();
-    QString url;
-    try {
-        url = address(number);
-    } catch (const std::exception &) {
-        // A file id that cannot stand in a path has no sheets.
+    // A file id that cannot stand in a path has no sheets.
+    const Attempt<QString> url = attemptNow([&] { return address(number); });
+    if (url.failure) {
         m_failed.insert(number);
         return QImage();
     }
     m_loading.insert(number);
     ++m_requests;
-    launch(fetch(QPointer<TrickplaySheets>(this), url, m_api->authHeaders(), number));
+    launch(fetch(QPointer<TrickplaySheets>(this), *url.value, m_api->authHeaders(), number));
     return QImage();
 }
 

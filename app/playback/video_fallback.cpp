@@ -3,27 +3,6 @@
 #include <QStringList>
 #include <cmath>
 
-namespace {
-
-std::optional<double> number(const QMap<QString, QString> &values, const QString &name)
-{
-    bool ok = false;
-    const double value = values.value(name).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-int count(const QMap<QString, QString> &values, const QString &name)
-{
-    const double value = number(values, name).value_or(0);
-    if (std::abs(value) > 1e9)
-        return 0;
-    return int(std::lround(value));
-}
-
-} // namespace
-
 QString problemKindName(ProblemKind kind)
 {
     switch (kind) {
@@ -85,42 +64,4 @@ VideoFallback::Choice VideoFallback::choose(const State &state, ProblemKind kind
     // be too much for this moment: it is given up for this player only.
     const bool heavy = kind == ProblemKind::DroppedFrames && fps && *fps > 31 && state.height > 1080;
     return {Remedy::LeaveOut, !heavy};
-}
-
-QStringList FrameCounts::properties()
-{
-    return {QStringLiteral("frame-drop-count"), QStringLiteral("decoder-frame-drop-count"),
-            QStringLiteral("estimated-frame-number"), QStringLiteral("hwdec-current"),
-            QStringLiteral("container-fps")};
-}
-
-FrameCounts FrameCounts::from(const QMap<QString, QString> &values)
-{
-    FrameCounts counts;
-    counts.dropped = count(values, QStringLiteral("frame-drop-count"))
-                     + count(values, QStringLiteral("decoder-frame-drop-count"));
-    counts.frames = count(values, QStringLiteral("estimated-frame-number"));
-    const auto decoder = values.constFind(QStringLiteral("hwdec-current"));
-    if (decoder != values.constEnd())
-        counts.decoder = *decoder;
-    counts.fps = number(values, QStringLiteral("container-fps"));
-    return counts;
-}
-
-bool FrameCounts::tooManyDropped() const
-{
-    return frames >= 100 && qint64(dropped) * 4 > frames;
-}
-
-QStringList PictureCheck::properties()
-{
-    return {QStringLiteral("current-tracks/video/codec"), QStringLiteral("video-params/w")};
-}
-
-bool PictureCheck::noPicture(const QMap<QString, QString> &values)
-{
-    if (values.value(QStringLiteral("current-tracks/video/codec")).isEmpty())
-        return false; // no video track plays
-    const auto width = number(values, QStringLiteral("video-params/w"));
-    return !width || *width == 0;
 }

@@ -57,26 +57,3 @@ public:
     // for a transcoded stream (its picture is the server's choice).
     static Choice choose(const State &state, ProblemKind kind, std::optional<double> fps = std::nullopt);
 };
-
-// The engine's frame counters at the dropped-frame check.
-struct FrameCounts
-{
-    int dropped = 0; // by the output and by the decoder
-    int frames = 0;  // shown so far
-    std::optional<QString> decoder;
-    std::optional<double> fps;
-
-    // The properties to read, and their reading (a missing or non-numeric
-    // count is 0).
-    static QStringList properties();
-    static FrameCounts from(const QMap<QString, QString> &values);
-    // At least 100 frames, and more than a quarter of them dropped.
-    bool tooManyDropped() const;
-};
-
-// The picture check: a video track plays but has no picture width.
-struct PictureCheck
-{
-    static QStringList properties();
-    static bool noPicture(const QMap<QString, QString> &values);
-};

@@ -62,14 +62,17 @@ public:
     QString error() const { return m_error; }
     void setError(const QString &code);
 
-    // True while the page exists and no newer query began since the guard
-    // was taken (of the whole page, or of one named part of it; a guard
-    // from standing() only asks whether the page exists).
+    // True while the page exists, has not closed and no newer query began
+    // since the guard was taken (of the whole page, or of one named part of
+    // it; a guard from standing() only asks whether the page stands).
     class Guard
     {
     public:
         Guard() = default;
-        explicit operator bool() const { return m_page && m_page->generationOf(m_part) == m_generation; }
+        explicit operator bool() const
+        {
+            return m_page && !m_page->m_closed && m_page->generationOf(m_part) == m_generation;
+        }
         PageState *page() const { return *this ? m_page.data() : nullptr; }
 
     private:
@@ -97,6 +100,12 @@ public:
     // A guard that holds while the page exists, whatever query begins (for
     // work that waits on a dialog or a user action's request).
     Guard standing();
+
+    // The page closed before its object goes (it left the navigator's
+    // stack, but its item lingers a while): no guard holds from now on, the
+    // standing ones included, so no answer or action reaches it.
+    void closePage() { m_closed = true; }
+    bool closed() const { return m_closed; }
 
     // Ends a query that failed: when it is still the newest, busy ends and
     // the failure's code becomes the error. Gives the code.
@@ -273,6 +282,7 @@ private:
 
     quint64 m_generation = 0;
     QHash<QString, quint64> m_parts;
+    bool m_closed = false;
     bool m_busy = false;
     QString m_error;
 };

@@ -149,7 +149,7 @@ void CastRemoteState::initialise()
         return;
     m_initialised = true;
     m_api = api();
-    m_pb = std::make_shared<PlaybackApi>(m_api, Session::instance()->deviceProfile());
+    m_pb = std::make_shared<PlaybackApi>(m_api, session()->deviceProfile());
     m_pos = m_startSeconds;
     m_duration = m_durationSeconds.value_or(0);
     watchPage();

@@ -270,6 +270,42 @@ QCoro::Task<void> PlaybackSession::useSoftwareDecoding()
     return m_engine->setProperties({{u"hwdec"_s, u"no"_s}});
 }
 
+// --- readings ---------------------------------------------------------------
+
+namespace {
+
+QCoro::Task<bool> noPictureIn(QCoro::Task<QMap<QString, QString>> values)
+{
+    co_return PictureCheck::noPicture(co_await std::move(values));
+}
+
+QCoro::Task<FrameCounts> countsIn(QCoro::Task<QMap<QString, QString>> values)
+{
+    co_return FrameCounts::from(co_await std::move(values));
+}
+
+QCoro::Task<std::optional<QString>> decoderIn(QCoro::Task<QMap<QString, QString>> values)
+{
+    co_return DecoderReading::from(co_await std::move(values));
+}
+
+} // namespace
+
+QCoro::Task<bool> PlaybackSession::pictureMissing()
+{
+    return noPictureIn(m_engine->readProperties(PictureCheck::properties()));
+}
+
+QCoro::Task<FrameCounts> PlaybackSession::frameCounts()
+{
+    return countsIn(m_engine->readProperties(FrameCounts::properties()));
+}
+
+QCoro::Task<std::optional<QString>> PlaybackSession::decoder()
+{
+    return decoderIn(m_engine->readProperties(QStringList{DecoderReading::property()}));
+}
+
 // --- a stream negotiated elsewhere ----------------------------------------
 
 QCoro::Task<bool> PlaybackSession::openPath(QString path, std::optional<QString> audioFilter, Wanted wanted)

@@ -3,6 +3,7 @@
 #include "core/net/api.h"
 #include "core/style/device_profile.h"
 #include "playback/engine/playback_api.h"
+#include "playback/engine/picture_readings.h"
 #include "playback/engine/playback_records.h"
 
 #include <QCoroTask>
@@ -109,6 +110,15 @@ public:
     // Decodes in software from now on.
     QCoro::Task<void> useSoftwareDecoding();
     bool softwareDecoding() const { return m_softwareDecoding; }
+
+    // --- the engine's readings for the watch over a stream (its property
+    // names stay in this folder)
+    // Whether a video track plays without a picture.
+    QCoro::Task<bool> pictureMissing();
+    // The frame counters at the dropped-frame check.
+    QCoro::Task<FrameCounts> frameCounts();
+    // The decoder in use, when the engine names one.
+    QCoro::Task<std::optional<QString>> decoder();
 
     // --- a stream negotiated elsewhere (a live channel)
     // Opens the server's `path` with the session's headers and the stream's

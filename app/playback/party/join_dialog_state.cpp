@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 JoinDialogState::JoinDialogState(std::shared_ptr<Api> api, QObject *parent)
-    : QObject(parent), m_api(std::move(api))
+    : PageState(parent), m_api(std::move(api))
 {
 }
 
@@ -41,9 +41,9 @@ void JoinDialogState::join(const QString &typed)
 
 QCoro::Task<void> JoinDialogState::lookUp(QString code)
 {
-    QPointer<JoinDialogState> self(this);
+    const Guard dialog = standing();
     const std::optional<QString> itemId = co_await PartyClient::lookup(m_api, code);
-    if (!self)
+    if (!dialog)
         co_return;
     m_busy = false;
     if (!itemId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nav/page_state.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -14,7 +16,7 @@ class Api;
 // when the party is there for this profile, answers the dialog with
 // {"itemId", "code"}. A code that names no party (or cannot be looked up)
 // keeps the dialog open with its error line.
-class JoinDialogState : public QObject
+class JoinDialogState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -155,14 +155,11 @@ void PartyClient::connect()
         return;
     m_retryTimer.stop();
     dropSocket();
-    QUrl address;
-    try {
-        address = socketAddress(*m_api, m_code);
-    } catch (const MalformedAnswer &) {
-        // A code that cannot stand in a path has no socket to wait for.
+    // A code that cannot stand in a path has no socket to wait for.
+    const std::optional<QUrl> address = unlessMalformed([this] { return socketAddress(*m_api, m_code); });
+    if (!address)
         return;
-    }
-    QNetworkRequest request(address);
+    QNetworkRequest request(*address);
     for (const auto &[name, value] : m_api->authHeaders())
         request.setRawHeader(name, value);
 
@@ -357,11 +354,11 @@ void PartyClient::onMessage(const QString &message)
     const QJsonValue type = object.value(u"type"_s);
     if (!type.isString())
         return;
-    try {
+    // A message of the wrong shape changes nothing.
+    unlessMalformed([&] {
         handle(type.toString(), object);
-    } catch (const MalformedAnswer &) {
-        // A message of the wrong shape changes nothing.
-    }
+        return true;
+    });
 }
 
 // Reads everything a message carries before it changes a field, so a

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 PartyShareDialogState::PartyShareDialogState(std::shared_ptr<Api> api, QString code, QString itemId,
                                              QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_code(std::move(code)), m_itemId(std::move(itemId))
+    : PageState(parent), m_api(std::move(api)), m_code(std::move(code)), m_itemId(std::move(itemId))
 {
     m_link = shareLink(*m_api, m_code, m_itemId);
     launch(loadInvitees());
@@ -40,10 +40,10 @@ QCoro::Task<void> PartyShareDialogState::show(std::shared_ptr<Api> api, QString 
 
 QCoro::Task<void> PartyShareDialogState::loadInvitees()
 {
-    QPointer<PartyShareDialogState> self(this);
+    const Guard dialog = standing();
     // Without invitees the dialog still shares the link and the code.
     Attempt<QList<PartyInvitee>> found = co_await attempt(PartyClient::invitees(m_api, m_code));
-    if (!self)
+    if (!dialog)
         co_return;
     m_invitees = std::move(found.value).value_or(QList<PartyInvitee>());
     Q_EMIT changed();
@@ -104,10 +104,10 @@ void PartyShareDialogState::invite()
 
 QCoro::Task<void> PartyShareDialogState::sendInvitations(QStringList ids)
 {
-    QPointer<PartyShareDialogState> self(this);
+    const Guard dialog = standing();
     const Attempt<int> invited = co_await attempt(PartyClient::invite(m_api, m_code, ids));
     if (invited.failure) {
-        if (self) {
+        if (dialog) {
             m_sending = false;
             Q_EMIT changed();
         }
@@ -118,6 +118,6 @@ QCoro::Task<void> PartyShareDialogState::sendInvitations(QStringList ids)
     const L &texts = L::of();
     MessageBar::instance().show(sent == 1 ? texts.text(u"partyInvitationSent"_s)
                                           : texts.text(u"partyInvitationsSent"_s).arg(sent));
-    if (self)
-        self->close();
+    if (dialog)
+        close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "playback/party/party_records.h"
 
 #include <QCoroTask>
@@ -21,7 +22,7 @@ class Api;
 // `selected`, in the order they were ticked. invite() sends the selection,
 // reports the count in the message bar and closes; a failure shows its
 // message and keeps the dialog with its selection.
-class PartyShareDialogState : public QObject
+class PartyShareDialogState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT

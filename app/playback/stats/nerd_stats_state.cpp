@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 std::chrono::milliseconds NerdStatsState::interval{1000};
 std::chrono::milliseconds NerdStatsState::copiedFor{1500};
 
-NerdStatsState::NerdStatsState(Inputs inputs, QObject *parent) : QObject(parent), m_inputs(std::move(inputs))
+NerdStatsState::NerdStatsState(Inputs inputs, QObject *parent) : PageState(parent), m_inputs(std::move(inputs))
 {
     connect(&m_timer, &QTimer::timeout, this, &NerdStatsState::tick);
 }
@@ -55,30 +55,30 @@ void NerdStatsState::tick()
     if (!m_shown || m_pending)
         return;
     m_pending = true;
-    launch(runTick(Self(this)));
+    launch(runTick(standing()));
 }
 
-QCoro::Task<void> NerdStatsState::runTick(Self self)
+QCoro::Task<void> NerdStatsState::runTick(Guard panel)
 {
-    QPointer<MpvEngine> engine = self->m_inputs.engine;
+    QPointer<MpvEngine> engine = m_inputs.engine;
     QMap<QString, QString> values;
     if (engine) {
         try {
             const QStringList names = NerdStats::propertyNames();
             values = co_await engine->readProperties(names);
         } catch (const EngineDisposed &) {
-            if (self)
-                self->m_pending = false;
+            if (panel)
+                m_pending = false;
             co_return;
         }
     }
-    if (!self || !self->m_shown) {
-        if (self)
-            self->m_pending = false;
+    if (!panel || !m_shown) {
+        if (panel)
+            m_pending = false;
         co_return;
     }
-    const std::shared_ptr<Api> api = self->m_inputs.api;
-    const QString path = self->statsPath();
+    const std::shared_ptr<Api> api = m_inputs.api;
+    const QString path = statsPath();
     const qint64 began = Clock::instance().monotonicMs();
     std::optional<QJsonObject> answer;
     std::optional<double> latency;
@@ -89,18 +89,18 @@ QCoro::Task<void> NerdStatsState::runTick(Self self)
         answer = (*reply.value)->toObject();
         latency = double(Clock::instance().monotonicMs() - began);
     }
-    if (!self)
+    if (!panel)
         co_return;
-    self->m_pending = false;
-    if (!self->m_shown)
+    m_pending = false;
+    if (!m_shown)
         co_return;
-    self->m_last = NerdStats::Sample{values};
+    m_last = NerdStats::Sample{values};
     if (answer) {
-        self->m_server = std::move(answer);
-        self->m_latencyMs = latency;
+        m_server = std::move(answer);
+        m_latencyMs = latency;
     }
-    NerdStats::record(self->m_samples, *self->m_last);
-    Q_EMIT self->changed();
+    NerdStats::record(m_samples, *m_last);
+    Q_EMIT changed();
 }
 
 NerdStats::Inputs NerdStatsState::inputs() const

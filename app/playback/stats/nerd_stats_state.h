@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "playback/engine/playback_records.h"
 #include "playback/stats/nerd_stats.h"
 
@@ -29,7 +30,7 @@ class MpvEngine;
 // still waits (the statistics request may take the API's whole time-out)
 // is skipped, so an older answer never replaces a newer one. A failed
 // statistics request keeps the last answer and latency.
-class NerdStatsState : public QObject
+class NerdStatsState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -102,8 +103,7 @@ Q_SIGNALS:
     void copiedChanged();
 
 private:
-    using Self = QPointer<NerdStatsState>;
-    static QCoro::Task<void> runTick(Self self);
+    QCoro::Task<void> runTick(Guard panel);
 
     Inputs m_inputs;
     QTimer m_timer;

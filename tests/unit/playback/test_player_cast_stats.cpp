@@ -7,7 +7,9 @@
 #include "player_test_bed.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "scripted_dialogs.h"
 
@@ -72,18 +74,18 @@ void TestPlayerCastStats::newStreamNewPanel()
 {
     auto state = fixtures::PlayerTestBed::open();
     // Shown before a stream exists: the panel comes with the stream.
-    QVERIFY(state->nerdStatsKey(Qt::Key_I, Qt::ShiftModifier));
-    QVERIFY(!state->nerdStatsKey(Qt::Key_I, Qt::NoModifier));
-    QVERIFY(state->nerdStatsShown());
-    QTRY_VERIFY_WITH_TIMEOUT(state->nerdStats(), 20000);
-    QPointer<NerdStatsState> first = state->nerdStats();
+    QVERIFY(state->panels()->nerdStatsKey(Qt::Key_I, Qt::ShiftModifier));
+    QVERIFY(!state->panels()->nerdStatsKey(Qt::Key_I, Qt::NoModifier));
+    QVERIFY(state->panels()->nerdStatsShown());
+    QTRY_VERIFY_WITH_TIMEOUT(state->panels()->nerdStats(), 20000);
+    QPointer<NerdStatsState> first = state->panels()->nerdStats();
     // Real readings of libmpv arrive.
     QTRY_VERIFY_WITH_TIMEOUT(first->last() && first->last()->width() > 0, 20000);
     QTRY_VERIFY(m_bed->server().count("GET", "/api/playback/stats") >= 2);
 
     // A new stream (a restart at another place) gets a fresh panel.
     state->retry();
-    QTRY_VERIFY_WITH_TIMEOUT(state->nerdStats() && state->nerdStats() != first.data(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(state->panels()->nerdStats() && state->panels()->nerdStats() != first.data(), 20000);
     QTRY_VERIFY(!first);
     const auto askedFor = [this](const QString &query) {
         for (const RecordedRequest &r : m_bed->server().requests()) {
@@ -96,15 +98,15 @@ void TestPlayerCastStats::newStreamNewPanel()
     QTRY_VERIFY(askedFor(u"session=s2"_s));
 
     // Closing it from the panel switches the flag off.
-    state->nerdStats()->close();
-    QVERIFY(!state->nerdStatsShown());
-    QCOMPARE(state->nerdStats(), nullptr);
+    state->panels()->nerdStats()->close();
+    QVERIFY(!state->panels()->nerdStatsShown());
+    QCOMPARE(state->panels()->nerdStats(), nullptr);
 }
 
 void TestPlayerCastStats::cancelledCastStaysPaused()
 {
     auto state = fixtures::PlayerTestBed::open();
-    QTRY_VERIFY_WITH_TIMEOUT(state->playing(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(state->transport()->playing(), 20000);
     QVERIFY(state->castOffered());
     QVERIFY(state->castEnabled());
     m_bed->server().route("GET", "/api/cast/devices", Reply::json(QJsonObject{{u"dlna"_s, QJsonArray{}}}));
@@ -112,11 +114,11 @@ void TestPlayerCastStats::cancelledCastStaysPaused()
     dialogs.answerNext(QVariant());
     state->cast();
     QTRY_COMPARE(dialogs.requests().size(), 1);
-    QTRY_VERIFY(!state->playing());
+    QTRY_VERIFY(!state->transport()->playing());
     QTest::qWait(100);
     QCOMPARE(m_bed->server().count("POST", "/api/cast/start"), 0);
     QVERIFY(state->shown());
-    QVERIFY(!state->playing());
+    QVERIFY(!state->transport()->playing());
 }
 
 QTEST_MAIN(TestPlayerCastStats)

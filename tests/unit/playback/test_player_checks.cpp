@@ -18,6 +18,7 @@
 #include "playback/engine/video_engine.h"
 #include "playback/engine/video_output.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
@@ -531,8 +532,8 @@ void TestPlayerChecks::stepApplied()
     QVERIFY(Bed::started(*state));
     QVERIFY(playing(*state, 0.3));
     if (paused) {
-        state->setPlaying(false);
-        QVERIFY(waitFor([&] { return !state->playing(); }));
+        state->transport()->setPlaying(false);
+        QVERIFY(waitFor([&] { return !state->transport()->playing(); }));
     }
     // A 7-second stall of the 30 Mbit/s stream.
     AutoQuality &quality = state->quality();
@@ -557,10 +558,10 @@ void TestPlayerChecks::stepApplied()
     QVERIFY(Bed::started(*state));
     if (paused) {
         QTest::qWait(300);
-        QVERIFY(!state->playing());
+        QVERIFY(!state->transport()->playing());
         QVERIFY(!state->engine()->playing());
     } else {
-        QVERIFY(waitFor([&] { return state->playing(); }));
+        QVERIFY(waitFor([&] { return state->transport()->playing(); }));
     }
 }
 
@@ -577,7 +578,7 @@ void TestPlayerChecks::calmRaisesTheCap()
     QVERIFY(Bed::started(*state));
     QCOMPARE(starts().first().json()[u"maxBitrateKbps"_s].toInt(), 4000);
     // Playback seen: buffering ended once.
-    QVERIFY(waitFor([&] { return state->playing() && !state->buffering(); }));
+    QVERIFY(waitFor([&] { return state->transport()->playing() && !state->buffering(); }));
     state->quality().stallEnded();
     clock.advance(599'000);
     QTest::qWait(200);
@@ -615,7 +616,7 @@ void TestPlayerChecks::aSeekEndsARunningStall()
     clock.advance(7000);
     // The seek ends it: neither the next tick nor the end of the
     // buffering after the seek lowers the cap.
-    state->seek(1);
+    state->transport()->seek(1);
     QCOMPARE(quality.tick(true), std::nullopt);
     QCOMPARE(quality.stallEnded(), std::nullopt);
     QCOMPARE(quality.cap(), std::nullopt);
@@ -643,7 +644,7 @@ void TestPlayerChecks::qualityLabelInProgress()
     auto state = Bed::open();
     QVERIFY(Bed::started(*state));
     QCOMPARE(state->qualityLabel().value_or(QString()), label);
-    state->setPlaying(false);
+    state->transport()->setPlaying(false);
     QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/progress"_s).isEmpty(); }));
     const QJsonObject progress = m_bed->requests(u"POST"_s, u"/api/progress"_s).last().json().toObject();
     QCOMPARE(progress.contains(u"quality"_s), !label.isEmpty());

@@ -7,7 +7,10 @@
 #include "kit/focus/focus_navigator.h"
 #include "l10n/l_texts.h"
 #include "playback/chapter_picker_model.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "media.h"
 #include "null_engine.h"
 #include "player_test_bed.h"
@@ -164,7 +167,7 @@ void TestPlayerKeys::seekStep()
 {
     QFETCH(int, repeats);
     QFETCH(double, step);
-    QCOMPARE(PlayerScreenState::seekStep(repeats), step);
+    QCOMPARE(PlayerTransport::seekStep(repeats), step);
 }
 
 void TestPlayerKeys::marks_data()
@@ -184,8 +187,8 @@ void TestPlayerKeys::marks()
     QFETCH(QList<double>, marks);
     Timeline timeline;
     timeline.chapters = chapters(starts);
-    QCOMPARE(PlayerScreenState::marksOf(timeline, duration), marks);
-    QCOMPARE(PlayerScreenState::marksOf(std::nullopt, duration), QList<double>{});
+    QCOMPARE(PlayerTransport::marksOf(timeline, duration), marks);
+    QCOMPARE(PlayerTransport::marksOf(std::nullopt, duration), QList<double>{});
 }
 
 void TestPlayerKeys::pointerPosition_data()
@@ -204,7 +207,7 @@ void TestPlayerKeys::pointerPosition()
     QFETCH(double, x);
     QFETCH(double, duration);
     QFETCH(double, position);
-    QCOMPARE(PlayerScreenState::positionAt(x, 1000, duration), position);
+    QCOMPARE(PlayerTransport::positionAt(x, 1000, duration), position);
 }
 
 void TestPlayerKeys::previewPlacement_data()
@@ -228,8 +231,8 @@ void TestPlayerKeys::previewPlacement()
     QFETCH(double, width);
     QFETCH(double, barX);
     QFETCH(double, scrubX);
-    QCOMPARE(PlayerScreenState::barPreviewX(progress, width), barX);
-    QVERIFY(qAbs(PlayerScreenState::scrubPreviewX(progress, width) - scrubX) < 1e-9);
+    QCOMPARE(PlayerTransport::barPreviewX(progress, width), barX);
+    QVERIFY(qAbs(PlayerTransport::scrubPreviewX(progress, width) - scrubX) < 1e-9);
 }
 
 void TestPlayerKeys::chapterJump_data()
@@ -253,21 +256,21 @@ void TestPlayerKeys::chapterJump()
     QFETCH(double, position);
     QFETCH(int, direction);
     QFETCH(double, target);
-    const std::optional<double> found = PlayerScreenState::chapterTarget(chapters({12, 100, 200}), position, direction);
+    const std::optional<double> found = PlayerMoments::chapterTarget(chapters({12, 100, 200}), position, direction);
     QCOMPARE(found.value_or(-1), target);
-    QVERIFY(!PlayerScreenState::chapterTarget({}, position, direction));
+    QVERIFY(!PlayerMoments::chapterTarget({}, position, direction));
 }
 
 void TestPlayerKeys::chapterNames()
 {
     Timeline timeline;
     timeline.chapters = {Chapter{12, u"Opening"_s}, Chapter{100, u"Middle"_s}, Chapter{200, std::nullopt}};
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 5), QString());
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 12), u"Opening"_s);
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 150), u"Middle"_s);
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 250), u"Chapter 3"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 5), QString());
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 12), u"Opening"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 150), u"Middle"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 250), u"Chapter 3"_s);
     LTexts::instance().setLocale(u"nl"_s);
-    QCOMPARE(PlayerScreenState::chapterLabelAt(timeline, 250), u"Hoofdstuk 3"_s);
+    QCOMPARE(PlayerMoments::chapterLabelAt(timeline, 250), u"Hoofdstuk 3"_s);
 }
 
 void TestPlayerKeys::pickerRows()
@@ -294,10 +297,10 @@ std::unique_ptr<PlayerScreenState> TestPlayerKeys::playingState(const QString &m
 {
     m_bed->start() = [method](const RecordedRequest &) { return Reply::json(streamJson(method)); };
     auto state = fixtures::PlayerTestBed::open(u"m1"_s, false);
-    if (!QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout))
+    if (!QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout))
         return nullptr;
-    state->setPlaying(false);
-    if (!QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout))
+    state->transport()->setPlaying(false);
+    if (!QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout))
         return nullptr;
     return state;
 }
@@ -323,7 +326,7 @@ void TestPlayerKeys::heldArrowGrowsAndRestarts()
     QList<double> steps;
     auto press = [&](int key, bool repeat) {
         const double before = state->currentPosition();
-        QVERIFY(state->onSeekKey(key, repeat));
+        QVERIFY(state->transport()->onSeekKey(key, repeat));
         steps << state->currentPosition() - before;
     };
     press(Qt::Key_Right, false);
@@ -331,15 +334,15 @@ void TestPlayerKeys::heldArrowGrowsAndRestarts()
         press(Qt::Key_Right, true);
     QList<double> expected;
     for (int i = 0; i <= 21; ++i)
-        expected << PlayerScreenState::seekStep(i);
+        expected << PlayerTransport::seekStep(i);
     QCOMPARE(steps.size(), 22);
     for (int i = 0; i < steps.size(); ++i)
         QVERIFY2(qAbs(steps[i] - expected[i]) < 1e-6, qPrintable(u"key %1 moved %2"_s.arg(i).arg(steps[i])));
     QVERIFY(qAbs(state->currentPosition() - from - (7 * 10 + 14 * 30 + 60)) < 1e-6);
-    QCOMPARE(state->seekRepeats(), 21);
+    QCOMPARE(state->transport()->seekRepeats(), 21);
 
     // A release starts again at 10 s, backwards too.
-    state->seekKeyReleased();
+    state->transport()->seekKeyReleased();
     steps.clear();
     press(Qt::Key_Left, false);
     press(Qt::Key_Left, true);
@@ -349,8 +352,8 @@ void TestPlayerKeys::heldArrowGrowsAndRestarts()
     press(Qt::Key_Right, false);
     QVERIFY(state->controlsShown());
     // Other keys are the page's.
-    QVERIFY(!state->onSeekKey(Qt::Key_Up, false));
-    QVERIFY(!state->onSeekKey(Qt::Key_M, false));
+    QVERIFY(!state->transport()->onSeekKey(Qt::Key_Up, false));
+    QVERIFY(!state->transport()->onSeekKey(Qt::Key_M, false));
 }
 
 void TestPlayerKeys::durationZeroTakesKeysOnly()
@@ -361,14 +364,14 @@ void TestPlayerKeys::durationZeroTakesKeysOnly()
     state.initialise();
     QCOMPARE(state.duration(), 0.0);
     // The keys still nudge (which, without a stream, moves nothing).
-    QVERIFY(state.onSeekKey(Qt::Key_Right, false));
+    QVERIFY(state.transport()->onSeekKey(Qt::Key_Right, false));
     QVERIFY(!state.pendingPosition());
     // Taps and drags do nothing.
-    state.seekDragStart(300, 1000);
-    QVERIFY(!state.dragging());
+    state.transport()->seekDragStart(300, 1000);
+    QVERIFY(!state.transport()->dragging());
     QVERIFY(!state.pendingPosition());
-    state.seekDragEnd();
-    state.seekTap(300, 1000);
+    state.transport()->seekDragEnd();
+    state.transport()->seekTap(300, 1000);
     QVERIFY(!state.pendingPosition());
     QCOMPARE(starts(), 0);
 }
@@ -378,19 +381,19 @@ void TestPlayerKeys::dragSeeksOnceAtTheEnd()
     auto state = playingState(u"Transcode"_s);
     QVERIFY(state);
     const int before = starts();
-    state->seekDragStart(100, 1000);
-    QVERIFY(state->dragging());
-    QVERIFY(state->seekEmphasised());
-    state->seekDragUpdate(-300, 1000);
+    state->transport()->seekDragStart(100, 1000);
+    QVERIFY(state->transport()->dragging());
+    QVERIFY(state->transport()->seekEmphasised());
+    state->transport()->seekDragUpdate(-300, 1000);
     QCOMPARE(*state->pendingPosition(), 0.0);
-    state->seekDragUpdate(5000, 1000);
+    state->transport()->seekDragUpdate(5000, 1000);
     QCOMPARE(*state->pendingPosition(), 600.0);
-    state->seekDragUpdate(500, 1000);
+    state->transport()->seekDragUpdate(500, 1000);
     QCOMPARE(state->shownPosition(), 300.0);
     QTest::qWait(100);
     QCOMPARE(starts(), before);
-    state->seekDragEnd();
-    QVERIFY(!state->dragging());
+    state->transport()->seekDragEnd();
+    QVERIFY(!state->transport()->dragging());
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && state->hasStream() && !state->starting(); },
                             playerStartTimeout));
     QCOMPARE(lastStartSeconds(), 300.0);
@@ -415,13 +418,13 @@ void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
     fixtures::ScriptedDialogs dialogs;
     auto state = playingState(u"Transcode"_s);
     QVERIFY(state);
-    QVERIFY(QTest::qWaitFor([&] { return state->hasChapters(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->moments()->hasChapters(); }, playerStartTimeout));
     const int before = starts();
 
     // Closed without a choice: the position stays, the controls show.
     dialogs.answerNext(QVariant());
     state->hideControls();
-    fixtures::wait(state->chapterPicker());
+    fixtures::wait(state->moments()->chapterPicker());
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.requests().first().kind, u"chapterPicker"_s);
     QCOMPARE(dialogs.requests().first().args[u"title"_s].toString(), u"Chapters"_s);
@@ -430,7 +433,7 @@ void TestPlayerKeys::pickerSeeksOrKeepsThePosition()
 
     // A chapter on a negotiated stream: a stream start at its start.
     dialogs.answerNext(200.0);
-    fixtures::wait(state->chapterPicker());
+    fixtures::wait(state->moments()->chapterPicker());
     QCOMPARE(starts(), before + 1);
     QCOMPARE(lastStartSeconds(), 200.0);
 }
@@ -464,7 +467,7 @@ void TestPlayerKeys::pageKeysWhileShown()
     PlayerScreenState::timings.hideControls = std::chrono::hours(1);
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
     QVERIFY(seekBar);
     QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
@@ -480,21 +483,21 @@ void TestPlayerKeys::pageKeysWhileShown()
     // Space plays and pauses even here; Enter presses the focused button;
     // M is only the page's while the controls are hidden.
     QTest::keyClick(m_window.get(), Qt::Key_Space);
-    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
-    QVERIFY(!state->muted());
+    QVERIFY(QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout));
+    QVERIFY(!state->transport()->muted());
     QTest::keyClick(m_window.get(), Qt::Key_Return);
-    QVERIFY(state->muted());
+    QVERIFY(state->transport()->muted());
     QTest::keyClick(m_window.get(), Qt::Key_M);
-    QVERIFY(state->muted());
+    QVERIFY(state->transport()->muted());
     QVERIFY(mute->hasActiveFocus());
 
     // Shift+I opens and closes the statistics.
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
-    QVERIFY(state->statsShown());
+    QVERIFY(state->panels()->statsShown());
     QTest::keyClick(m_window.get(), Qt::Key_I);
-    QVERIFY(state->statsShown());
+    QVERIFY(state->panels()->statsShown());
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
-    QVERIFY(!state->statsShown());
+    QVERIFY(!state->panels()->statsShown());
 
     // Back hides the controls and gives the page the focus; again it is
     // not the page's (the application's back leaves).
@@ -517,14 +520,14 @@ void TestPlayerKeys::pageKeysWhileHidden()
     });
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     state->hideControls();
     QQuickItem *keys = child("playerKeys");
     QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 2000));
     const int before = starts();
 
     // Three Lefts: one start, after the settle time, 30 s back from 100.
-    state->seek(100);
+    state->transport()->seek(100);
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1 && !state->starting(); }, playerStartTimeout));
     state->hideControls();
     const double from = state->currentPosition();
@@ -538,15 +541,15 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 2; }, playerStartTimeout));
     QTest::qWait(300);
     QCOMPARE(starts(), before + 2);
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting() && state->playing(); },
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting() && state->transport()->playing(); },
                             playerStartTimeout));
 
     // M mutes; Return plays and pauses.
     state->hideControls();
     QTest::keyClick(m_window.get(), Qt::Key_M);
-    QVERIFY(state->muted());
+    QVERIFY(state->transport()->muted());
     QTest::keyClick(m_window.get(), Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout));
     QVERIFY(state->controlsShown());
 
     // Up brings the controls back without seeking, focusing the seek bar.
@@ -565,7 +568,7 @@ void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
     PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
     QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
     // The controls hide on their own while the seek bar has the focus.
@@ -612,8 +615,8 @@ void TestPlayerKeys::tenSecondButtonsSeekAtOnce()
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting(); }, playerStartTimeout));
-    state->setPlaying(false);
-    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
+    state->transport()->setPlaying(false);
+    QVERIFY(QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout));
     const int before = starts();
     QVERIFY(QMetaObject::invokeMethod(child(qPrintable(button)), "clicked"));
     QVERIFY(!state->pendingPosition() || state->starting());
@@ -641,12 +644,12 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
     PlayerScreenState::timings.hideControls = std::chrono::hours(1);
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
     QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
     // Paused: the controls stay.
-    state->setPlaying(false);
-    QVERIFY(QTest::qWaitFor([&] { return !state->playing(); }, playerStartTimeout));
+    state->transport()->setPlaying(false);
+    QVERIFY(QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout));
     if (focusAt == u"page"_s) {
         state->hideControls();
         QVERIFY(QTest::qWaitFor([&] { return child("playerKeys")->hasActiveFocus() && m_window->activeFocusItem()
@@ -655,7 +658,7 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
 
     if (shown == u"upNext"_s) {
         MediaCard next = MediaCard::make(u"e2"_s, u"Episode"_s, u"Two"_s);
-        state->setNext(next, std::nullopt);
+        state->moments()->setNext(next, std::nullopt);
     } else {
         m_bed->server().route("POST", "/api/playback/start", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
         state->retry();
@@ -669,7 +672,7 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
     if (shown == u"upNext"_s && focusAt == u"seek"_s) {
         // OK resumes the paused item: it does not play the next one.
         QTest::keyClick(m_window.get(), Qt::Key_Return);
-        QVERIFY(QTest::qWaitFor([&] { return state->playing(); }, playerStartTimeout));
+        QVERIFY(QTest::qWaitFor([&] { return state->transport()->playing(); }, playerStartTimeout));
         QCOMPARE(pageState(), state);
         QCOMPARE(state->itemId(), u"m1"_s);
     }
@@ -685,7 +688,7 @@ void TestPlayerKeys::aPickedChapterIsSoughtTo()
     QVERIFY2(host, qPrintable(hostComponent.errorString()));
     host->setParentItem(m_window->contentItem());
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->hasChapters(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->moments()->hasChapters(); }, playerStartTimeout));
     const int before = starts();
 
     // The sheet opens on the chapter that plays (the first); Down and OK

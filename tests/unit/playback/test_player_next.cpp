@@ -16,8 +16,10 @@
 #include "player_test_bed.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/prepared_info.h"
+#include "playback/player_moments.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -284,16 +286,16 @@ void TestPlayerNext::moments()
         QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).size() == 1; }));
     }
     if (offer) {
-        QVERIFY(waitFor([&] { return state->upNextShown(); }));
-        QCOMPARE(state->next()->id, u"e2"_s);
-        QCOMPARE(state->upNextTitle(), u"S1 E2 \u00B7 Title e2"_s);
-        QCOMPARE(state->countdown().value_or(-1), 10);
+        QVERIFY(waitFor([&] { return state->moments()->upNextShown(); }));
+        QCOMPARE(state->moments()->next()->id, u"e2"_s);
+        QCOMPARE(state->moments()->upNextTitle(), u"S1 E2 \u00B7 Title e2"_s);
+        QCOMPARE(state->moments()->countdown().value_or(-1), 10);
     }
     QTest::qWait(500); // ten ticks
     QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), lookUp ? 1 : 0);
     if (!offer) {
-        QVERIFY(!state->next());
-        QVERIFY(!state->nextAsked());
+        QVERIFY(!state->moments()->next());
+        QVERIFY(!state->moments()->nextAsked());
     }
 }
 
@@ -322,11 +324,11 @@ void TestPlayerNext::introSkip()
         // A transcoded stream starts anew at the intro's end.
         QVERIFY(waitFor([&] { return startsOf(u"m1"_s).size() == 2; }));
         QCOMPARE(startsOf(u"m1"_s).last().json()[u"startSeconds"_s].toDouble(), 90.0);
-        QVERIFY(state->introSkipped());
+        QVERIFY(state->moments()->introSkipped());
     } else {
         QTest::qWait(400);
         QCOMPARE(startsOf(u"m1"_s).size(), 1);
-        QVERIFY(!state->introSkipped());
+        QVERIFY(!state->moments()->introSkipped());
     }
 }
 
@@ -337,7 +339,7 @@ void TestPlayerNext::introSkippedOncePerPage()
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
     QVERIFY(waitFor([&] { return startsOf(u"m1"_s).size() == 2 && !state->starting(); }));
-    fixtures::wait(state->seekTo(40));
+    fixtures::wait(state->transport()->seekTo(40));
     QVERIFY(waitFor([&] { return !state->starting(); }));
     QTest::qWait(400);
     QCOMPARE(startsOf(u"m1"_s).size(), 3);
@@ -362,16 +364,16 @@ void TestPlayerNext::seekWithdrawsTheOffer()
     serve(u"e2"_s, Item{});
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
-    QVERIFY(waitFor([&] { return state->countdown().has_value(); }));
-    fixtures::wait(state->seekTo(target));
-    QCOMPARE(state->upNextShown(), !withdrawn);
-    QCOMPARE(state->countdown().has_value(), !withdrawn);
-    QCOMPARE(state->nextAsked(), !withdrawn);
+    QVERIFY(waitFor([&] { return state->moments()->countdown().has_value(); }));
+    fixtures::wait(state->transport()->seekTo(target));
+    QCOMPARE(state->moments()->upNextShown(), !withdrawn);
+    QCOMPARE(state->moments()->countdown().has_value(), !withdrawn);
+    QCOMPARE(state->moments()->nextAsked(), !withdrawn);
     if (withdrawn) {
         // The countdown stopped with it: nothing replaces the page.
         QTest::qWait(400);
         QCOMPARE(top(), state);
-        QVERIFY(!state->next());
+        QVERIFY(!state->moments()->next());
     }
 }
 
@@ -384,8 +386,8 @@ void TestPlayerNext::countdownPlaysTheNextItem()
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
     const QString session = state->stream()->sessionId.value_or(QString());
-    QVERIFY(waitFor([&] { return state->countdown().has_value(); }));
-    QVERIFY(state->upNextLabel().startsWith(u"Next episode in "_s));
+    QVERIFY(waitFor([&] { return state->moments()->countdown().has_value(); }));
+    QVERIFY(state->moments()->upNextLabel().startsWith(u"Next episode in "_s));
     PlayerScreenState *next = pageOf(u"e2"_s);
     QVERIFY(next);
     QCOMPARE(next->autoPlays(), 1);
@@ -405,9 +407,9 @@ void TestPlayerNext::withoutAutoplayNoCountdown()
     serve(u"e2"_s, Item{});
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
-    QVERIFY(waitFor([&] { return state->upNextShown(); }));
-    QVERIFY(!state->countdown());
-    QCOMPARE(state->upNextLabel(), u"Up next"_s);
+    QVERIFY(waitFor([&] { return state->moments()->upNextShown(); }));
+    QVERIFY(!state->moments()->countdown());
+    QCOMPARE(state->moments()->upNextLabel(), u"Up next"_s);
     // The end of the file still plays it.
     QVERIFY(pageOf(u"e2"_s));
 }
@@ -419,18 +421,18 @@ void TestPlayerNext::dismissedCardStillPlaysAtTheEnd()
     serve(u"e2"_s, Item{});
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
-    QVERIFY(waitFor([&] { return state->countdown().has_value(); }));
-    state->dismissUpNext();
-    QVERIFY(!state->upNextShown());
+    QVERIFY(waitFor([&] { return state->moments()->countdown().has_value(); }));
+    state->moments()->dismissUpNext();
+    QVERIFY(!state->moments()->upNextShown());
     // Seeking back and reaching the credits again offers it without a
     // countdown.
-    fixtures::wait(state->seekTo(300));
-    QVERIFY(!state->next());
-    fixtures::wait(state->seekTo(585));
-    QVERIFY(waitFor([&] { return state->next().has_value(); }));
+    fixtures::wait(state->transport()->seekTo(300));
+    QVERIFY(!state->moments()->next());
+    fixtures::wait(state->transport()->seekTo(585));
+    QVERIFY(waitFor([&] { return state->moments()->next().has_value(); }));
     QTest::qWait(300);
-    QVERIFY(!state->countdown());
-    QVERIFY(!state->upNextShown());
+    QVERIFY(!state->moments()->countdown());
+    QVERIFY(!state->moments()->upNextShown());
     PlayerScreenState *next = pageOf(u"e2"_s);
     QVERIFY(next);
     QCOMPARE(next->autoPlays(), 1);
@@ -442,8 +444,8 @@ void TestPlayerNext::playNowResetsTheCount()
     serve(u"e2"_s, Item{});
     PlayerScreenState *state = openPage(u"m1"_s, {}, 2);
     QVERIFY(state);
-    QVERIFY(waitFor([&] { return state->upNextShown(); }));
-    state->playNext();
+    QVERIFY(waitFor([&] { return state->moments()->upNextShown(); }));
+    state->moments()->playNext();
     PlayerScreenState *next = pageOf(u"e2"_s);
     QVERIFY(next);
     QCOMPARE(next->autoPlays(), 0);
@@ -464,7 +466,7 @@ void TestPlayerNext::queuePlaysInOrder()
         QVERIFY2(page, qPrintable(id));
         QCOMPARE(page->queue(), rest);
         QCOMPARE(page->autoPlays(), 0);
-        QVERIFY(!page->upNextShown());
+        QVERIFY(!page->moments()->upNextShown());
         if (!rest.isEmpty())
             rest.removeFirst();
     }
@@ -515,12 +517,12 @@ void TestPlayerNext::finishedOnceAndNotDuringAStart()
     // During the first start the end of a file means nothing.
     QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/playback/start"_s).isEmpty(); }));
     QVERIFY(state->starting());
-    state->finished();
-    QVERIFY(!state->nextAsked());
+    state->moments()->finished();
+    QVERIFY(!state->moments()->nextAsked());
     QVERIFY(started(state.get()));
-    state->finished();
-    state->finished();
-    QVERIFY(state->nextAsked());
+    state->moments()->finished();
+    state->moments()->finished();
+    QVERIFY(state->moments()->nextAsked());
     QTest::qWait(500);
     QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
     QCOMPARE(stoppedReports(), 1);
@@ -605,7 +607,7 @@ void TestPlayerNext::stillWatchingAnswers()
     QVERIFY(state);
     QVERIFY(waitFor([&] { return !dialogs.requests().isEmpty(); }));
     // The question pauses the player, and the back keys leave it alone.
-    QVERIFY(waitFor([&] { return !state->playing(); }));
+    QVERIFY(waitFor([&] { return !state->transport()->playing(); }));
     state->leave();
     fixtures::settle();
     QCOMPARE(top(), state);
@@ -644,8 +646,8 @@ void TestPlayerNext::goNext()
     PlayerScreenState *state = openPage(u"m1"_s, queue, 2);
     QVERIFY(state);
     if (offered)
-        state->setNext(MediaCard::fromJson(card(u"e2"_s)), std::nullopt);
-    state->goNext();
+        state->moments()->setNext(MediaCard::fromJson(card(u"e2"_s)), std::nullopt);
+    state->moments()->goNext();
     PlayerScreenState *next = pageOf(expected);
     QVERIFY(next);
     QCOMPARE(next->queue(), rest);
@@ -703,7 +705,7 @@ void TestPlayerNext::atMostFourPreparedForTheServersNext()
     // The server's next item is asked for, without its playback
     // information ahead of time. Paused, the short clip does not end.
     QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size() == 1; }));
-    state->setPlaying(false);
+    state->transport()->setPlaying(false);
     QTest::qWait(200);
     QCOMPARE(top(), state);
     QVERIFY(!PlayerScreenState::prepared().contains(u"e2"_s));
@@ -740,10 +742,10 @@ void TestPlayerNext::fullScreenAcrossReplacements()
     PlayerScreenState *state = openPage(u"m1"_s, {u"q1"_s, u"q2"_s});
     QVERIFY(state);
     QVERIFY(waitFor([&] { return AppWindow::instance().fullscreen(); }));
-    state->goNext();
+    state->moments()->goNext();
     PlayerScreenState *second = pageOf(u"q1"_s);
     QVERIFY(second);
-    second->goNext();
+    second->moments()->goNext();
     PlayerScreenState *third = pageOf(u"q2"_s);
     QVERIFY(third);
     QVERIFY(AppWindow::instance().fullscreen());

@@ -8,7 +8,10 @@
 #include "core/session/prefs.h"
 #include "core/style/app_window.h"
 #include "l10n/l_texts.h"
+#include "playback/player_moments.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "media.h"
 #include "null_engine.h"
@@ -212,10 +215,10 @@ void TestPlayerOverlay::skipButtons()
     QFETCH(bool, shown);
     const Segment span = segment(100, end);
     if (credits)
-        QCOMPARE(PlayerScreenState::creditsSkipShown(span, position, 600, nextOffered), shown);
+        QCOMPARE(PlayerMoments::creditsSkipShown(span, position, 600, nextOffered), shown);
     else
-        QCOMPARE(PlayerScreenState::skipShown(span, position), shown);
-    QVERIFY(!PlayerScreenState::skipShown(std::nullopt, position));
+        QCOMPARE(PlayerMoments::skipShown(span, position), shown);
+    QVERIFY(!PlayerMoments::skipShown(std::nullopt, position));
 }
 
 void TestPlayerOverlay::subtitleText_data()
@@ -247,26 +250,26 @@ void TestPlayerOverlay::subtitleFontSize()
 void TestPlayerOverlay::upNextCard()
 {
     PlayerScreenState state;
-    QVERIFY(!state.upNextShown());
+    QVERIFY(!state.moments()->upNextShown());
     MediaCard card;
     card.title = u"Pilot"_s;
     card.backdrop = u"/backdrop/b.png"_s;
-    state.setNext(card, 7);
-    QVERIFY(state.upNextShown());
-    QCOMPARE(state.upNextLabel(), u"Next episode in 7 s"_s);
-    QCOMPARE(state.upNextTitle(), u"Pilot"_s);
-    QCOMPARE(state.upNextImage(), u"/backdrop/b.png"_s);
+    state.moments()->setNext(card, 7);
+    QVERIFY(state.moments()->upNextShown());
+    QCOMPARE(state.moments()->upNextLabel(), u"Next episode in 7 s"_s);
+    QCOMPARE(state.moments()->upNextTitle(), u"Pilot"_s);
+    QCOMPARE(state.moments()->upNextImage(), u"/backdrop/b.png"_s);
 
     card.season = 1;
     card.episode = 2;
     card.still = u"/still/s.png"_s;
-    state.setNext(card, std::nullopt);
-    QCOMPARE(state.upNextLabel(), u"Up next"_s);
-    QCOMPARE(state.upNextTitle(), u"S1 E2 · Pilot"_s);
-    QCOMPARE(state.upNextImage(), u"/still/s.png"_s);
+    state.moments()->setNext(card, std::nullopt);
+    QCOMPARE(state.moments()->upNextLabel(), u"Up next"_s);
+    QCOMPARE(state.moments()->upNextTitle(), u"S1 E2 · Pilot"_s);
+    QCOMPARE(state.moments()->upNextImage(), u"/still/s.png"_s);
 
-    state.dismissUpNext();
-    QVERIFY(!state.upNextShown());
+    state.moments()->dismissUpNext();
+    QVERIFY(!state.moments()->upNextShown());
 }
 
 void TestPlayerOverlay::controlRow()
@@ -279,22 +282,22 @@ void TestPlayerOverlay::controlRow()
     PlayerScreenState state;
     state.setItemId(u"m1"_s);
     state.initialise();
-    QVERIFY(!state.tracksEnabled());
+    QVERIFY(!state.panels()->tracksEnabled());
     QVERIFY(!state.hasStream());
-    QVERIFY(!state.hasChapters());
-    QVERIFY(!state.hasNext());
+    QVERIFY(!state.moments()->hasChapters());
+    QVERIFY(!state.moments()->hasNext());
     QCOMPARE(state.positionText(), u"0:00"_s);
     QCOMPARE(state.durationText(), QString());
 
     state.setQueue({u"h2"_s});
-    QVERIFY(state.hasNext());
-    QCOMPARE(state.nextLabel(), u"Next clip"_s);
-    state.setNext(MediaCard{}, std::nullopt);
-    QCOMPARE(state.nextLabel(), u"Next"_s);
+    QVERIFY(state.moments()->hasNext());
+    QCOMPARE(state.moments()->nextLabel(), u"Next clip"_s);
+    state.moments()->setNext(MediaCard{}, std::nullopt);
+    QCOMPARE(state.moments()->nextLabel(), u"Next"_s);
 
-    QVERIFY(QTest::qWaitFor([&] { return state.tracksEnabled(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state.panels()->tracksEnabled(); }, playerStartTimeout));
     QVERIFY(QTest::qWaitFor([&] { return state.hasStream(); }, playerStartTimeout));
-    QVERIFY(QTest::qWaitFor([&] { return state.hasChapters(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state.moments()->hasChapters(); }, playerStartTimeout));
     QVERIFY(QTest::qWaitFor([&] { return !state.controlsShown(); }, playerStartTimeout));
 }
 
@@ -369,11 +372,11 @@ void TestPlayerOverlay::pageControlsHideWhilePlaying()
     QVERIFY(controls);
     QVERIFY(controls->isVisible());
     // A started stream bumps the controls; they fade out after the hide time.
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->playing(); }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QVERIFY(QTest::qWaitFor([&] { return !controls->isVisible(); }, playerStartTimeout));
 
     // Paused, they come back and stay.
-    state->setPlaying(false);
+    state->transport()->setPlaying(false);
     QVERIFY(state->controlsShown());
     QTest::qWait(int(PlayerScreenState::timings.hideControls.count()) * 3);
     QVERIFY(state->controlsShown());
@@ -476,13 +479,13 @@ void TestPlayerOverlay::pageStatsMeasureTheView()
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ShiftModifier);
-    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats() != nullptr; }, playerStartTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats() != nullptr; }, playerStartTimeout));
     // The Resolution row's note is the page's size in physical pixels.
     const QSize expected = (QSizeF(1280, 720) * m_window->devicePixelRatio()).toSize();
-    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats()->inputs().screen == expected; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats()->inputs().screen == expected; }, 2000));
     m_page->setSize(QSizeF(1000, 600));
     const QSize smaller = (QSizeF(1000, 600) * m_window->devicePixelRatio()).toSize();
-    QVERIFY(QTest::qWaitFor([&] { return state->nerdStats()->inputs().screen == smaller; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats()->inputs().screen == smaller; }, 2000));
 }
 
 void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
@@ -495,7 +498,7 @@ void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
     QVERIFY(m_page);
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
-    state->setNerdStatsShown(true);
+    state->panels()->setNerdStatsShown(true);
     QVERIFY(QTest::qWaitFor([&] { return child("nerdStats") && child("nerdStats")->isVisible(); }, 2000));
     // The old stream stays under the error pane, and so do the statistics.
     m_bed->server().route("POST", "/api/playback/start", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));

@@ -11,7 +11,9 @@
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/video_engine.h"
+#include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "playback/settings_panel_state.h"
 #include "playback/subtitle_search.h"
 #include "playback/track_sheet_state.h"
@@ -283,7 +285,7 @@ void TestPlayerPanels::autoLabelFollowsTheCappedTranscode()
     auto state = open();
     QVERIFY(state);
     QCOMPARE(starts().first().json()[u"maxBitrateKbps"_s].toInt(), 4000);
-    state->openSettings();
+    state->panels()->openSettings();
     QVERIFY(asked(1));
     QCOMPARE(m_dialogs->last().kind, u"playerPanel"_s);
     QCOMPARE(labels(panel<SettingsPanelState>()->qualities()).first(), label);
@@ -307,7 +309,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
     QVERIFY(state);
     int expected = 1;
     if (fixed) {
-        auto choosing = fixtures::track(state->settingsPanel());
+        auto choosing = fixtures::track(state->panels()->settingsPanel());
         QVERIFY(asked(1));
         panel<SettingsPanelState>()->pickQuality(1); // "Original"
         QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
@@ -315,7 +317,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
         QCOMPARE(starts().size(), expected);
         QCOMPARE(state->autoQuality(), false);
     }
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(fixed ? 2 : 1));
     auto *model = panel<SettingsPanelState>();
     if (pick == "version"_L1)
@@ -334,7 +336,7 @@ void TestPlayerPanels::anotherVersionStartsWithItsTracks()
     auto state = open();
     QVERIFY(state);
     QVERIFY(QTest::qWaitFor([&] { return state->currentPosition() > 0.5; }, startTimeout));
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     QCOMPARE(labels(panel<SettingsPanelState>()->versions()), (QStringList{u"90p · H264"_s, u"1080p · H264"_s}));
     const double before = state->currentPosition();
@@ -358,14 +360,14 @@ void TestPlayerPanels::autoAfterAFixedHeightForgetsTheCap()
     QVERIFY(state);
     QCOMPARE(starts().last().json()[u"maxBitrateKbps"_s].toInt(), 4000);
     // 480p.
-    auto fixing = fixtures::track(state->settingsPanel());
+    auto fixing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     panel<SettingsPanelState>()->pickQuality(3);
     QVERIFY(QTest::qWaitFor([&] { return fixing->done; }, startTimeout));
     QCOMPARE(starts().last().json()[u"maxHeight"_s].toInt(), 480);
     QVERIFY(starts().last().json()[u"maxBitrateKbps"_s].isNull());
     // Auto again: a fresh adaptive state without a cap.
-    auto automatic = fixtures::track(state->settingsPanel());
+    auto automatic = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(2));
     QCOMPARE(selected(panel<SettingsPanelState>()->qualities()), 3);
     panel<SettingsPanelState>()->pickQuality(0);
@@ -384,12 +386,12 @@ void TestPlayerPanels::speedKeepsThePanelOpen()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     auto *model = panel<SettingsPanelState>();
     model->pickSpeed(3);
     QCOMPARE(selected(model->speeds()), 3);
-    QCOMPARE(state->speed(), 1.5);
+    QCOMPARE(state->transport()->speed(), 1.5);
     QTest::qWait(50);
     QVERIFY(!choosing->done);
     QCOMPARE(DialogService::instance()->openCount(), 1);
@@ -403,7 +405,7 @@ void TestPlayerPanels::delayStepsAreClampedAndHeard()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->settingsPanel());
+    auto choosing = fixtures::track(state->panels()->settingsPanel());
     QVERIFY(asked(1));
     auto *model = panel<SettingsPanelState>();
     QCOMPARE(model->delayText(), u"0 ms"_s);
@@ -470,7 +472,7 @@ void TestPlayerPanels::unchangedTracksSendNothing()
     auto state = open();
     QVERIFY(state);
     QCOMPARE(state->subtitleKey(), std::nullopt);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     auto *sheet = panel<TrackSheetState>();
     QVERIFY(sheet->offSelected());
@@ -489,7 +491,7 @@ void TestPlayerPanels::directPlaySwitchesAudioInTheEngine()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     QCOMPARE(labels(panel<TrackSheetState>()->audioRows()), (QStringList{u"English"_s, u"Dutch"_s}));
     panel<TrackSheetState>()->pickAudio(1);
@@ -531,7 +533,7 @@ void TestPlayerPanels::restartsForOtherTracks()
     auto state = open();
     QVERIFY(state);
     QVERIFY(QTest::qWaitFor([&] { return state->currentPosition() > 0.5; }, startTimeout));
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     const double before = state->currentPosition();
     if (subtitle)
@@ -551,7 +553,7 @@ void TestPlayerPanels::tabsSwitchPanels()
 {
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     panel<TrackSheetState>()->switchTab();
     QVERIFY(asked(2));
@@ -593,7 +595,11 @@ void TestPlayerPanels::searchLanguages()
     QCOMPARE(selected(search.languageChips()), 0);
     search.search();
     QTRY_VERIFY(search.empty());
-    QCOMPARE(m_bed->server().requests().last().query.queryItemValue(u"language"_s), first);
+    // The search's own request: a stream request of an earlier test's
+    // engine may still reach the server after it.
+    const QList<RecordedRequest> searches = m_bed->requests(u"GET"_s, u"/api/files/f1/subtitles/search"_s);
+    QVERIFY(!searches.isEmpty());
+    QCOMPARE(searches.last().query.queryItemValue(u"language"_s), first);
 }
 
 void TestPlayerPanels::searchAnswers_data()
@@ -695,7 +701,7 @@ void TestPlayerPanels::downloadedSubtitleReplacesItsEntry()
                           Reply::json(QJsonObject{{"key", "s-en"}, {"language", "eng"}, {"title", "Online"}}));
     auto state = open();
     QVERIFY(state);
-    auto choosing = fixtures::track(state->trackSheet());
+    auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     QVERIFY(panel<TrackSheetState>()->searchShown());
     panel<TrackSheetState>()->searchOnline();
@@ -713,7 +719,7 @@ void TestPlayerPanels::downloadedSubtitleReplacesItsEntry()
     // Another version and back: the downloaded subtitle is still offered.
     for (int version : {1, 0}) {
         const int count = int(m_dialogs->requests().size());
-        auto switching = fixtures::track(state->settingsPanel());
+        auto switching = fixtures::track(state->panels()->settingsPanel());
         QVERIFY(asked(count + 1));
         panel<SettingsPanelState>()->pickVersion(version);
         QVERIFY(QTest::qWaitFor([&] { return switching->done; }, startTimeout));

@@ -13,8 +13,10 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/party/party_client.h"
 #include "playback/party/party_reactions.h"
+#include "playback/party/player_party.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
@@ -136,7 +138,7 @@ void TestPlayerParty::init()
     QObject::connect(&server, &fixtures::FakeServer::socketConnected, &server, [this](QWebSocket *socket) { m_peer = socket; });
     QObject::connect(&server, &fixtures::FakeServer::socketMessage, &server,
                      [this](QWebSocket *, const QString &message) { m_received.append(message); });
-    PlayerScreenState::partyTimings = PlayerScreenState::PartyTimings();
+    PlayerParty::timings = PlayerParty::Timings();
     MessageBar::instance().setDuration(std::chrono::seconds(4));
 }
 
@@ -233,19 +235,19 @@ void TestPlayerParty::join()
     QCOMPARE(state->error(), QString());
     QCOMPARE(starts().size(), 1);
     QCOMPARE(starts().first().json()[u"startSeconds"_s].toDouble(), start);
-    QCOMPARE(state->partyClient() != nullptr, attached);
+    QCOMPARE(state->watchParty()->client() != nullptr, attached);
     if (attached) {
-        QCOMPARE(state->partyClient()->code(), u"AB12"_s);
-        QCOMPARE(state->socialButtons(), QStringList{u"members"_s});
+        QCOMPARE(state->watchParty()->client()->code(), u"AB12"_s);
+        QCOMPARE(state->watchParty()->socialButtons(), QStringList{u"members"_s});
         QVERIFY(waitFor([&] { return m_peer != nullptr; }, 5000));
         QCOMPARE(m_peer->requestUrl().path(), u"/api/parties/AB12/ws"_s);
     } else {
         QVERIFY(MessageBar::instance().shown());
         QCOMPARE(MessageBar::instance().text(), u"No watch party with this code."_s);
-        QCOMPARE(state->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
+        QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     }
     // A paused party keeps the page paused; else it plays.
-    QVERIFY(waitFor([&] { return state->playing() != paused; }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing() != paused; }, 5000));
     QTest::qWait(200);
     QCOMPARE(state->engine()->playing(), !paused);
     QVERIFY(sentStates().isEmpty());
@@ -260,7 +262,7 @@ void TestPlayerParty::driftSeeksSilently()
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
     QVERIFY(settle());
     QCOMPARE(starts().size(), 1); // in step with the hello
-    QVERIFY(!state->playing());
+    QVERIFY(!state->transport()->playing());
     const double here = state->currentPosition();
     QVERIFY2(here >= 42 && here < 42.5, qPrintable(QString::number(here)));
 
@@ -279,7 +281,7 @@ void TestPlayerParty::driftSeeksSilently()
     // The play state follows in the engine.
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, true},
                             {u"position"_s, here - 2.6}}));
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     QCOMPARE(starts().size(), 2);
     // Nothing went back to the party.
     QVERIFY(settle());
@@ -307,7 +309,9 @@ void TestPlayerParty::anotherItemReplacesThePage()
     QVERIFY(next->fromStart());
     QCOMPARE(next->autoPlays(), 0);
     // The new page joins the party again and asks nobody to follow it.
-    QVERIFY(waitFor([&] { return m_bed->requests(u"GET"_s, u"/api/parties/AB12"_s).size() == 2 && next->partyClient(); }));
+    QVERIFY(waitFor([&] {
+        return m_bed->requests(u"GET"_s, u"/api/parties/AB12"_s).size() == 2 && next->watchParty()->client();
+    }));
     QVERIFY(sentStates().isEmpty());
 }
 
@@ -324,30 +328,30 @@ void TestPlayerParty::hostOnlyGuest_data()
 void TestPlayerParty::hostOnlyGuest()
 {
     QFETCH(QString, action);
-    PlayerScreenState::partyTimings.hostOnlyNote = std::chrono::milliseconds(300);
+    PlayerParty::timings.hostOnlyNote = std::chrono::milliseconds(300);
     m_bed->server().route("GET", "/api/parties/AB12",
                           Reply::json(QJsonObject{{u"state"_s, stateJson(u"m1"_s, true, 0)}}));
     auto state = joined();
     QVERIFY(state);
     QVERIFY(say(helloJson(true, stateJson(u"m1"_s, true, 0))));
     QVERIFY(settle());
-    QVERIFY(!state->partyClient()->mayControl());
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    QVERIFY(!state->watchParty()->client()->mayControl());
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     MessageBar::instance().dismiss();
 
     if (action == u"pause"_s) {
-        state->setPlaying(false);
+        state->transport()->setPlaying(false);
     } else if (action == u"seek"_s) {
-        fixtures::wait(state->seekTo(100), playerStartTimeout);
+        fixtures::wait(state->transport()->seekTo(100), playerStartTimeout);
     } else if (action == u"nudge"_s) {
-        state->nudge(30);
+        state->transport()->nudge(30);
         QVERIFY(state->pendingPosition());
         QVERIFY(waitFor([&] { return !state->pendingPosition(); }, 3000));
     } else if (action == u"next"_s) {
-        QVERIFY(state->partyTakesNext(u"m2"_s, true));
+        QVERIFY(state->watchParty()->takesNext(u"m2"_s, true));
     } else {
         // The end of the file: the page waits for the host, quietly.
-        QVERIFY(state->partyTakesNext(u"m2"_s, false));
+        QVERIFY(state->watchParty()->takesNext(u"m2"_s, false));
     }
     if (action == u"end"_s) {
         QVERIFY(!MessageBar::instance().shown());
@@ -358,7 +362,7 @@ void TestPlayerParty::hostOnlyGuest()
         QVERIFY(waitFor([] { return !MessageBar::instance().shown(); }, 2000));
     }
     QTest::qWait(200);
-    QVERIFY(state->playing());
+    QVERIFY(state->transport()->playing());
     QCOMPARE(starts().size(), 1);
     QVERIFY(state->currentPosition() < 5);
     QVERIFY(sentStates().isEmpty());
@@ -366,7 +370,7 @@ void TestPlayerParty::hostOnlyGuest()
     // The party's own state still pauses and seeks the guest.
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, false},
                             {u"position"_s, 20}}));
-    QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting() && !state->playing(); }));
+    QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting() && !state->transport()->playing(); }));
     QCOMPARE(starts().last().json()[u"startSeconds"_s].toDouble(), 20.0);
     QVERIFY(sentStates().isEmpty());
 }
@@ -375,11 +379,11 @@ void TestPlayerParty::hostOnlyGuest()
 
 void TestPlayerParty::reactionsLeaveOneByOne()
 {
-    PlayerScreenState::partyTimings.reactionLife = std::chrono::milliseconds(1000);
+    PlayerParty::timings.reactionLife = std::chrono::milliseconds(1000);
     auto state = joined();
     QVERIFY(state);
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
-    PartyReactions *reactions = state->reactions();
+    PartyReactions *reactions = state->watchParty()->reactions();
     for (int i = 1; i <= 21; ++i)
         QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"M"_s + QString::number(i)}, {u"emoji"_s, u"🔥"_s}}));
     QVERIFY(waitFor([&] { return reactions->count() == 20 && reactions->entries().last().name == u"M21"_s; }, 900));
@@ -407,15 +411,15 @@ void TestPlayerParty::closingThePageReleasesTheParty()
     QVERIFY(say(line));
     QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"Ann"_s}, {u"emoji"_s, u"🍿"_s}}));
     QVERIFY(settle());
-    QPointer<PartyClient> client = state->partyClient();
+    QPointer<PartyClient> client = state->watchParty()->client();
     QVERIFY(client);
     QCOMPARE(client->chat().last().text, QString(500, u'x'));
-    QCOMPARE(state->reactions()->count(), 1);
+    QCOMPARE(state->watchParty()->reactions()->count(), 1);
 
     // The page closes; its state object may stay a while with its item.
     state->dispose();
-    QVERIFY(!state->partyClient());
-    QCOMPARE(state->reactions()->count(), 0);
+    QVERIFY(!state->watchParty()->client());
+    QCOMPARE(state->watchParty()->reactions()->count(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!client);
     // The party goes on without this member: nothing ends it.
@@ -430,7 +434,7 @@ void TestPlayerParty::chatMembersAndEnd()
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
     QVERIFY(settle());
     // No members listed yet: this member counts.
-    QCOMPARE(state->membersLabel(), u"1 watching"_s);
+    QCOMPARE(state->watchParty()->membersLabel(), u"1 watching"_s);
     const QJsonArray three{QJsonObject{{u"profileId"_s, u"p1"_s}, {u"name"_s, u"Ann"_s}, {u"host"_s, true}},
                            QJsonObject{{u"profileId"_s, u"p2"_s}, {u"name"_s, u"Bo"_s}},
                            QJsonObject{{u"profileId"_s, u"p3"_s}, {u"name"_s, u"Cy"_s}}};
@@ -439,30 +443,30 @@ void TestPlayerParty::chatMembersAndEnd()
     QVERIFY(say(line));
     QVERIFY(say(line));
     QVERIFY(settle());
-    QCOMPARE(state->membersLabel(), u"3 watching"_s);
-    QCOMPARE(state->unreadChat(), 2);
+    QCOMPARE(state->watchParty()->membersLabel(), u"3 watching"_s);
+    QCOMPARE(state->watchParty()->unreadChat(), 2);
 
     // Opening the panel reads them; lines while it is open are read.
-    state->togglePartyPanel();
-    QVERIFY(state->partyPanelOpen());
-    QCOMPARE(state->unreadChat(), 0);
+    state->watchParty()->togglePanel();
+    QVERIFY(state->watchParty()->panelOpen());
+    QCOMPARE(state->watchParty()->unreadChat(), 0);
     QVERIFY(say(line));
     QVERIFY(settle());
-    QCOMPARE(state->unreadChat(), 0);
-    state->togglePartyPanel();
-    QVERIFY(!state->partyPanelOpen());
+    QCOMPARE(state->watchParty()->unreadChat(), 0);
+    state->watchParty()->togglePanel();
+    QVERIFY(!state->watchParty()->panelOpen());
     QVERIFY(state->controlsShown());
 
     // The end of the party: the page plays on alone.
-    state->togglePartyPanel();
+    state->watchParty()->togglePanel();
     QVERIFY(say({{u"type"_s, u"ended"_s}}));
-    QVERIFY(waitFor([&] { return !state->partyClient(); }, 5000));
-    QVERIFY(!state->partyPanelOpen());
+    QVERIFY(waitFor([&] { return !state->watchParty()->client(); }, 5000));
+    QVERIFY(!state->watchParty()->panelOpen());
     QCOMPARE(MessageBar::instance().text(), u"The watch party has ended."_s);
-    QCOMPARE(state->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
+    QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     QVERIFY(state->castOffered());
-    state->setPlaying(true);
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    state->transport()->setPlaying(true);
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     QVERIFY(sentStates().isEmpty());
 }
 
@@ -498,7 +502,7 @@ void TestPlayerParty::pageShowsPanelAndReactions()
     QVERIFY(close);
     QMetaObject::invokeMethod(close, "clicked");
     QVERIFY(waitFor([&] { return !fixtures::findItem(page, u"partyPanel"_s); }, 5000));
-    QVERIFY(!state->partyPanelOpen());
+    QVERIFY(!state->watchParty()->panelOpen());
 }
 
 // --- starting, leaving ----------------------------------------------------------
@@ -526,9 +530,9 @@ void TestPlayerParty::startParty()
     state->setFromStart(true);
     state->initialise();
     QVERIFY(waitFor([&] { return !state->starting(); }));
-    QCOMPARE(state->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
+    QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     MessageBar::instance().dismiss();
-    fixtures::wait(state->createParty(), 10000);
+    fixtures::wait(state->watchParty()->create(), 10000);
 
     const QList<RecordedRequest> posts = m_bed->requests(u"POST"_s, u"/api/parties"_s);
     QCOMPARE(posts.size(), 1);
@@ -538,15 +542,15 @@ void TestPlayerParty::startParty()
     QVERIFY(body[u"playing"_s].isBool());
     QVERIFY(body[u"position"_s].toDouble() < 3);
     if (!created) {
-        QVERIFY(!state->partyClient());
+        QVERIFY(!state->watchParty()->client());
         QVERIFY(dialogs.requests().isEmpty());
         QVERIFY(MessageBar::instance().shown());
         if (!message.isEmpty())
             QCOMPARE(MessageBar::instance().text(), message);
         return;
     }
-    QVERIFY(state->partyClient());
-    QCOMPARE(state->socialButtons(), QStringList{u"members"_s});
+    QVERIFY(state->watchParty()->client());
+    QCOMPARE(state->watchParty()->socialButtons(), QStringList{u"members"_s});
     QVERIFY(!state->castOffered());
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.last().kind, u"partyShare"_s);
@@ -563,14 +567,14 @@ void TestPlayerParty::closingDuringCreateEndsTheParty()
     state->setItemId(u"m1"_s);
     state->initialise();
     QVERIFY(waitFor([&] { return !state->starting(); }));
-    state->startParty();
+    state->watchParty()->start();
     QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/parties"_s).isEmpty(); }, 5000));
     state->dispose();
     QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/parties/NEW1"_s).isEmpty(); }, 5000));
     QTest::qWait(200);
     QVERIFY(!m_peer);
     QVERIFY(dialogs.requests().isEmpty());
-    QVERIFY(!state->partyClient());
+    QVERIFY(!state->watchParty()->client());
 }
 
 void TestPlayerParty::leaving_data()
@@ -593,16 +597,16 @@ void TestPlayerParty::leaving()
     QVERIFY(state);
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42), you)));
     QVERIFY(settle());
-    state->togglePartyPanel();
+    state->watchParty()->togglePanel();
     QPointer<QWebSocket> peer = m_peer;
-    fixtures::wait(state->leaveParty(end), 5000);
-    QVERIFY(!state->partyClient());
-    QVERIFY(!state->partyPanelOpen());
+    fixtures::wait(state->watchParty()->leave(end), 5000);
+    QVERIFY(!state->watchParty()->client());
+    QVERIFY(!state->watchParty()->panelOpen());
     QCOMPARE(m_bed->requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), deletes);
     QVERIFY(waitFor([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }, 5000));
     // Playing on alone: a pause is this page's own.
-    state->setPlaying(true);
-    QVERIFY(waitFor([&] { return state->playing(); }, 5000));
+    state->transport()->setPlaying(true);
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
     QVERIFY(sentStates().isEmpty());
 }
 

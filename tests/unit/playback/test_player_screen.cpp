@@ -19,6 +19,7 @@
 #include "playback/engine/video_output.h"
 #include "playback/player_screen.h"
 #include "playback/player_screen_state.h"
+#include "playback/player_transport.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
@@ -296,8 +297,8 @@ void TestPlayerScreen::newestStartWins()
             return Reply::json(answerJson(u"Transcode"_s, u"sA"_s, 100)).delay(800);
         return Reply::json(answerJson(u"Transcode"_s, u"sB"_s, 200));
     };
-    auto first = fixtures::track(state->seekTo(100));
-    auto second = fixtures::track(state->seekTo(200));
+    auto first = fixtures::track(state->transport()->seekTo(100));
+    auto second = fixtures::track(state->transport()->seekTo(200));
     QVERIFY(waitFor([&] { return first->done && second->done; }));
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"sB"_s));
     QCOMPARE(state->offset(), 200.0);
@@ -411,7 +412,7 @@ void TestPlayerScreen::failedStartKeepsTheStreamAndRetriesThere()
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
     m_bed->start() = [](const RecordedRequest &) { return Reply::json(QJsonObject{{u"error"_s, u"busy"_s}}, 500); };
-    fixtures::wait(state->seekTo(300), playerStartTimeout);
+    fixtures::wait(state->transport()->seekTo(300), playerStartTimeout);
     QCOMPARE(state->error(), u"busy"_s);
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"s1"_s));
     QVERIFY(state->starting());
@@ -524,7 +525,7 @@ void TestPlayerScreen::seekClamps()
     m_bed->start() = [duration](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s1"_s, 0, duration)); };
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
-    fixtures::wait(state->seekTo(target), playerStartTimeout);
+    fixtures::wait(state->transport()->seekTo(target), playerStartTimeout);
     // A Transcode stream is negotiated anew at the target, from the stream
     // it replaces.
     QCOMPARE(starts().size(), 2);
@@ -536,8 +537,8 @@ void TestPlayerScreen::seekWithoutStream()
 {
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)).delay(600));
     auto state = open();
-    fixtures::wait(state->seekTo(10));
-    state->nudge(10);
+    fixtures::wait(state->transport()->seekTo(10));
+    state->transport()->nudge(10);
     QCOMPARE(state->currentPosition(), 0.0);
     QVERIFY(Bed::startEnded(*state));
     QCOMPARE(starts().size(), 1);
@@ -547,7 +548,7 @@ void TestPlayerScreen::directPlaySeeksTheEngine()
 {
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
-    fixtures::wait(state->seekTo(1.5), playerStartTimeout);
+    fixtures::wait(state->transport()->seekTo(1.5), playerStartTimeout);
     QCOMPARE(starts().size(), 1);
     QVERIFY(waitFor([&] { return std::abs(state->currentPosition() - 1.5) < 0.5; }));
 }
@@ -561,9 +562,9 @@ void TestPlayerScreen::nudgesAddUpToOneSeek()
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
     const double before = state->currentPosition();
-    state->nudge(10);
-    state->nudge(10);
-    state->nudge(10);
+    state->transport()->nudge(10);
+    state->transport()->nudge(10);
+    state->transport()->nudge(10);
     QVERIFY(std::abs(state->currentPosition() - (before + 30)) < 0.01);
     QVERIFY(state->pendingPosition());
     QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting(); }));
@@ -576,13 +577,13 @@ void TestPlayerScreen::pausedStaysPausedAfterBaseUrlChange()
 {
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
-    QVERIFY(waitFor([&] { return state->playing(); }));
-    state->setPlaying(false);
-    QVERIFY(waitFor([&] { return !state->playing(); }));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }));
+    state->transport()->setPlaying(false);
+    QVERIFY(waitFor([&] { return !state->transport()->playing(); }));
     Q_EMIT m_bed->session().session().connection()->urlChanged(m_bed->server().baseUrl().toString());
     QVERIFY(waitFor([&] { return starts().size() == 2 && !state->starting(); }));
     QTest::qWait(300);
-    QVERIFY(!state->playing());
+    QVERIFY(!state->transport()->playing());
     QVERIFY(!state->engine()->playing());
 }
 
@@ -590,33 +591,33 @@ void TestPlayerScreen::volumeAndMute()
 {
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
-    state->setVolume(150);
-    QCOMPARE(state->volume(), 100.0);
-    state->setVolume(40);
-    state->toggleMute();
-    QVERIFY(state->muted());
+    state->transport()->setVolume(150);
+    QCOMPARE(state->transport()->volume(), 100.0);
+    state->transport()->setVolume(40);
+    state->transport()->toggleMute();
+    QVERIFY(state->transport()->muted());
     QVERIFY(waitFor([&] {
         return fixtures::wait(state->engine()->readProperties({u"volume"_s})).value(u"volume"_s).toDouble() == 0;
     }));
-    state->toggleMute();
+    state->transport()->toggleMute();
     QVERIFY(waitFor([&] {
         return fixtures::wait(state->engine()->readProperties({u"volume"_s})).value(u"volume"_s).toDouble() == 40;
     }));
-    state->toggleMute();
-    state->setVolume(70);
-    QVERIFY(!state->muted());
+    state->transport()->toggleMute();
+    state->transport()->setVolume(70);
+    QVERIFY(!state->transport()->muted());
 }
 
 void TestPlayerScreen::controlsHideWhilePlaying()
 {
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
-    QVERIFY(waitFor([&] { return state->playing(); }));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }));
     // The start bumped the controls; playing, they hide after the timer.
     QVERIFY(waitFor([&] { return !state->controlsShown(); }, 3000));
-    state->setPlaying(false);
+    state->transport()->setPlaying(false);
     QVERIFY(state->controlsShown());
-    QVERIFY(waitFor([&] { return !state->playing(); }));
+    QVERIFY(waitFor([&] { return !state->transport()->playing(); }));
     QTest::qWait(400);
     QVERIFY(state->controlsShown()); // paused: they stay
 }
@@ -653,7 +654,7 @@ void TestPlayerScreen::leavingReportsAndRestoresTheWindow()
     QVERIFY(state);
     QVERIFY(Bed::startEnded(*state));
     QVERIFY(AppWindow::instance().fullscreen());
-    QVERIFY(waitFor([&] { return state->duration() > 0 && state->playing(); }));
+    QVERIFY(waitFor([&] { return state->duration() > 0 && state->transport()->playing(); }));
 
     state->leave();
     QVERIFY(waitFor([&] { return closed->done; }));

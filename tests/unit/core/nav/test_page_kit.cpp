@@ -1,9 +1,9 @@
 // The page-state kit: failures become the codes errorText shows, only the
-// newest query of a living page (or of one named part of it) is applied, a
-// user action's answer is applied while the page stands and its failure
-// goes to the page's error or the message bar, dialogs are awaited and
-// answered without QML, pages are opened by name, and a failure that
-// escapes launched work is reported with its type.
+// newest query of a living page that has not closed (or of one named part
+// of it) is applied, a user action's answer is applied while the page
+// stands and its failure goes to the page's error or the message bar,
+// dialogs are awaited and answered without QML, pages are opened by name,
+// and a failure that escapes launched work is reported with its type.
 #include "core/nav/completion.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
@@ -260,6 +260,32 @@ void TestPageKit::aGoneOrMovedOnPageAppliesNothing()
     page.reset();
     QVERIFY(!second);
     QCOMPARE(second.page(), nullptr);
+
+    // A page that closed while its object lingers: no guard holds, the
+    // standing ones included, and no answer or action is applied.
+    PageState closing;
+    const PageState::Guard query = closing.begin();
+    const PageState::Guard part = closing.begin(QStringLiteral("part"));
+    const PageState::Guard stands = closing.standing();
+    auto late = Completion::make();
+    auto acted = Completion::make();
+    loadInto(closing, late, applied);
+    bool ran = false;
+    closing.act<int>(answerOf(acted), [&ran](int) { ran = true; });
+    closing.closePage();
+    QVERIFY(closing.closed());
+    QVERIFY(!query);
+    QVERIFY(!part);
+    QVERIFY(!stands);
+    QVERIFY(!closing.standing());
+    QCOMPARE(stands.page(), nullptr);
+    late->complete(QStringLiteral("forbidden"));
+    acted->complete(3);
+    turn();
+    QVERIFY(applied->values.isEmpty());
+    QVERIFY(applied->failures.isEmpty());
+    QVERIFY(!ran);
+    QVERIFY(closing.error().isEmpty());
 }
 
 void TestPageKit::loadsBesideEachOther()
