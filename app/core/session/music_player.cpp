@@ -153,20 +153,15 @@ QCoro::Task<void> MusicPlayer::playAll(QList<Track> tracks, int start)
 
 QCoro::Task<void> MusicPlayer::addToQueue(Track track)
 {
-    if (!active()) {
-        // (A named list: GCC 12 cannot build a braced one inside co_await.)
-        QList<Track> alone;
-        alone.append(std::move(track));
-        co_await playAll(std::move(alone));
-        co_return;
-    }
-    QList<Track> queue = m_queue;
-    queue.append(std::move(track));
-    setQueue(std::move(queue), m_index);
-    Q_EMIT changed();
+    co_await add(std::move(track), false);
 }
 
 QCoro::Task<void> MusicPlayer::addNext(Track track)
+{
+    co_await add(std::move(track), true);
+}
+
+QCoro::Task<void> MusicPlayer::add(Track track, bool next)
 {
     if (!active()) {
         // (A named list: GCC 12 cannot build a braced one inside co_await.)
@@ -176,7 +171,7 @@ QCoro::Task<void> MusicPlayer::addNext(Track track)
         co_return;
     }
     QList<Track> queue = m_queue;
-    queue.insert(m_index + 1, std::move(track));
+    queue.insert(next ? m_index + 1 : queue.size(), std::move(track));
     setQueue(std::move(queue), m_index);
     Q_EMIT changed();
 }

@@ -128,6 +128,9 @@ private:
     void setPlaying(bool playing);
     void setIndex(int index);
     void setQueue(QList<Track> queue, int index);
+    // Right after the current track, or at the end; on an idle player,
+    // alone.
+    QCoro::Task<void> add(Track track, bool next);
     // Opens the current track at `start` seconds.
     QCoro::Task<void> open(double start, bool paused = false);
     // The engine, made at the first call with an opener.
