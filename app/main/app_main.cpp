@@ -15,6 +15,7 @@
 #include "engine/engine_context.h"
 #include "main/app_pages.h"
 #include "main/fonts.h"
+#include "playback/engine/audio_opener.h"
 #include "playback/engine/mpv_library.h"
 
 #include <QFont>
@@ -75,9 +76,9 @@ int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
     auto *session = new Session(device, prefs, secure, app);
     session->setPalettes(std::move(palettes));
     Session::setInstance(session);
-    // The music and listen players get their audio-only engines
-    // (AudioOpener::install) once their pages can pause and stop what they
-    // play: until then a started track could not be stopped.
+    // The music and listen players play through audio-only engines, each
+    // made at its player's first open.
+    AudioOpener::install(*session);
     AppWindow::desktopControls = true;
 
     // The app theme: Material as the base of the toolkit's controls, the

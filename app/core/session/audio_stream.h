@@ -9,12 +9,14 @@
 #include <functional>
 
 // One audio stream for an app-wide audio player to open and play: its
-// address, the request headers and where to start.
+// address, the request headers, where to start and whether to stay paused
+// there.
 struct AudioStream
 {
     QString url;
     QList<QPair<QByteArray, QByteArray>> headers;
     std::chrono::milliseconds start{0};
+    bool paused = false;
 };
 
 // What opens an audio player's streams: the playback core installs one at

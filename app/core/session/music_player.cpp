@@ -1,13 +1,50 @@
 #include "core/session/music_player.h"
 
+#include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/attempt.h"
+#include "core/session/music_queue_model.h"
 
-#include <QPointer>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cmath>
 
-MusicPlayer::MusicPlayer(ApiSource api, DeviceNameSource deviceName, QObject *parent)
-    : QObject(parent), m_api(std::move(api)), m_deviceName(std::move(deviceName))
+using namespace std::chrono;
+
+namespace {
+
+QString trackPath(const QString &id, const char *tail)
 {
+    return QStringLiteral("/api/music/tracks/") + Api::segment(id) + QLatin1String(tail);
+}
+
+// A play report: sent without anyone waiting, and whatever becomes of it
+// changes nothing.
+QCoro::Task<void> sendReport(std::shared_ptr<Api> api, QString path, JsonBody body)
+{
+    co_await attempt(api->post(std::move(path), std::move(body)));
+}
+
+// Work the engine's reports start: nobody waits for it, and a failure (no
+// server, a track the server named "null") ends just that step.
+QCoro::Task<void> quietly(QCoro::Task<void> task)
+{
+    co_await attempt(std::move(task));
+}
+
+} // namespace
+
+MusicPlayer::MusicPlayer(ApiSource api, DeviceNameSource deviceName, QObject *parent)
+    : QObject(parent), m_api(std::move(api)), m_deviceName(std::move(deviceName)), m_model(new MusicQueueModel(this))
+{
+}
+
+MusicPlayer::~MusicPlayer()
+{
+    // Opens still waiting end with the engine; they must not find a player
+    // half destroyed.
+    m_life.reset();
+    m_engine.reset();
 }
 
 std::optional<Track> MusicPlayer::current() const
@@ -17,54 +54,15 @@ std::optional<Track> MusicPlayer::current() const
     return m_queue.at(m_index);
 }
 
-QCoro::Task<void> MusicPlayer::playAll(QList<Track> tracks, int start)
-{
-    if (tracks.isEmpty())
-        co_return;
-    m_queue = std::move(tracks);
-    m_index = std::clamp(start, 0, int(m_queue.size()) - 1);
-    co_await open(0);
-}
-
-QCoro::Task<void> MusicPlayer::open(double start)
+QVariant MusicPlayer::qmlCurrent() const
 {
     const auto track = current();
-    if (!track)
-        co_return;
-    const std::shared_ptr<Api> api = m_api();
-    m_reported = false;
-    m_position = start;
-    Q_EMIT changed();
-    if (!m_opener)
-        co_return;
-    Stream stream;
-    stream.url = api->url(QStringLiteral("/api/music/tracks/") + Api::segment(track->id)
-                          + QStringLiteral("/stream?original=true"));
-    stream.headers = api->authHeaders();
-    stream.start = std::chrono::milliseconds(std::llround(start * 1000));
-    const Opener opener = m_opener;
-    co_await opener(std::move(stream));
+    return track ? QVariant::fromValue(*track) : QVariant();
 }
 
-QCoro::Task<void> MusicPlayer::reopen()
+QAbstractItemModel *MusicPlayer::queueModel() const
 {
-    co_return;
-}
-
-QCoro::Task<void> MusicPlayer::toggle()
-{
-    if (active())
-        setPlaying(!m_playing);
-    co_return;
-}
-
-QCoro::Task<void> MusicPlayer::stop()
-{
-    m_queue.clear();
-    m_index = -1;
-    m_playing = false;
-    Q_EMIT changed();
-    co_return;
+    return m_model;
 }
 
 void MusicPlayer::setPlaying(bool playing)
@@ -73,4 +71,263 @@ void MusicPlayer::setPlaying(bool playing)
         return;
     m_playing = playing;
     Q_EMIT changed();
+}
+
+void MusicPlayer::setIndex(int index)
+{
+    m_index = index;
+    m_model->setCurrent(index);
+}
+
+void MusicPlayer::setQueue(QList<Track> queue, int index)
+{
+    m_queue = std::move(queue);
+    m_index = index;
+    m_model->setQueue(m_queue, m_index);
+}
+
+AudioEngine *MusicPlayer::ensure()
+{
+    if (m_engine || !m_opener)
+        return m_engine.get();
+    m_engine = m_opener();
+    AudioEngine *engine = m_engine.get();
+    if (!engine)
+        return nullptr;
+    connect(engine, &AudioEngine::positionChanged, this, &MusicPlayer::onPosition);
+    connect(engine, &AudioEngine::playingChanged, this, &MusicPlayer::setPlaying);
+    connect(engine, &AudioEngine::bufferingChanged, this, [this](bool buffering) {
+        m_buffering = buffering;
+        Q_EMIT changed();
+    });
+    connect(engine, &AudioEngine::completedChanged, this, &MusicPlayer::onCompleted);
+    return engine;
+}
+
+QCoro::Task<void> MusicPlayer::open(double start, bool paused)
+{
+    const auto track = current();
+    if (!track)
+        co_return;
+    const std::shared_ptr<Api> api = m_api();
+    // Before anything changes: an id that cannot stand in a path opens
+    // nothing.
+    const QString url = api->url(trackPath(track->id, "/stream?original=true"));
+    AudioEngine *engine = ensure();
+    m_reported = false;
+    m_position = start;
+    Q_EMIT changed();
+    Q_EMIT positionChanged();
+    if (!engine)
+        co_return;
+
+    AudioStream stream;
+    stream.url = url;
+    stream.headers = api->authHeaders();
+    stream.start = milliseconds(std::llround(start * 1000));
+    stream.paused = paused;
+    const quint64 generation = ++m_generation;
+    m_settled = false;
+    const std::weak_ptr<int> life = m_life;
+    Attempt<bool> loaded = co_await attempt(engine->open(std::move(stream)));
+    if (life.expired() || generation != m_generation)
+        co_return; // a newer open owns the reports
+    m_settled = true;
+    if (loaded.failure)
+        std::rethrow_exception(loaded.failure);
+    if (!*loaded.value) {
+        // Nothing plays: no Pause over silence.
+        setPlaying(false);
+        co_await m_engine->pause();
+    }
+}
+
+QCoro::Task<void> MusicPlayer::playAll(QList<Track> tracks, int start)
+{
+    if (tracks.isEmpty())
+        co_return;
+    const int index = std::clamp(start, 0, int(tracks.size()) - 1);
+    setQueue(std::move(tracks), index);
+    co_await open(0);
+}
+
+QCoro::Task<void> MusicPlayer::addToQueue(Track track)
+{
+    co_await add(std::move(track), false);
+}
+
+QCoro::Task<void> MusicPlayer::addNext(Track track)
+{
+    co_await add(std::move(track), true);
+}
+
+QCoro::Task<void> MusicPlayer::add(Track track, bool next)
+{
+    if (!active()) {
+        // (A named list: GCC 12 cannot build a braced one inside co_await.)
+        QList<Track> alone;
+        alone.append(std::move(track));
+        co_await playAll(std::move(alone));
+        co_return;
+    }
+    QList<Track> queue = m_queue;
+    queue.insert(next ? m_index + 1 : queue.size(), std::move(track));
+    setQueue(std::move(queue), m_index);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MusicPlayer::next(bool automatic)
+{
+    if (m_queue.isEmpty())
+        co_return;
+    if (m_index + 1 < m_queue.size()) {
+        setIndex(m_index + 1);
+        co_await open(0);
+    } else if (m_repeat == RepeatMode::All) {
+        setIndex(0);
+        co_await open(0);
+    } else if (automatic && m_engine) {
+        // The queue ran out: the last track stays current, paused at its end.
+        co_await m_engine->pause();
+    }
+}
+
+QCoro::Task<void> MusicPlayer::previous()
+{
+    if (m_queue.isEmpty())
+        co_return;
+    if (m_position <= previousWithin && m_index > 0) {
+        setIndex(m_index - 1);
+        co_await open(0);
+    } else {
+        co_await seek(0);
+    }
+}
+
+QCoro::Task<void> MusicPlayer::seek(double seconds)
+{
+    const auto track = current();
+    if (!track || !m_engine)
+        co_return;
+    const double target = std::clamp(seconds, 0.0, std::max(0.0, track->duration - 1.0));
+    co_await m_engine->seek(milliseconds(std::llround(target * 1000)));
+}
+
+QCoro::Task<void> MusicPlayer::jump(int position)
+{
+    if (position < 0 || position >= m_queue.size())
+        co_return;
+    setIndex(position);
+    co_await open(0);
+}
+
+void MusicPlayer::cycleRepeat()
+{
+    switch (m_repeat) {
+    case RepeatMode::Off:
+        m_repeat = RepeatMode::All;
+        break;
+    case RepeatMode::All:
+        m_repeat = RepeatMode::One;
+        break;
+    case RepeatMode::One:
+        m_repeat = RepeatMode::Off;
+        break;
+    }
+    Q_EMIT changed();
+}
+
+void MusicPlayer::shuffleQueue()
+{
+    if (m_queue.size() < 2 || !active())
+        return;
+    QList<Track> others = m_queue;
+    const Track first = others.takeAt(m_index);
+    std::shuffle(others.begin(), others.end(), *QRandomGenerator::global());
+    others.prepend(first);
+    setQueue(std::move(others), 0);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MusicPlayer::toggle()
+{
+    if (!active() || !m_engine)
+        co_return;
+    if (m_playing)
+        co_await m_engine->pause();
+    else
+        co_await m_engine->play();
+}
+
+QCoro::Task<void> MusicPlayer::stop()
+{
+    if (m_engine) {
+        const std::weak_ptr<int> life = m_life;
+        co_await m_engine->pause();
+        if (life.expired())
+            co_return;
+    }
+    setQueue({}, -1);
+    m_playing = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> MusicPlayer::reopen()
+{
+    if (!active())
+        co_return;
+    co_await open(m_position, !m_playing);
+}
+
+void MusicPlayer::onPosition(milliseconds position)
+{
+    if (!m_settled)
+        return;
+    m_position = double(position.count()) / 1000.0;
+    maybeReport();
+    Q_EMIT positionChanged();
+}
+
+void MusicPlayer::onCompleted(bool completed)
+{
+    if (completed && m_settled)
+        launch(quietly(ended()));
+}
+
+QCoro::Task<void> MusicPlayer::ended()
+{
+    report(true);
+    if (m_repeat == RepeatMode::One)
+        co_await open(0);
+    else
+        co_await next(true);
+}
+
+void MusicPlayer::maybeReport()
+{
+    const auto track = current();
+    if (!track || m_reported)
+        return;
+    const double threshold = track->duration > 0 && track->duration < 2 * reportAfter ? track->duration / 2
+                                                                                     : reportAfter;
+    if (m_position >= threshold)
+        report(false);
+}
+
+void MusicPlayer::report(bool completed)
+{
+    const auto track = current();
+    if (!track)
+        return;
+    m_reported = true;
+    const Attempt<std::pair<std::shared_ptr<Api>, QString>> target = attemptNow([&] {
+        return std::pair(m_api(), trackPath(track->id, "/played"));
+    });
+    if (target.failure)
+        return; // no server, or an id that cannot stand in a path: nothing to send
+    JsonBody body = JsonBody::object();
+    body["seconds"] = m_position;
+    body["completed"] = completed;
+    body["device"] = m_deviceName().toStdString();
+    launch(sendReport(target.value->first, target.value->second, std::move(body)));
 }

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+using namespace std::chrono;
+
 std::function<std::unique_ptr<MpvEngine>()> AudioOpener::factory = [] {
     return std::make_unique<MpvEngine>(audioOnly());
 };
@@ -17,7 +19,7 @@ MpvSettings AudioOpener::audioOnly(MpvSettings settings)
     return settings;
 }
 
-AudioOpener::AudioOpener(QObject *parent) : QObject(parent) {}
+AudioOpener::AudioOpener(QObject *parent) : AudioEngine(parent) {}
 
 AudioOpener::~AudioOpener()
 {
@@ -25,17 +27,50 @@ AudioOpener::~AudioOpener()
         m_engine->dispose();
 }
 
-QCoro::Task<void> AudioOpener::open(AudioStream stream)
+MpvEngine *AudioOpener::ensure()
 {
-    if (!m_engine)
-        m_engine = factory();
+    if (m_engine)
+        return m_engine.get();
+    m_engine = factory();
+    MpvEngine *engine = m_engine.get();
+    connect(engine, &MpvEngine::positionChanged, this, [this, engine] {
+        Q_EMIT positionChanged(round<milliseconds>(engine->position()));
+    });
+    connect(engine, &MpvEngine::playingChanged, this, [this, engine] { Q_EMIT playingChanged(engine->playing()); });
+    connect(engine, &MpvEngine::bufferingChanged, this,
+            [this, engine] { Q_EMIT bufferingChanged(engine->buffering()); });
+    connect(engine, &MpvEngine::completedChanged, this,
+            [this, engine] { Q_EMIT completedChanged(engine->completed()); });
+    return engine;
+}
+
+QCoro::Task<bool> AudioOpener::open(AudioStream stream)
+{
     MpvEngine::OpenOptions options;
     options.start = stream.start;
+    options.paused = stream.paused;
     // The engine, not this opener: an opener released meanwhile disposes
     // its engine, which ends the open with EngineDisposed.
-    MpvEngine *engine = m_engine.get();
-    const bool loaded = co_await engine->open(std::move(stream.url), std::move(stream.headers), options);
-    Q_UNUSED(loaded);
+    MpvEngine *engine = ensure();
+    co_return co_await engine->open(std::move(stream.url), std::move(stream.headers), options);
+}
+
+QCoro::Task<void> AudioOpener::play()
+{
+    if (MpvEngine *engine = m_engine.get())
+        co_await engine->play();
+}
+
+QCoro::Task<void> AudioOpener::pause()
+{
+    if (MpvEngine *engine = m_engine.get())
+        co_await engine->pause();
+}
+
+QCoro::Task<void> AudioOpener::seek(milliseconds position)
+{
+    if (MpvEngine *engine = m_engine.get())
+        co_await engine->seek(position);
 }
 
 AudioStreamOpener AudioOpener::of(AudioOpener *opener)
@@ -43,14 +78,14 @@ AudioStreamOpener AudioOpener::of(AudioOpener *opener)
     return [target = QPointer<AudioOpener>(opener)](AudioStream stream) -> QCoro::Task<void> {
         if (!target)
             return []() -> QCoro::Task<void> { co_return; }();
-        return target->open(std::move(stream));
+        return [](QCoro::Task<bool> open) -> QCoro::Task<void> { co_await std::move(open); }(
+            target->open(std::move(stream)));
     };
 }
 
 void AudioOpener::install(Session &session)
 {
-    MusicPlayer *music = session.music();
-    music->setOpener(of(new AudioOpener(music)));
+    session.music()->setOpener([] { return std::make_unique<AudioOpener>(); });
     ListenPlayer *listen = session.listen();
     listen->setOpener(of(new AudioOpener(listen)));
 }

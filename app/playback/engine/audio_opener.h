@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/session/audio_stream.h"
+#include "core/session/audio_engine.h"
 #include "playback/engine/mpv_settings.h"
 
 #include <QCoroTask>
-#include <QObject>
 #include <functional>
 #include <memory>
 
@@ -15,9 +14,11 @@ class Session;
 // audiobooks): an audio-only engine with the same start-up hardening and
 // header handling as a video player's, that never makes a video output
 // (libmpv's "vid=no" and "audio-display=no": a file's cover picture is
-// neither decoded nor shown). The engine is made at the first open, so a
-// start loads no player library.
-class AudioOpener : public QObject
+// neither decoded nor shown). The libmpv player is made at the first open,
+// so a start loads no player library; play, pause and seek before it do
+// nothing. Its position, playing, buffering and end-of-file reports pass on
+// as AudioEngine's.
+class AudioOpener : public AudioEngine
 {
     Q_OBJECT
 
@@ -31,20 +32,27 @@ public:
     explicit AudioOpener(QObject *parent = nullptr);
     ~AudioOpener() override;
 
-    // Opens `stream` with its headers at its start and plays it; completes
-    // once the file loaded or failed (libmpv's complaint arrives through
-    // the engine's error()).
-    QCoro::Task<void> open(AudioStream stream);
-    // The opener for a player's setOpener: opens through `opener` while it
-    // stands.
+    // Opens `stream` with its headers at its start and plays it (or holds a
+    // paused start); completes once the file loaded (true) or failed
+    // (libmpv's complaint arrives through the engine's error()).
+    QCoro::Task<bool> open(AudioStream stream) override;
+    QCoro::Task<void> play() override;
+    QCoro::Task<void> pause() override;
+    QCoro::Task<void> seek(std::chrono::milliseconds position) override;
+
+    // The opener for a player that takes a stream opener (the listen
+    // player): opens through `opener` while it stands.
     static AudioStreamOpener of(AudioOpener *opener);
     // None before the first open.
     MpvEngine *engine() const { return m_engine.get(); }
 
-    // Gives the session's music and listen players an opener each, owned by
-    // the player it opens for.
+    // Gives the session's music player an engine maker (its engine is made
+    // at its first open and owned by the player) and the listen player an
+    // opener of its own.
     static void install(Session &session);
 
 private:
+    MpvEngine *ensure();
+
     std::unique_ptr<MpvEngine> m_engine;
 };

@@ -262,6 +262,15 @@ QCoro::Task<void> MpvEngine::startPlaying()
     Reply reply = co_await m_requests->setProperty(QStringLiteral("pause"), false);
 }
 
+QCoro::Task<void> MpvEngine::holdPaused()
+{
+    const auto turns = m_turns;
+    m_followPause = false;
+    setPlaying(false);
+    turns->check();
+    Reply reply = co_await m_requests->setProperty(QStringLiteral("pause"), true);
+}
+
 QCoro::Task<void> MpvEngine::play()
 {
     const auto turns = m_turns;
@@ -283,10 +292,7 @@ QCoro::Task<void> MpvEngine::pause()
     const auto turns = m_turns;
     co_await turns->enter();
     Turn turn(turns);
-    m_followPause = false;
-    setPlaying(false);
-    turns->check();
-    Reply reply = co_await m_requests->setProperty(QStringLiteral("pause"), true);
+    co_await holdPaused();
 }
 
 QCoro::Task<void> MpvEngine::seek(microseconds position)

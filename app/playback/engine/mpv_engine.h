@@ -83,7 +83,9 @@ public:
     explicit MpvEngine(Settings settings, QObject *parent = nullptr);
     ~MpvEngine() override;
 
-    // Opens `url` with `headers` and starts playing. The first open creates
+    // Opens `url` with `headers` and starts playing (or, with the paused
+    // option, loads it paused at its start, never playing a moment of it
+    // first). The first open creates
     // the video output. An address that cannot be played does not fail:
     // libmpv's complaint arrives through error(). Headers go with every
     // request for this file, and with the subtitle's only when it has the
@@ -157,6 +159,8 @@ private:
 
     QCoro::Task<void> createOutput(std::optional<QString> videoCodec, bool pictureSubtitles);
     QCoro::Task<void> startPlaying();
+    // Pauses without waiting for a turn (inside an open's turn).
+    QCoro::Task<void> holdPaused();
     QCoro::Task<void> restoreVideo();
 
     // Once libmpv is opened (MpvLibrary): makes and starts the player.

@@ -17,4 +17,6 @@ struct MpvOpenOptions
     std::optional<QString> subtitleUrl;
     std::optional<QString> videoCodec; // lower case
     bool pictureSubtitles = false;
+    // Load the file and hold it paused at the start instead of playing.
+    bool paused = false;
 };

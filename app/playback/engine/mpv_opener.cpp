@@ -120,6 +120,13 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     m_engine.setSubtitle({QString(), QString()});
     turns->check();
 
+    // A paused start is paused before the file loads, so not a moment of
+    // it plays.
+    if (options.paused) {
+        co_await m_engine.holdPaused();
+        turns->check();
+    }
+
     // 4. Load the address; its errors wait until it has loaded or failed.
     m_engine.holdErrors();
     auto load = co_await loadFile(url, options.start);
@@ -130,8 +137,10 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     }
 
     // 5. Play.
-    co_await m_engine.startPlaying();
-    turns->check();
+    if (!options.paused) {
+        co_await m_engine.startPlaying();
+        turns->check();
+    }
     turn.release();
 
     // Wait for the file (without holding the turn: another open may replace
@@ -141,7 +150,7 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     if (generation != m_generation)
         co_return false; // replaced: the newer open owns the held errors
     if (!load->loaded && !headers.isEmpty()) {
-        load = co_await followRedirects(url, headers, options.start, generation);
+        load = co_await followRedirects(url, headers, options.start, options.paused, generation);
         turns->check();
         if (!load || generation != m_generation)
             co_return false;
@@ -186,6 +195,7 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::loadFile(QString url, m
 QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::followRedirects(QString url,
                                                                          MpvHeaders headers,
                                                                          microseconds start,
+                                                                         bool paused,
                                                                          quint64 generation)
 {
     const auto turns = m_turns;
@@ -225,8 +235,10 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::followRedirects(QString
         m_engine.releaseErrors();
         co_return std::shared_ptr<Load>();
     }
-    co_await m_engine.startPlaying();
-    turns->check();
+    if (!paused) {
+        co_await m_engine.startPlaying();
+        turns->check();
+    }
     turn.release();
     co_await load->done->wait();
     turns->check();

@@ -17,7 +17,8 @@ class TurnQueue;
 
 // The open pipeline of an engine (MpvEngine::open): checks the headers,
 // creates the video output on the first open, hands libmpv the headers as a
-// list, loads the address as the only playlist entry, starts playing, waits
+// list, loads the address as the only playlist entry, starts playing (or
+// holds a paused start paused from before it loads), waits
 // until the file has loaded (or failed to) and then adds its subtitle.
 //
 // Follows each loaded file through libmpv's playlist events (from the
@@ -61,7 +62,7 @@ private:
     // follow, or when another open came meanwhile).
     QCoro::Task<std::shared_ptr<Load>> followRedirects(QString url, MpvHeaders headers,
                                                        std::chrono::microseconds start,
-                                                       quint64 generation);
+                                                       bool paused, quint64 generation);
     void resolveLoads();
 
     MpvEngine &m_engine;

@@ -7,6 +7,7 @@
 #include "library/search_screen.h"
 #include "main/app_main.h"
 #include "page_test_bed.h"
+#include "recording_audio_engine.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -446,20 +447,16 @@ void TestSearch::pickingASongPlaysAllFromIt()
     QCOMPARE(state->trackList().size(), 4);
 
     MusicPlayer *player = m_bed->session().session().music();
-    QList<MusicPlayer::Stream> opened;
-    player->setOpener([&opened](MusicPlayer::Stream stream) -> QCoro::Task<void> {
-        opened.append(stream);
-        return [] () -> QCoro::Task<void> { co_return; }();
-    });
+    auto opened = std::make_shared<QList<MusicPlayer::Stream>>();
+    player->setOpener(fixtures::RecordingAudioEngine::maker(opened));
     state->playTrack(2);
-    QVERIFY(until([&] { return !opened.isEmpty(); }));
+    QVERIFY(until([&] { return !opened->isEmpty(); }));
     QCOMPARE(player->queue(), state->trackList());
     QCOMPARE(player->index(), 2);
     QCOMPARE(player->current()->id, u"t3"_s);
-    QCOMPARE(opened.first().url, server().url(u"/api/music/tracks/t3/stream?original=true"_s).toString());
-    QCOMPARE(opened.first().start, 0ms);
-    QVERIFY(!opened.first().headers.isEmpty());
-    player->setOpener({});
+    QCOMPARE(opened->first().url, server().url(u"/api/music/tracks/t3/stream?original=true"_s).toString());
+    QCOMPARE(opened->first().start, 0ms);
+    QVERIFY(!opened->first().headers.isEmpty());
     fixtures::wait(player->stop());
 }
 

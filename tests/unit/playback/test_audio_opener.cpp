@@ -70,11 +70,12 @@ void TestAudioOpener::musicPlaysSoundOnly()
     f.server().serveFile(u"/api/music/tracks/t1/stream"_s, file, type);
     AudioOpener::install(f.session());
     MusicPlayer *player = f.session().music();
-    AudioOpener *opener = openerOf(player);
-    QVERIFY(opener);
-    QVERIFY(!opener->engine()); // nothing is loaded before the first open
+    QVERIFY(player->opener());
+    QVERIFY(!player->engine()); // nothing is made before the first open
 
     fixtures::wait(player->playAll(oneTrack()), fixtures::playerStartTimeout);
+    auto *opener = qobject_cast<AudioOpener *>(player->engine());
+    QVERIFY(opener);
     MpvEngine *engine = opener->engine();
     QVERIFY(engine);
     QVERIFY(fixtures::waitFor([engine] { return engine->positionSeconds() > 0.2; }));
@@ -115,7 +116,7 @@ void TestAudioOpener::theListenPlayerHasAnEngineOfItsOwn()
     fixtures::wait(listen->opener()(stream), fixtures::playerStartTimeout);
     MpvEngine *engine = openerOf(listen)->engine();
     QVERIFY(engine);
-    QVERIFY(engine != openerOf(f.session().music())->engine());
+    QVERIFY(!f.session().music()->engine());
     // Started where the stream asked.
     QVERIFY(fixtures::waitFor([engine] { return engine->positionSeconds() >= 1.0; }));
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/records/music_records.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+// The music player's queue as the views read it: one row per track, in
+// play order, with which one is current. The player hands it every new
+// queue and index; views never change it.
+class MusicQueueModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        TrackRole = Qt::UserRole + 1, // the Track itself
+        IdRole,
+        TitleRole,
+        BylineRole,
+        PosterRole,
+        DurationRole,
+        CurrentRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // A new queue: the rows are rebuilt.
+    void setQueue(const QList<Track> &queue, int current);
+    // Only the current row moved.
+    void setCurrent(int current);
+
+private:
+    QList<Track> m_queue;
+    int m_current = -1;
+};

@@ -1,0 +1,463 @@
+// The music player on a real engine (libmpv with null outputs) playing
+// generated tones that the fake server streams with Range: when plays are
+// reported and with what body, what the end of a track does, Previous and
+// seeking near their limits, opens that overlap, and what the session asks
+// of the player (a route change, stop, a stream that is not there).
+#include "core/net/api.h"
+#include "core/nav/launch.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
+#include "fault_server.h"
+#include "media.h"
+#include "null_engine.h"
+#include "playback/engine/audio_opener.h"
+#include "playback/engine/mpv_engine.h"
+#include "signed_in_session.h"
+#include "task_wait.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono;
+using fixtures::Media;
+using fixtures::RecordedRequest;
+using fixtures::Reply;
+
+namespace {
+
+Track track(const QString &id, double duration)
+{
+    Track t;
+    t.id = id;
+    t.title = id;
+    t.duration = duration;
+    return t;
+}
+
+QString streamPath(const QString &id)
+{
+    return u"/api/music/tracks/"_s + id + u"/stream"_s;
+}
+
+QString reportPath(const QString &id)
+{
+    return u"/api/music/tracks/"_s + id + u"/played"_s;
+}
+
+// Whether a report's body is, byte for byte, {"seconds":<s>,"completed":
+// <completed>,"device":"pc"} with <s> in [from, to).
+bool bodyIs(const QByteArray &body, bool completed, double from, double to)
+{
+    static const QRegularExpression shape(
+        uR"(^\{"seconds":([0-9]+(?:\.[0-9]+)?),"completed":(true|false),"device":"pc"\}$)"_s);
+    const auto match = shape.match(QString::fromUtf8(body));
+    if (!match.hasMatch()) {
+        qWarning("report body: %s", body.constData());
+        return false;
+    }
+    const double seconds = match.captured(1).toDouble();
+    const bool ok = match.captured(2) == (completed ? u"true"_s : u"false"_s) && seconds >= from && seconds < to;
+    if (!ok)
+        qWarning("report body: %s, wanted completed %d in [%f, %f)", body.constData(), completed, from, to);
+    return ok;
+}
+
+// A session with its music player on a real audio engine.
+struct Bed
+{
+    fixtures::SignedInSession f{{.start = fixtures::SessionStart::Attached}};
+    MusicPlayer *player = f.session().music();
+    // Runs on the engine as it is made, before the player listens to it.
+    std::function<void(AudioOpener *)> onMade;
+
+    Bed()
+    {
+        f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+        player->setOpener([this] {
+            auto engine = std::make_unique<AudioOpener>();
+            if (onMade)
+                onMade(engine.get());
+            return engine;
+        });
+    }
+
+    // Serves a tone of `seconds` as the stream of `id`, `delayMs` late.
+    bool serve(const QString &id, int seconds = 25, int delayMs = 0)
+    {
+        const QString tone = Media::tone(seconds);
+        if (tone.isEmpty())
+            return false;
+        if (delayMs)
+            f.server().route("GET", streamPath(id), Reply::file(tone, "audio/wav").delay(delayMs));
+        else
+            f.server().serveFile(streamPath(id), tone, "audio/wav");
+        return true;
+    }
+
+    QList<RecordedRequest> requests(const QString &method, const QString &path)
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : f.server().requests()) {
+            if (request.method == method && request.path == path)
+                found << request;
+        }
+        return found;
+    }
+    QList<RecordedRequest> reports(const QString &id) { return requests(u"POST"_s, reportPath(id)); }
+    int streams(const QString &id) { return int(requests(u"GET"_s, streamPath(id)).size()); }
+    QList<RecordedRequest> allReports()
+    {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : f.server().requests()) {
+            if (request.method == u"POST"_s && request.path.endsWith(u"/played"_s))
+                found << request;
+        }
+        return found;
+    }
+
+    AudioOpener *engine() const { return qobject_cast<AudioOpener *>(player->engine()); }
+    // Moves playback as a listener would get there, past the player's own
+    // limits.
+    void moveTo(double seconds) { fixtures::wait(engine()->seek(milliseconds(qRound64(seconds * 1000)))); }
+    bool playingFrom(double seconds = 0.1)
+    {
+        return fixtures::waitFor([this, seconds] { return player->playing() && player->position() > seconds; });
+    }
+    bool positionIs(double seconds)
+    {
+        return fixtures::waitFor([this, seconds] { return qAbs(player->position() - seconds) < 0.002; });
+    }
+};
+
+} // namespace
+
+class TestMusicPlayback : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void reportsAtTheThreshold_data();
+    void reportsAtTheThreshold();
+    void repeatOneReplaysAndReportsAgain();
+    void previousNearTheStart_data();
+    void previousNearTheStart();
+    void seekIsHeldInsideTheTrack_data();
+    void seekIsHeldInsideTheTrack();
+    void aFailedReportChangesNothing_data();
+    void aFailedReportChangesNothing();
+    void anEndThatLandsAfterNextSkipsNothing();
+    void threeQuickNextsPlayTheThird();
+    void aRouteChangeReopensPausedWhereItWas();
+    void toggleAfterStopPlaysNothing();
+    void aMissingStreamLeavesPlayingFalse();
+};
+
+void TestMusicPlayback::initTestCase()
+{
+    AudioOpener::factory = [] {
+        return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
+    };
+    QVERIFY(!Media::tone(25).isEmpty());
+    QVERIFY(!Media::tone(35).isEmpty());
+}
+
+void TestMusicPlayback::reportsAtTheThreshold_data()
+{
+    QTest::addColumn<double>("declared"); // the track's duration as the server gives it
+    QTest::addColumn<int>("length");      // the stream's real length
+    QTest::addColumn<double>("threshold"); // none: -1
+    QTest::newRow("half of a 40-second track") << 40.0 << 25 << 20.0;
+    QTest::newRow("30 s without a duration") << 0.0 << 35 << 30.0;
+    QTest::newRow("30 s from a minute on") << 60.0 << 35 << 30.0;
+    QTest::newRow("25 s that declare no duration: only the end") << 0.0 << 25 << -1.0;
+}
+
+void TestMusicPlayback::reportsAtTheThreshold()
+{
+    QFETCH(double, declared);
+    QFETCH(int, length);
+    QFETCH(double, threshold);
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s, length));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, declared)}), fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    int expected = 0;
+    if (threshold > 0) {
+        b.moveTo(threshold - 0.4);
+        QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 1; }));
+        QVERIFY(b.player->position() >= threshold);
+        QVERIFY(bodyIs(b.reports(u"t1"_s).first().body, false, threshold, threshold + 0.5));
+        expected = 1;
+    }
+    // Played to its end: one more report, completed; the queue ran out, so
+    // the track stays current, paused.
+    b.moveTo(length - 0.5);
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == expected + 1; }));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).last().body, true, length - 0.6, length + 0.1));
+    QTRY_VERIFY(!b.player->playing());
+    QVERIFY(b.player->active());
+    QCOMPARE(b.player->index(), 0);
+    QCOMPARE(b.reports(u"t1"_s).size(), expected + 1);
+    // A user's Next there does nothing.
+    fixtures::wait(b.player->next());
+    QCOMPARE(b.streams(u"t1"_s) >= 1, true);
+    QVERIFY(!b.player->playing());
+    QCOMPARE(b.player->index(), 0);
+}
+
+void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
+{
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s));
+    QVERIFY(b.serve(u"t2"_s));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 40), track(u"t2"_s, 40)}), fixtures::playerStartTimeout);
+    b.player->cycleRepeat();
+    b.player->cycleRepeat();
+    QCOMPARE(b.player->repeat(), MusicPlayer::RepeatMode::One);
+    QVERIFY(b.playingFrom());
+    b.moveTo(19.6);
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 1; }));
+    b.moveTo(24.5);
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 2; }));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(1).body, true, 24.4, 25.1));
+    // The same track again from its start, reported again at its threshold.
+    QVERIFY(fixtures::waitFor([&] {
+        return b.streams(u"t1"_s) >= 2 && b.player->playing() && b.player->position() > 0.2 && b.player->position() < 5;
+    }));
+    QCOMPARE(b.player->index(), 0);
+    b.moveTo(19.6);
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 3; }));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(2).body, false, 20, 20.5));
+
+    // Without repeat the end moves on to the next track.
+    b.player->cycleRepeat();
+    b.moveTo(24.5);
+    QVERIFY(fixtures::waitFor([&] { return b.player->index() == 1 && b.player->playing(); }));
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 4; }));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(3).body, true, 24.4, 25.1));
+    QVERIFY(b.reports(u"t2"_s).isEmpty());
+}
+
+void TestMusicPlayback::previousNearTheStart_data()
+{
+    QTest::addColumn<double>("at");
+    QTest::addColumn<int>("index");
+    QTest::newRow("4.0 s in: the track before") << 4.0 << 0;
+    QTest::newRow("4.5 s in: the same track from its start") << 4.5 << 1;
+}
+
+void TestMusicPlayback::previousNearTheStart()
+{
+    QFETCH(double, at);
+    QFETCH(int, index);
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s));
+    QVERIFY(b.serve(u"t2"_s));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25), track(u"t2"_s, 25)}, 1), fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    fixtures::wait(b.player->toggle());
+    QTRY_VERIFY(!b.player->playing());
+    fixtures::wait(b.player->seek(at));
+    QVERIFY(b.positionIs(at));
+
+    fixtures::wait(b.player->previous(), fixtures::playerStartTimeout);
+    QCOMPARE(b.player->index(), index);
+    QCOMPARE(b.streams(u"t1"_s) > 0, index == 0);
+    QVERIFY(fixtures::waitFor([&] { return b.player->position() < 0.5; }));
+}
+
+void TestMusicPlayback::seekIsHeldInsideTheTrack_data()
+{
+    QTest::addColumn<double>("declared");
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<double>("lands");
+    QTest::newRow("past the end: a second before it") << 20.0 << 500.0 << 19.0;
+    QTest::newRow("before the start") << 20.0 << -3.0 << 0.0;
+    QTest::newRow("no duration: the start") << 0.0 << 10.0 << 0.0;
+    QTest::newRow("inside") << 20.0 << 12.5 << 12.5;
+}
+
+void TestMusicPlayback::seekIsHeldInsideTheTrack()
+{
+    QFETCH(double, declared);
+    QFETCH(double, asked);
+    QFETCH(double, lands);
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, declared)}), fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    fixtures::wait(b.player->toggle());
+    QTRY_VERIFY(!b.player->playing());
+    b.moveTo(5);
+    QVERIFY(b.positionIs(5));
+    fixtures::wait(b.player->seek(asked));
+    QVERIFY(b.positionIs(lands));
+}
+
+void TestMusicPlayback::aFailedReportChangesNothing_data()
+{
+    QTest::addColumn<bool>("reset"); // else a 500
+    QTest::newRow("a server error") << false;
+    QTest::newRow("a reset connection") << true;
+}
+
+void TestMusicPlayback::aFailedReportChangesNothing()
+{
+    QFETCH(bool, reset);
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    fixtures::FaultServer fault(fixtures::FaultServer::Mode::ResetBeforeAnswer);
+    QVERIFY(fault.listen());
+    f.server().route("POST", "/api/music/tracks/*/played", Reply::error(u"boom"_s, 500));
+    f.server().serveFile(streamPath(u"t1"_s), Media::tone(25), "audio/wav");
+    // The stream comes from the fake server; the reports go where `to` says.
+    std::shared_ptr<Api> to = f.api();
+    MusicPlayer player([&to] { return to; }, [] { return u"pc"_s; });
+    player.setOpener([] { return std::make_unique<AudioOpener>(); });
+    fixtures::wait(player.playAll({track(u"t1"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(fixtures::waitFor([&] { return player.playing() && player.position() > 0.1; }));
+    if (reset)
+        to = Api::create(fault.baseUrl().toString(), u"tok"_s);
+
+    auto attempts = [&] { return reset ? fault.connectionCount() : f.server().count(u"POST"_s, reportPath(u"t1"_s)); };
+    fixtures::wait(player.engine()->seek(19600ms));
+    QVERIFY(fixtures::waitFor([&] { return attempts() >= 1; }));
+    const auto playOn = [&] {
+        const double at = player.position();
+        return fixtures::waitFor([&] { return player.position() > at + 0.5; });
+    };
+    QVERIFY(playOn());
+    // The track plays on and is not reported again.
+    const int sent = attempts();
+    QVERIFY(playOn());
+    QVERIFY(player.playing());
+    QVERIFY(player.active());
+    QCOMPARE(player.index(), 0);
+    QCOMPARE(attempts(), sent);
+}
+
+void TestMusicPlayback::anEndThatLandsAfterNextSkipsNothing()
+{
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s));
+    QVERIFY(b.serve(u"t2"_s, 25, 1500)); // the next stream answers late
+    QVERIFY(b.serve(u"t3"_s));
+    // The user presses Next just as the first track reaches its end: the
+    // end reaches the player after the Next, while the second track is
+    // still opening.
+    bool armed = false;
+    b.onMade = [&](AudioOpener *engine) {
+        QObject::connect(engine, &AudioEngine::completedChanged, engine, [&](bool completed) {
+            if (completed && std::exchange(armed, false))
+                launch(b.player->next());
+        });
+    };
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25), track(u"t2"_s, 40), track(u"t3"_s, 25)}),
+                   fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    armed = true;
+    b.moveTo(24.5);
+    QVERIFY(fixtures::waitFor([&] { return !armed; }));
+    QCOMPARE(b.player->index(), 1);
+    // The second track opens, plays from its start and is neither reported
+    // nor skipped.
+    QVERIFY(b.playingFrom(0.5));
+    QVERIFY(b.player->position() < 5);
+    QCOMPARE(b.player->index(), 1);
+    QVERIFY(b.reports(u"t2"_s).isEmpty());
+    QCOMPARE(b.streams(u"t3"_s), 0);
+}
+
+void TestMusicPlayback::threeQuickNextsPlayTheThird()
+{
+    Bed b;
+    for (const QString &id : {u"t1"_s, u"t2"_s, u"t3"_s, u"t4"_s})
+        QVERIFY(b.serve(id));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25), track(u"t2"_s, 25), track(u"t3"_s, 25), track(u"t4"_s, 25)}),
+                   fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    b.moveTo(10);
+    launch(b.player->next());
+    launch(b.player->next());
+    launch(b.player->next());
+    QCOMPARE(b.player->index(), 3);
+    QVERIFY(fixtures::waitFor([&] { return b.streams(u"t4"_s) >= 1; }));
+    QVERIFY(b.playingFrom(0.5));
+    // The fourth plays from its start: no position of another stream.
+    QVERIFY(b.player->position() < 5);
+    QCOMPARE(b.player->current()->id, u"t4"_s);
+    QCOMPARE(b.engine()->engine()->positionSeconds() < 5, true);
+    QVERIFY(b.allReports().isEmpty());
+}
+
+void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
+{
+    // A spoken-audio item loaded and paused, not yielded.
+    class Loaded : public ListenPlayer
+    {
+    public:
+        Loaded() { m_hasItem = true; }
+    };
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25)}), fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    fixtures::wait(b.player->toggle());
+    QTRY_VERIFY(!b.player->playing());
+    auto *listen = new Loaded;
+    b.f.session().setListen(listen);
+    fixtures::wait(b.player->seek(20));
+    QVERIFY(b.positionIs(20));
+
+    bool everPlaying = false;
+    QObject::connect(b.player, &MusicPlayer::changed, b.player, [&] { everPlaying |= b.player->playing(); });
+    MpvEngine *mpv = b.engine()->engine();
+    QObject::connect(mpv, &MpvEngine::playingChanged, mpv, [&] { everPlaying |= mpv->playing(); });
+    const int streams = b.streams(u"t1"_s);
+    Q_EMIT b.f.session().connection()->urlChanged(b.f.api()->baseUrl());
+    QVERIFY(fixtures::waitFor([&] { return b.streams(u"t1"_s) > streams; }));
+    // Opened again at 20 s (a paused file stands at the start of its
+    // packet) and held there.
+    QVERIFY(fixtures::waitFor([&] { return qAbs(mpv->positionSeconds() - 20) < 0.25; }));
+    const double at = mpv->positionSeconds();
+    QTest::qWait(300);
+    QCOMPARE(mpv->positionSeconds(), at);
+    QVERIFY(qAbs(b.player->position() - 20) < 0.25);
+    QVERIFY(!everPlaying);
+    QVERIFY(!b.player->playing());
+    QVERIFY(!listen->yielded());
+}
+
+void TestMusicPlayback::toggleAfterStopPlaysNothing()
+{
+    Bed b;
+    QVERIFY(b.serve(u"t1"_s));
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25)}), fixtures::playerStartTimeout);
+    QVERIFY(b.playingFrom());
+    fixtures::wait(b.player->stop());
+    QVERIFY(!b.player->active());
+    QVERIFY(!b.player->playing());
+    MpvEngine *mpv = b.engine()->engine();
+    QTRY_VERIFY(!mpv->playing());
+
+    fixtures::wait(b.player->toggle());
+    const double at = mpv->positionSeconds();
+    QTest::qWait(300);
+    QVERIFY(!mpv->playing());
+    QVERIFY(mpv->positionSeconds() - at < 0.05);
+    QVERIFY(!b.player->playing());
+}
+
+void TestMusicPlayback::aMissingStreamLeavesPlayingFalse()
+{
+    Bed b; // no stream is served: 404
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25)}), fixtures::playerStartTimeout);
+    QVERIFY(!b.player->playing());
+    QVERIFY(b.player->active());
+    QTRY_VERIFY(!b.engine()->engine()->playing());
+    QVERIFY(!b.player->playing());
+}
+
+QTEST_MAIN(TestMusicPlayback)
+#include "test_music_playback.moc"
