@@ -1,6 +1,6 @@
 #include "admin/candidate_row.h"
 
-#include "core/nav/dialog_service.h"
+#include "admin/request_dialog_state.h"
 #include "core/nav/launch.h"
 
 CandidateRowState::CandidateRowState(QObject *parent) : PageState(parent) {}
@@ -32,20 +32,8 @@ void CandidateRowState::pick(int index)
 
 QCoro::Task<void> CandidateRowState::request(int index)
 {
-    if (index < 0 || index >= m_items.size())
+    const bool asked = co_await requestFrom(this, &m_items, index);
+    if (!asked)
         co_return;
-    const RequestCandidate picked = m_items.at(index);
-    const Guard row = standing();
-    QVariantMap args;
-    args.insert(QStringLiteral("title"), picked.title);
-    args.insert(QStringLiteral("candidate"), QVariant::fromValue(picked));
-    const QVariant answer = co_await DialogService::instance()->open(QString::fromLatin1(requestKind), args);
-    if (!row || answer.metaType() != QMetaType::fromType<RequestCandidate>())
-        co_return;
-    // The row may have been given a new list meanwhile: only the same
-    // title at the same place is replaced.
-    if (index >= m_items.size() || m_items.at(index).tmdbId != picked.tmdbId)
-        co_return;
-    m_items[index] = answer.value<RequestCandidate>();
     Q_EMIT itemsChanged();
 }

@@ -23,9 +23,6 @@ class CandidateRowState : public PageState
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
 
 public:
-    // The DialogService kind of the request dialog.
-    static constexpr auto requestKind = "request";
-
     explicit CandidateRowState(QObject *parent = nullptr);
 
     QVariantList candidates() const { return toVariantList(m_given); }

@@ -79,11 +79,15 @@ void TestCandidateRow::aNewListFromThePageReplacesTheRow()
     row.pick(0);
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QSignalSpy items(&row, &CandidateRowState::itemsChanged);
-    row.setCandidateList({candidate(7), candidate(8), candidate(9)});
+    // In the picked title's place now: a series with the same tmdbId.
+    RequestCandidate series = candidate(1);
+    series.isTv = true;
+    row.setCandidateList({series, candidate(8), candidate(9)});
     QCOMPARE(items.count(), 1);
     dialogs.finish(QVariant::fromValue(candidate(1, u"Pending"_s)));
     QTest::qWait(20);
-    QCOMPARE(ids(row.itemList()), (QList<qint64>{7, 8, 9}));
+    QCOMPARE(ids(row.itemList()), (QList<qint64>{1, 8, 9}));
+    QVERIFY(row.itemList().first().isTv);
     QVERIFY(!row.itemList().first().status);
 }
 

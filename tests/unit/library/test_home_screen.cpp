@@ -456,7 +456,7 @@ void TestHomeScreen::actionsOpenTheirPages()
     state.openYear(&page);
     top = navigator->top();
     QCOMPARE(top->property("year").toInt(), 2026);
-    QCOMPARE(top->property("title").toString(), "Your 2026 in review");
+    QCOMPARE(top->objectName(), "wrappedScreen");
 
     QCOMPARE(navigator->depth(), 4);
     while (navigator->pop()) {

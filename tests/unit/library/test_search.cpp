@@ -22,6 +22,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using fixtures::Reply;
+using fixtures::until;
 
 namespace {
 
@@ -35,21 +36,6 @@ Reply mediaFor(const fixtures::RecordedRequest &request)
 {
     const QString q = request.query.queryItemValue(u"q"_s);
     return Reply::json(QJsonObject{{"movies", QJsonArray{cardJson(u"m-"_s + q, q)}}});
-}
-
-// Runs the event loop until `done` holds (at most 5 s).
-template<typename Condition>
-bool until(Condition done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 void settle(int ms = 50)

@@ -11,6 +11,7 @@
 #include "playback/cast/cast_remote_state.h"
 #include "playback/cast/cast_to.h"
 #include "playback/cast/device_picker_state.h"
+#include "bar_host.h"
 #include "page_test_bed.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
@@ -48,18 +49,6 @@ QList<RecordedRequest> requests(fixtures::FakeServer &server, const QString &met
     }
     return found;
 }
-
-// Stands in for the window's message bar host.
-struct BarHost
-{
-    BarHost() { MessageBar::instance().addHost(&host); }
-    ~BarHost()
-    {
-        MessageBar::instance().dismiss();
-        MessageBar::instance().removeHost(&host);
-    }
-    QObject host;
-};
 
 } // namespace
 
@@ -374,7 +363,7 @@ void TestCast::refusedStartShowsItsMessage()
     QFETCH(QByteArray, answer);
     QFETCH(int, status);
     QFETCH(QString, message);
-    BarHost bar;
+    fixtures::BarHost bar;
     auto &server = m_bed->server();
     server.route("GET", "/api/cast/devices", Reply::json(QJsonObject{}));
     server.route("POST", "/api/cast/start", Reply::rawJson(answer, status));
@@ -554,7 +543,7 @@ void TestCast::playAndPause()
     QFETCH(QString, action);
     QFETCH(QString, after);
     QFETCH(QString, message);
-    BarHost bar;
+    fixtures::BarHost bar;
     auto &server = m_bed->server();
     server.route("GET", "/api/cast/*/status", Reply::json(QJsonObject{{u"state"_s, before}, {u"position"_s, 30}}));
     if (!answer.isEmpty())
