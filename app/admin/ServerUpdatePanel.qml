@@ -209,14 +209,34 @@ Item {
                                 width: parent.width
                                 spacing: 4
                                 visible: row.modelData.key === "downloading" && steps.shown.showsDownload
-                                ProgressBar {
-                                    objectName: "downloadBar"
-                                    width: Math.min(parent.width, 420)
-                                    from: 0
-                                    to: 1
-                                    value: steps.shown.fraction
-                                    indeterminate: steps.shown.indeterminate
+                                Rectangle {
+                                // Without a total a segment runs along the track.
+                                id: track
+                                objectName: "downloadBar"
+                                width: Math.min(parent.width, 420)
+                                height: 4
+                                radius: 2
+                                color: Ov.line
+                                clip: true
+                                Rectangle {
+                                    height: parent.height
+                                    radius: 2
+                                    color: Ov.bulb
+                                    width: steps.shown.indeterminate ? track.width / 3
+                                                                     : track.width * (steps.shown.fraction || 0)
+                                    NumberAnimation on x {
+                                        running: steps.shown.indeterminate === true && track.visible
+                                        from: -track.width / 3
+                                        to: track.width
+                                        duration: 1200
+                                        loops: Animation.Infinite
+                                    }
+                                    Binding on x {
+                                        when: steps.shown.indeterminate !== true
+                                        value: 0
+                                    }
                                 }
+                            }
                                 Text {
                                     objectName: "downloadFigures"
                                     text: steps.shown.figures || ""

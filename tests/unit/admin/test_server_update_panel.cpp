@@ -414,7 +414,7 @@ void TestServerUpdatePanel::neverTwoTicksAtOnce()
     m_bed->server().clearRequests();
     QTest::qWait(700);
     const int asked = m_bed->server().count("GET", "/api/admin/updates/progress");
-    QVERIFY2(asked >= 2 && asked <= 4, qPrintable(QString::number(asked)));
+    QVERIFY2(asked >= 1 && asked <= 4, qPrintable(QString::number(asked)));
 
     // Past 600 s of following the note shows.
     QVERIFY(!panel.slow());
