@@ -42,6 +42,8 @@ void registerAppPages()
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
         {"wrapped", "WrappedScreen.qml"},
+        {"whatsNew", "WhatsNewScreen.qml"},
+        {"dashboard", "AdminDashboardScreen.qml"},
     };
     PageRegistry *registry = PageRegistry::instance();
     for (const auto &page : pages) {

@@ -128,6 +128,11 @@ QCoro::Task<bool> DialogService::question(QString title, QString text, QString a
     args.insert(QStringLiteral("decline"), decline);
     if (!icon.isEmpty())
         args.insert(QStringLiteral("icon"), icon);
+    return yesNo(args);
+}
+
+QCoro::Task<bool> DialogService::yesNo(QVariantMap args)
+{
     const QVariant answer = co_await open(QString::fromLatin1(questionKind), args);
     co_return answer.userType() == QMetaType::Bool && answer.toBool();
 }
@@ -171,6 +176,15 @@ QCoro::Task<std::optional<QString>> DialogService::textQuestion(QString title, Q
 QCoro::Task<bool> DialogService::confirm(QString title, QString message, QString confirmLabel)
 {
     return question(title, message, confirmLabel, L::of().text(QStringLiteral("cancel")));
+}
+
+QCoro::Task<bool> DialogService::confirm(QString title, QString message, QString confirmLabel, QVariantMap more)
+{
+    more.insert(QStringLiteral("title"), title);
+    more.insert(QStringLiteral("text"), message);
+    more.insert(QStringLiteral("accept"), confirmLabel);
+    more.insert(QStringLiteral("decline"), L::of().text(QStringLiteral("cancel")));
+    return yesNo(more);
 }
 
 QCoro::Task<std::optional<QString>> DialogService::askText(QString title, QString label,

@@ -79,6 +79,11 @@ public:
     // when empty), "Cancel" (focused first) and the caller's confirming
     // label. True only when the user confirmed; a dismissal is a no.
     QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel);
+    // The same with further arguments of the question dialog: "acceptFirst"
+    // (the confirming button has the focus first), "content" (the address
+    // of a QML view shown under the message, scrolling when tall) and
+    // "contentProperties" (that view's properties).
+    QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel, QVariantMap more);
     // The shared one-line text question: the title, the field's label, an
     // optional explanatory line under the field (`hint`) and the field's
     // first text (`initial`), with "Cancel" and "OK". The text as typed
@@ -114,6 +119,8 @@ private Q_SLOTS:
     void modelFinished(const QVariant &result);
 
 private:
+    // A question dialog of `args`: true only when it answered true.
+    QCoro::Task<bool> yesNo(QVariantMap args);
     QCoro::Task<std::optional<QString>> textQuestion(QString title, QString label, QString text, QString accept,
                                                      QString cancel, bool secret, std::optional<QString> hint);
 

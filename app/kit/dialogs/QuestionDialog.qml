@@ -4,7 +4,9 @@ import Orvelo.Core
 // A question (`args.text`) with a declining and an accepting button
 // (`args.decline`, `args.accept`): the answer is true or false. The
 // declining button has the focus first, so a stray OK press changes
-// nothing; with `args.acceptFirst` the accepting one has it.
+// nothing; with `args.acceptFirst` the accepting one has it. A view at
+// `args.content` (made with `args.contentProperties`) stands under the
+// text, scrolling when it is taller than the window allows.
 DialogFrame {
     id: question
 
@@ -17,6 +19,23 @@ DialogFrame {
         color: Ov.muted
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
+    }
+    Flickable {
+        objectName: "questionContent"
+        width: parent.width
+        visible: !!question.args.content
+        height: visible ? Math.min(contentHeight, question.parent ? question.parent.height * 0.5 : 400) : 0
+        contentHeight: content.item ? content.item.implicitHeight : 0
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Loader {
+            id: content
+            width: parent.width
+            Component.onCompleted: {
+                if (question.args.content)
+                    content.setSource(question.args.content, question.args.contentProperties || {})
+            }
+        }
     }
     Row {
         anchors.right: parent.right
