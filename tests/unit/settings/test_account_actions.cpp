@@ -295,7 +295,7 @@ void TestAccountActions::passwordDialogShowsBullets()
 {
     showHost();
     m_bed->server().route(u"POST"_s, u"/api/auth/me/password"_s,
-                          Reply::error(u"invalid_current_password"_s, 400));
+                          Reply::error(u"invalid_current_password"_s, 400).delay(200));
     SettingsPageState page;
     auto flow = fixtures::track(::changePassword(&page));
     QTRY_VERIFY(find(u"passwordCurrent"_s) && find(u"passwordCurrent"_s)->hasActiveFocus());
@@ -320,7 +320,10 @@ void TestAccountActions::passwordDialogShowsBullets()
     // Save shows the refusal as the dialog's error line.
     QQuickItem *save = find(u"passwordSave"_s);
     QMetaObject::invokeMethod(save, "clicked");
+    // Save is disabled while the request runs.
+    QVERIFY(!save->isEnabled());
     QTRY_COMPARE(find(u"passwordError"_s)->property("text").toString(), u"The current password is wrong."_s);
+    QVERIFY(save->isEnabled());
     QCOMPARE(m_bed->server().last().json().toObject().value(u"currentPassword"_s).toString(), u"s3cret"_s);
     // Escape closes without a message; the fields are emptied.
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
