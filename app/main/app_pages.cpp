@@ -38,6 +38,8 @@ void registerAppPages()
         {"linkedServer", "LinkedServerScreen.qml"},
         {"requests", "RequestsScreen.qml"},
         {"settings", "SettingsScreen.qml"},
+        {"settingsCategory", "CategoryPage.qml"},
+        {"profileSettings", "ProfileSettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},

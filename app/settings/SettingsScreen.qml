@@ -1,7 +1,31 @@
 import QtQuick
+import Orvelo
 import Orvelo.Core
 
-// The settings page. Not in this build yet.
-PendingPage {
-    title: L.navSettings
+// The settings destination: from a width of 900 the category list beside
+// the shown category, narrower the overview with its search. Crossing the
+// width makes the other layout afresh (neither the selection nor the
+// search is carried over).
+FocusScope {
+    id: screen
+    objectName: "settingsScreen"
+
+    readonly property bool twoPane: width >= 900
+    readonly property alias layout: loader.item
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        focus: true
+        sourceComponent: screen.twoPane ? twoPaneLayout : overviewLayout
+    }
+
+    Component {
+        id: twoPaneLayout
+        SettingsTwoPane {}
+    }
+    Component {
+        id: overviewLayout
+        SettingsOverview {}
+    }
 }

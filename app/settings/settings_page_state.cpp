@@ -2,6 +2,7 @@
 
 #include "settings/account_actions.h"
 #include "settings/save_preference.h"
+#include "core/session/session.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,4 +36,14 @@ void SettingsPageState::approveCode()
 void SettingsPageState::changePassword()
 {
     launch(::changePassword(this));
+}
+
+QVariantMap SettingsPageState::currentProfile()
+{
+    const Session *session = Session::instance();
+    if (!session || !session->me())
+        return {};
+    const ProfileSummary &profile = session->me()->profile;
+    return {{QStringLiteral("id"), profile.id}, {QStringLiteral("name"), profile.name},
+            {QStringLiteral("avatar"), profile.avatar}};
 }

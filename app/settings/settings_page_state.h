@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // What every settings and account page can do from QML: store a profile
@@ -22,4 +23,8 @@ public:
     Q_INVOKABLE void savePreference(const QString &key, const QVariant &value);
     Q_INVOKABLE void approveCode();
     Q_INVOKABLE void changePassword();
+
+    // The current profile as {id, name, avatar}; empty while nobody is
+    // signed in.
+    static QVariantMap currentProfile();
 };

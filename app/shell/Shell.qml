@@ -50,10 +50,11 @@ FocusScope {
         pageLoader.setSource(Pages.url(state.pageName), state.pageProperties)
     }
 
-    // The neighbouring parts' entry points; their own pages come later.
+    ProfileMenu { id: profileMenu }
+
+    // The neighbouring parts' entry points.
     function openProfileMenu() {
-        if (state.hasProfile)
-            Navigator.pushPage("pending", { title: L.profileMenu, standalone: true }, shell)
+        profileMenu.open()
     }
     function joinPartyWithCode() {
         PartyEntry.joinWithCode(shell)

@@ -1,5 +1,6 @@
 // The demo server as a user meets it: connect, sign in both ways, and start
-// again with the stored token.
+// again with the stored token; each profile keeps its own preferences.
+#include "core/net/api.h"
 #include "demo_sample.h"
 #include "demo_server.h"
 #include "signed_in_session.h"
@@ -14,6 +15,7 @@ class TestDemoFlow : public QObject
 private Q_SLOTS:
     void signInWithPasswordThenStartAgain();
     void signInWithACode();
+    void preferencesStayWithTheProfile();
 };
 
 namespace {
@@ -76,6 +78,35 @@ void TestDemoFlow::signInWithACode()
     QCOMPARE(client.session().stage(), Stage::Profiles);
     fixtures::wait(client.session().switchProfile(client.session().me()->profiles.at(0), std::nullopt));
     QCOMPARE(client.session().stage(), Stage::Ready);
+}
+
+
+void TestDemoFlow::preferencesStayWithTheProfile()
+{
+    fixtures::DemoServer server;
+    const fixtures::DemoSample sample(server, 0);
+    QVERIFY(server.listen());
+    fixtures::SignedInSession client(demoClient());
+    fixtures::wait(client.session().start());
+    fixtures::wait(client.session().connect(QStringLiteral("127.0.0.1:%1").arg(server.port())));
+    fixtures::wait(client.session().loginWithPassword(QStringLiteral("demo"), QStringLiteral("demo")));
+    // The main profile of an administrator.
+    QVERIFY(client.session().me()->isAdmin());
+    const ProfileSummary main = client.session().me()->profiles.at(0);
+    const ProfileSummary guest = client.session().me()->profiles.at(3);
+    fixtures::wait(client.session().switchProfile(main, std::nullopt));
+    JsonBody preferences = JsonBody::object();
+    preferences["autoplayNext"] = false;
+    preferences["preferredAudioLanguage"] = "de";
+    fixtures::wait(client.session().setPreferences(std::move(preferences)));
+    fixtures::wait(client.session().refreshMe());
+    QCOMPARE(client.session().me()->flag(QStringLiteral("autoplayNext"), true), false);
+    QCOMPARE(client.session().me()->pref(QStringLiteral("preferredAudioLanguage"), QString()), "de");
+    // Another profile has its own.
+    fixtures::wait(client.session().switchProfile(guest, std::nullopt));
+    QCOMPARE(client.session().me()->flag(QStringLiteral("autoplayNext"), true), true);
+    fixtures::wait(client.session().switchProfile(main, std::nullopt));
+    QCOMPARE(client.session().me()->flag(QStringLiteral("autoplayNext"), true), false);
 }
 
 QTEST_MAIN(TestDemoFlow)

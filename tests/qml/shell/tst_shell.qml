@@ -240,7 +240,7 @@ TestCase {
 
         mouseClick(find(bar, "barEntry-Settings"))
         compare(state.currentIndex, 14)
-        compare(pageTitle(ui.shell), "SETTINGS")
+        compare(ui.shell.page.item.objectName, "settingsScreen")
         verify(!find(ui.shell, "bell").visible)
         verify(!find(ui.shell, "avatarButton").visible)
 
