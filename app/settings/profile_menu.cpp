@@ -1,5 +1,6 @@
 #include "settings/profile_menu.h"
 
+#include "admin/choose_wrapped_year.h"
 #include "core/nav/dialog_service.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
@@ -20,14 +21,6 @@ struct Entry
 Navigator::Page profileSettingsPage()
 {
     return Navigator::Page::named(QStringLiteral("profileSettings"));
-}
-
-// The year review comes later: its stand-in page meanwhile.
-Navigator::Page yearReviewPage()
-{
-    const QVariantMap properties{{QStringLiteral("title"), L::of().text(QStringLiteral("setYearInReview"))},
-                                 {QStringLiteral("standalone"), true}};
-    return Navigator::Page::named(QStringLiteral("pending"), properties);
 }
 
 } // namespace
@@ -81,7 +74,7 @@ QCoro::Task<void> openProfileMenu(ProfileMenu *opener)
     } else if (result == QLatin1String(ProfileMenu::partyEntry)) {
         co_await opener->acting(joinPartyWithCode(opener));
     } else if (result == QLatin1String(ProfileMenu::wrappedEntry)) {
-        co_await opener->acting(openAccountPage(opener, yearReviewPage()), {});
+        co_await opener->acting(chooseWrappedYear(opener), {});
     } else if (result == QLatin1String(ProfileMenu::signOutEntry)) {
         co_await opener->acting(session->signOut());
     }
