@@ -14,4 +14,8 @@ public:
     QString wrappedListenKicker(int books, int episodes) const override;
     QString themeName(const QString &id) const override;
     QString langName(const QString &code) const override;
+
+private:
+    // Screen time, live TV, watch parties and the player (l_nl_playing.cpp).
+    static QList<QPair<QString, QString>> playingTexts();
 };

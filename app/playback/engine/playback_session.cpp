@@ -1,6 +1,7 @@
 #include "playback/engine/playback_session.h"
 
 #include "core/nav/launch.h"
+#include "core/net/attempt.h"
 #include "core/session/player_settings.h"
 #include "playback/engine/audio_properties.h"
 #include "playback/engine/engine_disposed.h"
@@ -78,11 +79,11 @@ QCoro::Task<PlaybackInfo> PlaybackSession::information(QString itemId, std::shar
     const std::shared_ptr<PlaybackApi> pb = m_pb; // outlives the session while it asks
     std::optional<PlaybackInfo> info;
     if (ahead) {
-        try {
-            info = co_await PreparedInfo::take(ahead);
-        } catch (const ApiException &) {
-            // Asked too early, perhaps: once more now.
-        }
+        // A refusal was asked too early, perhaps: once more now.
+        Attempt<PlaybackInfo> early = co_await attempt(PreparedInfo::take(ahead));
+        if (early.failure && !isRefusal(early.failure))
+            std::rethrow_exception(early.failure);
+        info = std::move(early.value);
     }
     if (!info)
         info = co_await pb->info(itemId);
