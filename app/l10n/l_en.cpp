@@ -517,6 +517,12 @@ const QList<QPair<QString, QString>> &LEn::texts() const
         {u"passwordChanged"_s, u"Password changed."_s},
         };
         all += playingTexts();
+        all += musicTexts();
+        all += listenTexts();
+        all += deviceTexts();
+        all += accountTexts();
+        all += profileTexts();
+        all += adminTexts();
         return all;
     }();
     return table;

@@ -515,6 +515,12 @@ const QList<QPair<QString, QString>> &LNl::texts() const
         {u"passwordChanged"_s, u"Wachtwoord gewijzigd."_s},
         };
         all += playingTexts();
+        all += musicTexts();
+        all += listenTexts();
+        all += deviceTexts();
+        all += accountTexts();
+        all += profileTexts();
+        all += adminTexts();
         return all;
     }();
     return table;

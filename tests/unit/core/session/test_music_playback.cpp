@@ -420,7 +420,16 @@ void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
     // Opened again at 20 s (a paused file stands at the start of its
     // packet) and held there.
     QVERIFY(fixtures::waitFor([&] { return qAbs(mpv->positionSeconds() - 20) < 0.25; }));
-    const double at = mpv->positionSeconds();
+    // The reopening seek may still settle a few packets on; once it has,
+    // the paused file does not move.
+    double at = -1;
+    QVERIFY(fixtures::waitFor([&] {
+        const double before = mpv->positionSeconds();
+        QTest::qWait(150);
+        at = mpv->positionSeconds();
+        return before == at;
+    }));
+    QVERIFY(qAbs(at - 20) < 0.25);
     QTest::qWait(300);
     QCOMPARE(mpv->positionSeconds(), at);
     QVERIFY(qAbs(b.player->position() - 20) < 0.25);
