@@ -41,6 +41,10 @@ void registerAppPages()
         {"settingsCategory", "CategoryPage.qml"},
         {"profileSettings", "ProfileSettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
+        // The account pages.
+        {"history", "HistoryScreen.qml"},
+        {"homeLayout", "HomeLayoutScreen.qml"},
+        {"devices", "DevicesScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
         {"wrapped", "WrappedScreen.qml"},

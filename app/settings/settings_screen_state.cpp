@@ -161,9 +161,11 @@ void SettingsScreenState::runAction(const QString &id, QObject *from)
     } else if (id == QLatin1String("dashboard")) {
         // For now the dashboard holds the server's update panel only.
         act(openPage(from ? from : this, Navigator::Page::named(QStringLiteral("dashboard"))));
+    } else if (id == QLatin1String("history") || id == QLatin1String("homeLayout")
+               || id == QLatin1String("devices")) {
+        act(openPage(from ? from : this, Navigator::Page::named(id)));
     } else if (!label.isEmpty()) {
-        // Home layout, watch history, profiles, devices and the
-        // administration pages.
+        // Profiles and the administration pages.
         act(openPage(from ? from : this, pending(label)));
     }
 }
