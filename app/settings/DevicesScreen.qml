@@ -116,7 +116,9 @@ AccountPage {
                         }
                         Kit.IconButton {
                             objectName: "deviceRemove-" + line.index
-                            visible: line.device.removable === true
+                            // Its place stays, so the pencils line up.
+                            enabled: line.device.removable === true
+                            opacity: enabled ? 1 : 0
                             iconName: "delete"
                             text: L.devicesRemove
                             onClicked: devices.remove(line.index)
