@@ -21,6 +21,7 @@
 #include "page_test_bed.h"
 #include "plugins/url_opener_plugin.h"
 #include "scripted_dialogs.h"
+#include "settings/settings_screen_state.h"
 #include "task_wait.h"
 
 #include <QDesktopServices>
@@ -152,6 +153,9 @@ private Q_SLOTS:
     void webAdminOpens();
     void urlOpenerOpensOnlyWebAddresses_data();
     void urlOpenerOpensOnlyWebAddresses();
+
+    // The settings' Admin rows
+    void adminRowsOpenTheirPages();
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
@@ -905,6 +909,44 @@ void TestAdminTools::urlOpenerOpensOnlyWebAddresses()
     QCOMPARE(browser.urls.size(), opened ? 1 : 0);
     if (opened)
         QCOMPARE(browser.urls.at(0).toString(), address);
+}
+
+// --- The settings' Admin rows ---------------------------------------------
+
+void TestAdminTools::adminRowsOpenTheirPages()
+{
+    server().route("GET", "/api/admin/info", Reply::json(QJsonObject{{u"version"_s, u"2.3.9"_s}}));
+    server().route("GET", "/api/admin/users", Reply::json(QJsonArray{QJsonObject{}}));
+    server().route("GET", "/api/admin/backup/runs", Reply::json(QJsonObject{{u"runs"_s, QJsonArray{}}}));
+    server().route("GET", "/api/admin/stats/live",
+                   Reply::json(QJsonObject{{u"viewers"_s, QJsonArray{QJsonObject{{u"title"_s, u"Film"_s},
+                                                                                  {u"duration"_s, 100},
+                                                                                  {u"position"_s, 50}}}}}));
+    server().route("GET", "/api/admin/imported-users", Reply::json(QJsonArray{account(u"a"_s, false, u"a@x"_s)}));
+    FakeEngine fake;
+    setEngineContext(&fake);
+    SettingsScreenState settings;
+
+    settings.runAction(u"dashboard"_s, nullptr);
+    QTRY_VERIFY(Navigator::instance()->top() && Navigator::instance()->top()->objectName() == u"adminDashboard"_s);
+    QQuickItem *dashboard = Navigator::instance()->top();
+    QTRY_VERIFY(fixtures::findItem(dashboard, u"viewer-0"_s));
+    // The views build their rows as they come.
+    QTRY_VERIFY(fixtures::findItem(dashboard, u"tile-version"_s));
+    QVERIFY(fixtures::findItem(dashboard, u"serverUpdatePanel"_s));
+    QTRY_VERIFY(fixtures::findItem(dashboard, u"viewerBar"_s) && fixtures::findItem(dashboard, u"viewerBar"_s)->isVisible());
+    fixtures::PageTestBed::popAll();
+
+    settings.runAction(u"importedUsers"_s, nullptr);
+    QTRY_VERIFY(Navigator::instance()->top() && Navigator::instance()->top()->objectName() == u"importedUsers"_s);
+    QQuickItem *imported = Navigator::instance()->top();
+    QTRY_VERIFY(fixtures::findItem(imported, u"account-0"_s));
+    QTRY_COMPARE(fixtures::findItem(imported, u"selectButton"_s)->property("text").toString(),
+                 u"Select all not activated (1)"_s);
+    fixtures::PageTestBed::popAll();
+
+    settings.runAction(u"webAdmin"_s, nullptr);
+    QTRY_COMPARE(fake.opened, QStringList{server().baseUrl().toString() + u"/admin"_s});
 }
 
 QTEST_MAIN(TestAdminTools)
