@@ -91,7 +91,7 @@ AccountPage {
                                 objectName: "tileValue"
                                 width: parent.width
                                 text: modelData.value
-                                font: ThemeText.headlineSmall
+                                font: ThemeText.titleLarge
                                 color: Ov.text
                                 maximumLineCount: 1
                                 elide: Text.ElideRight

@@ -19,6 +19,18 @@ AccountPage {
     }
     Component.onCompleted: Qt.callLater(users.load)
 
+    // A reload makes the rows anew: when the focused one went with them,
+    // the page takes the focus, so that the keys still reach it.
+    function keepFocus() {
+        const window = page.Window.window
+        if (window && page.visible && (!window.activeFocusItem || window.activeFocusItem === window.contentItem))
+            page.forceActiveFocus()
+    }
+    Connections {
+        target: users
+        function onChanged() { Qt.callLater(page.keepFocus) }
+    }
+
     Kit.Spinner {
         objectName: "importedBusy"
         anchors.centerIn: parent
