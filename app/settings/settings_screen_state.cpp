@@ -1,5 +1,6 @@
 #include "settings/settings_screen_state.h"
 
+#include "admin/web_admin.h"
 #include "core/net/connection_manager.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
@@ -158,14 +159,15 @@ void SettingsScreenState::runAction(const QString &id, QObject *from)
         launch(::changePassword(this));
     } else if (id == QLatin1String("approveCode")) {
         launch(::approveCode(this));
-    } else if (id == QLatin1String("dashboard")) {
-        // For now the dashboard holds the server's update panel only.
-        act(openPage(from ? from : this, Navigator::Page::named(QStringLiteral("dashboard"))));
-    } else if (id == QLatin1String("history") || id == QLatin1String("homeLayout")
+    } else if (id == QLatin1String("dashboard") || id == QLatin1String("importedUsers")
+               || id == QLatin1String("history") || id == QLatin1String("homeLayout")
                || id == QLatin1String("devices")) {
+        // The pages of the registry by the row's id.
         act(openPage(from ? from : this, Navigator::Page::named(id)));
+    } else if (id == QLatin1String("webAdmin")) {
+        launch(openWebAdmin(this));
     } else if (!label.isEmpty()) {
-        // Profiles and the administration pages.
+        // Profile management.
         act(openPage(from ? from : this, pending(label)));
     }
 }
