@@ -31,7 +31,9 @@ Item {
         "subtitleSearch": subtitleSearchDialog,
         "castDevices": castDevicesDialog,
         "chapterPicker": chapterPickerDialog,
-        "password": passwordDialog
+        "password": passwordDialog,
+        "profileEdit": profileEditDialog,
+        "pinEntry": pinEntryDialog
     })
 
     function remove(dialog) {
@@ -86,6 +88,8 @@ Item {
     Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component { id: passwordDialog; PasswordDialog {} }
+    Component { id: profileEditDialog; ProfileDialog {} }
+    Component { id: pinEntryDialog; PinEntryDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

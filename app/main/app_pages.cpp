@@ -41,6 +41,9 @@ void registerAppPages()
         {"settingsCategory", "CategoryPage.qml"},
         {"profileSettings", "ProfileSettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
+        // Profile management and a profile's screen-time schedule.
+        {"manageProfiles", "ManageProfilesScreen.qml"},
+        {"screenTime", "ScreenTimeScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
         {"wrapped", "WrappedScreen.qml"},

@@ -158,11 +158,13 @@ void SettingsScreenState::runAction(const QString &id, QObject *from)
         launch(::changePassword(this));
     } else if (id == QLatin1String("approveCode")) {
         launch(::approveCode(this));
+    } else if (id == QLatin1String("manageProfiles")) {
+        act(openPage(from ? from : this, Navigator::Page::named(QStringLiteral("manageProfiles"))));
     } else if (id == QLatin1String("dashboard")) {
         // For now the dashboard holds the server's update panel only.
         act(openPage(from ? from : this, Navigator::Page::named(QStringLiteral("dashboard"))));
     } else if (!label.isEmpty()) {
-        // Home layout, watch history, profiles, devices and the
+        // Home layout, watch history, devices and the
         // administration pages.
         act(openPage(from ? from : this, pending(label)));
     }
