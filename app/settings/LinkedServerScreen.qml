@@ -59,22 +59,24 @@ FocusScope {
         id: overview
         objectName: "linkedOverview"
         anchors.fill: parent
-        anchors.leftMargin: 16
+        anchors.leftMargin: 8
         anchors.topMargin: 16
         visible: server.libraryKey === ""
-        contentHeight: content.height
+        contentHeight: pageColumn.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         Column {
-            id: content
-            width: overview.width - 16
+            id: pageColumn
+            // Room for the focused tile, which grows.
+            x: 8
+            width: overview.width - 24
             spacing: 0
 
             Loader {
-                width: content.width
+                width: pageColumn.width
                 sourceComponent: chipRow
-                onLoaded: item.width = Qt.binding(() => content.width)
+                onLoaded: item.width = Qt.binding(() => pageColumn.width)
             }
             Item { width: 1; height: 20 }
             Kit.Label {
@@ -84,7 +86,7 @@ FocusScope {
             Item { width: 1; height: 6 }
             Text {
                 objectName: "linkedName"
-                width: content.width
+                width: pageColumn.width
                 text: server.name.toUpperCase()
                 font: ThemeText.displayMedium
                 color: Ov.text
@@ -94,7 +96,7 @@ FocusScope {
             Item { width: 1; height: 8 }
             Text {
                 objectName: "linkedLine"
-                width: Math.min(content.width, 720)
+                width: Math.min(pageColumn.width, 720)
                 text: server.line
                 font: ThemeText.bodyMedium
                 color: Ov.muted
@@ -104,7 +106,7 @@ FocusScope {
             Item { width: 1; height: 20 }
             Flow {
                 objectName: "linkedTiles"
-                width: content.width
+                width: pageColumn.width
                 visible: server.tiles.length > 0
                 spacing: 12
                 Repeater {
@@ -127,7 +129,7 @@ FocusScope {
                     required property var modelData
                     required property int index
                     objectName: "linkedRow" + index
-                    width: content.width
+                    width: pageColumn.width
                     title: modelData.title
                     items: modelData.items
                     tileWidth: 140

@@ -29,18 +29,18 @@ AccountPage {
     Flickable {
         id: scroller
         anchors.fill: parent
-        contentHeight: content.height + 24
+        contentHeight: pageColumn.height + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         Column {
-            id: content
+            id: pageColumn
             width: Math.min(scroller.width, 820)
             spacing: 10
 
             Text {
                 objectName: "profilesError"
-                width: content.width
+                width: pageColumn.width
                 visible: text !== ""
                 text: profiles.message
                 font: ThemeText.bodyMedium
@@ -55,112 +55,121 @@ AccountPage {
             }
             Repeater {
                 model: profiles.profiles
-                delegate: Kit.Pickable {
+                // The buttons stand beside the card's own pickable area,
+                // which would take their clicks.
+                delegate: Item {
                     id: card
                     required property int index
                     required property var modelData
                     objectName: "profileCard" + index
-                    width: content.width
-                    radius: 16
-                    autofocus: index === 0
-                    onTap: profiles.edit(index)
+                    width: pageColumn.width
+                    height: pick.height
 
-                    Rectangle {
-                        width: card.width - 6
-                        height: 72
+                    Kit.Pickable {
+                        id: pick
+                        width: card.width
                         radius: 16
-                        color: Ov.surface
-                        border.width: 1
-                        border.color: Ov.line
+                        autofocus: card.index === 0
+                        onTap: profiles.edit(card.index)
 
-                        Kit.ProfileAvatar {
-                            id: avatar
-                            x: 14
-                            anchors.verticalCenter: parent.verticalCenter
-                            profile: card.modelData.profile
-                            size: 44
-                        }
-                        Column {
-                            anchors.left: avatar.right
-                            anchors.leftMargin: 14
-                            anchors.right: buttons.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 2
-                            Row {
-                                width: parent.width
-                                spacing: 8
+                        Rectangle {
+                            width: card.width - 6
+                            height: 72
+                            radius: 16
+                            color: Ov.surface
+                            border.width: 1
+                            border.color: Ov.line
+
+                            Kit.ProfileAvatar {
+                                id: avatar
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                profile: card.modelData.profile
+                                size: 44
+                            }
+                            Column {
+                                anchors.left: avatar.right
+                                anchors.leftMargin: 14
+                                anchors.right: parent.right
+                                anchors.rightMargin: buttons.width + 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Row {
+                                    width: parent.width
+                                    spacing: 8
+                                    Text {
+                                        objectName: "profileName"
+                                        width: Math.min(implicitWidth, parent.width
+                                                        - (mainLabel.visible ? mainLabel.width + 8 : 0)
+                                                        - (lock.visible ? lock.width + 8 : 0))
+                                        text: card.modelData.name
+                                        font.family: ThemeText.listTitle.family
+                                        font.pixelSize: ThemeText.listTitle.pixelSize
+                                        font.bold: true
+                                        color: Ov.text
+                                        elide: Text.ElideRight
+                                        textFormat: Text.PlainText
+                                    }
+                                    Kit.Label {
+                                        id: mainLabel
+                                        visible: card.modelData.isMain
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: L.profMain
+                                        color: Ov.bulb
+                                    }
+                                    Kit.Icon {
+                                        id: lock
+                                        objectName: "profileLock"
+                                        visible: card.modelData.hasPin
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: "lock"
+                                        size: 16
+                                        color: Ov.muted
+                                    }
+                                }
                                 Text {
-                                    objectName: "profileName"
-                                    width: Math.min(implicitWidth, parent.width - (mainLabel.visible ? mainLabel.width + 8 : 0)
-                                                    - (lock.visible ? lock.width + 8 : 0))
-                                    text: card.modelData.name
-                                    font.family: ThemeText.listTitle.family
-                                    font.pixelSize: ThemeText.listTitle.pixelSize
-                                    font.bold: true
-                                    color: Ov.text
+                                    objectName: "profileAgeLine"
+                                    width: parent.width
+                                    text: card.modelData.ageLine
+                                    font: ThemeText.listSubtitle
+                                    color: Ov.muted
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                 }
-                                Kit.Label {
-                                    id: mainLabel
-                                    visible: card.modelData.isMain
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: L.profMain
-                                    color: Ov.bulb
-                                }
-                                Kit.Icon {
-                                    id: lock
-                                    objectName: "profileLock"
-                                    visible: card.modelData.hasPin
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: "lock"
-                                    size: 16
-                                    color: Ov.muted
-                                }
-                            }
-                            Text {
-                                objectName: "profileAgeLine"
-                                width: parent.width
-                                text: card.modelData.ageLine
-                                font: ThemeText.listSubtitle
-                                color: Ov.muted
-                                elide: Text.ElideRight
-                                textFormat: Text.PlainText
                             }
                         }
-                        Row {
-                            id: buttons
-                            anchors.right: parent.right
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            Kit.IconButton {
-                                objectName: "profilePin"
-                                iconName: "dialpad"
-                                text: L.profPin
-                                onClicked: profiles.pin(card.index)
-                            }
-                            Kit.IconButton {
-                                objectName: "profileScreenTime"
-                                visible: !card.modelData.isMain
-                                iconName: "timer"
-                                text: L.profScreenTime
-                                onClicked: profiles.openScreenTime(card.index, page)
-                            }
-                            Kit.IconButton {
-                                objectName: "profileDelete"
-                                visible: !card.modelData.isMain
-                                iconName: "delete"
-                                text: L.profDelete
-                                onClicked: profiles.remove(card.index)
-                            }
+                    }
+                    Row {
+                        id: buttons
+                        anchors.right: parent.right
+                        anchors.rightMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Kit.IconButton {
+                            objectName: "profilePin"
+                            iconName: "dialpad"
+                            text: L.profPin
+                            onClicked: profiles.pin(card.index)
+                        }
+                        Kit.IconButton {
+                            objectName: "profileScreenTime"
+                            visible: !card.modelData.isMain
+                            iconName: "timer"
+                            text: L.profScreenTime
+                            onClicked: profiles.openScreenTime(card.index, page)
+                        }
+                        Kit.IconButton {
+                            objectName: "profileDelete"
+                            visible: !card.modelData.isMain
+                            iconName: "delete"
+                            text: L.profDelete
+                            onClicked: profiles.remove(card.index)
                         }
                     }
                 }
             }
             Text {
                 objectName: "profilesFull"
-                width: content.width
+                width: pageColumn.width
                 visible: profiles.full
                 text: L.profAtMost
                 font: ThemeText.bodyMedium

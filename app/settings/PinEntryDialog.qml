@@ -18,7 +18,7 @@ Kit.DialogFrame {
     }
 
     Text {
-        width: 420
+        width: parent.width
         text: L.profBadPin
         font: ThemeText.bodyMedium
         color: Ov.muted
@@ -28,7 +28,7 @@ Kit.DialogFrame {
     Kit.Field {
         id: first
         objectName: "pinFirst"
-        width: 420
+        width: parent.width
         label: L.profNewPin
         password: true
         focus: true
@@ -40,7 +40,7 @@ Kit.DialogFrame {
     Kit.Field {
         id: second
         objectName: "pinSecond"
-        width: 420
+        width: parent.width
         label: L.profRepeatPin
         password: true
         inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
@@ -50,7 +50,7 @@ Kit.DialogFrame {
     }
     Text {
         objectName: "pinError"
-        width: 420
+        width: parent.width
         visible: text !== ""
         text: dialog.model.message
         font: ThemeText.bodyMedium

@@ -16,7 +16,7 @@ Kit.DialogFrame {
     Kit.Field {
         id: name
         objectName: "profileNameField"
-        width: 420
+        width: parent.width
         label: L.profName
         focus: true
         Component.onCompleted: name.text = dialog.model.name
@@ -30,7 +30,7 @@ Kit.DialogFrame {
     }
     Text {
         objectName: "profileNameCount"
-        width: 420
+        width: parent.width
         horizontalAlignment: Text.AlignRight
         text: dialog.model.nameLength + "/40"
         font: ThemeText.bodySmall
@@ -39,11 +39,11 @@ Kit.DialogFrame {
     }
     Kit.Label { text: L.profColour }
     FocusScope {
-        width: 420
+        width: parent.width
         height: swatches.height
         Row {
             id: swatches
-            spacing: 10
+            spacing: 6
             Repeater {
                 model: 8
                 delegate: Kit.Pickable {
@@ -53,9 +53,9 @@ Kit.DialogFrame {
                     radius: 12
                     onTap: dialog.model.avatar = index
                     Rectangle {
-                        width: 40
-                        height: 40
-                        radius: 11
+                        width: 32
+                        height: 32
+                        radius: 9
                         color: Kit.AvatarLook.color(swatch.index)
                         border.width: 3
                         border.color: dialog.model.avatar === swatch.index ? Ov.text : "transparent"
@@ -63,7 +63,7 @@ Kit.DialogFrame {
                             anchors.centerIn: parent
                             visible: dialog.model.avatar === swatch.index
                             name: "check"
-                            size: 22
+                            size: 20
                             color: "#06070B"
                         }
                     }
@@ -73,7 +73,7 @@ Kit.DialogFrame {
     }
     Text {
         objectName: "profileMainLine"
-        width: 420
+        width: parent.width
         visible: dialog.model.main
         text: L.profMainLine
         font: ThemeText.bodyMedium
@@ -83,7 +83,7 @@ Kit.DialogFrame {
     }
     SwitchRow {
         objectName: "profileKids"
-        width: 420
+        width: parent.width
         visible: !dialog.model.main
         icon: "child_care"
         label: L.profKids
@@ -97,7 +97,7 @@ Kit.DialogFrame {
     }
     Flow {
         objectName: "profileAgeChips"
-        width: 420
+        width: parent.width
         visible: !dialog.model.main
         spacing: 8
         Repeater {

@@ -93,18 +93,18 @@ AccountPage {
         id: scroller
         anchors.fill: parent
         visible: schedule.loaded
-        contentHeight: content.height + 24
+        contentHeight: pageColumn.height + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
         Column {
-            id: content
+            id: pageColumn
             width: Math.min(scroller.width, 820)
             spacing: 12
 
             Text {
                 objectName: "screenTimeUsage"
-                width: content.width
+                width: pageColumn.width
                 visible: text !== ""
                 text: schedule.usage
                 font: ThemeText.bodyMedium
@@ -113,7 +113,7 @@ AccountPage {
                 textFormat: Text.PlainText
             }
             Kit.Section {
-                width: content.width
+                width: pageColumn.width
                 title: L.stPerDay
                 Repeater {
                     model: schedule.limitRows
@@ -121,7 +121,7 @@ AccountPage {
                 }
             }
             Kit.Section {
-                width: content.width
+                width: pageColumn.width
                 title: L.stBedtime
                 Repeater {
                     model: schedule.bedtimeRows
@@ -129,7 +129,7 @@ AccountPage {
                 }
             }
             Kit.Section {
-                width: content.width
+                width: pageColumn.width
                 title: L.stToday
                 Flow {
                     padding: 12

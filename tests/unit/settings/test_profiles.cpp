@@ -902,7 +902,8 @@ void TestProfiles::viewsBuild()
         QVERIFY2(item, page.file);
         QVERIFY2(until([&] {
                      QQuickItem *shown = fixtures::findItem(item.get(), QString::fromLatin1(page.shown));
-                     return shown && shown->isVisible();
+                     // Shown, and as wide as its content needs.
+                     return shown && shown->isVisible() && shown->width() >= 100;
                  }),
                  page.file);
     }
