@@ -32,6 +32,8 @@ Item {
         "castDevices": castDevicesDialog,
         "chapterPicker": chapterPickerDialog,
         "password": passwordDialog,
+        "fixMatch": fixMatchDialog,
+        "collections": collectionsDialog,
         "profileEdit": profileEditDialog,
         "pinEntry": pinEntryDialog
     })
@@ -88,6 +90,8 @@ Item {
     Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component { id: passwordDialog; PasswordDialog {} }
+    Component { id: fixMatchDialog; FixMatchDialog {} }
+    Component { id: collectionsDialog; CollectionsDialog {} }
     Component { id: profileEditDialog; ProfileDialog {} }
     Component { id: pinEntryDialog; PinEntryDialog {} }
     Component {
