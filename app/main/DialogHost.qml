@@ -33,7 +33,9 @@ Item {
         "chapterPicker": chapterPickerDialog,
         "password": passwordDialog,
         "fixMatch": fixMatchDialog,
-        "collections": collectionsDialog
+        "collections": collectionsDialog,
+        "profileEdit": profileEditDialog,
+        "pinEntry": pinEntryDialog
     })
 
     function remove(dialog) {
@@ -90,6 +92,8 @@ Item {
     Component { id: passwordDialog; PasswordDialog {} }
     Component { id: fixMatchDialog; FixMatchDialog {} }
     Component { id: collectionsDialog; CollectionsDialog {} }
+    Component { id: profileEditDialog; ProfileDialog {} }
+    Component { id: pinEntryDialog; PinEntryDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -45,6 +45,9 @@ void registerAppPages()
         {"history", "HistoryScreen.qml"},
         {"homeLayout", "HomeLayoutScreen.qml"},
         {"devices", "DevicesScreen.qml"},
+        // Profile management and a profile's screen-time schedule.
+        {"manageProfiles", "ManageProfilesScreen.qml"},
+        {"screenTime", "ScreenTimeScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
         {"wrapped", "WrappedScreen.qml"},
