@@ -18,7 +18,9 @@ Row {
     Kit.Label {
         width: row.labelWidth
         anchors.verticalCenter: parent.verticalCenter
+        rightPadding: 8
         text: row.name
+        wrapMode: Text.Wrap
     }
     TextEdit {
         id: valueText

@@ -66,6 +66,7 @@ Column {
                 anchors.right: parent.right
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
+                width: 280
                 enabled: !updates.locked
                 opacity: enabled ? 1 : 0.55
                 model: updates.channels
