@@ -1,0 +1,17 @@
+// The spoken-audio test program: the podcast and audiobook calls, the
+// listen player on a real engine, and the listening views and routines.
+#include "test_listen_api.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestListenApi test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}
