@@ -1,7 +1,14 @@
 import QtQuick
 
 // The music and listen players' mini bar below every destination page.
-// Not in this build yet: it takes no room.
+// The music bar is not in this build yet; the listen bar stands while a
+// podcast episode or an audiobook is loaded and has not yielded to music.
 Item {
-    implicitHeight: 0
+    implicitHeight: listenBar.implicitHeight
+
+    ListenMiniBar {
+        id: listenBar
+        width: parent.width
+        height: implicitHeight
+    }
 }

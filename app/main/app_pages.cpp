@@ -19,6 +19,8 @@ void registerAppPages()
         {"item", "ItemScreen.qml"},
         {"podcast", "StandInPage.qml"},
         {"audiobook", "StandInPage.qml"},
+        // The listen player's page.
+        {"listenNow", "ListenNowScreen.qml"},
         // The music album and artist pages; stand-ins until they are built.
         {"album", "StandInPage.qml"},
         {"artist", "StandInPage.qml"},
