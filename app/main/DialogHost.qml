@@ -31,7 +31,9 @@ Item {
         "subtitleSearch": subtitleSearchDialog,
         "castDevices": castDevicesDialog,
         "chapterPicker": chapterPickerDialog,
-        "password": passwordDialog
+        "password": passwordDialog,
+        "fixMatch": fixMatchDialog,
+        "collections": collectionsDialog
     })
 
     function remove(dialog) {
@@ -86,6 +88,8 @@ Item {
     Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component { id: passwordDialog; PasswordDialog {} }
+    Component { id: fixMatchDialog; FixMatchDialog {} }
+    Component { id: collectionsDialog; CollectionsDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -48,6 +48,7 @@ void registerAppPages()
         {"wrapped", "WrappedScreen.qml"},
         {"whatsNew", "WhatsNewScreen.qml"},
         {"dashboard", "AdminDashboardScreen.qml"},
+        {"importedUsers", "ImportedUsersScreen.qml"},
     };
     PageRegistry *registry = PageRegistry::instance();
     for (const auto &page : pages) {
