@@ -156,7 +156,7 @@ QCoro::Task<void> ListenPlayer::play(ListenItem item, double start)
 
 QCoro::Task<void> ListenPlayer::openAt(double position, bool paused)
 {
-    if (!m_item)
+    if (!m_item || m_item->parts.isEmpty())
         co_return;
     const QList<BookPart> &parts = m_item->parts;
     int index = 0;
@@ -239,13 +239,20 @@ QCoro::Task<void> ListenPlayer::toggle()
 QCoro::Task<void> ListenPlayer::pause()
 {
     m_held = true;
-    if (m_playing && m_engine)
+    if (!m_playing)
+        co_return;
+    if (m_engine) {
         co_await m_engine->pause();
+    } else {
+        // Nothing plays without an engine.
+        m_playing = false;
+        Q_EMIT changed();
+    }
 }
 
 QCoro::Task<void> ListenPlayer::seek(double position)
 {
-    if (!m_item)
+    if (!m_item || m_item->parts.isEmpty())
         co_return;
     const double target = held(position);
     const QList<BookPart> &parts = m_item->parts;
@@ -438,7 +445,7 @@ void ListenPlayer::onCompleted(bool completed)
 
 QCoro::Task<void> ListenPlayer::partEnded()
 {
-    if (!m_item)
+    if (!m_item || m_item->parts.isEmpty())
         co_return;
     const QList<BookPart> &parts = m_item->parts;
     if (m_partIndex + 1 < parts.size()) {
