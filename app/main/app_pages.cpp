@@ -23,6 +23,8 @@ void registerAppPages()
         {"album", "MusicAlbumScreen.qml"},
         {"artist", "MusicArtistScreen.qml"},
         {"nowPlaying", "NowPlayingScreen.qml"},
+        // The listen player's page.
+        {"listenNow", "ListenNowScreen.qml"},
         {"home", "HomeScreen.qml"},
         // Photo albums and the photo viewer.
         {"photoAlbum", "AlbumScreen.qml"},
