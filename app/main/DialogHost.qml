@@ -31,7 +31,10 @@ Item {
         "subtitleSearch": subtitleSearchDialog,
         "castDevices": castDevicesDialog,
         "chapterPicker": chapterPickerDialog,
-        "password": passwordDialog
+        "password": passwordDialog,
+        "addPodcast": addPodcastDialog,
+        "podcastSettings": podcastSettingsDialog,
+        "removePodcast": removePodcastDialog
     })
 
     function remove(dialog) {
@@ -86,6 +89,9 @@ Item {
     Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component { id: passwordDialog; PasswordDialog {} }
+    Component { id: addPodcastDialog; AddPodcastDialog {} }
+    Component { id: podcastSettingsDialog; PodcastSettingsDialog {} }
+    Component { id: removePodcastDialog; RemovePodcastDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

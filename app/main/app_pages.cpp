@@ -15,10 +15,10 @@ void registerAppPages()
         {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
         {"castRemote", "CastRemoteScreen.qml"},
-        // The pages of one item; the spoken-audio ones are stand-ins until they are built.
+        // The pages of one item, of a podcast and of an audiobook.
         {"item", "ItemScreen.qml"},
-        {"podcast", "StandInPage.qml"},
-        {"audiobook", "StandInPage.qml"},
+        {"podcast", "PodcastScreen.qml"},
+        {"audiobook", "BookScreen.qml"},
         // The music album and artist pages; stand-ins until they are built.
         {"album", "StandInPage.qml"},
         {"artist", "StandInPage.qml"},
