@@ -17,8 +17,7 @@ Kit.Pickable {
 
     radius: 14
     focusScale: 1.04
-    onTap: Navigator.pushUnscopedPage("album", {
-        pageName: "album", itemId: tile.album.id, title: tile.album.title }, tile)
+    onTap: Navigator.pushUnscopedPage("album", { albumId: tile.album.id }, tile)
 
     Accessible.role: Accessible.Button
     Accessible.name: tile.album ? tile.album.title : ""

@@ -17,8 +17,7 @@ Kit.Pickable {
 
     radius: tile.size / 2 + 3
     focusScale: 1.04
-    onTap: Navigator.pushUnscopedPage("artist", {
-        pageName: "artist", itemId: tile.artist.id, title: tile.artist.name }, tile)
+    onTap: Navigator.pushUnscopedPage("artist", { artistId: tile.artist.id }, tile)
 
     Accessible.role: Accessible.Button
     Accessible.name: tile.artist ? tile.artist.name : ""

@@ -1,7 +1,32 @@
 import QtQuick
+import Orvelo
 
-// The music and listen players' mini bar below every destination page.
-// Not in this build yet: it takes no room.
-Item {
-    implicitHeight: 0
+// The bar below every page that shows what plays: the listen bar while
+// the listen player holds an item that has not yielded to music, else the
+// music bar while a track is current, else nothing (no height).
+FocusScope {
+    id: mini
+    objectName: "miniPlayer"
+
+    implicitHeight: controls.bar === "listen" ? listenBar.implicitHeight
+                  : controls.bar === "music" ? musicBar.implicitHeight : 0
+    clip: true
+
+    MusicControls {
+        id: controls
+    }
+
+    Loader {
+        id: listenBar
+        objectName: "listenBarLoader"
+        width: mini.width
+        active: controls.bar === "listen"
+        source: active ? Qt.resolvedUrl("ListenMiniBar.qml") : ""
+    }
+    MusicMiniBar {
+        id: musicBar
+        width: mini.width
+        visible: controls.bar === "music"
+        controls: controls
+    }
 }

@@ -1,7 +1,177 @@
 import QtQuick
+import QtQuick.Controls
+import Orvelo
+import Orvelo.Core
+import Orvelo.Kit as Kit
 
-// The page of a library of kind "Music". Not in this build yet.
-PendingPage {
+// The page of a library of kind "Music" (`library`): its name and Shuffle,
+// the recently played and recently added albums, the switch between albums
+// and artists with the albums' sort and genre, and a grid of the albums or
+// artists that pages in as the view nears its end. Only the tiles in or
+// near view are made.
+FocusScope {
+    id: page
+    objectName: "musicLibraryScreen"
+
     property var library
-    title: library ? library.name : ""
+    property string title: library ? library.name : ""
+
+    readonly property real side: 24
+    readonly property real gridWidth: Math.max(0, page.width - 2 * page.side)
+    // Columns of at most 146 (a tile and its ring), 12 apart; rows of 204,
+    // 14 apart.
+    readonly property int columns: Math.max(1, Math.ceil((page.gridWidth + 12) / (146 + 12)))
+
+    MusicLibraryScreenState {
+        id: music
+        library: page.library
+    }
+
+    // After the first frame: the overview and the first page.
+    Component.onCompleted: Qt.callLater(music.start)
+
+    function nearEnd() {
+        music.scrolled(grid.contentY - grid.originY, Math.max(0, grid.contentHeight - grid.height))
+    }
+
+
+    GridView {
+        id: grid
+        objectName: "musicGrid"
+        x: page.side
+        width: page.gridWidth + 12
+        height: page.height
+        cellWidth: width / page.columns
+        cellHeight: 204 + 14
+        clip: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        cacheBuffer: 440
+        model: music.entries
+        ScrollBar.vertical: ScrollBar {}
+
+        onContentYChanged: page.nearEnd()
+        // A page shown that leaves the view short of its end asks for the
+        // next at once: a tall window never scrolls otherwise.
+        onContentHeightChanged: Qt.callLater(page.nearEnd)
+        onCountChanged: Qt.callLater(page.nearEnd)
+
+        header: Column {
+            id: head
+            property alias shuffleButton: shuffleButton
+            width: page.gridWidth
+            topPadding: 20
+            bottomPadding: 16
+            spacing: 12
+
+            Item {
+                width: parent.width
+                height: shuffleButton.height
+                Text {
+                    objectName: "musicLibraryName"
+                    anchors.left: parent.left
+                    anchors.right: shuffleButton.left
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.title.toUpperCase()
+                    textFormat: Text.PlainText
+                    font: ThemeText.displaySmall
+                    color: Ov.text
+                    elide: Text.ElideRight
+                }
+                Kit.FilledButton {
+                    id: shuffleButton
+                    objectName: "musicShuffle"
+                    anchors.right: parent.right
+                    iconName: "shuffle"
+                    text: L.musicShuffle
+                    onClicked: music.shuffle()
+                }
+            }
+            Text {
+                objectName: "musicError"
+                width: parent.width
+                visible: music.error !== ""
+                text: (L.language, Kit.ErrorText.errorText(music.error || null))
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: ThemeText.bodyMedium
+                color: Ov.bulb
+            }
+            Text {
+                objectName: "musicEmpty"
+                width: parent.width
+                visible: music.empty
+                text: L.musicEmpty
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: ThemeText.bodyLarge
+                color: Ov.subtle
+            }
+            AlbumRow {
+                objectName: "musicRecentlyPlayed"
+                width: parent.width
+                visible: music.recentlyPlayed.length > 0
+                title: L.musicRecentlyPlayed
+                albums: music.recentlyPlayed
+                size: 140
+            }
+            AlbumRow {
+                objectName: "musicRecentlyAdded"
+                width: parent.width
+                visible: music.recentlyAdded.length > 0
+                title: L.musicRecentlyAdded
+                albums: music.recentlyAdded
+                size: 140
+            }
+            Flow {
+                width: parent.width
+                spacing: 12
+                Kit.Segmented {
+                    objectName: "musicViewSwitch"
+                    model: [{ text: L.musicAlbums }, { text: L.musicArtists }]
+                    current: music.view
+                    onChosen: (index) => music.view = index
+                }
+                Kit.Chip {
+                    objectName: "musicSort"
+                    visible: music.view === MusicLibraryScreenState.Albums
+                    iconName: "sort"
+                    text: music.sortLabels[music.sortIndex] || ""
+                    onTap: music.pickSort()
+                }
+                Kit.Chip {
+                    objectName: "musicGenre"
+                    visible: music.view === MusicLibraryScreenState.Albums && music.hasGenres
+                    iconName: "filter_list"
+                    text: music.genreLabels[music.genreIndex] || ""
+                    onTap: music.pickGenre()
+                }
+            }
+        }
+
+        delegate: Item {
+            id: cell
+            required property int index
+            required property var entry
+            objectName: "musicCell-" + index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            Loader {
+                sourceComponent: music.view === MusicLibraryScreenState.Artists ? artistTile : albumTile
+            }
+            Component {
+                id: albumTile
+                AlbumTile { album: cell.entry; size: 140 }
+            }
+            Component {
+                id: artistTile
+                ArtistTile { artist: cell.entry; size: 140 }
+            }
+        }
+
+        footer: Item { width: 1; height: 24 }
+    }
 }

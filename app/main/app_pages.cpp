@@ -19,9 +19,10 @@ void registerAppPages()
         {"item", "ItemScreen.qml"},
         {"podcast", "PodcastScreen.qml"},
         {"audiobook", "BookScreen.qml"},
-        // The music album and artist pages; stand-ins until they are built.
-        {"album", "StandInPage.qml"},
-        {"artist", "StandInPage.qml"},
+        // The music album and artist pages and the music player's page.
+        {"album", "MusicAlbumScreen.qml"},
+        {"artist", "MusicArtistScreen.qml"},
+        {"nowPlaying", "NowPlayingScreen.qml"},
         {"home", "HomeScreen.qml"},
         // Photo albums and the photo viewer.
         {"photoAlbum", "AlbumScreen.qml"},

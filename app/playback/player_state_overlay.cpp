@@ -5,6 +5,7 @@
 #include "core/nav/launch.h"
 #include "core/session/clock.h"
 #include "core/session/player_settings.h"
+#include "kit/clock_text.h"
 #include "core/style/app_window.h"
 #include "l10n/l.h"
 #include "playback/player_transport.h"
@@ -36,13 +37,7 @@ QString twoDigits(int n)
 
 QString PlayerScreenState::clockText(double seconds)
 {
-    const qint64 total = std::max<qint64>(0, std::llround(seconds));
-    const qint64 hours = total / 3600;
-    const int minutes = int(total / 60 % 60);
-    const int secs = int(total % 60);
-    if (hours == 0)
-        return QString::number(minutes) + u':' + twoDigits(secs);
-    return QString::number(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(secs);
+    return ::clockText(seconds);
 }
 
 QDateTime PlayerScreenState::endsAt(double duration, double shown, double speed, const QDateTime &now)

@@ -25,7 +25,7 @@ QVariant MusicQueueModel::data(const QModelIndex &index, int role) const
     case DurationRole:
         return track.duration;
     case CurrentRole:
-        return index.row() == m_current;
+        return !track.id.isEmpty() && track.id == currentId();
     default:
         return {};
     }
@@ -46,13 +46,30 @@ void MusicQueueModel::setQueue(const QList<Track> &queue, int current)
     endResetModel();
 }
 
+QString MusicQueueModel::currentId() const
+{
+    return m_current >= 0 && m_current < m_queue.size() ? m_queue.at(m_current).id : QString();
+}
+
 void MusicQueueModel::setCurrent(int current)
 {
     if (current == m_current)
         return;
-    const int previous = std::exchange(m_current, current);
-    for (int row : {previous, current}) {
-        if (row >= 0 && row < m_queue.size())
+    const QString before = currentId();
+    m_current = current;
+    const QString after = currentId();
+    if (before == after)
+        return;
+    markRowsOf(before);
+    markRowsOf(after);
+}
+
+void MusicQueueModel::markRowsOf(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    for (int row = 0; row < m_queue.size(); ++row) {
+        if (m_queue.at(row).id == id)
             Q_EMIT dataChanged(index(row), index(row), {CurrentRole});
     }
 }

@@ -6,8 +6,9 @@
 #include <QList>
 
 // The music player's queue as the views read it: one row per track, in
-// play order, with which one is current. The player hands it every new
-// queue and index; views never change it.
+// play order, with the current-track mark on every row of the current
+// track (a track queued twice is marked twice). The player hands it every
+// new queue and index; views never change it.
 class MusicQueueModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
         BylineRole,
         PosterRole,
         DurationRole,
-        CurrentRole,
+        CurrentRole, // the row holds the current track (by id)
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -31,10 +32,14 @@ public:
 
     // A new queue: the rows are rebuilt.
     void setQueue(const QList<Track> &queue, int current);
-    // Only the current row moved.
+    // Only the current entry moved.
     void setCurrent(int current);
+    // The id of the current track; empty when there is none.
+    QString currentId() const;
 
 private:
+    void markRowsOf(const QString &id);
+
     QList<Track> m_queue;
     int m_current = -1;
 };

@@ -3,6 +3,7 @@
 #include "core/nav/watched.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
+#include "kit/clock_text.h"
 #include "l10n/l.h"
 #include "library/item/show_rules.h"
 #include "shell/itemmenu/item_menu.h"
@@ -11,17 +12,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-QString clockText(double seconds)
-{
-    const qint64 total = std::max<qint64>(0, qint64(std::round(seconds)));
-    const qint64 hours = total / 3600;
-    const qint64 minutes = (total % 3600) / 60;
-    const qint64 secs = total % 60;
-    if (hours == 0)
-        return u"%1:%2"_s.arg(minutes).arg(secs, 2, 10, QLatin1Char('0'));
-    return u"%1:%2:%3"_s.arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secs, 2, 10, QLatin1Char('0'));
-}
 
 QString extraKindLabel(const L &l, const std::optional<QString> &kind)
 {

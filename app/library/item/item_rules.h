@@ -11,12 +11,8 @@
 
 class L;
 
-// What the item page derives from its cards and detail: the clock text,
-// the extras' cards, the facts line, the file chips, the children and the
-// button row.
-
-// Seconds as m:ss under an hour, else h:mm:ss (rounded half away from 0).
-QString clockText(double seconds);
+// What the item page derives from its cards and detail: the extras'
+// cards, the facts line, the file chips, the children and the button row.
 
 // The label of an extra's kind; "Extra" for any other or none.
 QString extraKindLabel(const L &l, const std::optional<QString> &kind);

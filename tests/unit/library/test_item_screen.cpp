@@ -12,6 +12,7 @@
 #include "l10n/l_en.h"
 #include "l10n/l_nl.h"
 #include "l10n/l_texts.h"
+#include "kit/clock_text.h"
 #include "library/item/item_rules.h"
 #include "library/item/item_screen_state.h"
 #include "main/app_main.h"
