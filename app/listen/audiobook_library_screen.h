@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class RecordListModel;
+#include "listen/record_list_model.h"
 
 // The page of one audiobook library: the overview (continue listening,
 // recently added, the authors) and the grid of every book in the chosen

@@ -4,10 +4,10 @@
 #include "core/session/listen_api.h"
 #include "core/session/listen_player.h"
 #include "core/session/session.h"
+#include "kit/clock_text.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
-#include "library/item/item_rules.h"
 #include "listen/listen_routines.h"
 
 #include <algorithm>
@@ -77,7 +77,8 @@ QString BookScreenState::errorMessage() const
     if (error().isEmpty())
         return QString();
     const L &l = L::of();
-    if (error() == QLatin1String("http_404"))
+    // A 404 answered with or without a code of its own.
+    if (error() == QLatin1String("http_404") || error() == QLatin1String("not_found"))
         return l.text(QStringLiteral("listenGone"));
     return errorText(l, error());
 }

@@ -88,7 +88,8 @@ QString PodcastScreenState::errorMessage() const
     if (error().isEmpty())
         return QString();
     const L &l = L::of();
-    if (error() == QLatin1String("http_404"))
+    // A 404 answered with or without a code of its own.
+    if (error() == QLatin1String("http_404") || error() == QLatin1String("not_found"))
         return l.text(QStringLiteral("listenGone"));
     return errorText(l, error());
 }

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class RecordListModel;
+#include "listen/record_list_model.h"
 
 // The page of one followed podcast: its details and its episodes under a
 // filter, paged by "Show more", and for an administrator the feed's check,

@@ -129,6 +129,7 @@ public:
         Q_EMIT positionChanged(position);
         co_return;
     }
+    QCoro::Task<void> setSpeed(QString) override { co_return; }
 
 private:
     std::shared_ptr<QList<AudioStream>> m_opened;
@@ -239,6 +240,7 @@ private Q_SLOTS:
     void bookPage();
     void markingPlayingBookClosesPlayer_data();
     void markingPlayingBookClosesPlayer();
+    void bookGone_data();
     void bookGone();
     void resumeAfterStopStartsAtReportedPosition();
 
@@ -254,6 +256,11 @@ private Q_SLOTS:
     void markingCurrentEpisodeClosesPlayer();
     void episodeMenuEntries_data();
     void episodeMenuEntries();
+
+    // The pages as they are laid out.
+    void podcastPageView();
+    void bookPageView();
+    void libraryPagesView();
 };
 
 void TestSpokenPages::feedAddresses_data()
@@ -681,16 +688,31 @@ void TestSpokenPages::markingPlayingBookClosesPlayer()
     QVERIFY(bed.server().count("PUT", "/api/listen/bk1/progress") >= 1);
 }
 
+void TestSpokenPages::bookGone_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("404 without a code") << 404 << u"This book or podcast is no longer here."_s;
+    QTest::newRow("404 not_found") << -404 << u"This book or podcast is no longer here."_s;
+    QTest::newRow("500") << 500 << u"Something went wrong (http_500)."_s;
+}
+
 void TestSpokenPages::bookGone()
 {
+    QFETCH(int, status);
+    QFETCH(QString, message);
     ListenBed bed;
+    bed.server().route("GET", "/api/listen/books/gone",
+                       status < 0 ? Reply::error(u"not_found"_s, -status) : Reply::text("", status));
     BookScreenState state;
     state.setItemId(u"gone"_s);
     state.load();
     QVERIFY(fixtures::until([&] { return !state.error().isEmpty(); }));
-    QCOMPARE(state.errorMessage(), u"This book or podcast is no longer here."_s);
-    LTexts::instance().setLocale(u"nl"_s);
-    QCOMPARE(state.errorMessage(), u"Dit boek of deze podcast is er niet meer."_s);
+    QCOMPARE(state.errorMessage(), message);
+    if (status == 404) {
+        LTexts::instance().setLocale(u"nl"_s);
+        QCOMPARE(state.errorMessage(), u"Dit boek of deze podcast is er niet meer."_s);
+    }
 }
 
 void TestSpokenPages::resumeAfterStopStartsAtReportedPosition()
@@ -792,7 +814,9 @@ void TestSpokenPages::podcastFilterChange()
     state.setFilterIndex(1);
     // Until the answer: "No episodes here." and no "Play latest".
     QCOMPARE(state.episodes()->count(), 0);
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") == 2; }));
     QCOMPARE(bed.server().last().query.queryItemValue(u"filter"_s), u"unplayed"_s);
+    QCOMPARE(state.episodes()->count(), 0);
     QVERIFY(fixtures::until([&] { return state.episodes()->count() == 1; }));
     QCOMPARE(episodeIds(state), QStringList{u"e5"_s});
     // Play latest follows the filter.
@@ -930,6 +954,86 @@ void TestSpokenPages::episodeMenuEntries()
     QCOMPARE(tile.subtitle(), showPodcast ? u"Night Desk · Played"_s : u"Played"_s);
     QVERIFY(!tile.progressShown());
     QCOMPARE(tile.description(), showPodcast ? QString() : u"About it"_s);
+}
+
+namespace {
+
+bool shown(QQuickItem *root, const char *name)
+{
+    QQuickItem *item = fixtures::findItem(root, QString::fromLatin1(name));
+    return item && item->isVisible();
+}
+
+} // namespace
+
+void TestSpokenPages::podcastPageView()
+{
+    ListenBed bed(options(false));
+    bed.server().route("GET", "/api/listen/podcasts/pc1", [](const fixtures::RecordedRequest &request) {
+        const bool unplayed = request.query.queryItemValue(u"filter"_s) == u"unplayed"_s;
+        Reply reply = Reply::json(podcastDetail(unplayed ? QJsonArray{} : episodes(0, 3), 3, true));
+        if (unplayed)
+            reply.delay(300);
+        return reply;
+    });
+    std::unique_ptr<QQuickWindow> window;
+    auto page = bed.bed.showInWindow(QUrl(u"qrc:/Orvelo/PodcastScreen.qml"_s), {{u"itemId"_s, u"pc1"_s}}, window);
+    QVERIFY(page);
+    QVERIFY(fixtures::until([&] { return shown(page.get(), "podcastPlayLatest"); }));
+    QVERIFY(!shown(page.get(), "podcastNoEpisodes"));
+    QVERIFY(!shown(page.get(), "podcastCheck")); // not an administrator
+    QVERIFY(fixtures::until([&] { return fixtures::findItem(page.get(), u"episodeRow-2"_s); }));
+    auto *state = page->findChild<PodcastScreenState *>();
+    QVERIFY(state);
+    state->setFilterIndex(1);
+    settle();
+    QVERIFY(shown(page.get(), "podcastNoEpisodes"));
+    QVERIFY(!shown(page.get(), "podcastPlayLatest"));
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") == 2; }));
+    QTest::qWait(400);
+    QVERIFY(shown(page.get(), "podcastNoEpisodes"));
+}
+
+void TestSpokenPages::bookPageView()
+{
+    ListenBed bed;
+    bed.server().route("GET", "/api/listen/books/bk1", Reply::json(bookDetail(u"bk1"_s, false, 600, 3)));
+    std::unique_ptr<QQuickWindow> window;
+    auto page = bed.bed.showInWindow(QUrl(u"qrc:/Orvelo/BookScreen.qml"_s), {{u"itemId"_s, u"bk1"_s}}, window);
+    QVERIFY(page);
+    QVERIFY(fixtures::until([&] { return shown(page.get(), "bookMain"); }));
+    QVERIFY(shown(page.get(), "bookStartOver"));
+    QVERIFY(shown(page.get(), "bookChapter-2"));
+    QVERIFY(!shown(page.get(), "bookFinishedLine"));
+    QCOMPARE(fixtures::findItem(page.get(), u"bookLeft"_s)->property("text").toString(), u"50 min left"_s);
+}
+
+void TestSpokenPages::libraryPagesView()
+{
+    ListenBed bed;
+    bed.server().route("GET", "/api/listen/lib-b/overview",
+                       Reply::json(QJsonObject{{u"recentlyAdded"_s, QJsonArray{book(u"b1"_s, u"One"_s)}}}));
+    bed.server().route("GET", "/api/listen/lib-b/books",
+                       Reply::json(QJsonObject{{u"items"_s, QJsonArray{book(u"b1"_s, u"One"_s)}}, {u"total"_s, 1}}));
+    bed.server().route("GET", "/api/listen/lib-p/overview",
+                       Reply::json(QJsonObject{{u"podcasts"_s, QJsonArray{QJsonObject{{u"id"_s, u"pc1"_s},
+                                                                                     {u"title"_s, u"Night Desk"_s},
+                                                                                     {u"unplayed"_s, 0}}}},
+                                               {u"latest"_s, episodes(0, 2)}}));
+    std::unique_ptr<QQuickWindow> window;
+    auto books = bed.bed.showInWindow(QUrl(u"qrc:/Orvelo/AudiobookLibraryScreen.qml"_s),
+                                      {{u"library"_s, QVariant::fromValue(library(u"lib-b"_s))}}, window);
+    QVERIFY(books);
+    QVERIFY(fixtures::until([&] { return fixtures::findItem(books.get(), u"bookCell-0"_s); }));
+    QVERIFY(fixtures::until([&] { return shown(books.get(), "booksCount"); }));
+    books.reset();
+    std::unique_ptr<QQuickWindow> other;
+    auto podcasts = bed.bed.showInWindow(QUrl(u"qrc:/Orvelo/PodcastLibraryScreen.qml"_s),
+                                         {{u"library"_s, QVariant::fromValue(library(u"lib-p"_s))}}, other);
+    QVERIFY(podcasts);
+    QVERIFY(fixtures::until([&] { return shown(podcasts.get(), "podcastTile-0"); }));
+    QVERIFY(shown(podcasts.get(), "podcastAdd"));
+    QVERIFY(!shown(podcasts.get(), "podcastBadge")); // no new episodes
 }
 
 QTEST_MAIN(TestSpokenPages)
