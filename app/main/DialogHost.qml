@@ -32,6 +32,8 @@ Item {
         "castDevices": castDevicesDialog,
         "chapterPicker": chapterPickerDialog,
         "password": passwordDialog,
+        "fixMatch": fixMatchDialog,
+        "collections": collectionsDialog,
         "addPodcast": addPodcastDialog,
         "podcastSettings": podcastSettingsDialog,
         "removePodcast": removePodcastDialog
@@ -89,6 +91,8 @@ Item {
     Component { id: chapterPickerDialog; ChapterPicker {} }
     Component { id: castDevicesDialog; DevicePickerDialog {} }
     Component { id: passwordDialog; PasswordDialog {} }
+    Component { id: fixMatchDialog; FixMatchDialog {} }
+    Component { id: collectionsDialog; CollectionsDialog {} }
     Component { id: addPodcastDialog; AddPodcastDialog {} }
     Component { id: podcastSettingsDialog; PodcastSettingsDialog {} }
     Component { id: removePodcastDialog; RemovePodcastDialog {} }

@@ -19,6 +19,8 @@ void registerAppPages()
         {"item", "ItemScreen.qml"},
         {"podcast", "PodcastScreen.qml"},
         {"audiobook", "BookScreen.qml"},
+        // The listen player's page.
+        {"listenNow", "ListenNowScreen.qml"},
         // The music album and artist pages and the music player's page.
         {"album", "MusicAlbumScreen.qml"},
         {"artist", "MusicArtistScreen.qml"},
@@ -47,6 +49,7 @@ void registerAppPages()
         {"wrapped", "WrappedScreen.qml"},
         {"whatsNew", "WhatsNewScreen.qml"},
         {"dashboard", "AdminDashboardScreen.qml"},
+        {"importedUsers", "ImportedUsersScreen.qml"},
     };
     PageRegistry *registry = PageRegistry::instance();
     for (const auto &page : pages) {

@@ -1,5 +1,6 @@
 #include "settings/settings_screen_state.h"
 
+#include "admin/web_admin.h"
 #include "core/net/connection_manager.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
@@ -158,9 +159,10 @@ void SettingsScreenState::runAction(const QString &id, QObject *from)
         launch(::changePassword(this));
     } else if (id == QLatin1String("approveCode")) {
         launch(::approveCode(this));
-    } else if (id == QLatin1String("dashboard")) {
-        // For now the dashboard holds the server's update panel only.
-        act(openPage(from ? from : this, Navigator::Page::named(QStringLiteral("dashboard"))));
+    } else if (id == QLatin1String("dashboard") || id == QLatin1String("importedUsers")) {
+        act(openPage(from ? from : this, Navigator::Page::named(id)));
+    } else if (id == QLatin1String("webAdmin")) {
+        launch(openWebAdmin(this));
     } else if (!label.isEmpty()) {
         // Home layout, watch history, profiles, devices and the
         // administration pages.

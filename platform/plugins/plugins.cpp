@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "plugins/secure_storage_plugin.h"
+#include "plugins/url_opener_plugin.h"
 #include "plugins/video_output_plugin.h"
 
 #include <QQuickView>
@@ -11,6 +12,7 @@ namespace orvelo {
 void registerNativePlugins(Engine &engine)
 {
     registerSecureStoragePlugin(engine.channels(), QStringLiteral("orvelo"));
+    registerUrlOpenerPlugin(engine.channels());
     registerVideoOutputPlugin(engine.channels(), [&engine]() -> QWindow * { return engine.view(); });
 }
 

@@ -237,7 +237,7 @@ void TestListenApi::podcastRecords()
     QVERIFY(one.downloaded && !one.downloading && !one.finished);
     QVERIFY(one.publishedUtc);
     QCOMPARE(one.publishedUtc->timeSpec(), Qt::LocalTime);
-    QCOMPARE(one.publishedUtc->toUTC(), QDateTime(QDate(2026, 3, 1), QTime(10, 0), QTimeZone::UTC));
+    QCOMPARE(one.publishedUtc->toUTC(), QDateTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC));
     // A publication time that is no date: none, and the episode still reads.
     const Episode &two = d.episodes.at(1);
     QCOMPARE(two.id, u"e2"_s);
@@ -248,7 +248,7 @@ void TestListenApi::podcastRecords()
     QVERIFY(d.feed->autoDownload); // absent: on
     QCOMPARE(d.feed->keepEpisodes, 2);
     QCOMPARE(d.feed->lastError, std::nullopt);
-    QCOMPARE(d.feed->lastCheckedAtUtc->toUTC(), QDateTime(QDate(2026, 3, 2), QTime(8, 30), QTimeZone::UTC));
+    QCOMPARE(d.feed->lastCheckedAtUtc->toUTC(), QDateTime(QDate(2026, 3, 2), QTime(8, 30), Qt::UTC));
 
     // Without "feed" there is none; a feed without "keepEpisodes" keeps all.
     server().route("GET", "/api/listen/podcasts/p2", Reply::rawJson(R"({"podcast":{}})"));

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "signed_in_session.h"
+
 #include <QObject>
 #include <memory>
 
 class ListenApi;
 
-namespace fixtures {
-class FakeServer;
-class SignedInSession;
-} // namespace fixtures
 
 class TestListenApi : public QObject
 {

@@ -397,7 +397,7 @@ void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
     class Loaded : public ListenPlayer
     {
     public:
-        Loaded() { m_hasItem = true; }
+        Loaded() { m_item = ListenItem(); }
     };
     Bed b;
     QVERIFY(b.serve(u"t1"_s));

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/nav/page_state.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <optional>
+
+// The administration dashboard's state: the server's facts (version,
+// start, users, last backup) loaded once, and its live statistics (streams,
+// transcodes, who watches what) read at the end of that load and every
+// `liveInterval` from the page's opening until it closes.
+//
+// The first load reads the info, then the users, then the last backup run;
+// a failure of the info or the users is the page's error (nothing of it is
+// kept), a failed backup read leaves no run. A live read that fails keeps
+// the last answer; a tick is skipped while the read before it still waits,
+// so an older answer never lands after a newer one.
+class AdminDashboardState : public PageState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The info answer is there: the content shows.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    // Maps of id, name, value and sub (the second line, empty for none), in
+    // the order they show.
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    // Maps of paused, title, line and fraction (the bar's, -1 for none).
+    Q_PROPERTY(QVariantList viewers READ viewers NOTIFY changed)
+
+public:
+    static std::chrono::milliseconds liveInterval;
+
+    struct Info
+    {
+        QString version;
+        QString channel;
+        std::optional<QDateTime> startedAt;
+        // The version a check found, when it found one.
+        std::optional<QString> available;
+    };
+    struct BackupRun
+    {
+        std::optional<QDateTime> startedAt;
+        QString status;
+    };
+    struct Viewer
+    {
+        bool paused = false;
+        QString title;
+        QString line;
+        double fraction = -1;
+    };
+    struct Live
+    {
+        QString streams;
+        qint64 transcodes = 0;
+        QList<Viewer> viewers;
+    };
+    struct Overview
+    {
+        Info info;
+        qint64 users = 0;
+        // None when the server gave no run or could not say.
+        std::optional<BackupRun> backup;
+    };
+
+    explicit AdminDashboardState(QObject *parent = nullptr);
+
+    bool loaded() const { return m_overview.has_value(); }
+    QVariantList tiles() const;
+    QVariantList viewers() const;
+    // Whether the live timer runs.
+    bool following() const { return m_timer.isActive(); }
+
+    // The first load (the page calls it after its first frame).
+    Q_INVOKABLE void load();
+    QCoro::Task<void> loading();
+    // One live read, unless one still waits.
+    QCoro::Task<void> readLive();
+    Q_INVOKABLE void openWebAdmin();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QTimer m_timer;
+    bool m_liveRunning = false;
+    std::optional<Overview> m_overview;
+    std::optional<Live> m_live;
+};
