@@ -24,17 +24,9 @@
 //   xvfb-run -a -s "-screen 0 1440x900x24 +extension GLX" build/orvelo-library-bench
 //
 // Options: --titles N (20000), --interval MS between key presses (33).
-#include "window_driver.h"
-#include "core/artwork/disk_image_cache.h"
+#include "shell_client.h"
 #include "core/nav/navigator.h"
-#include "core/net/api.h"
-#include "core/session/prefs.h"
-#include "core/session/secure_store.h"
 #include "core/session/session.h"
-#include "core/style/palettes.h"
-#include "core/style/theme_text.h"
-#include "main/app_main.h"
-#include "main/fonts.h"
 #include "fake_server.h"
 #include "reply.h"
 
@@ -49,12 +41,9 @@
 #include <QProcess>
 #include <deque>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QSGRendererInterface>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QUrlQuery>
-#include <clocale>
 #include <cstdio>
 #include <functional>
 
@@ -177,22 +166,6 @@ int serve(int total)
 
 // --- the client --------------------------------------------------------------
 
-QObject *findOfClass(QQuickItem *item, const char *className)
-{
-    if (!item)
-        return nullptr;
-    if (item->inherits(className))
-        return item;
-    for (QObject *child : item->children()) {
-        if (!qobject_cast<QQuickItem *>(child) && child->inherits(className))
-            return child;
-    }
-    for (QQuickItem *child : item->childItems()) {
-        if (QObject *found = findOfClass(child, className))
-            return found;
-    }
-    return nullptr;
-}
 
 // The index of the grid cell that holds the focus; -1 for none.
 int focusedCell(QQuickWindow *window)
@@ -305,17 +278,6 @@ double cpuSeconds()
            + double(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e6;
 }
 
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 // The reference: a bare grid of plain rectangles with the client's cell
 // size and columns, its current cell moved by the keys.
@@ -385,74 +347,17 @@ int main(int argc, char **argv)
         return serve(total);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    // The server.
     QProcess server;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    server.setProcessEnvironment(environment);
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--serve"), QStringLiteral("--titles"), QString::number(total)});
-    QObject::connect(&server, &QProcess::finished, &app, [](int code, QProcess::ExitStatus status) {
-        std::fprintf(stderr, "the server ended: %s, exit code %d\n",
-                     status == QProcess::CrashExit ? "crashed" : "exited", code);
-    });
-    QString baseUrl;
-    if (!waitFor([&] {
-            while (server.canReadLine()) {
-                const QByteArray line = server.readLine().trimmed();
-                if (line.startsWith("listening on "))
-                    baseUrl = QString::fromUtf8(line.mid(13));
-            }
-            return !baseUrl.isEmpty() || server.state() == QProcess::NotRunning;
-        }, 20000) || baseUrl.isEmpty()) {
-        std::fprintf(stderr, "the server did not start\n");
-        return 1;
-    }
-
-    // The client, as the program starts it, signed in.
-    QTemporaryDir dir;
-    DiskImageCache::resetForTesting(dir.filePath(QStringLiteral("cache")));
-    std::setlocale(LC_NUMERIC, "C");
-    loadBundledFonts();
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    QFont font = QGuiApplication::font();
-    font.setFamily(ThemeText::family());
-    QGuiApplication::setFont(font);
-    Prefs prefs(dir.filePath(QStringLiteral("prefs.ini")));
-    MemorySecureStore secure;
-    Session session(DeviceProfile::detect(), &prefs, &secure);
-    session.setPalettes(Palettes::load());
-    Session::setInstance(&session);
-    session.attach(Api::create(baseUrl, QStringLiteral("bench-token")));
-    if (!QCoro::waitFor(session.loadAccount())) {
-        std::fprintf(stderr, "the account did not load\n");
-        return 1;
-    }
-    session.go(Stage::Ready);
-
-    QQmlApplicationEngine engine;
-    registerOrveloQml(&engine);
-    Navigator::instance()->setEngine(&engine);
-    engine.loadData(QByteArray(appWindowQml), QUrl(QStringLiteral("qrc:/bench/LibraryBench.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr
-                                                  : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (!window)
+    const QString baseUrl =
+        startServer(server, {QStringLiteral("--serve"), QStringLiteral("--titles"), QString::number(total)});
+    if (baseUrl.isEmpty())
         return 1;
 
-    // The library's page in the shell.
-    QObject *shell = nullptr;
-    waitFor([&] { return (shell = findOfClass(window->contentItem(), "ShellState")) != nullptr
-                         && shell->property("count").toInt() > 3; }, 10000);
-    if (!shell) {
-        std::fprintf(stderr, "no shell\n");
+    // The client, as the program starts it, signed in, on the page.
+    const auto shellClient = ShellClient::open(baseUrl, QStringLiteral("library"));
+    if (!shellClient)
         return 1;
-    }
-    for (int i = 0; i < shell->property("count").toInt(); ++i) {
-        shell->setProperty("currentIndex", i);
-        if (shell->property("pageName").toString() == QLatin1String("library"))
-            break;
-    }
+    QQuickWindow *window = shellClient->window();
     QObject *page = nullptr;
     Requests requests;
     int jumped = -1;

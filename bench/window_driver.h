@@ -5,6 +5,7 @@
 // named items in the scene.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -139,6 +140,37 @@ inline QQuickItem *findNamed(QQuickItem *item, const QString &name)
     return nullptr;
 }
 
+// The item, or an object that is no item among an item's children (a page's
+// state), of a class, at or below `item`.
+inline QObject *findOfClass(QQuickItem *item, const char *className)
+{
+    if (!item)
+        return nullptr;
+    if (item->inherits(className))
+        return item;
+    for (QObject *child : item->children()) {
+        if (!qobject_cast<QQuickItem *>(child) && child->inherits(className))
+            return child;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        if (QObject *found = findOfClass(child, className))
+            return found;
+    }
+    return nullptr;
+}
+
+// The peak resident memory of this process, in kB; -1 when unknown.
+inline long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
 
 // The application's root view in a window of 1440 x 900.
 inline constexpr const char *appWindowQml = R"QML(

@@ -30,6 +30,13 @@ FocusScope {
     // After the first frame: the overview and the first page.
     Component.onCompleted: Qt.callLater(music.start)
 
+    // Until the user moves the view or into it, it stays at its top while
+    // the header grows (the overview's rows) and the first cells come.
+    function keepTop() {
+        if (grid.pinned)
+            grid.contentY = grid.originY
+    }
+
     function nearEnd() {
         music.scrolled(grid.contentY - grid.originY, Math.max(0, grid.contentHeight - grid.height))
     }
@@ -52,29 +59,39 @@ FocusScope {
         model: music.entries
         ScrollBar.vertical: ScrollBar {}
 
+        property bool pinned: true
+        onMovementStarted: grid.pinned = false
+        onActiveFocusChanged: if (grid.activeFocus) grid.pinned = false
         onContentYChanged: page.nearEnd()
         // A page shown that leaves the view short of its end asks for the
         // next at once: a tall window never scrolls otherwise.
-        onContentHeightChanged: Qt.callLater(page.nearEnd)
-        onCountChanged: Qt.callLater(page.nearEnd)
+        onContentHeightChanged: {
+            Qt.callLater(page.keepTop)
+            Qt.callLater(page.nearEnd)
+        }
+        onCountChanged: {
+            Qt.callLater(page.keepTop)
+            Qt.callLater(page.nearEnd)
+        }
 
         header: Column {
             id: head
             property alias shuffleButton: shuffleButton
+            onHeightChanged: Qt.callLater(page.keepTop)
             width: page.gridWidth
             topPadding: 20
             bottomPadding: 16
             spacing: 12
 
-            Item {
+            // The name, and Shuffle right after it, where Up from the rows
+            // below finds it.
+            Row {
                 width: parent.width
-                height: shuffleButton.height
+                spacing: 24
                 Text {
                     objectName: "musicLibraryName"
-                    anchors.left: parent.left
-                    anchors.right: shuffleButton.left
-                    anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - shuffleButton.width - 24)
                     text: page.title.toUpperCase()
                     textFormat: Text.PlainText
                     font: ThemeText.displaySmall
@@ -84,7 +101,6 @@ FocusScope {
                 Kit.FilledButton {
                     id: shuffleButton
                     objectName: "musicShuffle"
-                    anchors.right: parent.right
                     iconName: "shuffle"
                     text: L.musicShuffle
                     onClicked: music.shuffle()

@@ -34,6 +34,8 @@ Item {
         "password": passwordDialog,
         "fixMatch": fixMatchDialog,
         "collections": collectionsDialog,
+        "profileEdit": profileEditDialog,
+        "pinEntry": pinEntryDialog,
         "addPodcast": addPodcastDialog,
         "podcastSettings": podcastSettingsDialog,
         "removePodcast": removePodcastDialog
@@ -93,6 +95,8 @@ Item {
     Component { id: passwordDialog; PasswordDialog {} }
     Component { id: fixMatchDialog; FixMatchDialog {} }
     Component { id: collectionsDialog; CollectionsDialog {} }
+    Component { id: profileEditDialog; ProfileDialog {} }
+    Component { id: pinEntryDialog; PinEntryDialog {} }
     Component { id: addPodcastDialog; AddPodcastDialog {} }
     Component { id: podcastSettingsDialog; PodcastSettingsDialog {} }
     Component { id: removePodcastDialog; RemovePodcastDialog {} }

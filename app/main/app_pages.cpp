@@ -44,6 +44,13 @@ void registerAppPages()
         {"settingsCategory", "CategoryPage.qml"},
         {"profileSettings", "ProfileSettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
+        // The account pages.
+        {"history", "HistoryScreen.qml"},
+        {"homeLayout", "HomeLayoutScreen.qml"},
+        {"devices", "DevicesScreen.qml"},
+        // Profile management and a profile's screen-time schedule.
+        {"manageProfiles", "ManageProfilesScreen.qml"},
+        {"screenTime", "ScreenTimeScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
         {"wrapped", "WrappedScreen.qml"},

@@ -654,6 +654,15 @@ void TestMusicPages::heldOkOpensATracksMenu()
     QVERIFY(until([&] { return music()->queue().size() == 3; }));
     QCOMPARE(music()->queue().at(1).id, u"b"_s);
     QCOMPARE(music()->index(), 0); // the current track plays on
+
+    // A click on a row's menu button opens the menu too, and plays nothing.
+    QQuickItem *button = fixtures::findItem(fixtures::findItem(page.get(), u"queueRow-2"_s), u"trackMenu"_s);
+    QVERIFY(button);
+    dialogs.answerNext(QVariant()); // dismissed
+    QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QVERIFY(until([&] { return dialogs.requests().size() == 2; }));
+    QCOMPARE(music()->index(), 0);
 }
 
 QTEST_MAIN(TestMusicPages)

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the benchmarks of the real client share: this program started again
+// as its own server (a process of its own, so the figures of this process
+// are the client's), and the client as the program starts it, signed in,
+// showing the shell in a window of 1440 x 900.
+#include "window_driver.h"
+#include "core/artwork/disk_image_cache.h"
+#include "core/nav/navigator.h"
+#include "core/net/api.h"
+#include "core/session/prefs.h"
+#include "core/session/secure_store.h"
+#include "core/session/session.h"
+#include "core/style/palettes.h"
+#include "core/style/theme_text.h"
+#include "main/app_main.h"
+#include "main/fonts.h"
+
+#include <QCoroTask>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
+// Starts this program with `arguments` as the server, which prints
+// "listening on <address>" once it listens: the address, or empty when it
+// did not start (said on standard error).
+inline QString startServer(QProcess &server, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    server.setProcessEnvironment(environment);
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(QCoreApplication::applicationFilePath(), arguments);
+    QObject::connect(&server, &QProcess::finished, &server, [](int code, QProcess::ExitStatus status) {
+        std::fprintf(stderr, "the server ended: %s, exit code %d\n",
+                     status == QProcess::CrashExit ? "crashed" : "exited", code);
+    });
+    QString baseUrl;
+    waitFor([&] {
+        while (server.canReadLine()) {
+            const QByteArray line = server.readLine().trimmed();
+            if (line.startsWith("listening on "))
+                baseUrl = QString::fromUtf8(line.mid(13));
+        }
+        return !baseUrl.isEmpty() || server.state() == QProcess::NotRunning;
+    }, 20000);
+    if (baseUrl.isEmpty())
+        std::fprintf(stderr, "the server did not start\n");
+    return baseUrl;
+}
+
+// The client, signed in to the server at an address, its shell on the
+// destination page of one name.
+class ShellClient
+{
+public:
+    // Null when the account did not load or the page did not come (said
+    // on standard error).
+    static std::unique_ptr<ShellClient> open(const QString &baseUrl, const QString &pageName)
+    {
+        auto client = std::unique_ptr<ShellClient>(new ShellClient);
+        DiskImageCache::resetForTesting(client->m_dir.filePath(QStringLiteral("cache")));
+        std::setlocale(LC_NUMERIC, "C");
+        loadBundledFonts();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QFont font = QGuiApplication::font();
+        font.setFamily(ThemeText::family());
+        QGuiApplication::setFont(font);
+        Session &session = client->m_session;
+        session.setPalettes(Palettes::load());
+        Session::setInstance(&session);
+        session.attach(Api::create(baseUrl, QStringLiteral("bench-token")));
+        if (!QCoro::waitFor(session.loadAccount())) {
+            std::fprintf(stderr, "the account did not load\n");
+            return nullptr;
+        }
+        session.go(Stage::Ready);
+        registerOrveloQml(&client->m_engine);
+        Navigator::instance()->setEngine(&client->m_engine);
+        client->m_engine.loadData(QByteArray(appWindowQml), QUrl(QStringLiteral("qrc:/bench/ShellBench.qml")));
+        const QList<QObject *> roots = client->m_engine.rootObjects();
+        client->m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+        if (!client->m_window)
+            return nullptr;
+        QObject *shell = nullptr;
+        waitFor([&] {
+            shell = findOfClass(client->m_window->contentItem(), "ShellState");
+            return shell && shell->property("count").toInt() > 2;
+        }, 10000);
+        if (!shell) {
+            std::fprintf(stderr, "no shell\n");
+            return nullptr;
+        }
+        for (int i = 0; i < shell->property("count").toInt(); ++i) {
+            shell->setProperty("currentIndex", i);
+            if (shell->property("pageName").toString() == pageName)
+                break;
+        }
+        return client;
+    }
+
+    QQuickWindow *window() const { return m_window; }
+    Session &session() { return m_session; }
+
+private:
+    ShellClient()
+        : m_prefs(m_dir.filePath(QStringLiteral("prefs.ini"))), m_session(DeviceProfile::detect(), &m_prefs, &m_secure)
+    {
+    }
+
+    QTemporaryDir m_dir;
+    Prefs m_prefs;
+    MemorySecureStore m_secure;
+    Session m_session;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow *m_window = nullptr;
+};
