@@ -6,6 +6,7 @@
 #include "core/session/clock.h"
 #include "core/session/listen_player.h"
 #include "core/session/session.h"
+#include "kit/clock_text.h"
 #include "l10n/l.h"
 #include "kit/clock_text.h"
 #include "library/open_item.h"

@@ -35,7 +35,10 @@ Item {
         "fixMatch": fixMatchDialog,
         "collections": collectionsDialog,
         "profileEdit": profileEditDialog,
-        "pinEntry": pinEntryDialog
+        "pinEntry": pinEntryDialog,
+        "addPodcast": addPodcastDialog,
+        "podcastSettings": podcastSettingsDialog,
+        "removePodcast": removePodcastDialog
     })
 
     function remove(dialog) {
@@ -94,6 +97,9 @@ Item {
     Component { id: collectionsDialog; CollectionsDialog {} }
     Component { id: profileEditDialog; ProfileDialog {} }
     Component { id: pinEntryDialog; PinEntryDialog {} }
+    Component { id: addPodcastDialog; AddPodcastDialog {} }
+    Component { id: podcastSettingsDialog; PodcastSettingsDialog {} }
+    Component { id: removePodcastDialog; RemovePodcastDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -15,16 +15,16 @@ void registerAppPages()
         {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
         {"castRemote", "CastRemoteScreen.qml"},
-        // The pages of one item; the spoken-audio ones are stand-ins until they are built.
+        // The pages of one item, of a podcast and of an audiobook.
         {"item", "ItemScreen.qml"},
-        {"podcast", "StandInPage.qml"},
-        {"audiobook", "StandInPage.qml"},
+        {"podcast", "PodcastScreen.qml"},
+        {"audiobook", "BookScreen.qml"},
+        // The listen player's page.
+        {"listenNow", "ListenNowScreen.qml"},
         // The music album and artist pages and the music player's page.
         {"album", "MusicAlbumScreen.qml"},
         {"artist", "MusicArtistScreen.qml"},
         {"nowPlaying", "NowPlayingScreen.qml"},
-        // The listen player's page.
-        {"listenNow", "ListenNowScreen.qml"},
         {"home", "HomeScreen.qml"},
         // Photo albums and the photo viewer.
         {"photoAlbum", "AlbumScreen.qml"},
