@@ -7,10 +7,10 @@ import Orvelo.Kit as Kit
 // "Add podcast": a search of the podcast directory with one row per hit
 // (its image loaded straight from the directory, without the server's
 // headers), a feed address to paste, and Close. Its model
-// (AddPodcastDialog) answers with the new podcast's id.
+// (AddPodcastState) answers with the new podcast's id.
 Kit.DialogFrame {
     id: dialog
-    property AddPodcastDialog model
+    property AddPodcastState model
 
     Flickable {
         width: 560

@@ -6,10 +6,10 @@ import Orvelo.Kit as Kit
 
 // "Podcast settings": the feed's address and last check, automatic
 // download, and how many episodes the server keeps; Cancel and Save. Its
-// model (PodcastSettingsDialog) answers true once the server took them.
+// model (PodcastSettingsState) answers true once the server took them.
 Kit.DialogFrame {
     id: dialog
-    property PodcastSettingsDialog model
+    property PodcastSettingsState model
 
     Column {
         width: 460

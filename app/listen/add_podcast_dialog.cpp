@@ -19,12 +19,12 @@ QString feedFailedText()
 
 } // namespace
 
-AddPodcastDialog::AddPodcastDialog(QString libraryId, QObject *parent)
+AddPodcastState::AddPodcastState(QString libraryId, QObject *parent)
     : QObject(parent), m_libraryId(std::move(libraryId))
 {
 }
 
-QVariantList AddPodcastDialog::results() const
+QVariantList AddPodcastState::results() const
 {
     QVariantList rows;
     if (!m_results)
@@ -46,23 +46,23 @@ QVariantList AddPodcastDialog::results() const
     return rows;
 }
 
-void AddPodcastDialog::setError(const QString &text)
+void AddPodcastState::setError(const QString &text)
 {
     m_error = text;
     Q_EMIT changed();
 }
 
-void AddPodcastDialog::search(const QString &text)
+void AddPodcastState::search(const QString &text)
 {
     launch(searching(text));
 }
 
-void AddPodcastDialog::subscribe(const QString &address)
+void AddPodcastState::subscribe(const QString &address)
 {
     launch(subscribing(address));
 }
 
-QCoro::Task<void> AddPodcastDialog::searching(QString text)
+QCoro::Task<void> AddPodcastState::searching(QString text)
 {
     const QString words = text.trimmed();
     if (words.isEmpty())
@@ -83,7 +83,7 @@ QCoro::Task<void> AddPodcastDialog::searching(QString text)
     Q_EMIT changed();
 }
 
-QCoro::Task<void> AddPodcastDialog::subscribing(QString address)
+QCoro::Task<void> AddPodcastState::subscribing(QString address)
 {
     if (address.trimmed().isEmpty() || m_adding)
         co_return;
@@ -113,11 +113,11 @@ QCoro::Task<void> AddPodcastDialog::subscribing(QString address)
 
 QCoro::Task<std::optional<QString>> addPodcast(QString libraryId)
 {
-    auto *dialog = new AddPodcastDialog(std::move(libraryId));
+    auto *dialog = new AddPodcastState(std::move(libraryId));
     QVariantMap args;
     args.insert(QStringLiteral("title"), L::of().text(QStringLiteral("podcastAdd")));
     const QVariant answer =
-        co_await DialogService::instance()->open(QString::fromLatin1(AddPodcastDialog::kind), args, dialog);
+        co_await DialogService::instance()->open(QString::fromLatin1(AddPodcastState::kind), args, dialog);
     if (!answer.isValid() || answer.toString().isEmpty())
         co_return std::nullopt;
     co_return answer.toString();

@@ -21,7 +21,7 @@ QCoro::Task<std::optional<QString>> addPodcast(QString libraryId);
 // by a found or typed feed address. Only the newest search's answer
 // applies; one subscription runs at a time, and only an address that
 // passes feedAddress() is sent.
-class AddPodcastDialog : public QObject
+class AddPodcastState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +39,7 @@ class AddPodcastDialog : public QObject
 public:
     static constexpr auto kind = "addPodcast";
 
-    explicit AddPodcastDialog(QString libraryId, QObject *parent = nullptr);
+    explicit AddPodcastState(QString libraryId, QObject *parent = nullptr);
 
     QVariantList results() const;
     const std::optional<QList<PodcastSearchResult>> &found() const { return m_results; }

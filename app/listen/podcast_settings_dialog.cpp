@@ -7,13 +7,13 @@
 #include "l10n/l.h"
 #include "listen/podcast_rules.h"
 
-PodcastSettingsDialog::PodcastSettingsDialog(QString podcastId, PodcastFeed feed, QObject *parent)
+PodcastSettingsState::PodcastSettingsState(QString podcastId, PodcastFeed feed, QObject *parent)
     : QObject(parent), m_podcastId(std::move(podcastId)), m_feed(std::move(feed)),
       m_choices(keepChoices(m_feed.keepEpisodes)), m_auto(m_feed.autoDownload), m_keep(m_feed.keepEpisodes)
 {
 }
 
-QString PodcastSettingsDialog::lastChecked() const
+QString PodcastSettingsState::lastChecked() const
 {
     if (!m_feed.lastCheckedAtUtc)
         return QString();
@@ -21,7 +21,7 @@ QString PodcastSettingsDialog::lastChecked() const
     return l.text(QStringLiteral("podcastLastChecked")).arg(mediumDate(*m_feed.lastCheckedAtUtc, l.localeName()));
 }
 
-void PodcastSettingsDialog::setAutoDownload(bool on)
+void PodcastSettingsState::setAutoDownload(bool on)
 {
     if (m_auto == on)
         return;
@@ -29,7 +29,7 @@ void PodcastSettingsDialog::setAutoDownload(bool on)
     Q_EMIT changed();
 }
 
-void PodcastSettingsDialog::setKeepIndex(int index)
+void PodcastSettingsState::setKeepIndex(int index)
 {
     if (index < 0 || index >= m_choices.size() || m_choices.at(index) == m_keep)
         return;
@@ -37,12 +37,12 @@ void PodcastSettingsDialog::setKeepIndex(int index)
     Q_EMIT changed();
 }
 
-QString PodcastSettingsDialog::keepText() const
+QString PodcastSettingsState::keepText() const
 {
     return ::keepText(L::of(), m_keep);
 }
 
-QVariantList PodcastSettingsDialog::keepChoiceList() const
+QVariantList PodcastSettingsState::keepChoiceList() const
 {
     QVariantList list;
     for (const qint64 value : m_choices) {
@@ -52,12 +52,12 @@ QVariantList PodcastSettingsDialog::keepChoiceList() const
     return list;
 }
 
-void PodcastSettingsDialog::chooseKeep()
+void PodcastSettingsState::chooseKeep()
 {
     launch(pickKeep());
 }
 
-QCoro::Task<void> PodcastSettingsDialog::pickKeep()
+QCoro::Task<void> PodcastSettingsState::pickKeep()
 {
     const PageState::Guard dialog = m_stands.standing();
     const L &l = L::of();
@@ -70,12 +70,12 @@ QCoro::Task<void> PodcastSettingsDialog::pickKeep()
         setKeepIndex(*chosen);
 }
 
-void PodcastSettingsDialog::save()
+void PodcastSettingsState::save()
 {
     launch(saved());
 }
 
-QCoro::Task<void> PodcastSettingsDialog::saved()
+QCoro::Task<void> PodcastSettingsState::saved()
 {
     if (m_saving)
         co_return;
@@ -95,11 +95,11 @@ QCoro::Task<void> PodcastSettingsDialog::saved()
 
 QCoro::Task<std::optional<bool>> editPodcastSettings(QString podcastId, PodcastFeed feed)
 {
-    auto *dialog = new PodcastSettingsDialog(std::move(podcastId), std::move(feed));
+    auto *dialog = new PodcastSettingsState(std::move(podcastId), std::move(feed));
     QVariantMap args;
     args.insert(QStringLiteral("title"), L::of().text(QStringLiteral("podcastSettings")));
     const QVariant answer =
-        co_await DialogService::instance()->open(QString::fromLatin1(PodcastSettingsDialog::kind), args, dialog);
+        co_await DialogService::instance()->open(QString::fromLatin1(PodcastSettingsState::kind), args, dialog);
     if (answer.typeId() != QMetaType::Bool)
         co_return std::nullopt;
     co_return answer.toBool();

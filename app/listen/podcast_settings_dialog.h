@@ -18,7 +18,7 @@ QCoro::Task<std::optional<bool>> editPodcastSettings(QString podcastId, PodcastF
 // The settings of a podcast's feed ("podcastSettings" requests of the
 // DialogService): automatic download and how many episodes the server
 // keeps. Its answer is true after a save; a refused save keeps it open.
-class PodcastSettingsDialog : public QObject
+class PodcastSettingsState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -36,7 +36,7 @@ class PodcastSettingsDialog : public QObject
 public:
     static constexpr auto kind = "podcastSettings";
 
-    PodcastSettingsDialog(QString podcastId, PodcastFeed feed, QObject *parent = nullptr);
+    PodcastSettingsState(QString podcastId, PodcastFeed feed, QObject *parent = nullptr);
 
     QString feedUrl() const { return m_feed.feedUrl; }
     QString lastChecked() const;

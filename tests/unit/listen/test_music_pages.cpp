@@ -80,7 +80,7 @@ public:
     using ListenPlayer::ListenPlayer;
     void set(bool hasItem, bool yielded)
     {
-        m_hasItem = hasItem;
+        m_item = hasItem ? std::optional<ListenItem>(ListenItem()) : std::nullopt;
         m_yielded = yielded;
         Q_EMIT changed();
     }
@@ -94,6 +94,7 @@ public:
     QCoro::Task<bool> open(AudioStream) override { co_return true; }
     QCoro::Task<void> play() override { co_return; }
     QCoro::Task<void> pause() override { co_return; }
+    QCoro::Task<void> setSpeed(QString) override { co_return; }
     QCoro::Task<void> seek(std::chrono::milliseconds position) override
     {
         m_seeks->append(position.count());

@@ -287,7 +287,7 @@ void TestSpokenPages::feedAddresses()
     // shows the feed text and sends nothing.
     fixtures::PageTestBed bed(options());
     bed.server().route("POST", "/api/listen/lib-p/podcasts", Reply::error(u"http_500"_s, 500));
-    AddPodcastDialog dialog(u"lib-p"_s);
+    AddPodcastState dialog(u"lib-p"_s);
     fixtures::wait(dialog.subscribing(typed));
     QCOMPARE(bed.server().count("POST", "/api/listen/lib-p/podcasts"), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty()) {
@@ -476,8 +476,8 @@ void TestSpokenPages::podcastLibraryByUser()
 void TestSpokenPages::blankSearchOrFeedSendsNothing()
 {
     fixtures::PageTestBed bed(options());
-    AddPodcastDialog dialog(u"lib-p"_s);
-    QSignalSpy changes(&dialog, &AddPodcastDialog::changed);
+    AddPodcastState dialog(u"lib-p"_s);
+    QSignalSpy changes(&dialog, &AddPodcastState::changed);
     const int before = int(bed.server().requests().size());
     fixtures::wait(dialog.searching(u"   "_s));
     fixtures::wait(dialog.subscribing(u"  \t "_s));
@@ -491,7 +491,7 @@ void TestSpokenPages::nothingFoundNotWhileSearching()
 {
     fixtures::PageTestBed bed(options());
     bed.server().route("GET", "/api/listen/podcasts/search", Reply::json(QJsonArray{}));
-    AddPodcastDialog dialog(u"lib-p"_s);
+    AddPodcastState dialog(u"lib-p"_s);
     fixtures::wait(dialog.searching(u"quiet"_s));
     QVERIFY(dialog.nothingFound());
     bed.server().route("GET", "/api/listen/podcasts/search", Reply::json(QJsonArray{}).delay(200));
@@ -522,7 +522,7 @@ void TestSpokenPages::olderSearchAnswerDropped()
             reply.delay(300);
         return reply;
     });
-    AddPodcastDialog dialog(u"lib-p"_s);
+    AddPodcastState dialog(u"lib-p"_s);
     dialog.search(u"old"_s);
     dialog.search(u"new"_s);
     QVERIFY(fixtures::until([&] { return !dialog.searching(); }));
@@ -548,8 +548,8 @@ void TestSpokenPages::subscriptionFailures()
     QFETCH(QString, text);
     fixtures::PageTestBed bed(options());
     bed.server().route("POST", "/api/listen/lib-p/podcasts", Reply::error(code, code == u"http_500"_s ? 500 : 400));
-    AddPodcastDialog dialog(u"lib-p"_s);
-    QSignalSpy finished(&dialog, &AddPodcastDialog::finished);
+    AddPodcastState dialog(u"lib-p"_s);
+    QSignalSpy finished(&dialog, &AddPodcastState::finished);
     // One subscription at a time: a second Enter while it runs sends
     // nothing more.
     dialog.subscribe(u"https://h/feed"_s);
@@ -583,7 +583,7 @@ void TestSpokenPages::subscriptionClosesReloadsOpens()
     state.add();
     QVERIFY(fixtures::until([&] { return dialogs.requests().size() == 2; }));
     QCOMPARE(dialogs.last().kind, u"addPodcast"_s);
-    auto *model = qobject_cast<AddPodcastDialog *>(dialogs.last().model);
+    auto *model = qobject_cast<AddPodcastState *>(dialogs.last().model);
     QVERIFY(model);
     model->subscribe(u"https://h/feed"_s);
     QVERIFY(fixtures::until([&] { return Navigator::instance()->depth() == depth + 1; }));
@@ -829,17 +829,17 @@ void TestSpokenPages::podcastKeepChoices()
 {
     PodcastFeed feed;
     feed.keepEpisodes = 7;
-    PodcastSettingsDialog dialog(u"pc1"_s, feed);
+    PodcastSettingsState dialog(u"pc1"_s, feed);
     QCOMPARE(dialog.keepValues(), (QList<qint64>{3, 5, 10, 25, 50, 0, 7}));
     QCOMPARE(dialog.keepIndex(), 6);
     QVERIFY(dialog.autoDownload());
-    PodcastSettingsDialog all(u"pc1"_s, PodcastFeed{});
+    PodcastSettingsState all(u"pc1"_s, PodcastFeed{});
     QCOMPARE(all.keepText(), u"All of them"_s);
 
     // Saved: the body in order; refused: the dialog stays open.
     ListenBed bed;
     bed.server().route("PUT", "/api/listen/podcasts/pc1/settings", Reply::error(u"http_500"_s, 500));
-    QSignalSpy finished(&dialog, &PodcastSettingsDialog::finished);
+    QSignalSpy finished(&dialog, &PodcastSettingsState::finished);
     dialog.setKeepIndex(2);
     fixtures::wait(dialog.saved());
     QCOMPARE(finished.count(), 0);
