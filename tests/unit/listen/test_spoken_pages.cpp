@@ -388,7 +388,14 @@ void TestSpokenPages::audiobookRequests()
     QVERIFY(fixtures::until([&] { return state.total().has_value() && !state.overview().authors.isEmpty(); }));
     settle();
     QCOMPARE(bed.server().count("GET", "/api/listen/lib-b/overview"), 1);
-    QCOMPARE(bed.server().requests().last().query.toString(QUrl::FullyEncoded), query);
+    // The page asked for the chosen author's first page (a request made
+    // before the choice may reach the server after it).
+    QStringList pages;
+    for (const auto &request : bed.server().requests()) {
+        if (request.path == u"/api/listen/lib-b/books"_s)
+            pages.append(request.query.toString(QUrl::FullyEncoded));
+    }
+    QVERIFY2(pages.contains(query), qPrintable(pages.join(u" | "_s)));
     QCOMPARE(state.authorsShown(), picker);
     QCOMPARE(state.countText(), count);
     QCOMPARE(state.empty(), empty);
