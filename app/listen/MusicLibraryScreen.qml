@@ -37,6 +37,25 @@ FocusScope {
             grid.contentY = grid.originY
     }
 
+    // Up and Down move a whole row inside the grid, whether that row is
+    // made yet or not (keys can come quicker than the view scrolls, and
+    // the header's controls would catch Up). Up from the first row and
+    // Down from the last go on to the window's bindings.
+    function stepRow(from, rows) {
+        const to = music.rowStep(from, rows, page.columns)
+        if (to < 0)
+            return false
+        let target = grid.itemAtIndex(to)
+        if (!target) {
+            // Ahead of the view: it goes to that row at once, ending the
+            // scroll under way, which would carry it back.
+            Kit.FocusNavigator.scrollViewTo(grid, grid.contentY)
+            grid.positionViewAtIndex(to, GridView.Contain)
+            target = grid.itemAtIndex(to)
+        }
+        return target !== null && target.takeFocus()
+    }
+
     function nearEnd() {
         music.scrolled(grid.contentY - grid.originY, Math.max(0, grid.contentHeight - grid.height))
     }
@@ -175,7 +194,22 @@ FocusScope {
             objectName: "musicCell-" + index
             width: grid.cellWidth
             height: grid.cellHeight
+
+            function takeFocus() {
+                if (!tileLoader.item)
+                    return false
+                tileLoader.item.forceActiveFocus(Qt.TabFocusReason)
+                return true
+            }
+
+            Keys.onPressed: (event) => {
+                const rows = event.key === Qt.Key_Up ? -1 : event.key === Qt.Key_Down ? 1 : 0
+                if (rows !== 0 && (event.modifiers & ~Qt.KeypadModifier) === 0 && page.stepRow(cell.index, rows))
+                    event.accepted = true
+            }
+
             Loader {
+                id: tileLoader
                 sourceComponent: music.view === MusicLibraryScreenState.Artists ? artistTile : albumTile
             }
             Component {
