@@ -147,6 +147,8 @@ private:
     fixtures::FakeServer &server() { return m_bed->server(); }
     MusicPlayer *music() { return Session::instance()->music(); }
     QStringList listRequests() const;
+    // The library page in a window of `size`, over 400 albums.
+    std::unique_ptr<QQuickItem> showLibraryOf400(std::unique_ptr<QQuickWindow> &window, QSize size);
 
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     SetListen *m_listen = nullptr;
@@ -187,6 +189,17 @@ QStringList TestMusicPages::listRequests() const
             paths << request.path.mid(libraryPath.size()) + u'?' + request.rawQuery;
     }
     return paths;
+}
+
+std::unique_ptr<QQuickItem> TestMusicPages::showLibraryOf400(std::unique_ptr<QQuickWindow> &window, QSize size)
+{
+    server().route("GET", libraryPath + u"overview"_s, Reply::json(overview(false)));
+    server().route("GET", libraryPath + u"albums"_s,
+                   [](const fixtures::RecordedRequest &request) { return pageOf(request, 400); });
+    Library library;
+    library.id = u"lib1"_s;
+    return m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MusicLibraryScreen.qml"_s),
+                               {{u"library"_s, QVariant::fromValue(library)}}, window, size);
 }
 
 // --- the library page ----------------------------------------------------
@@ -325,14 +338,8 @@ void TestMusicPages::libraryPaging()
 
 void TestMusicPages::aTallWindowAsksForTheSecondPage()
 {
-    server().route("GET", libraryPath + u"overview"_s, Reply::json(overview(false)));
-    server().route("GET", libraryPath + u"albums"_s,
-                   [](const fixtures::RecordedRequest &request) { return pageOf(request, 400); });
-    Library library;
-    library.id = u"lib1"_s;
     std::unique_ptr<QQuickWindow> window;
-    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MusicLibraryScreen.qml"_s),
-                                    {{u"library"_s, QVariant::fromValue(library)}}, window, {1600, 2400});
+    auto page = showLibraryOf400(window, {1600, 2400});
     QVERIFY(page);
     auto *state = page->findChild<MusicLibraryScreenState *>();
     // The first page fits into the window, and so do the first two: the
@@ -390,14 +397,8 @@ int focusedCell(QQuickWindow *window)
 
 void TestMusicPages::fastUpAndDownStayInTheGrid()
 {
-    server().route("GET", libraryPath + u"overview"_s, Reply::json(overview(true)));
-    server().route("GET", libraryPath + u"albums"_s,
-                   [](const fixtures::RecordedRequest &request) { return pageOf(request, 400); });
-    Library library;
-    library.id = u"lib1"_s;
     std::unique_ptr<QQuickWindow> window;
-    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MusicLibraryScreen.qml"_s),
-                                    {{u"library"_s, QVariant::fromValue(library)}}, window, {1280, 720});
+    auto page = showLibraryOf400(window, {1280, 720});
     QVERIFY(page);
     FocusNavigator::instance().install(window.get());
     QQuickItem *first = nullptr;
