@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/music_records.h"
+#include "core/records/result_page.h"
 
 #include <QList>
 #include <QString>
@@ -19,14 +20,6 @@ struct MusicOverview
     QStringList genres; // in server order
     QList<Album> recentlyAdded;
     QList<Album> recentlyPlayed;
-};
-
-// One page of a long list, and how many entries the whole list holds.
-template<typename Record>
-struct ResultPage
-{
-    QList<Record> items;
-    qint64 total = 0;
 };
 
 // An album's page.

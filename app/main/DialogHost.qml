@@ -33,7 +33,12 @@ Item {
         "chapterPicker": chapterPickerDialog,
         "password": passwordDialog,
         "fixMatch": fixMatchDialog,
-        "collections": collectionsDialog
+        "collections": collectionsDialog,
+        "profileEdit": profileEditDialog,
+        "pinEntry": pinEntryDialog,
+        "addPodcast": addPodcastDialog,
+        "podcastSettings": podcastSettingsDialog,
+        "removePodcast": removePodcastDialog
     })
 
     function remove(dialog) {
@@ -90,6 +95,11 @@ Item {
     Component { id: passwordDialog; PasswordDialog {} }
     Component { id: fixMatchDialog; FixMatchDialog {} }
     Component { id: collectionsDialog; CollectionsDialog {} }
+    Component { id: profileEditDialog; ProfileDialog {} }
+    Component { id: pinEntryDialog; PinEntryDialog {} }
+    Component { id: addPodcastDialog; AddPodcastDialog {} }
+    Component { id: podcastSettingsDialog; PodcastSettingsDialog {} }
+    Component { id: removePodcastDialog; RemovePodcastDialog {} }
     Component {
         id: profilePinDialog
         PinDialog {

@@ -15,10 +15,12 @@ void registerAppPages()
         {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
         {"castRemote", "CastRemoteScreen.qml"},
-        // The pages of one item; the spoken-audio ones are stand-ins until they are built.
+        // The pages of one item, of a podcast and of an audiobook.
         {"item", "ItemScreen.qml"},
-        {"podcast", "StandInPage.qml"},
-        {"audiobook", "StandInPage.qml"},
+        {"podcast", "PodcastScreen.qml"},
+        {"audiobook", "BookScreen.qml"},
+        // The listen player's page.
+        {"listenNow", "ListenNowScreen.qml"},
         // The music album and artist pages and the music player's page.
         {"album", "MusicAlbumScreen.qml"},
         {"artist", "MusicArtistScreen.qml"},
@@ -42,6 +44,13 @@ void registerAppPages()
         {"settingsCategory", "CategoryPage.qml"},
         {"profileSettings", "ProfileSettingsScreen.qml"},
         {"notifications", "NotificationsScreen.qml"},
+        // The account pages.
+        {"history", "HistoryScreen.qml"},
+        {"homeLayout", "HomeLayoutScreen.qml"},
+        {"devices", "DevicesScreen.qml"},
+        // Profile management and a profile's screen-time schedule.
+        {"manageProfiles", "ManageProfilesScreen.qml"},
+        {"screenTime", "ScreenTimeScreen.qml"},
         {"person", "PersonScreen.qml"},
         {"collection", "CollectionScreen.qml"},
         {"wrapped", "WrappedScreen.qml"},

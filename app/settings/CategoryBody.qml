@@ -4,8 +4,8 @@ import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The body of one settings category (`category`, a map of the catalogue):
-// the profile's own pages, a section of rows for the categories made of
-// rows, and a stand-in for the pages that come later.
+// the profile's and the device's own pages, a section of rows for the
+// categories made of rows, and a stand-in for the pages that come later.
 Item {
     id: body
     property var category: ({})
@@ -24,6 +24,13 @@ Item {
             case "languages": return languages
             case "playback": return playback
             case "notifications": return notifications
+            case "appearance": return appearance
+            case "video": return video
+            case "sound": return sound
+            case "subtitleLook": return subtitleLook
+            case "connection": return connection
+            case "updates": return updates
+            case "info": return info
             }
             return body.category.actions && body.category.actions.length > 0 ? rows : later
         }
@@ -32,6 +39,13 @@ Item {
     Component { id: languages; Languages {} }
     Component { id: playback; Playback {} }
     Component { id: notifications; Notifications {} }
+    Component { id: appearance; Appearance {} }
+    Component { id: video; Video {} }
+    Component { id: sound; Sound {} }
+    Component { id: subtitleLook; Subtitles {} }
+    Component { id: connection; Connection {} }
+    Component { id: updates; Updates {} }
+    Component { id: info; Info {} }
     Component {
         id: rows
         Kit.Section {

@@ -35,14 +35,14 @@ Column {
             label: L.setOpenNotifications
             onTap: Navigator.pushPage("notifications", {}, page)
         }
-        // The newsletter's own tile comes with the account pages; its
-        // stand-in page meanwhile.
-        SettingsRow {
-            objectName: "newsletterTile"
-            visible: settings.isMain
-            icon: "mail"
-            label: L.setNewsletter
-            onTap: Navigator.pushPage("pending", { title: L.setNewsletter, standalone: true }, page)
+        // The newsletter is the main profile's.
+        Loader {
+            objectName: "newsletterLoader"
+            active: settings.isMain
+            visible: active && item !== null && item.tileState.shown
+            width: page.width
+            height: visible ? item.implicitHeight : 0
+            sourceComponent: NewsletterTile {}
         }
     }
 }

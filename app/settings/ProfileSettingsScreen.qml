@@ -49,23 +49,10 @@ AccountPage {
                 width: content.width
                 sourceComponent: Languages {}
             }
-            // The subtitle style comes with the device settings; a
-            // stand-in meanwhile.
-            Kit.Section {
+            Subtitles {
                 objectName: "subtitleStyleSection"
                 width: content.width
-                title: L.setSubtitleLook
-                Text {
-                    width: parent ? parent.width : 0
-                    leftPadding: 16
-                    topPadding: 12
-                    bottomPadding: 12
-                    text: L.pageNotInBuild
-                    font: ThemeText.bodyMedium
-                    color: Ov.muted
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                }
+                titled: true
             }
         }
     }

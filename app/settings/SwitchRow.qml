@@ -15,6 +15,8 @@ Kit.Pickable {
     property string label
     property string line
     property bool checked: false
+    // The label's colour (subtle for a switch that cannot change).
+    property color labelColor: Ov.text
     signal toggled(bool on)
 
     width: parent ? parent.width : 480
@@ -47,7 +49,7 @@ Kit.Pickable {
                 width: parent.width
                 text: row.label
                 font: ThemeText.listTitle
-                color: Ov.text
+                color: row.labelColor
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

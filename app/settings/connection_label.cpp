@@ -14,3 +14,24 @@ QString connectionLabel(const L &l, Connection::ConnectionRoute route)
     }
     return l.text(QStringLiteral("setRouteAway"));
 }
+
+QString reasonLabel(const L &l, Connection::ConnectionReason reason)
+{
+    switch (reason) {
+    case Connection::ConnectionReason::Start:
+        return l.text(QStringLiteral("devReasonStart"));
+    case Connection::ConnectionReason::Resumed:
+        return l.text(QStringLiteral("devReasonResumed"));
+    case Connection::ConnectionReason::NetworkChanged:
+        return l.text(QStringLiteral("devReasonNetworkChanged"));
+    case Connection::ConnectionReason::Failed:
+        return l.text(QStringLiteral("devReasonFailed"));
+    case Connection::ConnectionReason::Hint:
+        return l.text(QStringLiteral("devReasonHint"));
+    case Connection::ConnectionReason::Manual:
+        return l.text(QStringLiteral("devReasonManual"));
+    case Connection::ConnectionReason::Settings:
+        break;
+    }
+    return l.text(QStringLiteral("devReasonSettings"));
+}

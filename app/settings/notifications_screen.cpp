@@ -5,6 +5,10 @@
 #include "core/net/api.h"
 #include "core/net/attempt.h"
 #include "core/records/json_reader.h"
+#include "kit/short_date.h"
+#include "l10n/l.h"
+#include "l10n/l_texts.h"
+#include "library/open_item.h"
 
 UnreadNotifications &UnreadNotifications::instance()
 {
@@ -44,4 +48,168 @@ QCoro::Task<void> NotificationsScreen::refreshUnread(std::shared_ptr<Api> api)
     const Attempt<int> count = co_await attempt(fetchUnread(api));
     if (count.value)
         unread().setCount(*count.value);
+}
+
+// --- the page -----------------------------------------------------------------
+
+namespace {
+
+const QString noticeSeparator = QStringLiteral("  \u00B7  ");
+
+QVariant textOrNone(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+QCoro::Task<void> unfollowSeries(std::shared_ptr<Api> api, QString id)
+{
+    co_await api->del(QStringLiteral("/api/items/") + Api::segment(id) + QStringLiteral("/follow"));
+}
+
+QCoro::Task<void> clearNotices(std::shared_ptr<Api> api)
+{
+    co_await api->del(QStringLiteral("/api/notifications"));
+}
+
+} // namespace
+
+NotificationEntry NotificationEntry::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("notification"));
+    NotificationEntry notice;
+    notice.kind = r.text(QStringLiteral("kind"), QString());
+    if (const auto data = r.objectAt(QStringLiteral("data")))
+        notice.count = JsonReader(*data, QStringLiteral("notification data")).integer(QStringLiteral("count"), 1);
+    notice.title = r.anyText(QStringLiteral("title")).value_or(QString());
+    notice.poster = r.text(QStringLiteral("poster"));
+    notice.created = ShortDate::date(object.value(QStringLiteral("createdAtUtc")));
+    notice.unread = object.value(QStringLiteral("read")) == QJsonValue(false);
+    notice.itemId = r.anyText(QStringLiteral("itemId"));
+    return notice;
+}
+
+QString NotificationEntry::subtitle() const
+{
+    const L &l = L::of();
+    QStringList parts;
+    if (kind == QLatin1String("new_episodes")) {
+        parts.append(count == 1 ? l.text(QStringLiteral("notifyNewEpisodesOne"))
+                                : l.text(QStringLiteral("notifyNewEpisodesOther")).arg(count));
+    }
+    if (created)
+        parts.append(shortDate(*created));
+    return parts.join(noticeSeparator);
+}
+
+FollowedSeries FollowedSeries::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("followed series"));
+    return FollowedSeries{r.anyText(QStringLiteral("id")).value_or(QString()),
+                          r.anyText(QStringLiteral("title")).value_or(QString()), r.anyText(QStringLiteral("year")),
+                          r.text(QStringLiteral("poster"))};
+}
+
+NotificationsScreenState::NotificationsScreenState(QObject *parent) : PageState(parent)
+{
+    connect(&LTexts::instance(), &LTexts::languageChanged, this, &NotificationsScreenState::changed);
+}
+
+QVariantList NotificationsScreenState::lines() const
+{
+    QVariantList lines;
+    for (const NotificationEntry &notice : m_notices.value_or(QList<NotificationEntry>())) {
+        lines.append(QVariantMap{{QStringLiteral("title"), notice.title},
+                                 {QStringLiteral("subtitle"), notice.subtitle()},
+                                 {QStringLiteral("poster"), textOrNone(notice.poster)},
+                                 {QStringLiteral("isNew"), notice.unread},
+                                 {QStringLiteral("openable"), notice.itemId.has_value()}});
+    }
+    return lines;
+}
+
+QVariantList NotificationsScreenState::follows() const
+{
+    QVariantList lines;
+    for (const FollowedSeries &series : m_follows) {
+        lines.append(QVariantMap{{QStringLiteral("id"), series.id},
+                                 {QStringLiteral("title"), series.title},
+                                 {QStringLiteral("subtitle"), series.year.value_or(QString())},
+                                 {QStringLiteral("poster"), textOrNone(series.poster)}});
+    }
+    return lines;
+}
+
+QString NotificationsScreenState::emptyText() const
+{
+    return m_notices && m_notices->isEmpty() ? L::of().text(QStringLiteral("notifyNone")) : QString();
+}
+
+QCoro::Task<NotificationsScreenState::Answer> NotificationsScreenState::fetch(std::shared_ptr<Api> api)
+{
+    const Api::Answer notices = co_await api->get(QStringLiteral("/api/notifications?take=%1").arg(take));
+    const Api::Answer follows = co_await api->get(QStringLiteral("/api/follows"));
+    if (!notices || !notices->isObject())
+        throw MalformedAnswer(QStringLiteral("the notifications are not an object"));
+    if (follows && !follows->isArray() && !follows->isNull())
+        throw MalformedAnswer(QStringLiteral("the followed series are not a list"));
+    const JsonReader r(*notices, QStringLiteral("notifications"));
+    Answer answer;
+    answer.notices = r.records<NotificationEntry>(QStringLiteral("items"), &NotificationEntry::fromJson);
+    answer.unread = r.integer(QStringLiteral("unread"), 0);
+    const JsonReader list(QJsonObject{{QStringLiteral("follows"), follows.value_or(QJsonValue())}},
+                          QStringLiteral("followed series"));
+    answer.follows = list.records<FollowedSeries>(QStringLiteral("follows"), &FollowedSeries::fromJson);
+    co_return answer;
+}
+
+void NotificationsScreenState::load()
+{
+    PageState::load<Answer>(fetch(api()), [this](Answer answer) { apply(std::move(answer)); });
+}
+
+void NotificationsScreenState::apply(Answer answer)
+{
+    m_notices = std::move(answer.notices);
+    m_follows = std::move(answer.follows);
+    Q_EMIT changed();
+    // The lines keep the unread marks they came with for this visit.
+    if (answer.unread > 0) {
+        act(api()->post(QStringLiteral("/api/notifications/read")),
+            [](Api::Answer) { NotificationsScreen::unread().setCount(0); }, FailureTo::Error);
+    }
+}
+
+void NotificationsScreenState::openLine(int index, QObject *from)
+{
+    if (!m_notices || index < 0 || index >= m_notices->size() || !m_notices->at(index).itemId)
+        return;
+    const NotificationEntry &notice = m_notices->at(index);
+    launch(openItem(from ? from : this, MediaCard::make(*notice.itemId, QStringLiteral("Show"), notice.title)));
+}
+
+void NotificationsScreenState::openFollow(int index, QObject *from)
+{
+    if (index < 0 || index >= m_follows.size())
+        return;
+    const FollowedSeries &series = m_follows.at(index);
+    launch(openItem(from ? from : this, MediaCard::make(series.id, QStringLiteral("Show"), series.title)));
+}
+
+void NotificationsScreenState::unfollow(int index)
+{
+    if (index < 0 || index >= m_follows.size())
+        return;
+    const QString id = m_follows.at(index).id;
+    act(unfollowSeries(api(), id), [this, id] {
+        m_follows.removeIf([&id](const FollowedSeries &series) { return series.id == id; });
+        Q_EMIT changed();
+    });
+}
+
+void NotificationsScreenState::clear()
+{
+    act(clearNotices(api()), [this] {
+        m_notices = QList<NotificationEntry>();
+        Q_EMIT changed();
+    });
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "core/nav/page_state.h"
+
 #include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 class Api;
 class QJSEngine;
@@ -36,8 +42,7 @@ private:
     int m_count = 0;
 };
 
-// The notifications page's shared parts. The page itself is not in this
-// build yet.
+// The notifications page's shared parts: the count and its refresh.
 namespace NotificationsScreen {
 
 inline UnreadNotifications &unread()
@@ -49,3 +54,86 @@ inline UnreadNotifications &unread()
 QCoro::Task<void> refreshUnread(std::shared_ptr<Api> api);
 
 } // namespace NotificationsScreen
+
+// One notification.
+struct NotificationEntry
+{
+    QString kind;
+    // For "new_episodes": how many (1 when the data leaves it out).
+    qint64 count = 1;
+    QString title;
+    std::optional<QString> poster;
+    std::optional<QDateTime> created;
+    // Only an explicit false marks it unread.
+    bool unread = false;
+    // The series it opens; none: it opens nothing.
+    std::optional<QString> itemId;
+
+    static NotificationEntry fromJson(const QJsonObject &object);
+    // "3 new episodes  ·  5 Mar 2025 · 09:07", by what is present.
+    QString subtitle() const;
+};
+
+// One followed series.
+struct FollowedSeries
+{
+    QString id;
+    QString title;
+    std::optional<QString> year;
+    std::optional<QString> poster;
+
+    static FollowedSeries fromJson(const QJsonObject &object);
+};
+
+// The notifications page: the latest 60 notifications and the followed
+// series, loaded once; opening it marks the notifications read (only when
+// some are unread) and the bell's count drops to 0 once the server took it.
+// Unfollow and "Clear all" change the lists once the server agreed; a
+// refusal shows in the message bar and changes nothing.
+class NotificationsScreenState : public PageState
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Whether the notifications came (none before and after a failed load).
+    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
+    // {title, subtitle, poster, isNew, openable} per notification.
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    // {id, title, subtitle, poster} per followed series.
+    Q_PROPERTY(QVariantList follows READ follows NOTIFY changed)
+    // "No notifications." when loaded and none came; empty otherwise.
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+
+public:
+    static constexpr int take = 60;
+
+    explicit NotificationsScreenState(QObject *parent = nullptr);
+
+    bool loaded() const { return m_notices.has_value(); }
+    QVariantList lines() const;
+    QVariantList follows() const;
+    QString emptyText() const;
+    const QList<FollowedSeries> &followed() const { return m_follows; }
+
+    Q_INVOKABLE void load();
+    // Opens the series of a notification or of a followed series.
+    Q_INVOKABLE void openLine(int index, QObject *from);
+    Q_INVOKABLE void openFollow(int index, QObject *from);
+    Q_INVOKABLE void unfollow(int index);
+    Q_INVOKABLE void clear();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Answer
+    {
+        QList<NotificationEntry> notices;
+        qint64 unread = 0;
+        QList<FollowedSeries> follows;
+    };
+    static QCoro::Task<Answer> fetch(std::shared_ptr<Api> api);
+    void apply(Answer answer);
+
+    std::optional<QList<NotificationEntry>> m_notices;
+    QList<FollowedSeries> m_follows;
+};

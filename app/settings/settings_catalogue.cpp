@@ -5,6 +5,7 @@
 #include "core/session/session.h"
 #include "l10n/l.h"
 #include "settings/connection_label.h"
+#include "settings/sound_state.h"
 
 #include <QVariantList>
 
@@ -143,9 +144,7 @@ QString groupTint(Group group)
 
 QString delayText(int milliseconds)
 {
-    if (milliseconds == 0)
-        return QString();
-    return (milliseconds > 0 ? QStringLiteral("+") : QString()) + QString::number(milliseconds) + QStringLiteral(" ms");
+    return milliseconds == 0 ? QString() : SoundState::delayLabel(milliseconds);
 }
 
 QString languageName(const L &l, const QString &code)

@@ -13,13 +13,6 @@ using namespace SettingsScreen;
 
 namespace {
 
-// The pages later work fills in: a stand-in page with the row's title.
-Navigator::Page pending(const QString &title)
-{
-    return Navigator::Page::named(QStringLiteral("pending"),
-                                  {{QStringLiteral("title"), title}, {QStringLiteral("standalone"), true}});
-}
-
 QCoro::Task<void> openPage(QObject *from, Navigator::Page page)
 {
     co_await openAccountPage(from, std::move(page));
@@ -143,15 +136,10 @@ QString SettingsScreenState::scopeText(const QString &scope) const
 
 void SettingsScreenState::runAction(const QString &id, QObject *from)
 {
-    const QString label = [&] {
-        for (const Category &category : m_catalogue) {
-            for (const Action &action : category.actions) {
-                if (action.id == id)
-                    return action.label;
-            }
-        }
-        return QString();
-    }();
+    // The rows that open a page of the registry by their own id.
+    static const QStringList pages{QStringLiteral("dashboard"), QStringLiteral("importedUsers"),
+                                   QStringLiteral("history"),   QStringLiteral("homeLayout"),
+                                   QStringLiteral("devices"),   QStringLiteral("manageProfiles")};
     if (id == QLatin1String("switchProfile")) {
         if (Session *s = session())
             s->chooseProfile();
@@ -159,14 +147,10 @@ void SettingsScreenState::runAction(const QString &id, QObject *from)
         launch(::changePassword(this));
     } else if (id == QLatin1String("approveCode")) {
         launch(::approveCode(this));
-    } else if (id == QLatin1String("dashboard") || id == QLatin1String("importedUsers")) {
+    } else if (pages.contains(id)) {
         act(openPage(from ? from : this, Navigator::Page::named(id)));
     } else if (id == QLatin1String("webAdmin")) {
         launch(openWebAdmin(this));
-    } else if (!label.isEmpty()) {
-        // Home layout, watch history, profiles, devices and the
-        // administration pages.
-        act(openPage(from ? from : this, pending(label)));
     }
 }
 

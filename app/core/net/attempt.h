@@ -101,3 +101,10 @@ QCoro::Task<void> unlessRefused(QCoro::Task<T> task)
     if (result.failure && !isRefusal(result.failure))
         std::rethrow_exception(result.failure);
 }
+
+// Work that nobody waits for and whose failure ends just that step (what
+// an audio player's engine reports start: no server, a stream refused).
+inline QCoro::Task<void> quietly(QCoro::Task<void> task)
+{
+    co_await attempt(std::move(task));
+}

@@ -26,6 +26,9 @@ public:
     virtual QCoro::Task<void> pause() = 0;
     // An absolute seek in the open file.
     virtual QCoro::Task<void> seek(std::chrono::milliseconds position) = 0;
+    // The playback speed, as decimal text in the C locale ("1.25", "2.0");
+    // it holds for the files opened after it too.
+    virtual QCoro::Task<void> setSpeed(QString speed) = 0;
 
 Q_SIGNALS:
     // Where playback stands, in whole milliseconds.

@@ -1,45 +1,225 @@
 #pragma once
 
-#include "core/session/audio_stream.h"
+#include "core/records/listen_records.h"
+#include "core/session/audio_engine.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
+#include <QVariant>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 
-// The app-wide podcast and audiobook player. Its streams play through the
-// opener the playback core installs at start-up; the listening pages drive
-// it, and the session already drives what it needs of it.
+class Api;
+class QTimer;
+
+// What the listen player plays: an episode, or a book as its audio files
+// laid end to end, with chapters in item time.
+struct ListenItem
+{
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QVariant subtitle READ qmlSubtitle CONSTANT)
+    Q_PROPERTY(QVariant poster READ qmlPoster CONSTANT)
+    Q_PROPERTY(QVariant podcastId READ qmlPodcastId CONSTANT)
+    Q_PROPERTY(QVariantList chapters READ qmlChapters CONSTANT)
+    Q_PROPERTY(bool isBook MEMBER isBook CONSTANT)
+    Q_PROPERTY(double duration READ duration CONSTANT)
+
+public:
+    QString id; // also the id of progress and finished calls
+    QString title;
+    std::optional<QString> subtitle; // the podcast's title, or the book's author
+    std::optional<QString> poster;
+    std::optional<QString> podcastId;
+    QList<BookPart> parts; // in play order
+    QList<BookChapter> chapters;
+    bool isBook = false;
+
+    static ListenItem episode(const Episode &episode);
+    static ListenItem book(const BookDetail &detail);
+    // The last part's offset plus its length; 0 without parts.
+    double duration() const;
+
+private:
+    QVariant qmlSubtitle() const;
+    QVariant qmlPoster() const;
+    QVariant qmlPodcastId() const;
+    QVariantList qmlChapters() const;
+};
+
+// The app-wide player of podcast episodes and audiobooks: one item at a
+// time, a book's parts played as one timeline, chapters, speed and a sleep
+// timer, and the listening progress kept on the server (every 15 seconds
+// while playing, whenever playback stops, before another item loads, at the
+// end and on close).
+//
+// The engine comes from the opener the application installs (the playback
+// core's audio engine): made at the first open, never released. Without an
+// opener the player keeps its item and opens nothing.
+//
+// Each open of a part counts: position and end-of-file reports are ignored
+// from its start until the newest open has settled, so the end of the part
+// before cannot move the position or end the item. Only the newest open
+// resumes, and only when no pause (a pause, a yield to music, a close, a
+// sleep) came while it opened.
 class ListenPlayer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool hasItem READ hasItem NOTIFY changed)
+    Q_PROPERTY(QVariant item READ qmlItem NOTIFY changed)
     Q_PROPERTY(bool yielded READ yielded NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
+    Q_PROPERTY(double speed READ speed NOTIFY changed)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
+    Q_PROPERTY(QVariant sleepAt READ qmlSleepAt NOTIFY changed)
+    Q_PROPERTY(QVariant sleepChapter READ qmlSleepChapter NOTIFY changed)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY changed)
+    Q_PROPERTY(int chapter READ chapter NOTIFY positionChanged)
 
 public:
-    using QObject::QObject;
+    // Asked for the Api at every open and every report; it throws when no
+    // server is attached.
+    using ApiSource = std::function<std::shared_ptr<Api>()>;
+    using DeviceNameSource = std::function<QString()>;
+    // Called when playback starts or resumes (the session pauses music).
+    using StartCallback = std::function<void()>;
+    // Makes the player's engine, at its first open.
+    using Opener = std::function<std::unique_ptr<AudioEngine>()>;
 
-    bool hasItem() const { return m_hasItem; }
+    // Within this many seconds of a chapter's start, Previous chapter goes
+    // to the chapter before.
+    static constexpr double previousChapterWithin = 4.0;
+    // A chapter-end sleep pauses this many seconds before the end.
+    static constexpr double chapterEndLead = 0.3;
+    // A stretch of playing counts at most the position's advance at the
+    // speed, plus this much (reports come in steps).
+    static constexpr double listenedSlack = 1.0;
+
+    ListenPlayer(ApiSource api, DeviceNameSource deviceName, StartCallback onStart, QObject *parent = nullptr);
+    ~ListenPlayer() override;
+
+    bool hasItem() const { return m_item.has_value(); }
+    const std::optional<ListenItem> &item() const { return m_item; }
     bool yielded() const { return m_yielded; }
     bool playing() const { return m_playing; }
+    bool buffering() const { return m_buffering; }
+    bool switching() const { return m_switching; }
+    int partIndex() const { return m_partIndex; }
+    double speed() const { return m_speed; }
+    // The speed in its shortest decimal form with at least one decimal, in
+    // the C locale: "1.0", "1.25".
+    QString speedText() const { return decimalText(m_speed); }
+    static QString decimalText(double value);
+    const std::optional<QDateTime> &sleepAt() const { return m_sleepAt; }
+    const std::optional<int> &sleepChapter() const { return m_sleepChapter; }
+    // In item time: the open part's offset plus the position inside it.
+    double position() const;
+    double duration() const { return m_item ? m_item->duration() : 0; }
+    // The chapter of the position; -1 without an item or before the first.
+    int chapter() const;
+    // Seconds heard since the last report.
+    double listened() const { return m_listened; }
 
-    using Opener = AudioStreamOpener;
     void setOpener(Opener opener) { m_opener = std::move(opener); }
     const Opener &opener() const { return m_opener; }
+    // None before the first open with an opener.
+    AudioEngine *engine() const { return m_engine.get(); }
+    // The progress report's period (tests shorten it); takes effect with
+    // the next report timer.
+    void setReportInterval(std::chrono::milliseconds interval) { m_reportInterval = interval; }
 
-    QCoro::Task<void> reopen();
-    // Pauses while playing; else nothing (another player is opening).
+    // Plays `item` from `start` seconds of item time (held inside it). An
+    // item without parts is ignored. Another item loaded before is
+    // reported first. Completes once the part is open.
+    QCoro::Task<void> play(ListenItem item, double start);
+    // Pauses when playing, else resumes (and the item no longer yields).
+    QCoro::Task<void> toggle();
+    // Pauses when playing; a part being opened stays paused.
     QCoro::Task<void> pause();
+    // Seeks in item time, opening another part when the position lies
+    // outside the open one.
+    QCoro::Task<void> seek(double position);
+    QCoro::Task<void> skip(double seconds);
+    void setSpeed(double speed);
+    QCoro::Task<void> nextChapter();
+    QCoro::Task<void> previousChapter();
+    // Pauses after `minutes`; none cancels any sleep.
+    void sleepIn(std::optional<int> minutes);
+    // Pauses at the end of the current chapter.
+    void sleepAtChapterEnd();
     // Pauses a loaded item and marks it as having yielded to music.
     QCoro::Task<void> yieldToMusic();
-    // Pauses, reports the position once more and drops the item.
+    // Pauses, reports the position once more and drops the item; the
+    // engine and the speed stay.
     QCoro::Task<void> close();
+    // Opens the item again where it stands (after the server's address
+    // changed); a paused item opens paused, a yielded one is left alone.
+    QCoro::Task<void> reopen();
 
 Q_SIGNALS:
     void changed();
+    void positionChanged();
 
 protected:
-    Opener m_opener;
-    bool m_hasItem = false;
+    // For tests of the session's calls: a player with no sources.
+    explicit ListenPlayer(QObject *parent = nullptr);
+
+    std::optional<ListenItem> m_item;
     bool m_yielded = false;
     bool m_playing = false;
+
+private:
+    QVariant qmlItem() const;
+    QVariant qmlSleepAt() const;
+    QVariant qmlSleepChapter() const;
+    // Opens the part that holds `position` (item time) there; it resumes
+    // unless `paused` or a pause came meanwhile.
+    QCoro::Task<void> openAt(double position, bool paused = false);
+    AudioEngine *ensure();
+    double held(double position) const;
+    void onPosition(std::chrono::milliseconds position);
+    void onPlaying(bool playing);
+    void onCompleted(bool completed);
+    QCoro::Task<void> partEnded();
+    void countListened();
+    // Reports the item's progress; every failure of the request is dropped
+    // with the seconds it carried.
+    QCoro::Task<void> report(std::optional<bool> finished = std::nullopt);
+    void checkSleep();
+    void cancelSleep();
+    void pauseForSleep();
+
+    ApiSource m_api;
+    DeviceNameSource m_deviceName;
+    StartCallback m_onStart;
+    Opener m_opener;
+    std::unique_ptr<AudioEngine> m_engine;
+    int m_partIndex = 0;
+    bool m_buffering = false;
+    double m_speed = 1.0;
+    double m_partPosition = 0;
+    bool m_switching = false;
+    // Counts the opens; only the newest settles.
+    quint64 m_generation = 0;
+    // A pause asked for since the last start: an open under way stays
+    // paused.
+    bool m_held = false;
+    QTimer *m_reportTimer = nullptr;
+    std::chrono::milliseconds m_reportInterval{15000};
+    double m_listened = 0;
+    std::optional<QDateTime> m_playStart;
+    // The position where the current stretch of playing began.
+    double m_stretchFrom = 0;
+    std::optional<QDateTime> m_sleepAt;
+    std::optional<int> m_sleepChapter;
+    QTimer *m_sleepTimer = nullptr;
+    // Lives exactly as long as the player: work that resumes after it was
+    // destroyed stops there.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

@@ -25,13 +25,6 @@ QCoro::Task<void> sendReport(std::shared_ptr<Api> api, QString path, JsonBody bo
     co_await attempt(api->post(std::move(path), std::move(body)));
 }
 
-// Work the engine's reports start: nobody waits for it, and a failure (no
-// server, a track the server named "null") ends just that step.
-QCoro::Task<void> quietly(QCoro::Task<void> task)
-{
-    co_await attempt(std::move(task));
-}
-
 } // namespace
 
 MusicPlayer::MusicPlayer(ApiSource api, DeviceNameSource deviceName, QObject *parent)

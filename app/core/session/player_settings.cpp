@@ -1,6 +1,8 @@
 #include "core/session/player_settings.h"
 
+#include "core/nav/qml_singleton.h"
 #include "core/session/prefs.h"
+#include "core/session/session.h"
 #include "core/style/device_codecs.h"
 
 #include <algorithm>
@@ -64,6 +66,12 @@ int depthOf(const QString &format)
 
 } // namespace
 
+PlayerSettings *PlayerSettings::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT(Session::instance());
+    return cppOwnedSingleton(Session::instance()->player());
+}
+
 PlayerSettings::PlayerSettings(Prefs *prefs, QObject *parent) : QObject(parent), m_prefs(prefs)
 {
     Video::decodingInForce = videoDecoding();
@@ -105,6 +113,18 @@ QSet<QString> PlayerSettings::badCodecs() const
 QSet<QString> PlayerSettings::softwareCodecs() const
 {
     return storedSet(softwareKey);
+}
+
+QStringList PlayerSettings::failedFormats() const
+{
+    QStringList formats;
+    for (const QString &key : {badKey, softwareKey}) {
+        for (const QString &format : m_prefs->stringList(key).value_or(QStringList())) {
+            if (!formats.contains(format) && !(key == badKey && format == h264))
+                formats.append(format);
+        }
+    }
+    return formats;
 }
 
 void PlayerSettings::rememberBadCodec(const QString &format)

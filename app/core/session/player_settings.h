@@ -7,7 +7,12 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
+
+class QJSEngine;
+class QQmlEngine;
 
 class Prefs;
 
@@ -15,9 +20,15 @@ class Prefs;
 // store and is read from it on each access; nothing is kept here. Every
 // setter writes the store and then emits changed() (also when the value
 // stays the same), except the full-screen choice, which notifies nobody.
+//
+// QML sees the session's instance as the singleton `PlayerSettings`; its
+// enumerations read there as numbers, so pages show them through their
+// page states.
 class PlayerSettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(Video::VideoDecoding videoDecoding READ videoDecoding WRITE setVideoDecoding NOTIFY changed)
     Q_PROPERTY(Player::AudioMode audioMode READ audioMode WRITE setAudioMode NOTIFY changed)
     Q_PROPERTY(Player::AudioOutput audioOutput READ audioOutput WRITE setAudioOutput NOTIFY changed)
@@ -34,6 +45,8 @@ public:
     // Also puts the stored decoding mode in force and, on a device with
     // hardware decoder tables, checks the bad formats against them once.
     explicit PlayerSettings(Prefs *prefs, QObject *parent = nullptr);
+    // The session's instance, kept by C++.
+    static PlayerSettings *create(QQmlEngine *, QJSEngine *);
 
     VideoDecoding videoDecoding() const;
     // Also puts the mode in force for video outputs made from now on.
@@ -45,6 +58,9 @@ public:
     QSet<QString> softwareCodecs() const;
     void rememberBadCodec(const QString &format);
     void rememberSoftwareCodec();
+    // The formats that failed, once each: the bad ones in stored order,
+    // then the software ones not among them.
+    QStringList failedFormats() const;
     // Forgets both sets.
     void clearBadCodecs();
 

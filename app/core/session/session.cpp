@@ -115,8 +115,15 @@ MusicPlayer *Session::music()
 
 ListenPlayer *Session::listen()
 {
-    if (!m_listen)
-        m_listen = new ListenPlayer(this);
+    if (!m_listen) {
+        // Spoken audio pauses music when it starts.
+        const auto pauseMusic = [this] {
+            if (m_music && m_music->playing())
+                launch(m_music->toggle());
+        };
+        m_listen = new ListenPlayer([this] { return requireApi(); }, [this] { return m_device.name; }, pauseMusic,
+                                    this);
+    }
     return m_listen;
 }
 

@@ -5,7 +5,6 @@
 #include "core/session/session.h"
 #include "playback/engine/mpv_engine.h"
 
-#include <QPointer>
 
 using namespace std::chrono;
 
@@ -73,19 +72,18 @@ QCoro::Task<void> AudioOpener::seek(milliseconds position)
         co_await engine->seek(position);
 }
 
-AudioStreamOpener AudioOpener::of(AudioOpener *opener)
+QCoro::Task<void> AudioOpener::setSpeed(QString speed)
 {
-    return [target = QPointer<AudioOpener>(opener)](AudioStream stream) -> QCoro::Task<void> {
-        if (!target)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return [](QCoro::Task<bool> open) -> QCoro::Task<void> { co_await std::move(open); }(
-            target->open(std::move(stream)));
-    };
+    MpvEngine *engine = m_engine.get();
+    if (!engine)
+        co_return;
+    MpvEngine::Properties properties;
+    properties.append({QStringLiteral("speed"), QVariant(speed)});
+    co_await engine->setProperties(std::move(properties));
 }
 
 void AudioOpener::install(Session &session)
 {
     session.music()->setOpener([] { return std::make_unique<AudioOpener>(); });
-    ListenPlayer *listen = session.listen();
-    listen->setOpener(of(new AudioOpener(listen)));
+    session.listen()->setOpener([] { return std::make_unique<AudioOpener>(); });
 }

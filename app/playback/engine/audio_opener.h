@@ -39,16 +39,13 @@ public:
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
     QCoro::Task<void> seek(std::chrono::milliseconds position) override;
+    QCoro::Task<void> setSpeed(QString speed) override;
 
-    // The opener for a player that takes a stream opener (the listen
-    // player): opens through `opener` while it stands.
-    static AudioStreamOpener of(AudioOpener *opener);
     // None before the first open.
     MpvEngine *engine() const { return m_engine.get(); }
 
-    // Gives the session's music player an engine maker (its engine is made
-    // at its first open and owned by the player) and the listen player an
-    // opener of its own.
+    // Gives the session's music and listen players each an engine maker
+    // (the engine is made at the player's first open and owned by it).
     static void install(Session &session);
 
 private:

@@ -2,6 +2,7 @@
 // so the buttons come back) and an install that outlives the dialog.
 #include "admin/update_dialog_state.h"
 #include "core/net/api.h"
+#include "fault_server.h"
 #include "recording_launcher.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
@@ -24,6 +25,9 @@ private Q_SLOTS:
     void anInstallEndsAsItShould_data();
     void anInstallEndsAsItShould();
     void closingTheDialogDoesNotStopIt();
+    void progressAsTheUpdaterReportsIt_data();
+    void progressAsTheUpdaterReportsIt();
+    void brokenTransferEnablesTheButtons();
 
 private:
     QTemporaryDir m_tmp;
@@ -116,6 +120,59 @@ void TestUpdateDialog::closingTheDialogDoesNotStopIt()
     fixtures::wait(std::move(running));
     QCOMPARE(launcher.starts.size(), 1);
     QCOMPARE(launcher.quits, QList<int>{0});
+}
+
+void TestUpdateDialog::progressAsTheUpdaterReportsIt_data()
+{
+    QTest::addColumn<qint64>("size"); // the check's size; 0: none
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<int>("percent");
+
+    // The installer comes without Content-Length: the check's size counts.
+    QTest::newRow("no size: no fraction") << qint64(0) << 0.0 << 0;
+    QTest::newRow("0.996") << qint64(200803) << 200000.0 / 200803 << 100;
+    QTest::newRow("above 1") << qint64(153846) << 200000.0 / 153846 << 130;
+}
+
+void TestUpdateDialog::progressAsTheUpdaterReportsIt()
+{
+    QFETCH(qint64, size);
+    QFETCH(double, progress);
+    QFETCH(int, percent);
+    QCOMPARE(installer.size(), 200000);
+
+    const auto f = attached();
+    Reply body = Reply::text(installer, 200, "application/octet-stream");
+    f->server().route("GET", "/dl/setup", body.unsized());
+    f->server().route("GET", "/dl/setup.sha256",
+                      Reply::text(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex()));
+    QVariantMap check = offered();
+    if (size > 0)
+        check.insert("size", size);
+    UpdateDialogState state;
+    state.setCheck(check);
+    RecordingLauncher launcher;
+    fixtures::wait(state.runInstall(&launcher));
+    // Started: the bar stays with the last fraction until the app ends.
+    QCOMPARE(launcher.starts.size(), 1);
+    QVERIFY(state.installing());
+    QCOMPARE(state.progress(), progress);
+    QCOMPARE(state.percent(), percent);
+}
+
+void TestUpdateDialog::brokenTransferEnablesTheButtons()
+{
+    fixtures::FaultServer broken(fixtures::FaultServer::Mode::CloseMidBody);
+    QVERIFY(broken.listen());
+    const auto f = attached();
+    f->session().api()->setBase(broken.baseUrl().toString());
+    UpdateDialogState state;
+    state.setCheck(offered());
+    RecordingLauncher launcher;
+    fixtures::wait(state.runInstall(&launcher));
+    QVERIFY(!state.installing());
+    QCOMPARE(state.error(), QStringLiteral("network"));
+    QVERIFY(launcher.starts.isEmpty());
 }
 
 QTEST_MAIN(TestUpdateDialog)

@@ -9,6 +9,7 @@
 #include "l10n/l.h"
 #include "library/home_screen.h"
 #include "main/app_main.h"
+#include "settings/linked_server_screen.h"
 #include "signed_in_session.h"
 
 #include <QJsonArray>
@@ -450,7 +451,10 @@ void TestHomeScreen::actionsOpenTheirPages()
     top = navigator->top();
     QCOMPARE(top->property("standalone").toBool(), true);
     QCOMPARE(top->property("linked").value<LinkedServer>().id, "a");
-    QVERIFY(!ApiScope::of(top));
+    // It stands in the scope it makes itself, not in a copy of the row's.
+    auto *linkedPage = top->property("pageState").value<LinkedServerScreenState *>();
+    QVERIFY(linkedPage);
+    QCOMPARE(ApiScope::of(top), linkedPage->scope());
 
     // The year review of the entry's year.
     state.openYear(&page);

@@ -323,7 +323,7 @@ void TestLivePlayer::pausesTheListenPlayer()
     public:
         Playing()
         {
-            m_hasItem = true;
+            m_item = ListenItem();
             m_playing = true;
         }
     };

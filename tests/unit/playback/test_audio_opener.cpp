@@ -26,11 +26,6 @@ QList<Track> oneTrack()
     return {track};
 }
 
-AudioOpener *openerOf(QObject *player)
-{
-    return player->findChild<AudioOpener *>(QString(), Qt::FindDirectChildrenOnly);
-}
-
 } // namespace
 
 class TestAudioOpener : public QObject
@@ -109,16 +104,24 @@ void TestAudioOpener::theListenPlayerHasAnEngineOfItsOwn()
     ListenPlayer *listen = f.session().listen();
     QVERIFY(listen->opener());
 
+    const std::unique_ptr<AudioEngine> made = listen->opener()();
+    auto *opener = qobject_cast<AudioOpener *>(made.get());
+    QVERIFY(opener);
     AudioStream stream;
     stream.url = f.api()->url(u"/media/episode.wav"_s);
     stream.headers = f.api()->authHeaders();
     stream.start = std::chrono::milliseconds(1000);
-    fixtures::wait(listen->opener()(stream), fixtures::playerStartTimeout);
-    MpvEngine *engine = openerOf(listen)->engine();
+    QVERIFY(fixtures::wait(opener->open(stream), fixtures::playerStartTimeout));
+    MpvEngine *engine = opener->engine();
     QVERIFY(engine);
     QVERIFY(!f.session().music()->engine());
     // Started where the stream asked.
     QVERIFY(fixtures::waitFor([engine] { return engine->positionSeconds() >= 1.0; }));
+
+    // The speed goes to the player as given.
+    fixtures::wait(opener->setSpeed(u"1.25"_s));
+    const QMap<QString, QString> values = fixtures::wait(engine->readProperties({u"speed"_s}));
+    QCOMPARE(values.value(u"speed"_s).toDouble(), 1.25);
 }
 
 QTEST_MAIN(TestAudioOpener)

@@ -397,7 +397,7 @@ void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
     class Loaded : public ListenPlayer
     {
     public:
-        Loaded() { m_hasItem = true; }
+        Loaded() { m_item = ListenItem(); }
     };
     Bed b;
     QVERIFY(b.serve(u"t1"_s));
@@ -420,18 +420,13 @@ void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
     // Opened again at 20 s (a paused file stands at the start of its
     // packet) and held there.
     QVERIFY(fixtures::waitFor([&] { return qAbs(mpv->positionSeconds() - 20) < 0.25; }));
-    // The reopening seek may still settle a few packets on; once it has,
-    // the paused file does not move.
-    double at = -1;
-    QVERIFY(fixtures::waitFor([&] {
-        const double before = mpv->positionSeconds();
-        QTest::qWait(150);
-        at = mpv->positionSeconds();
-        return before == at;
-    }));
-    QVERIFY(qAbs(at - 20) < 0.25);
+    // mpv reports either the asked time or the start of the packet that
+    // holds it (about 0.17 s before), and may change between the two while
+    // paused; a file that played would move on by the whole wait.
+    const double at = mpv->positionSeconds();
     QTest::qWait(300);
-    QCOMPARE(mpv->positionSeconds(), at);
+    QVERIFY(mpv->positionSeconds() - at < 0.2);
+    QVERIFY(qAbs(mpv->positionSeconds() - 20) < 0.25);
     QVERIFY(qAbs(b.player->position() - 20) < 0.25);
     QVERIFY(!everPlaying);
     QVERIFY(!b.player->playing());

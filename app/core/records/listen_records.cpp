@@ -1,0 +1,139 @@
+#include "core/records/listen_records.h"
+
+#include "core/records/json_reader.h"
+#include "core/records/media_card.h"
+
+namespace {
+
+QString listenId(const JsonReader &r)
+{
+    return r.anyText(QStringLiteral("id")).value_or(QStringLiteral("null"));
+}
+
+std::optional<QDateTime> listenTime(const JsonReader &r, const QString &key)
+{
+    const auto time = r.dateTime(key);
+    return time ? std::optional<QDateTime>(time->toLocalTime()) : std::nullopt;
+}
+
+} // namespace
+
+Podcast Podcast::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("podcast"));
+    Podcast p;
+    p.id = listenId(r);
+    p.title = r.text(QStringLiteral("title"), QString());
+    p.author = r.text(QStringLiteral("author"));
+    p.poster = r.text(QStringLiteral("poster"));
+    p.episodes = r.integer(QStringLiteral("episodes"), 0);
+    p.unplayed = r.integer(QStringLiteral("unplayed"), 0);
+    return p;
+}
+
+QVariant Podcast::qmlAuthor() const { return optionalToVariant(author); }
+QVariant Podcast::qmlPoster() const { return optionalToVariant(poster); }
+
+PodcastFeed PodcastFeed::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("podcast feed"));
+    PodcastFeed f;
+    f.feedUrl = r.text(QStringLiteral("feedUrl"), QString());
+    f.autoDownload = r.boolean(QStringLiteral("autoDownload"), true);
+    f.keepEpisodes = r.integer(QStringLiteral("keepEpisodes"), 0);
+    f.lastCheckedAtUtc = listenTime(r, QStringLiteral("lastCheckedAtUtc"));
+    f.lastError = r.text(QStringLiteral("lastError"));
+    return f;
+}
+
+QVariant PodcastFeed::qmlLastChecked() const { return optionalToVariant(lastCheckedAtUtc); }
+QVariant PodcastFeed::qmlLastError() const { return optionalToVariant(lastError); }
+
+PodcastSearchResult PodcastSearchResult::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("podcast search result"));
+    PodcastSearchResult s;
+    s.title = r.text(QStringLiteral("title"), QString());
+    s.feedUrl = r.text(QStringLiteral("feedUrl"), QString());
+    s.author = r.text(QStringLiteral("author"));
+    s.image = r.text(QStringLiteral("image"));
+    s.genre = r.text(QStringLiteral("genre"));
+    return s;
+}
+
+QVariant PodcastSearchResult::qmlAuthor() const { return optionalToVariant(author); }
+QVariant PodcastSearchResult::qmlImage() const { return optionalToVariant(image); }
+QVariant PodcastSearchResult::qmlGenre() const { return optionalToVariant(genre); }
+
+Episode Episode::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("episode"));
+    Episode e;
+    e.id = listenId(r);
+    e.title = r.text(QStringLiteral("title"), QString());
+    e.podcastId = r.anyText(QStringLiteral("podcastId"));
+    e.podcast = r.text(QStringLiteral("podcast"));
+    e.description = r.text(QStringLiteral("description"));
+    e.publishedUtc = listenTime(r, QStringLiteral("publishedUtc"));
+    e.duration = r.number(QStringLiteral("duration"), 0);
+    e.position = r.number(QStringLiteral("position"), 0);
+    e.finished = r.boolean(QStringLiteral("finished"), false);
+    e.downloaded = r.boolean(QStringLiteral("downloaded"), false);
+    e.downloading = r.boolean(QStringLiteral("downloading"), false);
+    return e;
+}
+
+QVariant Episode::qmlPodcastId() const { return optionalToVariant(podcastId); }
+QVariant Episode::qmlPodcast() const { return optionalToVariant(podcast); }
+QVariant Episode::qmlDescription() const { return optionalToVariant(description); }
+QVariant Episode::qmlPublished() const { return optionalToVariant(publishedUtc); }
+
+Book Book::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("book"));
+    Book b;
+    b.id = listenId(r);
+    b.title = r.text(QStringLiteral("title"), QString());
+    b.author = r.text(QStringLiteral("author"));
+    b.narrator = r.text(QStringLiteral("narrator"));
+    b.poster = r.text(QStringLiteral("poster"));
+    b.year = r.integer(QStringLiteral("year"));
+    b.duration = r.number(QStringLiteral("duration"), 0);
+    b.position = r.number(QStringLiteral("position"), 0);
+    b.finished = r.boolean(QStringLiteral("finished"), false);
+    return b;
+}
+
+QVariant Book::qmlAuthor() const { return optionalToVariant(author); }
+QVariant Book::qmlNarrator() const { return optionalToVariant(narrator); }
+QVariant Book::qmlPoster() const { return optionalToVariant(poster); }
+QVariant Book::qmlYear() const { return optionalToVariant(year); }
+
+BookPart BookPart::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("book part"));
+    BookPart p;
+    p.id = listenId(r);
+    p.duration = r.number(QStringLiteral("duration"), 0);
+    p.offset = r.number(QStringLiteral("offset"), 0);
+    return p;
+}
+
+BookChapter BookChapter::fromJson(const QJsonObject &object)
+{
+    const JsonReader r(object, QStringLiteral("chapter"));
+    BookChapter c;
+    c.start = r.number(QStringLiteral("start"), 0);
+    c.end = r.number(QStringLiteral("end"), 0);
+    c.title = r.text(QStringLiteral("title"), QString());
+    return c;
+}
+
+int chapterAt(const QList<BookChapter> &chapters, double position)
+{
+    for (qsizetype i = chapters.size() - 1; i >= 0; --i) {
+        if (chapters.at(i).start <= position)
+            return int(i);
+    }
+    return -1;
+}

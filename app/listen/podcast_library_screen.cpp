@@ -1,0 +1,125 @@
+#include "listen/podcast_library_screen.h"
+
+#include "core/records/media_card.h"
+#include "core/session/listen_api.h"
+#include "core/session/listen_player.h"
+#include "core/session/session.h"
+#include "l10n/l.h"
+#include "l10n/l_texts.h"
+#include "library/item/show_rules.h"
+#include "listen/add_podcast_dialog.h"
+#include "listen/listen_routines.h"
+#include "listen/podcast_rules.h"
+
+PodcastLibraryScreenState::PodcastLibraryScreenState(QObject *parent) : PageState(parent)
+{
+    connect(&LTexts::instance(), &LTexts::languageChanged, this, &PodcastLibraryScreenState::overviewChanged);
+    if (Session *session = Session::instance()) {
+        connect(session, &Session::changed, this, &PodcastLibraryScreenState::adminChanged);
+        connect(session, &Session::changed, this, &PodcastLibraryScreenState::overviewChanged);
+        ListenPlayer *listen = session->listen();
+        if (listen->item())
+            m_playerItem = listen->item()->id;
+        connect(listen, &ListenPlayer::changed, this, &PodcastLibraryScreenState::playerChanged);
+    }
+}
+
+void PodcastLibraryScreenState::setLibrary(const Library &library)
+{
+    m_library = library;
+    Q_EMIT libraryChanged();
+}
+
+void PodcastLibraryScreenState::setLibraryValue(const QVariant &value)
+{
+    if (const std::optional<Library> library = Library::fromVariant(value))
+        setLibrary(*library);
+}
+
+void PodcastLibraryScreenState::playerChanged()
+{
+    const auto &item = Session::instance()->listen()->item();
+    const std::optional<QString> id = item ? std::optional<QString>(item->id) : std::nullopt;
+    if (id == m_playerItem)
+        return;
+    m_playerItem = id;
+    // Positions of the rows in progress are the server's: it has the
+    // player's last report of the item before now.
+    if (m_overview)
+        load();
+}
+
+QString PodcastLibraryScreenState::countText() const
+{
+    if (!m_overview)
+        return QString();
+    return countWords(L::of(), m_overview->podcasts.size(), QStringLiteral("podcastCountOne"),
+                      QStringLiteral("podcastCountOther"));
+}
+
+QVariantList PodcastLibraryScreenState::continueListening() const
+{
+    return m_overview ? toVariantList(m_overview->continueListening) : QVariantList();
+}
+
+QVariantList PodcastLibraryScreenState::latest() const
+{
+    return m_overview ? toVariantList(m_overview->latest) : QVariantList();
+}
+
+QVariantList PodcastLibraryScreenState::podcasts() const
+{
+    return m_overview ? toVariantList(m_overview->podcasts) : QVariantList();
+}
+
+bool PodcastLibraryScreenState::admin() const
+{
+    return isAdmin(Session::instance());
+}
+
+QString PodcastLibraryScreenState::emptyText() const
+{
+    if (!m_overview || !m_overview->podcasts.isEmpty())
+        return QString();
+    return L::of().text(admin() ? QStringLiteral("podcastsEmptyAdmin") : QStringLiteral("podcastsEmptyUser"));
+}
+
+QCoro::Task<void> PodcastLibraryScreenState::loading()
+{
+    // A failed reload keeps the overview below its error line.
+    return PageState::loading<PodcastOverview>(
+        ListenApi(api()).podcastOverview(m_library.id),
+        [this](PodcastOverview overview) {
+            m_overview = std::move(overview);
+            setError(QString());
+            Q_EMIT overviewChanged();
+        },
+        ErrorRule::Kept);
+}
+
+void PodcastLibraryScreenState::load()
+{
+    launch(loading());
+}
+
+QCoro::Task<void> PodcastLibraryScreenState::adding()
+{
+    const Guard page = standing();
+    const std::optional<QString> added = co_await addPodcast(m_library.id);
+    if (!page || !added)
+        co_return;
+    co_await loading();
+    if (!page)
+        co_return;
+    co_await openPodcast(this, *added);
+}
+
+void PodcastLibraryScreenState::add()
+{
+    launch(adding());
+}
+
+void PodcastLibraryScreenState::open(const QString &podcastId)
+{
+    launch(openPodcast(this, podcastId));
+}

@@ -1,0 +1,27 @@
+// The spoken-audio test program: the podcast and audiobook calls, the
+// listen player on a real engine, and the listening views and routines.
+#include "test_listen_api.h"
+#include "test_listen_player.h"
+#include "test_listen_views.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    int failed = 0;
+    {
+        TestListenApi test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
+        TestListenPlayer test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    {
+        TestListenViews test;
+        failed += QTest::qExec(&test, argc, argv);
+    }
+    return failed;
+}

@@ -1,0 +1,553 @@
+// The listen player on a real engine (libmpv with null outputs): a book of
+// three generated 30-second parts and episodes streamed by the fake server,
+// a manual wall clock, and the progress reports the server receives.
+#include "test_listen_player.h"
+
+#include "core/net/api.h"
+#include "core/session/clock.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
+#include "fault_server.h"
+#include "media.h"
+#include "null_engine.h"
+#include "playback/engine/audio_opener.h"
+#include "playback/engine/mpv_engine.h"
+#include "signed_in_session.h"
+#include "task_wait.h"
+
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono;
+using fixtures::Media;
+using fixtures::RecordedRequest;
+using fixtures::Reply;
+
+namespace {
+
+QString streamPath(const QString &id)
+{
+    return u"/api/listen/stream/"_s + id;
+}
+
+// A book "b" of three 30-second parts p1, p2, p3 at 0, 30 and 60 seconds,
+// with chapters at 0, 20 and 40 seconds (the first ends at 20, the second
+// at 40, the last gives no end).
+ListenItem threeParts(const QString &id = u"b"_s)
+{
+    BookDetail detail;
+    detail.book.id = id;
+    detail.book.title = u"Book"_s;
+    detail.book.author = u"Ann"_s;
+    detail.parts = {{u"p1"_s, 30, 0}, {u"p2"_s, 30, 30}, {u"p3"_s, 30, 60}};
+    detail.chapters = {{0, 20, u"One"_s}, {20, 40, u"Two"_s}, {40, 0, QString()}};
+    return ListenItem::book(detail);
+}
+
+ListenItem episode(const QString &id, double duration)
+{
+    Episode e;
+    e.id = id;
+    e.title = id;
+    e.podcastId = u"pod"_s;
+    e.podcast = u"Talk"_s;
+    e.duration = duration;
+    return ListenItem::episode(e);
+}
+
+// One progress report as the server received it.
+struct Progress
+{
+    QString id;
+    double position = 0;
+    double listened = 0;
+    std::optional<bool> finished;
+};
+
+// A session whose listen player plays on a real audio engine, on a manual
+// wall clock.
+struct Bed
+{
+    ManualClock clock;
+    fixtures::SignedInSession f{{.start = fixtures::SessionStart::Attached}};
+    ListenPlayer *player = f.session().listen();
+
+    Bed()
+    {
+        Clock::install(&clock);
+        f.server().route("PUT", "/api/listen/*/progress", Reply::empty());
+        AudioOpener::install(f.session());
+    }
+    ~Bed() { Clock::install(nullptr); }
+
+    bool serve(const QString &id, int seconds = 30, int delayMs = 0)
+    {
+        const QString tone = Media::tone(seconds);
+        if (tone.isEmpty())
+            return false;
+        if (delayMs)
+            f.server().route("GET", streamPath(id), Reply::file(tone, "audio/wav").delay(delayMs));
+        else
+            f.server().serveFile(streamPath(id), tone, "audio/wav");
+        return true;
+    }
+    bool serveBook() { return serve(u"p1"_s) && serve(u"p2"_s) && serve(u"p3"_s); }
+
+    // Opens of a stream: requests from its first byte (a seek inside an
+    // open file asks for a later range).
+    int streams(const QString &id)
+    {
+        int opens = 0;
+        for (const RecordedRequest &request : f.server().requests()) {
+            const QByteArray range = request.header("range");
+            if (request.method == u"GET"_s && request.path == streamPath(id)
+                && (range.isEmpty() || range.startsWith("bytes=0-")))
+                ++opens;
+        }
+        return opens;
+    }
+    QList<Progress> reports(const QString &id = QString())
+    {
+        QList<Progress> found;
+        for (const RecordedRequest &request : f.server().requests()) {
+            if (request.method != u"PUT"_s || !request.path.endsWith(u"/progress"_s))
+                continue;
+            const QJsonObject body = request.json().toObject();
+            Progress p;
+            p.id = request.path.section(u'/', 3, 3);
+            p.position = body.value(u"position"_s).toDouble();
+            p.listened = body.value(u"listened"_s).toDouble();
+            if (body.contains(u"finished"_s))
+                p.finished = body.value(u"finished"_s).toBool();
+            if (id.isEmpty() || p.id == id)
+                found << p;
+        }
+        return found;
+    }
+
+    AudioOpener *engine() const { return qobject_cast<AudioOpener *>(player->engine()); }
+    MpvEngine *mpv() const { return engine() ? engine()->engine() : nullptr; }
+    void play(ListenItem item, double start) { fixtures::wait(player->play(std::move(item), start), fixtures::playerStartTimeout); }
+    bool playing() { return fixtures::waitFor([this] { return player->playing() && !player->switching(); }); }
+    bool near(double seconds, double within = 0.3)
+    {
+        return fixtures::waitFor([=, this] { return qAbs(player->position() - seconds) < within; });
+    }
+    // Moves the engine inside the open part, past the player's own limits.
+    void moveInPart(double seconds) { fixtures::wait(engine()->seek(milliseconds(qRound64(seconds * 1000)))); }
+    // Real playing time, for the engine's position to move.
+    static void listenFor(int ms) { QTest::qWait(ms); }
+};
+
+} // namespace
+
+void TestListenPlayer::initTestCase()
+{
+    AudioOpener::factory = [] {
+        return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
+    };
+    QVERIFY(!Media::tone(30).isEmpty());
+    QVERIFY(!Media::tone(60).isEmpty());
+}
+
+void TestListenPlayer::itemsFromRecords()
+{
+    const ListenItem book = threeParts();
+    QVERIFY(book.isBook);
+    QCOMPARE(book.subtitle, std::optional<QString>(u"Ann"_s));
+    QCOMPARE(book.podcastId, std::nullopt);
+    QCOMPARE(book.duration(), 90.0);
+    const ListenItem e = episode(u"e1"_s, 1800);
+    QVERIFY(!e.isBook);
+    QCOMPARE(e.parts, (QList<BookPart>{{u"e1"_s, 1800, 0}}));
+    QCOMPARE(e.subtitle, std::optional<QString>(u"Talk"_s));
+    QCOMPARE(e.podcastId, std::optional<QString>(u"pod"_s));
+    QCOMPARE(ListenItem().duration(), 0.0);
+
+    QCOMPARE(ListenPlayer::decimalText(1.0), u"1.0"_s);
+    QCOMPARE(ListenPlayer::decimalText(1.25), u"1.25"_s);
+    QCOMPARE(ListenPlayer::decimalText(2), u"2.0"_s);
+    QCOMPARE(ListenPlayer::decimalText(0.75), u"0.75"_s);
+}
+
+void TestListenPlayer::playOpensThePartThatHoldsTheStart_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<double>("inside");
+    QTest::newRow("in the second part") << 50.0 << u"p2"_s << 20.0;
+    QTest::newRow("past the end: a second before it") << 200.0 << u"p3"_s << 29.0;
+    QTest::newRow("before the start") << -5.0 << u"p1"_s << 0.0;
+}
+
+void TestListenPlayer::playOpensThePartThatHoldsTheStart()
+{
+    QFETCH(double, start);
+    QFETCH(QString, part);
+    QFETCH(double, inside);
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), start);
+    QCOMPARE(b.streams(part), 1);
+    QCOMPARE(b.streams(u"p1"_s) + b.streams(u"p2"_s) + b.streams(u"p3"_s), 1);
+    // The stream carries the session's authorization.
+    QVERIFY(fixtures::waitFor([&] { return b.mpv() && qAbs(b.mpv()->positionSeconds() - inside) < 0.5; }));
+    const double offset = part == u"p1"_s ? 0 : part == u"p2"_s ? 30 : 60;
+    QVERIFY(b.near(offset + inside, 0.5));
+}
+
+void TestListenPlayer::seekWithinAndAcrossParts()
+{
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), 10);
+    QVERIFY(b.playing());
+    // Inside the open part: only the engine seeks.
+    fixtures::wait(b.player->seek(20));
+    QVERIFY(b.near(20));
+    QCOMPARE(b.streams(u"p1"_s), 1);
+    // Past it: the second part opens 10 seconds in.
+    fixtures::wait(b.player->seek(40), fixtures::playerStartTimeout);
+    QCOMPARE(b.streams(u"p2"_s), 1);
+    QCOMPARE(b.player->partIndex(), 1);
+    QVERIFY(b.near(40));
+    QVERIFY(b.playing());
+    // Back 15 seconds from 10 seconds into the book: its start.
+    fixtures::wait(b.player->seek(10), fixtures::playerStartTimeout);
+    QVERIFY(b.near(10));
+    fixtures::wait(b.player->skip(-15));
+    QVERIFY(b.near(0));
+}
+
+void TestListenPlayer::chapterSteps_data()
+{
+    QTest::addColumn<double>("at");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<double>("to");
+    QTest::newRow("previous, just into a chapter: the one before") << 22.0 << false << 0.0;
+    QTest::newRow("previous, later in it: its start") << 25.5 << false << 20.0;
+    QTest::newRow("previous in the first chapter: its start") << 2.0 << false << 0.0;
+    QTest::newRow("next") << 5.0 << true << 20.0;
+    QTest::newRow("next in the last chapter: nothing") << 45.0 << true << 45.0;
+}
+
+void TestListenPlayer::chapterSteps()
+{
+    QFETCH(double, at);
+    QFETCH(bool, next);
+    QFETCH(double, to);
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), at);
+    QVERIFY(b.playing());
+    fixtures::wait(b.player->pause());
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    QVERIFY(b.near(at));
+    fixtures::wait(next ? b.player->nextChapter() : b.player->previousChapter(), fixtures::playerStartTimeout);
+    QVERIFY(b.near(to));
+}
+
+void TestListenPlayer::aChapterEndSleepPausesAtItsEnd()
+{
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), 15);
+    QVERIFY(b.playing());
+    b.player->sleepAtChapterEnd();
+    QCOMPARE(b.player->sleepChapter(), std::optional<int>(0));
+    b.moveInPart(19.2);
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    QVERIFY(b.player->position() >= 19.7 - 0.01);
+    QVERIFY(b.player->position() < 20.5);
+    QCOMPARE(b.player->sleepChapter(), std::nullopt);
+
+    // The last chapter gives no end: the next position report pauses.
+    fixtures::wait(b.player->seek(45), fixtures::playerStartTimeout);
+    fixtures::wait(b.player->toggle());
+    QVERIFY(b.playing());
+    b.player->sleepAtChapterEnd();
+    QCOMPARE(b.player->sleepChapter(), std::optional<int>(2));
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+}
+
+void TestListenPlayer::aTimedSleepPausesOnceTheWallClockPassesIt()
+{
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), 0);
+    QVERIFY(b.playing());
+    const QDateTime now = Clock::instance().now();
+    b.player->sleepIn(15);
+    QCOMPARE(b.player->sleepAt(), std::optional<QDateTime>(now.addSecs(15 * 60)));
+    // Paused and resumed meanwhile: the sleep stands.
+    fixtures::wait(b.player->toggle());
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    fixtures::wait(b.player->toggle());
+    QVERIFY(b.playing());
+    Bed::listenFor(300);
+    QVERIFY(b.player->playing());
+    // The machine slept past the deadline (the timer did not run): the
+    // next position report pauses.
+    b.clock.advance(16 * 60 * 1000);
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    QCOMPARE(b.player->sleepAt(), std::nullopt);
+
+    b.player->sleepIn(5);
+    QVERIFY(b.player->sleepAt());
+    b.player->sleepIn(std::nullopt);
+    QCOMPARE(b.player->sleepAt(), std::nullopt);
+}
+
+void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition_data()
+{
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<qint64>("wallMs");    // the manual clock's advance while playing
+    QTest::addColumn<double>("atLeast");   // listened seconds reported
+    QTest::addColumn<double>("atMost");
+    QTest::addColumn<double>("advanceMin"); // position moved at least
+    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 2.1 << 3.4;
+    QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 2.0 << 0.8;
+}
+
+void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
+{
+    QFETCH(double, speed);
+    QFETCH(qint64, wallMs);
+    QFETCH(double, atLeast);
+    QFETCH(double, atMost);
+    QFETCH(double, advanceMin);
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 60));
+    b.player->setSpeed(speed);
+    b.play(episode(u"e1"_s, 60), 10);
+    QVERIFY(b.playing());
+    const double from = b.player->position();
+    // Real time for the engine to move, the manual clock for the wall.
+    const int realMs = 1000 * int(advanceMin / speed + 0.6);
+    Bed::listenFor(realMs);
+    b.clock.advance(wallMs);
+    fixtures::wait(b.player->toggle());
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
+    const Progress p = b.reports(u"e1"_s).first();
+    QVERIFY2(p.listened >= atLeast && p.listened <= atMost, qPrintable(QString::number(p.listened)));
+    QVERIFY(p.position - from >= advanceMin);
+    QCOMPARE(p.finished, std::nullopt);
+}
+
+void TestListenPlayer::theEndOfAnEpisodeReportsItFinished()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 30));
+    b.play(episode(u"e1"_s, 30), 27);
+    QVERIFY(b.playing());
+    QVERIFY(fixtures::waitFor([&] {
+        const auto r = b.reports(u"e1"_s);
+        return !r.isEmpty() && r.last().finished == true;
+    }, 15000));
+    QVERIFY(b.player->hasItem());
+    QVERIFY(!b.player->playing());
+    QCOMPARE(b.player->position(), 30.0);
+    QCOMPARE(b.reports(u"e1"_s).last().position, 30.0);
+}
+
+void TestListenPlayer::aBookPlaysOnIntoItsNextPart()
+{
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), 28);
+    QVERIFY(b.playing());
+    QVERIFY(fixtures::waitFor([&] { return b.player->partIndex() == 1 && b.player->playing() && b.player->position() > 30; }, 15000));
+    QCOMPARE(b.streams(u"p2"_s), 1);
+    QVERIFY(b.player->position() < 33);
+    QCOMPARE(b.player->chapter(), 1);
+    // Not finished: no report says so.
+    for (const Progress &p : b.reports())
+        QVERIFY(!p.finished);
+}
+
+void TestListenPlayer::anotherItemReportsTheFirstBeforeItOpens()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s) && b.serve(u"e2"_s));
+    b.play(episode(u"e1"_s, 30), 5);
+    QVERIFY(b.playing());
+    Bed::listenFor(300);
+    const qsizetype before = b.f.server().requests().size();
+    b.play(episode(u"e2"_s, 30), 12);
+    const auto requests = b.f.server().requests().mid(before);
+    qsizetype report = -1, stream = -1;
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        if (report < 0 && requests.at(i).path == u"/api/listen/e1/progress"_s)
+            report = i;
+        if (stream < 0 && requests.at(i).path == streamPath(u"e2"_s))
+            stream = i;
+    }
+    QVERIFY(report >= 0 && stream > report);
+    QVERIFY(qAbs(b.reports(u"e1"_s).first().position - 5.3) < 0.5);
+    QVERIFY(b.near(12, 0.5));
+    // The same item again: no report first.
+    const int reports = int(b.reports().size());
+    b.play(episode(u"e2"_s, 30), 20);
+    QVERIFY(b.near(20, 0.5));
+    QCOMPARE(b.reports(u"e2"_s).size() + b.reports(u"e1"_s).size(), reports);
+}
+
+void TestListenPlayer::reportsEveryIntervalWhilePlaying()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s));
+    b.player->setReportInterval(milliseconds(250));
+    b.play(episode(u"e1"_s, 30), 0);
+    QVERIFY(b.playing());
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() >= 2; }));
+    fixtures::wait(b.player->pause());
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    QTest::qWait(100);
+    const qsizetype paused = b.reports(u"e1"_s).size();
+    QTest::qWait(700);
+    QCOMPARE(b.reports(u"e1"_s).size(), paused);
+}
+
+void TestListenPlayer::anUnknownLengthHoldsOnlyAtTheStart()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 60));
+    // The server gave no duration: the saved place stands.
+    b.play(episode(u"e1"_s, 0), 20);
+    QVERIFY(b.near(20, 0.5));
+    QVERIFY(b.playing());
+    fixtures::wait(b.player->skip(30));
+    QVERIFY(b.near(50, 0.5));
+    QCOMPARE(b.streams(u"e1"_s), 1);
+    fixtures::wait(b.player->seek(-4));
+    QVERIFY(b.near(0, 0.5));
+}
+
+void TestListenPlayer::anotherBookDropsAChapterSleepNotATimedOne()
+{
+    Bed b;
+    QVERIFY(b.serveBook());
+    QVERIFY(b.serve(u"q1"_s));
+    b.play(threeParts(), 5);
+    QVERIFY(b.playing());
+    b.player->sleepAtChapterEnd();
+    QVERIFY(b.player->sleepChapter());
+    BookDetail other;
+    other.book.id = u"b2"_s;
+    other.parts = {{u"q1"_s, 30, 0}};
+    other.chapters = {{0, 10, u"Short"_s}, {10, 30, u"Long"_s}};
+    b.play(ListenItem::book(other), 12);
+    QCOMPARE(b.player->sleepChapter(), std::nullopt);
+    QVERIFY(b.playing());
+    b.moveInPart(19.5); // past the old index's end
+    Bed::listenFor(500);
+    QVERIFY(b.player->playing());
+
+    b.player->sleepIn(30);
+    b.play(threeParts(), 0);
+    QVERIFY(b.player->sleepAt());
+}
+
+void TestListenPlayer::aPauseWhileAPartOpensHoldsIt_data()
+{
+    QTest::addColumn<bool>("music");
+    QTest::newRow("the player paused") << false;
+    QTest::newRow("music started") << true;
+}
+
+void TestListenPlayer::aPauseWhileAPartOpensHoldsIt()
+{
+    QFETCH(bool, music);
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 30, 600));
+    const QString tone = Media::tone(30);
+    b.f.server().serveFile(u"/api/music/tracks/t1/stream"_s, tone, "audio/wav");
+    b.f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+    auto opening = fixtures::track(b.player->play(episode(u"e1"_s, 30), 4));
+    QVERIFY(fixtures::waitFor([&] { return b.player->switching(); }));
+    if (music) {
+        Track t;
+        t.id = u"t1"_s;
+        t.duration = 30;
+        fixtures::wait(b.f.session().music()->playAll({t}), fixtures::playerStartTimeout);
+        QVERIFY(fixtures::waitFor([&] { return b.f.session().music()->playing(); }));
+    } else {
+        fixtures::wait(b.player->pause());
+    }
+    QVERIFY(fixtures::waitFor([&] { return opening->done; }, fixtures::playerStartTimeout));
+    QVERIFY(!b.player->switching());
+    Bed::listenFor(600);
+    QVERIFY(!b.player->playing());
+    QVERIFY(!b.mpv() || !b.mpv()->playing());
+    QCOMPARE(b.player->yielded(), music);
+    QVERIFY(b.near(4, 0.3));
+}
+
+void TestListenPlayer::aResetReportDoesNotStopTheNextItem()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s) && b.serve(u"e2"_s));
+    fixtures::FaultServer fault(fixtures::FaultServer::Mode::ResetBeforeAnswer);
+    QVERIFY(fault.listen());
+    const std::shared_ptr<Api> real = b.f.api();
+    const std::shared_ptr<Api> broken = Api::create(fault.baseUrl().toString(), u"tok"_s);
+    bool breakNext = false;
+    auto *player = new ListenPlayer(
+        [&] { return std::exchange(breakNext, false) ? broken : real; }, [] { return u"pc"_s; }, [] {});
+    b.f.session().setListen(player);
+    b.player = player;
+    player->setOpener([] { return std::make_unique<AudioOpener>(); });
+    b.play(episode(u"e1"_s, 30), 0);
+    QVERIFY(b.playing());
+    breakNext = true; // the report of e1 meets a reset connection
+    b.play(episode(u"e2"_s, 30), 3);
+    QVERIFY(fault.connectionCount() >= 1);
+    QCOMPARE(b.streams(u"e2"_s), 1);
+    QVERIFY(b.playing());
+    QCOMPARE(b.player->item()->id, u"e2"_s);
+}
+
+void TestListenPlayer::reopenKeepsThePausedState()
+{
+    Bed b;
+    QVERIFY(b.serveBook());
+    b.play(threeParts(), 40);
+    QVERIFY(b.playing());
+    fixtures::wait(b.player->toggle());
+    QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    const double at = b.player->position();
+    bool everPlaying = false;
+    QObject::connect(b.player, &ListenPlayer::changed, b.player, [&] { everPlaying |= b.player->playing(); });
+    Q_EMIT b.f.session().connection()->urlChanged(b.f.api()->baseUrl());
+    QVERIFY(fixtures::waitFor([&] { return b.streams(u"p2"_s) == 2 && !b.player->switching(); }));
+    Bed::listenFor(400);
+    QVERIFY(!everPlaying);
+    QVERIFY(qAbs(b.player->position() - at) < 0.3);
+
+    // A yielded item is left alone.
+    fixtures::wait(b.player->yieldToMusic());
+    QVERIFY(b.player->yielded());
+    Q_EMIT b.f.session().connection()->urlChanged(b.f.api()->baseUrl());
+    Bed::listenFor(400);
+    QCOMPARE(b.streams(u"p2"_s), 2);
+}
+
+void TestListenPlayer::closeReportsAndDropsTheItem()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s));
+    b.player->setSpeed(1.5);
+    b.play(episode(u"e1"_s, 30), 6);
+    QVERIFY(b.playing());
+    b.player->sleepIn(10);
+    fixtures::wait(b.player->close());
+    QVERIFY(!b.player->hasItem());
+    QVERIFY(!b.player->playing());
+    QCOMPARE(b.player->position(), 0.0);
+    QCOMPARE(b.player->chapter(), -1);
+    QCOMPARE(b.player->sleepAt(), std::nullopt);
+    QCOMPARE(b.player->speed(), 1.5);
+    QVERIFY(!b.reports(u"e1"_s).isEmpty());
+    QVERIFY(qAbs(b.reports(u"e1"_s).last().position - 6) < 1.5);
+}
