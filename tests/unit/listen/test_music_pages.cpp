@@ -80,7 +80,7 @@ public:
     using ListenPlayer::ListenPlayer;
     void set(bool hasItem, bool yielded)
     {
-        m_hasItem = hasItem;
+        m_item = hasItem ? std::optional(ListenItem{}) : std::nullopt;
         m_yielded = yielded;
         Q_EMIT changed();
     }
@@ -99,6 +99,7 @@ public:
         m_seeks->append(position.count());
         co_return;
     }
+    QCoro::Task<void> setSpeed(QString) override { co_return; }
 
 private:
     std::shared_ptr<QList<qint64>> m_seeks;
