@@ -12,8 +12,9 @@
 //   - the same frame figures for a reference in the same run: a bare
 //     GridView of plain rectangles with the page's cells, moved the same
 //     way, so a slow machine shows as a slow reference;
-//   - the peak resident memory after the first album pass and after the
-//     second (the second must not raise it);
+//   - the peak resident memory after the first album pass, after the
+//     second over the same albums (nothing new loaded: it must not raise
+//     the peak) and after the albums behind the artists;
 //   - the pages asked for, and any page of one view asked twice;
 //   - the now playing page with 2,000 queued tracks: frames at rest and
 //     while the focus walks down the queue.
@@ -356,6 +357,9 @@ int main(int argc, char **argv)
     };
     const Pass first = walkView("albums", albums);
     const long afterFirst = peakResidentKb();
+    // The same albums again, nothing new to load: the peak must stay.
+    walkView("albums again", albums);
+    const long afterSecond = peakResidentKb();
 
     requests.startView();
     page->setProperty("view", 1);
@@ -367,11 +371,12 @@ int main(int argc, char **argv)
     page->setProperty("view", 0);
     waitFor(shown, 10000);
     spin(500);
-    walkView("albums again", albums);
-    const long afterSecond = peakResidentKb();
+    walkView("albums after the artists", albums);
+    const long afterArtists = peakResidentKb();
     std::printf("list pages asked: %d, asked twice within a view: %d\n", requests.asked, requests.twice);
-    std::printf("client peak resident memory: %.1f MB after the first album pass, %.1f MB after the second\n",
-                afterFirst / 1024.0, afterSecond / 1024.0);
+    std::printf("client peak resident memory: %.1f MB after the first album pass, %.1f MB after the second,"
+                " %.1f MB after the artists and the albums loaded again\n",
+                afterFirst / 1024.0, afterSecond / 1024.0, afterArtists / 1024.0);
 
     // Now playing with 2,000 queued tracks (nothing opens: the player has
     // no engine here).

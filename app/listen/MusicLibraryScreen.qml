@@ -37,6 +37,36 @@ FocusScope {
             grid.contentY = grid.originY
     }
 
+    // Up and Down move a whole row inside the grid, whether that row is
+    // made yet or not (keys can come quicker than the view scrolls, and
+    // the header's controls would catch Up). The scroll towards the last
+    // row ends first, so the view trails the focus by one row at most and
+    // makes one row per key. Up from the first row and Down from the last
+    // go on to the window's bindings.
+    function stepRow(from, rows) {
+        const to = music.rowStep(from, rows, page.columns)
+        if (to < 0)
+            return false
+        Kit.FocusNavigator.finishScroll(grid)
+        let target = grid.itemAtIndex(to)
+        if (!target) {
+            // Away from the view (scrolled by the pointer): the view goes
+            // to that row at once.
+            grid.positionViewAtIndex(to, GridView.Contain)
+            target = grid.itemAtIndex(to)
+        }
+        if (!target)
+            return false
+        target.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+
+    function rowKey(index, event) {
+        const rows = event.key === Qt.Key_Up ? -1 : event.key === Qt.Key_Down ? 1 : 0
+        if (rows !== 0 && (event.modifiers & ~Qt.KeypadModifier) === 0 && page.stepRow(index, rows))
+            event.accepted = true
+    }
+
     function nearEnd() {
         music.scrolled(grid.contentY - grid.originY, Math.max(0, grid.contentHeight - grid.height))
     }
@@ -168,26 +198,37 @@ FocusScope {
             }
         }
 
-        delegate: Item {
+        // The tile is the cell itself: no holder or loader per cell, a
+        // delegate of its own for each view (the list empties as the view
+        // changes).
+        delegate: music.view === MusicLibraryScreenState.Artists ? artistCell : albumCell
+
+        footer: Item { width: 1; height: 24 }
+    }
+
+    Component {
+        id: albumCell
+        AlbumTile {
             id: cell
             required property int index
             required property var entry
             objectName: "musicCell-" + index
-            width: grid.cellWidth
-            height: grid.cellHeight
-            Loader {
-                sourceComponent: music.view === MusicLibraryScreenState.Artists ? artistTile : albumTile
-            }
-            Component {
-                id: albumTile
-                AlbumTile { album: cell.entry; size: 140 }
-            }
-            Component {
-                id: artistTile
-                ArtistTile { artist: cell.entry; size: 140 }
-            }
+            album: entry
+            size: 140
+            Keys.onPressed: (event) => page.rowKey(cell.index, event)
         }
+    }
 
-        footer: Item { width: 1; height: 24 }
+    Component {
+        id: artistCell
+        ArtistTile {
+            id: cell
+            required property int index
+            required property var entry
+            objectName: "musicCell-" + index
+            artist: entry
+            size: 140
+            Keys.onPressed: (event) => page.rowKey(cell.index, event)
+        }
     }
 }

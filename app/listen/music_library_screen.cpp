@@ -187,6 +187,20 @@ void MusicLibraryScreenState::scrolled(double position, double maxExtent)
         more();
 }
 
+int MusicLibraryScreenState::rowStep(int index, int rows, int columns) const
+{
+    const int count = m_entries.rowCount();
+    if (columns < 1 || index < 0 || index >= count || rows == 0)
+        return -1;
+    const qint64 target = qint64(index) + qint64(rows) * columns;
+    if (target < 0)
+        return -1;
+    if (target < count)
+        return int(target);
+    // A short last row: its last entry, if it lies below at all.
+    return rows > 0 && (count - 1) / columns > index / columns ? count - 1 : -1;
+}
+
 void MusicLibraryScreenState::shuffle()
 {
     act<QList<Track>>(MusicApi(api()).shuffle(m_libraryId, std::nullopt, m_genre), [this](QList<Track> tracks) {

@@ -93,6 +93,10 @@ public:
     // (also after each page is shown: a first page that fits the window
     // never scrolls).
     Q_INVOKABLE void scrolled(double position, double maxExtent);
+    // The entry `rows` rows below `index` (above for a negative count) in
+    // a grid of `columns`: the last entry when the row below is short of
+    // that column; -1 past the first or the last row loaded.
+    Q_INVOKABLE int rowStep(int index, int rows, int columns) const;
     // Plays up to 100 tracks of the library in random order, of the chosen
     // genre (also from the Artists view).
     Q_INVOKABLE void shuffle();

@@ -132,15 +132,18 @@ Item {
     }
 
     // The ring: 3 pixels wide along the element's edge, in the bulb colour
-    // while focused.
+    // while focused. Drawn only while focused or fading: a transparent
+    // rounded rectangle still costs a fill of the whole element each frame,
+    // in a grid once per tile.
     Rectangle {
         objectName: "focusRing"
         anchors.fill: parent
+        visible: root.activeFocus || ringFade.running
         radius: root.radius
         color: "transparent"
         border.width: 3
         border.color: root.activeFocus ? root.ringColor : "transparent"
-        Behavior on border.color { ColorAnimation { duration: 160 } }
+        Behavior on border.color { ColorAnimation { id: ringFade; duration: 160 } }
     }
 
     MouseArea {

@@ -517,6 +517,12 @@ void FocusNavigator::scrollViewTo(QQuickItem *view, qreal contentY)
         ::scrollViewTo(view, true, contentY);
 }
 
+void FocusNavigator::finishScroll(QQuickItem *view)
+{
+    if (view)
+        ::finishScroll(view, true);
+}
+
 void FocusNavigator::ensureVisible(QQuickItem *item)
 {
     if (item && item->window())

@@ -89,6 +89,11 @@ public:
     // a reveal of it that is still under way.
     Q_INVOKABLE void scrollViewTo(QQuickItem *view, qreal contentY);
 
+    // Ends a running scroll of the vertical scroll view `view` where it
+    // was going: a move made while the last one still scrolls starts from
+    // there, and the view never falls behind quick keys.
+    Q_INVOKABLE void finishScroll(QQuickItem *view);
+
     // Activates `item` as an OK key does; false when it cannot be activated.
     Q_INVOKABLE bool activate(QQuickItem *item);
 

@@ -136,6 +136,17 @@ void scrollViewTo(QQuickItem *view, bool vertical, double position)
     scrollTo(view, vertical ? yAxis.content : xAxis.content, position, 0);
 }
 
+void finishScroll(QQuickItem *view, bool vertical)
+{
+    const char *property = vertical ? yAxis.content : xAxis.content;
+    if (QPropertyAnimation *running = runningScroll(view, property)) {
+        const QVariant end = running->endValue();
+        running->setObjectName(QString());
+        running->stop();
+        view->setProperty(property, end);
+    }
+}
+
 OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
 {
     const AxisNames &axis = vertical ? yAxis : xAxis;
@@ -145,13 +156,7 @@ OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
         const qreal viewport = vertical ? view->height() : view->width();
         if (viewport <= 0)
             continue;
-        // A running scroll is ended where it was going.
-        if (QPropertyAnimation *running = runningScroll(view, axis.content)) {
-            const QVariant end = running->endValue();
-            running->setObjectName(QString());
-            running->stop();
-            view->setProperty(axis.content, end);
-        }
+        finishScroll(view, vertical);
         // By the item's extent, but never so far that the item leaves the
         // view (a view that builds cells as they show would destroy it).
         const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));

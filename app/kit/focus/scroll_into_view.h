@@ -20,6 +20,9 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre);
 // that view and axis first, which would otherwise carry it back.
 void scrollViewTo(QQuickItem *view, bool vertical, double position);
 
+// Ends the running scroll of `view` along one axis where it was going.
+void finishScroll(QQuickItem *view, bool vertical);
+
 // A scroll view moved on at once, and where it stood before.
 struct OnwardScroll
 {

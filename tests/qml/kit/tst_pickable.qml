@@ -228,6 +228,9 @@ Item {
             verify(!p.focused)
             tryCompare(p, "scale", 1)
             tryVerify(() => ring.border.color.a === 0)
+            tryVerify(() => !ring.visible, 1000, "an unfocused ring is not drawn")
+            p.forceActiveFocus()
+            verify(ring.visible)
         }
 
         function test_pointerHighlight() {

@@ -80,7 +80,7 @@ public:
     using ListenPlayer::ListenPlayer;
     void set(bool hasItem, bool yielded)
     {
-        m_item = hasItem ? std::optional<ListenItem>(ListenItem()) : std::nullopt;
+        m_item = hasItem ? std::optional(ListenItem{}) : std::nullopt;
         m_yielded = yielded;
         Q_EMIT changed();
     }
@@ -94,12 +94,12 @@ public:
     QCoro::Task<bool> open(AudioStream) override { co_return true; }
     QCoro::Task<void> play() override { co_return; }
     QCoro::Task<void> pause() override { co_return; }
-    QCoro::Task<void> setSpeed(QString) override { co_return; }
     QCoro::Task<void> seek(std::chrono::milliseconds position) override
     {
         m_seeks->append(position.count());
         co_return;
     }
+    QCoro::Task<void> setSpeed(QString) override { co_return; }
 
 private:
     std::shared_ptr<QList<qint64>> m_seeks;
@@ -121,6 +121,9 @@ private Q_SLOTS:
     void libraryPaging();
     void aTallWindowAsksForTheSecondPage();
     void artistsHideTheDropDowns();
+    void fastUpAndDownStayInTheGrid();
+    void rowSteps_data();
+    void rowSteps();
 
     // The album and artist pages.
     void albumNumbers();
@@ -145,6 +148,8 @@ private:
     fixtures::FakeServer &server() { return m_bed->server(); }
     MusicPlayer *music() { return Session::instance()->music(); }
     QStringList listRequests() const;
+    // The library page in a window of `size`, over 400 albums.
+    std::unique_ptr<QQuickItem> showLibraryOf400(std::unique_ptr<QQuickWindow> &window, QSize size);
 
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     SetListen *m_listen = nullptr;
@@ -185,6 +190,17 @@ QStringList TestMusicPages::listRequests() const
             paths << request.path.mid(libraryPath.size()) + u'?' + request.rawQuery;
     }
     return paths;
+}
+
+std::unique_ptr<QQuickItem> TestMusicPages::showLibraryOf400(std::unique_ptr<QQuickWindow> &window, QSize size)
+{
+    server().route("GET", libraryPath + u"overview"_s, Reply::json(overview(false)));
+    server().route("GET", libraryPath + u"albums"_s,
+                   [](const fixtures::RecordedRequest &request) { return pageOf(request, 400); });
+    Library library;
+    library.id = u"lib1"_s;
+    return m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MusicLibraryScreen.qml"_s),
+                               {{u"library"_s, QVariant::fromValue(library)}}, window, size);
 }
 
 // --- the library page ----------------------------------------------------
@@ -323,14 +339,8 @@ void TestMusicPages::libraryPaging()
 
 void TestMusicPages::aTallWindowAsksForTheSecondPage()
 {
-    server().route("GET", libraryPath + u"overview"_s, Reply::json(overview(false)));
-    server().route("GET", libraryPath + u"albums"_s,
-                   [](const fixtures::RecordedRequest &request) { return pageOf(request, 400); });
-    Library library;
-    library.id = u"lib1"_s;
     std::unique_ptr<QQuickWindow> window;
-    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MusicLibraryScreen.qml"_s),
-                                    {{u"library"_s, QVariant::fromValue(library)}}, window, {1600, 2400});
+    auto page = showLibraryOf400(window, {1600, 2400});
     QVERIFY(page);
     auto *state = page->findChild<MusicLibraryScreenState *>();
     // The first page fits into the window, and so do the first two: the
@@ -369,6 +379,91 @@ void TestMusicPages::artistsHideTheDropDowns()
     QVERIFY(until([&] { return shown(u"musicCell-2"_s); }));
     QVERIFY(!shown(u"musicSort"_s));
     QVERIFY(!shown(u"musicGenre"_s));
+}
+
+namespace {
+
+// The index of the grid cell that holds the focus; -1 for none.
+int focusedCell(QQuickWindow *window)
+{
+    const QString prefix = u"musicCell-"_s;
+    for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName().startsWith(prefix))
+            return item->objectName().mid(prefix.size()).toInt();
+    }
+    return -1;
+}
+
+} // namespace
+
+void TestMusicPages::fastUpAndDownStayInTheGrid()
+{
+    std::unique_ptr<QQuickWindow> window;
+    auto page = showLibraryOf400(window, {1280, 720});
+    QVERIFY(page);
+    FocusNavigator::instance().install(window.get());
+    QQuickItem *first = nullptr;
+    QVERIFY(until([&] { return (first = fixtures::findItem(page.get(), u"musicCell-0"_s)); }));
+    const int columns = page->property("columns").toInt();
+    QVERIFY(columns > 1);
+    QQuickItem *tile = first;
+    while (tile && !tile->activeFocusOnTab())
+        tile = tile->childItems().value(0);
+    QVERIFY(tile);
+    tile->forceActiveFocus();
+    QCOMPARE(focusedCell(window.get()), 0);
+    // Down row by row, pressing again while the next page comes.
+    const int rows = 30;
+    for (int row = 1; row <= rows; ++row) {
+        QVERIFY(until([&] {
+            const int at = focusedCell(window.get());
+            if (at == (row - 1) * columns)
+                QTest::keyClick(window.get(), Qt::Key_Down);
+            return at == row * columns;
+        }));
+    }
+    // Key presses quicker than the view scrolls: every one moves a whole
+    // row, whether that row was made yet or not, and Up leaves the grid
+    // only from its first row.
+    for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) {
+        const int step = key == Qt::Key_Up ? -columns : columns;
+        for (int row = 0; row < rows; ++row) {
+            const int was = focusedCell(window.get());
+            QTest::keyClick(window.get(), Qt::Key(key));
+            QCOMPARE(focusedCell(window.get()), was + step);
+        }
+    }
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QCOMPARE(focusedCell(window.get()), -1);
+    QVERIFY(page->hasActiveFocus()); // on the header's controls
+}
+
+void TestMusicPages::rowSteps_data()
+{
+    // 10 entries in rows of 4: 0-3, 4-7, 8-9.
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("to");
+    QTest::newRow("down a full row") << 1 << 1 << 5;
+    QTest::newRow("down onto the short last row") << 5 << 1 << 9;
+    QTest::newRow("down onto the last row's own column") << 4 << 1 << 8;
+    QTest::newRow("down from the last row") << 8 << 1 << -1;
+    QTest::newRow("up") << 9 << -1 << 5;
+    QTest::newRow("up from the first row") << 3 << -1 << -1;
+    QTest::newRow("from an entry not loaded") << 10 << -1 << -1;
+}
+
+void TestMusicPages::rowSteps()
+{
+    QFETCH(int, index);
+    QFETCH(int, rows);
+    QFETCH(int, to);
+    MusicLibraryScreenState state;
+    QVariantList entries;
+    for (int i = 0; i < 10; ++i)
+        entries.append(QVariant::fromValue(Album{}));
+    state.entries()->append(entries);
+    QCOMPARE(state.rowStep(index, rows, 4), to);
 }
 
 // --- the album and artist pages ------------------------------------------
