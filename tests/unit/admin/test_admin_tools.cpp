@@ -833,7 +833,10 @@ void TestAdminTools::collectionMenu()
     } else if (answers.size() > 1) {
         QCOMPARE(dialogs.last().args.value(u"text"_s).toString(), u"Old"_s);
     }
-    const QList<RecordedRequest> sent = server().requests();
+    // The collection's own requests (a page of an earlier case may still
+    // be reading the live statistics).
+    QList<RecordedRequest> sent = server().requests();
+    sent.removeIf([](const RecordedRequest &r) { return !r.path.startsWith(u"/api/admin/collections/"_s); });
     QCOMPARE(sent.size(), request.isEmpty() ? 0 : 1);
     if (!request.isEmpty())
         QCOMPARE(sent.at(0).method + u' ' + sent.at(0).path + u' ' + QString::fromUtf8(sent.at(0).body), request);
