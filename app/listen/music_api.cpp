@@ -12,11 +12,6 @@ QString libraryPath(const QString &libraryId, const char *tail)
     return QStringLiteral("/api/music/") + Api::segment(libraryId) + QLatin1String(tail);
 }
 
-QJsonValue valueOf(const Api::Answer &answer)
-{
-    return answer ? *answer : QJsonValue(QJsonValue::Null);
-}
-
 template<typename Record>
 QList<Record> listOf(const JsonReader &r, const QString &key)
 {
@@ -26,7 +21,7 @@ QList<Record> listOf(const JsonReader &r, const QString &key)
 template<typename Record>
 ResultPage<Record> pageOf(const Api::Answer &answer, const QString &what)
 {
-    const JsonReader r(valueOf(answer), what);
+    const JsonReader r(answer.value_or(QJsonValue()), what);
     ResultPage<Record> page;
     page.items = listOf<Record>(r, QStringLiteral("items"));
     page.total = r.integer(QStringLiteral("total"), 0);
@@ -41,7 +36,7 @@ QCoro::Task<MusicOverview> MusicApi::overview(QString libraryId)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(libraryPath(libraryId, "/overview"));
-    const JsonReader r(valueOf(answer), QStringLiteral("music overview"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("music overview"));
     MusicOverview overview;
     overview.recentlyAdded = listOf<Album>(r, QStringLiteral("recentlyAdded"));
     overview.recentlyPlayed = listOf<Album>(r, QStringLiteral("recentlyPlayed"));
@@ -80,7 +75,7 @@ QCoro::Task<AlbumDetail> MusicApi::album(QString albumId)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(QStringLiteral("/api/music/albums/") + Api::segment(albumId));
-    const JsonReader r(valueOf(answer), QStringLiteral("album detail"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("album detail"));
     AlbumDetail detail;
     detail.album = Album::fromJson(r.requiredObject(QStringLiteral("album")));
     if (const auto artist = r.objectAt(QStringLiteral("artist")))
@@ -95,7 +90,7 @@ QCoro::Task<ArtistDetail> MusicApi::artist(QString artistId)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(QStringLiteral("/api/music/artists/") + Api::segment(artistId));
-    const JsonReader r(valueOf(answer), QStringLiteral("artist detail"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("artist detail"));
     ArtistDetail detail;
     detail.artist = Artist::fromJson(r.requiredObject(QStringLiteral("artist")));
     detail.libraryId = r.anyText(QStringLiteral("libraryId"));
@@ -121,7 +116,7 @@ QCoro::Task<QList<Track>> MusicApi::shuffle(QString libraryId, std::optional<QSt
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(shufflePath(libraryId, artistId, genre));
-    const QJsonValue value = valueOf(answer);
+    const QJsonValue value = answer.value_or(QJsonValue());
     QList<Track> tracks;
     if (value.isNull())
         co_return tracks;

@@ -20,11 +20,6 @@ QString episodePath(const QString &id, const char *tail)
     return QStringLiteral("/api/listen/episodes/") + Api::segment(id) + QLatin1String(tail);
 }
 
-QJsonValue answerValue(const Api::Answer &answer)
-{
-    return answer ? *answer : QJsonValue(QJsonValue::Null);
-}
-
 template<typename Record>
 QList<Record> recordsOf(const JsonReader &r, const QString &key)
 {
@@ -39,7 +34,7 @@ QCoro::Task<PodcastOverview> ListenApi::podcastOverview(QString libraryId)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(listenPath(libraryId, "/overview"));
-    const JsonReader r(answerValue(answer), QStringLiteral("podcast overview"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast overview"));
     PodcastOverview overview;
     overview.continueListening = recordsOf<Episode>(r, QStringLiteral("continueListening"));
     overview.latest = recordsOf<Episode>(r, QStringLiteral("latest"));
@@ -51,7 +46,7 @@ QCoro::Task<BookOverview> ListenApi::bookOverview(QString libraryId)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(listenPath(libraryId, "/overview"));
-    const JsonReader r(answerValue(answer), QStringLiteral("audiobook overview"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("audiobook overview"));
     BookOverview overview;
     overview.authors = r.records<AuthorCount>(QStringLiteral("authors"), [](const QJsonObject &object) {
         const JsonReader author(object, QStringLiteral("author"));
@@ -77,7 +72,7 @@ QCoro::Task<ResultPage<Book>> ListenApi::books(QString libraryId, std::optional<
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(booksPath(libraryId, author, skip, sort));
-    const JsonReader r(answerValue(answer), QStringLiteral("book page"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("book page"));
     ResultPage<Book> page;
     page.items = recordsOf<Book>(r, QStringLiteral("items"));
     page.total = r.integer(QStringLiteral("total"), 0);
@@ -88,7 +83,7 @@ QCoro::Task<BookDetail> ListenApi::book(QString bookId)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(QStringLiteral("/api/listen/books/") + Api::segment(bookId));
-    const JsonReader r(answerValue(answer), QStringLiteral("book detail"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("book detail"));
     BookDetail detail;
     detail.book = Book::fromJson(r.requiredObject(QStringLiteral("book")));
     detail.overview = r.text(QStringLiteral("overview"));
@@ -104,7 +99,7 @@ QCoro::Task<PodcastDetail> ListenApi::podcast(QString podcastId, QString filter,
     const QString path = podcastPath(podcastId) + QStringLiteral("?filter=") + Api::queryValue(filter)
                          + QStringLiteral("&skip=%1&take=%2").arg(skip).arg(take);
     const Api::Answer answer = co_await api->get(path);
-    const JsonReader r(answerValue(answer), QStringLiteral("podcast detail"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast detail"));
     PodcastDetail detail;
     detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
     detail.overview = r.text(QStringLiteral("overview"));
@@ -120,7 +115,7 @@ QCoro::Task<QList<PodcastSearchResult>> ListenApi::search(QString text)
 {
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(QStringLiteral("/api/listen/podcasts/search?q=") + Api::queryValue(text));
-    const QJsonValue value = answerValue(answer);
+    const QJsonValue value = answer.value_or(QJsonValue());
     QList<PodcastSearchResult> results;
     if (value.isNull())
         co_return results;
@@ -140,7 +135,7 @@ QCoro::Task<QString> ListenApi::subscribe(QString libraryId, QString feedUrl)
     JsonBody body = JsonBody::object();
     body["url"] = feedUrl.toStdString();
     const Api::Answer answer = co_await api->post(listenPath(libraryId, "/podcasts"), std::move(body));
-    const JsonReader r(answerValue(answer), QStringLiteral("subscription"));
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("subscription"));
     co_return r.anyText(QStringLiteral("id")).value_or(QStringLiteral("null"));
 }
 
