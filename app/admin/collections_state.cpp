@@ -6,6 +6,7 @@
 #include "core/records/json_reader.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,6 +5,7 @@
 #include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 using namespace Qt::StringLiterals;
 

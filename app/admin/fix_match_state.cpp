@@ -7,6 +7,7 @@
 #include "kit/error_text.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 #include <QJsonDocument>
 

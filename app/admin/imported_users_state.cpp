@@ -8,6 +8,7 @@
 #include "kit/short_date.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
+#include "core/net/json_body.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,6 +9,7 @@
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "library/open_item.h"
+#include "core/net/json_body.h"
 
 using namespace Qt::StringLiterals;
 

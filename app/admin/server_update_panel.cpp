@@ -8,6 +8,7 @@
 #include "core/session/clock.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 

@@ -6,6 +6,7 @@
 #include "core/net/attempt.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 #include <QPointer>
 

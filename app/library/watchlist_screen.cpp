@@ -11,6 +11,7 @@
 #include "l10n/l_texts.h"
 #include "library/open_item.h"
 #include "library/watchlist_share_sheet.h"
+#include "core/net/json_body.h"
 
 
 namespace {

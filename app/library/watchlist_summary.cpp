@@ -7,6 +7,7 @@
 #include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -11,6 +11,7 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
+#include "core/net/json_body.h"
 
 
 QString LivePlayerScreenState::readSessionPath(const Api::Answer &answer)

@@ -2,6 +2,7 @@
 
 #include "core/records/json_reader.h"
 #include "livetv/live_records.h"
+#include "core/net/json_body.h"
 
 #include <algorithm>
 

@@ -12,7 +12,6 @@ void registerAppPages()
         const char *name;
         const char *file;
     } pages[] = {
-        {"pending", "PendingPage.qml"},
         {"player", "PlayerScreen.qml"},
         {"castRemote", "CastRemoteScreen.qml"},
         // The pages of one item, of a podcast and of an audiobook.

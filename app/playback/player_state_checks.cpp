@@ -6,6 +6,7 @@
 
 #include "core/nav/launch.h"
 #include "core/net/connection_manager.h"
+#include "core/net/json_body.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
 #include "kit/message_bar.h"

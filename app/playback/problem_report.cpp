@@ -1,4 +1,5 @@
 #include "playback/problem_report.h"
+#include "core/net/json_body.h"
 
 namespace {
 

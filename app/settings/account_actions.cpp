@@ -8,6 +8,7 @@
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "settings/password_dialog_state.h"
+#include "core/net/json_body.h"
 
 namespace {
 

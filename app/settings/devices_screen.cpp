@@ -7,6 +7,7 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 #include "settings/account_actions.h"
+#include "core/net/json_body.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "settings/account_page.h"
 #include "settings/pin_entry_dialog_state.h"
 #include "settings/profile_dialog_state.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 

@@ -5,6 +5,7 @@
 #include "core/records/json_reader.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
+#include "core/net/json_body.h"
 
 namespace {
 

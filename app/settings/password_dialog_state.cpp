@@ -4,6 +4,7 @@
 #include "kit/error_text.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
+#include "core/net/json_body.h"
 
 PasswordDialogState::PasswordDialogState(QObject *parent) : PageState(parent)
 {

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_state.h"
 #include "core/session/session.h"
+#include "core/net/json_body.h"
 
 QCoro::Task<bool> savePreference(PageState *page, QString key, JsonBody value)
 {

@@ -6,6 +6,7 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 #include "settings/choice_picker.h"
+#include "core/net/json_body.h"
 
 #include <QHash>
 #include <QJsonDocument>

@@ -3,6 +3,7 @@
 #include "settings/account_actions.h"
 #include "settings/save_preference.h"
 #include "core/session/session.h"
+#include "core/net/json_body.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -5,6 +5,7 @@
 #include "kit/error_text.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
+#include "core/net/json_body.h"
 
 
 LibraryPinPadState::LibraryPinPadState(QObject *parent) : QObject(parent)

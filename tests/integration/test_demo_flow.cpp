@@ -5,6 +5,7 @@
 #include "demo_server.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QtTest>
 

@@ -6,6 +6,7 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QtTest>
 

@@ -14,6 +14,7 @@
 #include "livetv/recordings.h"
 #include "playback/engine/playback_api.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 
 #include "core/net/api.h"
 #include "core/nav/qml_singleton.h"
+#include "core/net/json_body.h"
 
 Watched &Watched::instance()
 {

@@ -2,6 +2,7 @@
 
 #include "core/net/origin.h"
 #include "core/net/reply_wait.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -165,6 +166,11 @@ QByteArray Api::encode(const JsonBody &body)
 QCoro::Task<Api::Answer> Api::get(QString path)
 {
     return send("GET", std::move(path), std::nullopt);
+}
+
+QCoro::Task<Api::Answer> Api::post(QString path)
+{
+    return send("POST", std::move(path), encode(JsonBody::object()));
 }
 
 QCoro::Task<Api::Answer> Api::post(QString path, JsonBody body)

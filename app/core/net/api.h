@@ -10,14 +10,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // A request body: a JSON object that keeps its keys in the order they were
-// set.
+// set. Building or reading one needs core/net/json_body.h.
 using JsonBody = nlohmann::ordered_json;
 
 // One server's API client. Every request goes through get/post/put/patch/
@@ -57,7 +57,9 @@ public:
     Client client() const { return m_client; }
 
     QCoro::Task<Answer> get(QString path);
-    QCoro::Task<Answer> post(QString path, JsonBody body = JsonBody::object());
+    // Without a body: an empty object.
+    QCoro::Task<Answer> post(QString path);
+    QCoro::Task<Answer> post(QString path, JsonBody body);
     QCoro::Task<Answer> put(QString path, JsonBody body);
     QCoro::Task<Answer> patch(QString path, JsonBody body);
     QCoro::Task<Answer> del(QString path);

@@ -2,6 +2,7 @@
 
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
+#include "core/net/json_body.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/net/api.h"
 #include "core/net/attempt.h"
 #include "core/session/music_queue_model.h"
+#include "core/net/json_body.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

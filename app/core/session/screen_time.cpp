@@ -3,6 +3,7 @@
 #include "core/nav/launch.h"
 #include "core/net/api.h"
 #include "core/session/clock.h"
+#include "core/net/json_body.h"
 
 #include <QPointer>
 #include <algorithm>

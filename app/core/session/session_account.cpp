@@ -7,6 +7,7 @@
 #include "core/session/secure_store.h"
 #include "core/session/session.h"
 #include "core/session/stored_token.h"
+#include "core/net/json_body.h"
 
 #include <QUuid>
 

@@ -3,6 +3,7 @@
 #include "core/nav/completion.h"
 #include "core/session/prefs.h"
 #include "core/session/session.h"
+#include "core/net/json_body.h"
 
 #include <QJsonDocument>
 

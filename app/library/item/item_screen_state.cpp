@@ -22,6 +22,7 @@
 #include "playback/engine/playback_api.h"
 #include "playback/player_screen.h"
 #include "shell/itemmenu/item_menu.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 
 #include "kit/error_text.h"
 #include "l10n/l.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

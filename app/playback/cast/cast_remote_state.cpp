@@ -9,6 +9,7 @@
 #include "l10n/l.h"
 #include "playback/cast/cast_records.h"
 #include "playback/engine/playback_api.h"
+#include "core/net/json_body.h"
 
 #include <QJsonObject>
 #include <QQuickItem>

@@ -10,6 +10,7 @@
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "playback/cast/device_picker_state.h"
+#include "core/net/json_body.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,6 +1,7 @@
 #include "playback/engine/capabilities.h"
 
 #include "core/style/device_codecs.h"
+#include "core/net/json_body.h"
 
 #include <array>
 

@@ -5,6 +5,7 @@
 #include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 #include "playback/engine/capabilities.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,6 +4,7 @@
 #include "core/net/attempt.h"
 #include "core/records/json_reader.h"
 #include "core/session/clock.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

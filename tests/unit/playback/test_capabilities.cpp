@@ -9,6 +9,7 @@
 #include "playback/engine/mpv_engine.h"
 #include "playback/language_name.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

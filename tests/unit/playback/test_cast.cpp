@@ -2,6 +2,7 @@
 // picker, the start (castTo) with a scripted picker, and the remote's
 // status poll, reports, commands and its one ending, against the fake
 // server.
+#include "core/net/json_body.h"
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
 #include "kit/message_bar.h"

@@ -8,6 +8,7 @@
 #include "playback/engine/playback_api.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,5 +1,6 @@
 // The picture remedies in their order, the frame and picture checks read
 // from engine properties, and the problem report's exact body.
+#include "core/net/json_body.h"
 #include "playback/engine/picture_readings.h"
 #include "playback/problem_report.h"
 #include "playback/video_fallback.h"

@@ -5,6 +5,7 @@
 #include "fake_server.h"
 #include "fault_server.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

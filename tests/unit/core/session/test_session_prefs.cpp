@@ -4,6 +4,7 @@
 #include "l10n/l.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
+#include "core/net/json_body.h"
 
 #include <QFile>
 #include <QJsonArray>
