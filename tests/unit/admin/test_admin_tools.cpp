@@ -321,8 +321,11 @@ void TestAdminTools::aFailedLiveReadKeepsTheLastAnswer()
 void TestAdminTools::liveReadsNeverOverlapAndStopWithThePage()
 {
     // The first load hangs: the timer reads the live figures anyway, and a
-    // tick that finds a read still waiting is skipped.
-    server().route("GET", "/api/admin/info", Reply::json(QJsonObject{}).delay(1000));
+    // tick that finds a read still waiting is skipped. It hangs on its last
+    // request, so that nothing of it reaches the server after this test.
+    server().route("GET", "/api/admin/info", Reply::json(QJsonObject{}));
+    server().route("GET", "/api/admin/users", Reply::json(QJsonArray{}));
+    server().route("GET", "/api/admin/backup/runs", Reply::json(QJsonObject{}).delay(1000));
     server().route("GET", "/api/admin/stats/live", Reply::json(QJsonObject{{u"streams"_s, 1}}).delay(100));
     auto state = std::make_unique<AdminDashboardState>();
     QVERIFY(state->following());
@@ -620,8 +623,9 @@ void TestAdminTools::refreshing()
     dialogs.answerNext(0);
     QCOMPARE(fixtures::wait(showItemAdmin(&page, detail)), changed);
     QCOMPARE(barText(), message);
-    QCOMPARE(server().last().path, u"/api/admin/items/i%201/refresh"_s);
-    QCOMPARE(server().last().body, "{}"_ba);
+    QCOMPARE(server().count("POST", "/api/admin/items/*/refresh"), 1);
+    QCOMPARE(server().last("POST", "/api/admin/items/*/refresh").path, u"/api/admin/items/i%201/refresh"_s);
+    QCOMPARE(server().last("POST", "/api/admin/items/*/refresh").body, "{}"_ba);
 }
 
 void TestAdminTools::fixMatchQueries_data()

@@ -190,7 +190,8 @@ void TestLibraryScreen::paging()
     QCOMPARE(skips(), expected);
     QVERIFY(skips().size() == 1 || page->cards().contains(expected.last().toInt()));
     if (!skips().isEmpty())
-        QCOMPARE(m_bed->session().server().requests().constFirst().query.queryItemValue(u"take"_s), u"60"_s);
+        QCOMPARE(m_bed->session().server().first("GET", "/api/libraries/L1/items").query.queryItemValue(u"take"_s),
+                 u"60"_s);
 }
 
 void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()

@@ -689,7 +689,8 @@ void TestSpokenPages::markingPlayingBookClosesPlayer()
     state.toggleFinished();
     QVERIFY(fixtures::until([&] { return bed.server().count("POST", "/api/listen/bk1/finished") == 1; }));
     QVERIFY(!bed.itemId());
-    const QJsonObject body = QJsonDocument::fromJson(bed.server().last().body).object();
+    const QJsonObject body =
+        QJsonDocument::fromJson(bed.server().last("POST", "/api/listen/bk1/finished").body).object();
     QCOMPARE(body, (QJsonObject{{u"finished"_s, true}}));
     // The close reported the place before the mark went out.
     QVERIFY(bed.server().count("PUT", "/api/listen/bk1/progress") >= 1);

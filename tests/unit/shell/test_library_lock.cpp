@@ -189,9 +189,9 @@ void TestLibraryLock::digits()
         QCOMPARE(entry->dots(), std::max<int>(4, typed.size()));
         return;
     }
+    QTRY_COMPARE(unlocked.count(), 1);
     QCOMPARE(m_session->server().count("POST", "/api/libraries/*/unlock"), 1);
     QCOMPARE(m_session->server().last().json().toObject(), QJsonObject({{"pin", sent}}));
-    QCOMPARE(unlocked.count(), 1);
 }
 
 void TestLibraryLock::aDigitWhileTheRequestRunsIsIgnored()

@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QtTest>
 
 using fixtures::Reply;
@@ -152,6 +153,10 @@ void TestLoginScreens::codeIsShownSplitWithItsLinks()
 
 void TestLoginScreens::codeExpiresByTheClockWithoutAPoll()
 {
+    // No tick of its own: a poll the timer started could still be waiting
+    // when the test checks, and a check then waits for it.
+    QuickConnectState::pollInterval = 1h;
+    const auto restore = qScopeGuard([] { QuickConnectState::pollInterval = 40ms; });
     Fixture f;
     f.connect();
     QuickConnectState panel;

@@ -126,7 +126,10 @@ struct Bed
     }
     bool positionIs(double seconds)
     {
-        return fixtures::waitFor([this, seconds] { return qAbs(player->position() - seconds) < 0.002; });
+        if (fixtures::waitFor([this, seconds] { return qAbs(player->position() - seconds) < 0.002; }))
+            return true;
+        qWarning("position %.4f s, wanted %.4f s", player->position(), seconds);
+        return false;
     }
 };
 
