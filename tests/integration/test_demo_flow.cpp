@@ -1,5 +1,6 @@
 // The demo server as a user meets it: connect, sign in both ways, and start
 // again with the stored token; each profile keeps its own preferences.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "demo_sample.h"
 #include "demo_server.h"
@@ -110,5 +111,5 @@ void TestDemoFlow::preferencesStayWithTheProfile()
     QCOMPARE(client.session().me()->flag(QStringLiteral("autoplayNext"), true), false);
 }
 
-QTEST_MAIN(TestDemoFlow)
+ORVELO_TEST_MAIN(TestDemoFlow)
 #include "test_demo_flow.moc"

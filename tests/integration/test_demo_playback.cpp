@@ -1,6 +1,7 @@
 // The demo server's playback as the client reads it: every answer decodes
 // into the playback records, the stream it names plays in libmpv, and the
 // reports move the resume point.
+#include "test_program.h"
 #include "demo_playback.h"
 #include "demo_server.h"
 #include "playback/engine/mpv_engine.h"
@@ -116,5 +117,5 @@ void TestDemoPlayback::streamPlaysAndReportsStick()
     QCOMPARE(cut.offsetSeconds, 30.0);
 }
 
-QTEST_GUILESS_MAIN(TestDemoPlayback)
+ORVELO_TEST_GUILESS_MAIN(TestDemoPlayback)
 #include "test_demo_playback.moc"

@@ -2,6 +2,7 @@
 // every kind of recording in the list, every action changing what the list,
 // the guide and the recordings library show, refusals that change nothing,
 // and the clock moving recordings on.
+#include "test_program.h"
 #include "demo_guide.h"
 #include "demo_live_channels.h"
 #include "demo_playback.h"
@@ -434,5 +435,5 @@ void TestDemoRecordings::timeMovesRecordingsOn()
         QVERIFY(rule.planned >= 2);
 }
 
-QTEST_GUILESS_MAIN(TestDemoRecordings)
+ORVELO_TEST_GUILESS_MAIN(TestDemoRecordings)
 #include "test_demo_recordings.moc"

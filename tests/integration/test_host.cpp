@@ -1,4 +1,5 @@
 // The host program as a user starts it: its window, its exit codes.
+#include "test_program.h"
 #include "x11_windows.h"
 
 #include <QDir>
@@ -87,5 +88,5 @@ void TestHost::missingApplicationLibraryExitsWithOne()
     QVERIFY(host.readAllStandardError().contains("application library not found"));
 }
 
-QTEST_GUILESS_MAIN(TestHost)
+ORVELO_TEST_GUILESS_MAIN(TestHost)
 #include "test_host.moc"

@@ -1,5 +1,6 @@
 // The session token's store: the keyring plug-in against a real desktop
 // keyring, and the application's side of it with its in-memory fall-back.
+#include "test_program.h"
 #include "core/session/channel_secure_store.h"
 #include "core/session/engine_link.h"
 #include "engine/message_channels.h"
@@ -73,5 +74,5 @@ void TestSecureStorage::withoutAKeyringTheTokenLivesInMemoryOnly()
     QCOMPARE(fixtures::wait(nextRun.read(QStringLiteral("device.token"))), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestSecureStorage)
+ORVELO_TEST_GUILESS_MAIN(TestSecureStorage)
 #include "test_secure_storage.moc"

@@ -3,6 +3,7 @@
 // view covers it, copied into its place otherwise) under what stands above
 // it, the display kept awake while it plays, and teardown of engine, view
 // and window in any order.
+#include "test_program.h"
 #include "core/session/engine_link.h"
 #include "engine/engine_context.h"
 #include "fake_server.h"
@@ -353,7 +354,7 @@ void TestVideoView::teardownInAnyOrder()
     QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
 }
 
-int main(int argc, char **argv)
+static int runVideoView(int argc, char **argv)
 {
     // As the engine layer does at start-up: the video view draws with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -361,5 +362,6 @@ int main(int argc, char **argv)
     TestVideoView test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool registeredVideoView = fixtures::registerTest(__FILE__, &runVideoView);
 
 #include "test_video_view.moc"

@@ -3,6 +3,7 @@
 // selection, mails and address changes, the item and collection menus
 // with their dialogs answered by script, the web admin's opening and the
 // URL opener plug-in that it goes through.
+#include "test_program.h"
 #include "admin/admin_dashboard_state.h"
 #include "admin/collections_state.h"
 #include "admin/edit_collection.h"
@@ -956,5 +957,5 @@ void TestAdminTools::adminRowsOpenTheirPages()
     QTRY_COMPARE(fake.opened, QStringList{server().baseUrl().toString() + u"/admin"_s});
 }
 
-QTEST_MAIN(TestAdminTools)
+ORVELO_TEST_MAIN(TestAdminTools)
 #include "test_admin_tools.moc"

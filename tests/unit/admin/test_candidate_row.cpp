@@ -1,5 +1,6 @@
 // The request row: its own copy of the page's list, and what the request
 // dialog answers taking the picked title's place.
+#include "test_program.h"
 #include "admin/candidate_row.h"
 #include "scripted_dialogs.h"
 
@@ -91,5 +92,5 @@ void TestCandidateRow::aNewListFromThePageReplacesTheRow()
     QVERIFY(!row.itemList().first().status);
 }
 
-QTEST_MAIN(TestCandidateRow)
+ORVELO_TEST_MAIN(TestCandidateRow)
 #include "test_candidate_row.moc"

@@ -1,5 +1,6 @@
 // The changelog: reading entries, choosing the language, the inline
 // mark-up of a change line, and loading from the server.
+#include "test_program.h"
 #include "admin/changelog.h"
 #include "admin/rich_line.h"
 #include "core/net/api.h"
@@ -226,5 +227,5 @@ void TestChangelog::loads()
     QCOMPARE(got, result);
 }
 
-QTEST_MAIN(TestChangelog)
+ORVELO_TEST_MAIN(TestChangelog)
 #include "test_changelog.moc"

@@ -1,6 +1,7 @@
 // The requests page against the fake server: the delayed search and which
 // answers it keeps, the own requests and withdrawing one, the discover rows
 // and their pages, the tiles' badges and the request dialog.
+#include "test_program.h"
 #include "admin/discover_row.h"
 #include "admin/request_dialog_state.h"
 #include "admin/request_look.h"
@@ -530,5 +531,5 @@ void TestRequestsScreen::theViewShowsTheDiscoverRowsAndTheSearch()
     QVERIFY(!shown(u"discoverMore"_s));
 }
 
-QTEST_MAIN(TestRequestsScreen)
+ORVELO_TEST_MAIN(TestRequestsScreen)
 #include "test_requests_screen.moc"

@@ -1,6 +1,7 @@
 // The server update panel: its step list, what it shows for each kind of
 // progress answer, a whole update through the server's restart on a
 // manual clock, and that it never piles up requests or outlives its view.
+#include "test_program.h"
 #include "admin/server_update_panel.h"
 #include "admin/update_steps.h"
 #include "core/session/clock.h"
@@ -442,5 +443,5 @@ void TestServerUpdatePanel::closingStopsEveryRequest()
     QCOMPARE(m_bed->server().requests().size(), 0);
 }
 
-QTEST_MAIN(TestServerUpdatePanel)
+ORVELO_TEST_MAIN(TestServerUpdatePanel)
 #include "test_server_update_panel.moc"

@@ -1,5 +1,6 @@
 // The update dialog's install: its progress, its failure line (any failure,
 // so the buttons come back) and an install that outlives the dialog.
+#include "test_program.h"
 #include "admin/update_dialog_state.h"
 #include "core/net/api.h"
 #include "fault_server.h"
@@ -175,5 +176,5 @@ void TestUpdateDialog::brokenTransferEnablesTheButtons()
     QVERIFY(launcher.starts.isEmpty());
 }
 
-QTEST_MAIN(TestUpdateDialog)
+ORVELO_TEST_MAIN(TestUpdateDialog)
 #include "test_update_dialog.moc"

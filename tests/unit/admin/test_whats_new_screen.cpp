@@ -1,6 +1,7 @@
 // The changelog page on the fake server: what it says without a changelog
 // or after a failure, the cards in the server's order with their badges,
 // and change lines whose markup shows as typed and loads nothing.
+#include "test_program.h"
 #include "admin/whats_new_screen.h"
 #include "core/nav/navigator.h"
 #include "kit/error_text.h"
@@ -189,5 +190,5 @@ void TestWhatsNewScreen::linesShowMarkupAsTypedAndLoadNothing()
     QVERIFY(!cards[1]->hasActiveFocus());
 }
 
-QTEST_MAIN(TestWhatsNewScreen)
+ORVELO_TEST_MAIN(TestWhatsNewScreen)
 #include "test_whats_new_screen.moc"

@@ -1,5 +1,6 @@
 // The year review: choosing the year, the slides built from a year's
 // statistics, the figures' texts, and moving between the slides.
+#include "test_program.h"
 #include "admin/choose_wrapped_year.h"
 #include "admin/wrapped_screen.h"
 #include "admin/wrapped_slides.h"
@@ -431,5 +432,5 @@ void TestWrapped::theViewShowsTheSlidesAndDots()
     QCOMPARE(state->current(), 0);
 }
 
-QTEST_MAIN(TestWrapped)
+ORVELO_TEST_MAIN(TestWrapped)
 #include "test_wrapped.moc"

@@ -1,6 +1,7 @@
 // The host program's portable rules: the engine project it describes, the
 // window's scale for a monitor, and how command-line arguments are read
 // and handed on (the Windows conversions themselves are tested under wine).
+#include "test_program.h"
 #include "engine_project.h"
 #include "entry_arguments.h"
 #include "window_geometry.h"
@@ -116,5 +117,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostCore)
+ORVELO_TEST_GUILESS_MAIN(TestHostCore)
 #include "test_host_core.moc"

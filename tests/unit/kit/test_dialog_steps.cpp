@@ -2,6 +2,7 @@
 // and the focus model: the dialog that opens as the one before it answers
 // takes the focus and keeps it when the first one has closed, so its keys
 // work from the keyboard (the block page's extra time, for one).
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "kit/focus/focus_navigator.h"
 #include "shell/profiles/profiles_screen.h"
@@ -123,5 +124,5 @@ void TestDialogSteps::theNextDialogKeepsTheFocus()
     }
 }
 
-QTEST_MAIN(TestDialogSteps)
+ORVELO_TEST_MAIN(TestDialogSteps)
 #include "test_dialog_steps.moc"

@@ -1,4 +1,5 @@
 // The error messages and recommendation row titles in both languages.
+#include "test_program.h"
 #include "l10n/l_en.h"
 #include "l10n/l_nl.h"
 #include "kit/error_text.h"
@@ -165,5 +166,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestErrorText)
+ORVELO_TEST_GUILESS_MAIN(TestErrorText)
 #include "test_error_text.moc"

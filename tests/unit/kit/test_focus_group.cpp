@@ -1,6 +1,7 @@
 // FocusGroup: its implicit size follows its children, and destroying a
 // group with focusable children (the focused one among them) reaches no
 // code of the group once its own destructor has run.
+#include "test_program.h"
 #include "kit/focus/focus_group.h"
 #include "main/app_main.h"
 #include "page_test_bed.h"
@@ -139,5 +140,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFocusGroup)
+ORVELO_TEST_MAIN(TestFocusGroup)
 #include "test_focus_group.moc"

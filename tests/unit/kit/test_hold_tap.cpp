@@ -1,5 +1,6 @@
 // The OK-key and menu-key logic of an element with a menu, driven with a
 // manual timer, and the key sets it relies on.
+#include "test_program.h"
 #include "kit/focus/hold_tap.h"
 #include "kit/focus/remote_keys.h"
 
@@ -169,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHoldTap)
+ORVELO_TEST_MAIN(TestHoldTap)
 #include "test_hold_tap.moc"

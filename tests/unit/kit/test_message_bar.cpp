@@ -1,5 +1,6 @@
 // The window's message bar: a message stands for the bar's time, or for a
 // time of its own.
+#include "test_program.h"
 #include "kit/message_bar.h"
 
 #include <QtTest>
@@ -36,5 +37,5 @@ void TestMessageBar::messageStandsForItsOwnTime()
     bar.setDuration(4s);
 }
 
-QTEST_MAIN(TestMessageBar)
+ORVELO_TEST_MAIN(TestMessageBar)
 #include "test_message_bar.moc"

@@ -1,6 +1,7 @@
 // Typing a PIN (keyboard and keypad alike), the check it starts and a
 // refused check; the profile picker and its PIN dialog against a fake
 // server.
+#include "test_program.h"
 #include "scripted_dialogs.h"
 #include "signed_in_session.h"
 #include "kit/pin_entry.h"
@@ -395,5 +396,5 @@ void TestPinEntry::pinDialogHandsThePinToItsAction()
     QCOMPARE(f.session().stage(), Stage::Profiles);
 }
 
-QTEST_MAIN(TestPinEntry)
+ORVELO_TEST_MAIN(TestPinEntry)
 #include "test_pin_entry.moc"

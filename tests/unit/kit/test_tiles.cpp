@@ -1,6 +1,7 @@
 // The rules behind media tiles, rows, the cover grid, avatars, the busy
 // dots and the fan-art frame: geometry and overlays as tables, and the tile
 // state following the watched overlay and the language.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/artwork/disk_image_cache.h"
 #include "core/artwork/image_provider.h"
@@ -810,5 +811,5 @@ void TestTiles::fanartPalette()
     QCOMPARE(FanartFrame::paletteFor(light, onlyLight), OrveloPalette::builtIn());
 }
 
-QTEST_MAIN(TestTiles)
+ORVELO_TEST_MAIN(TestTiles)
 #include "test_tiles.moc"

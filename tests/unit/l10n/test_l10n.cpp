@@ -1,5 +1,6 @@
 // The two languages: the same texts in both, the lookup by locale, the
 // texts with arguments and the QML singleton that follows the locale.
+#include "test_program.h"
 #include "l10n/l.h"
 #include "l10n/l_en.h"
 #include "l10n/l_nl.h"
@@ -231,5 +232,5 @@ void TestL10n::qmlTextsFollowTheLanguage()
     QCOMPARE(object->property("text").toString(), LNl::instance().text(name));
 }
 
-QTEST_MAIN(TestL10n)
+ORVELO_TEST_MAIN(TestL10n)
 #include "test_l10n.moc"

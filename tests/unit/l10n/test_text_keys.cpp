@@ -3,6 +3,7 @@
 // text(...) and a file's own text(...) helper, in QML the names read on the
 // `L` singleton. A QML name that is no text must be a member of the
 // singleton's own class (L.language, L.themeName(...)).
+#include "test_program.h"
 #include "l10n/l_en.h"
 #include "l10n/l_nl.h"
 #include "l10n/l_texts.h"
@@ -87,7 +88,7 @@ QList<Use> uses(const QString &file, const QString &source)
                                                                                        : cppUses(file, source);
 }
 
-QSet<QString> names(const L &l)
+QSet<QString> keyNames(const L &l)
 {
     QSet<QString> set;
     for (const auto &entry : l.texts())
@@ -176,8 +177,8 @@ void TestTextKeys::everyNameTheCodeUsesExists()
     const QDir app(sourceDir + QStringLiteral("/app"));
     QVERIFY(app.exists());
 
-    const QSet<QString> english = names(LEn::instance());
-    const QSet<QString> dutch = names(LNl::instance());
+    const QSet<QString> english = keyNames(LEn::instance());
+    const QSet<QString> dutch = keyNames(LNl::instance());
     const QSet<QString> members = singletonMembers();
     QVERIFY(members.contains(QStringLiteral("language")) && members.contains(QStringLiteral("themeName")));
     QVERIFY(!members.contains(QStringLiteral("cast"))); // a text, not a member
@@ -214,5 +215,5 @@ void TestTextKeys::everyNameTheCodeUsesExists()
     QVERIFY2(qmlFolders.size() >= 2, qPrintable(QStringList(qmlFolders.cbegin(), qmlFolders.cend()).join(u' ')));
 }
 
-QTEST_MAIN(TestTextKeys)
+ORVELO_TEST_MAIN(TestTextKeys)
 #include "test_text_keys.moc"

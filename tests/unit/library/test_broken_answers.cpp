@@ -2,6 +2,7 @@
 // breaks off in the middle of its body: each ends its spinner and shows
 // the network message, and nothing escapes into the event loop (the strict
 // launch handler fails the test on anything that does).
+#include "test_program.h"
 #include "core/net/api.h"
 #include "library/item/item_screen_state.h"
 #include "library/item/season_view_state.h"
@@ -89,5 +90,5 @@ void TestBrokenAnswers::aBodyThatBreaksOffShowsTheNetworkMessage()
     }
 }
 
-QTEST_MAIN(TestBrokenAnswers)
+ORVELO_TEST_MAIN(TestBrokenAnswers)
 #include "test_broken_answers.moc"

@@ -1,5 +1,6 @@
 // The collection page: paging its titles 60 at a time, the title to play
 // or open next, the administration (rename, delete) and who may use it.
+#include "test_program.h"
 #include "admin/edit_collection.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -21,7 +22,7 @@ namespace {
 
 using fixtures::settle;
 
-QJsonObject card(const QString &id, const QString &type = u"Movie"_s, bool watched = false, double progress = 0)
+QJsonObject collectionCard(const QString &id, const QString &type = u"Movie"_s, bool watched = false, double progress = 0)
 {
     return QJsonObject{{u"id"_s, id},
                        {u"type"_s, type},
@@ -38,7 +39,7 @@ QJsonObject collectionPage(const fixtures::RecordedRequest &request, int total, 
     const int take = request.query.queryItemValue(u"take"_s).toInt();
     QJsonArray items;
     for (int i = skip; i < std::min(total, skip + take); ++i)
-        items.append(card(u"t"_s + QString::number(i)));
+        items.append(collectionCard(u"t"_s + QString::number(i)));
     return QJsonObject{{u"name"_s, name},
                        {u"overview"_s, u"Every film of the harbour."_s},
                        {u"total"_s, total},
@@ -213,12 +214,12 @@ void TestCollectionScreen::nextTitle_data()
 
     QTest::newRow("none loaded") << QJsonArray{} << "" << "";
     QTest::newRow("all watched: the first")
-        << QJsonArray{card(u"a"_s, u"Movie"_s, true, 0.4), card(u"b"_s, u"Movie"_s, true)} << "a" << "Play Title a";
+        << QJsonArray{collectionCard(u"a"_s, u"Movie"_s, true, 0.4), collectionCard(u"b"_s, u"Movie"_s, true)} << "a" << "Play Title a";
     QTest::newRow("first unwatched with progress")
-        << QJsonArray{card(u"a"_s, u"Movie"_s, true), card(u"b"_s, u"Movie"_s, false, 0.3), card(u"c"_s)} << "b"
+        << QJsonArray{collectionCard(u"a"_s, u"Movie"_s, true), collectionCard(u"b"_s, u"Movie"_s, false, 0.3), collectionCard(u"c"_s)} << "b"
         << "Continue Title b";
     QTest::newRow("first unwatched without progress")
-        << QJsonArray{card(u"a"_s, u"Movie"_s, true), card(u"b"_s), card(u"c"_s, u"Movie"_s, false, 0.5)} << "b"
+        << QJsonArray{collectionCard(u"a"_s, u"Movie"_s, true), collectionCard(u"b"_s), collectionCard(u"c"_s, u"Movie"_s, false, 0.5)} << "b"
         << "Play Title b";
 }
 
@@ -256,7 +257,7 @@ void TestCollectionScreen::playPlaysAFilmAndOpensEverythingElse()
 
     server().route("GET", "/api/collections/c1",
                    fixtures::Reply::json(QJsonObject{{u"total"_s, 2},
-                                                     {u"items"_s, QJsonArray{card(u"a"_s, type, true), card(u"b"_s, type)}}}));
+                                                     {u"items"_s, QJsonArray{collectionCard(u"a"_s, type, true), collectionCard(u"b"_s, type)}}}));
     CollectionScreenState *state = openPage();
     QTRY_VERIFY(state->next().has_value());
     QQuickItem *collectionPage = Navigator::instance()->top();
@@ -357,7 +358,7 @@ void TestCollectionScreen::whoMayManage()
     account.insert(u"profiles"_s, QJsonArray{profile});
     fixtures::SignedInSession session(fixtures::SessionOptions{
         .start = fixtures::SessionStart::Attached, .account = account, .instance = true});
-    const QJsonObject answer{{u"name"_s, u"Set"_s}, {u"total"_s, 1}, {u"items"_s, QJsonArray{card(u"a"_s)}}};
+    const QJsonObject answer{{u"name"_s, u"Set"_s}, {u"total"_s, 1}, {u"items"_s, QJsonArray{collectionCard(u"a"_s)}}};
     session.server().route("GET", "/api/collections/c1", fixtures::Reply::json(answer));
     session.server().route("GET", "/api/federation/ls1/api/collections/c1", fixtures::Reply::json(answer));
 
@@ -377,5 +378,5 @@ void TestCollectionScreen::whoMayManage()
     Session::setInstance(&m_bed->session().session());
 }
 
-QTEST_MAIN(TestCollectionScreen)
+ORVELO_TEST_MAIN(TestCollectionScreen)
 #include "test_collection_screen.moc"

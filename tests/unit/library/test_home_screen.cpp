@@ -1,6 +1,7 @@
 // The home page's state against the fake server: the stored copy, the
 // rows and their titles, the year-review entry, the linked servers' rows,
 // overlapping loads and malformed answers.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
@@ -470,5 +471,5 @@ void TestHomeScreen::actionsOpenTheirPages()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(TestHomeScreen)
+ORVELO_TEST_MAIN(TestHomeScreen)
 #include "test_home_screen.moc"

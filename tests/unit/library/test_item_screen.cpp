@@ -2,6 +2,7 @@
 // body it shows for a series and a chosen season with the back rule, and
 // its requests against the fake server (overlapping loads, the watch-list
 // toggle and its refusal, playing a series' next episode).
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_registry.h"
 #include "core/nav/page_scope.h"
@@ -569,5 +570,5 @@ void TestItemScreen::castTilesOpenThePersonPage()
     QCOMPARE(Navigator::instance()->top()->property("member").value<CastMember>().name, u"Al"_s);
 }
 
-QTEST_MAIN(TestItemScreen)
+ORVELO_TEST_MAIN(TestItemScreen)
 #include "test_item_screen.moc"

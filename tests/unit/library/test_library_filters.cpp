@@ -1,6 +1,7 @@
 // The library's sort and filter row: what each choice sends to the server,
 // which controls each kind shows, the pick dialog, and the letters of a
 // title-sorted query.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "l10n/l_texts.h"
 #include "library/library_filters.h"
@@ -27,7 +28,7 @@ struct Step
     QString option;
 };
 
-Library library(const QString &kind)
+Library filterLibrary(const QString &kind)
 {
     Library l;
     l.id = u"L1"_s;
@@ -104,7 +105,7 @@ void TestLibraryFilters::init()
 std::unique_ptr<LibraryScreenState> TestLibraryFilters::startedPage(const QString &kind)
 {
     auto page = std::make_unique<LibraryScreenState>();
-    page->setLibrary(library(kind));
+    page->setLibrary(filterLibrary(kind));
     page->start();
     const bool facets = kind == u"Movies"_s || kind == u"Shows"_s;
     [&] { QTRY_VERIFY(facets ? !page->facetCounts().isEmpty() : !page->genres().isEmpty()); }();
@@ -227,7 +228,7 @@ void TestLibraryFilters::controlsByKind()
     if (!genres)
         m_session->server().route("GET", "/api/libraries/L1/genres", Reply::json(QJsonObject{{"error", "x"}}, 500));
     auto page = std::make_unique<LibraryScreenState>();
-    page->setLibrary(library(kind));
+    page->setLibrary(filterLibrary(kind));
     page->start();
     QTest::qWait(100);
     const auto keys = [&page] {
@@ -360,5 +361,5 @@ void TestLibraryFilters::lettersOfAnOlderQueryAreDropped()
     QVERIFY(page->letters().isEmpty());
 }
 
-QTEST_MAIN(TestLibraryFilters)
+ORVELO_TEST_MAIN(TestLibraryFilters)
 #include "test_library_filters.moc"

@@ -2,6 +2,7 @@
 // a time into a sparse map, answers of older queries dropped, failed and
 // malformed pages asked again, the query text, the lists loaded at start,
 // and the shuffle.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
@@ -494,5 +495,5 @@ void TestLibraryScreen::countTexts()
     QCOMPARE(page->countText(), dutch);
 }
 
-QTEST_MAIN(TestLibraryScreen)
+ORVELO_TEST_MAIN(TestLibraryScreen)
 #include "test_library_screen.moc"

@@ -1,6 +1,7 @@
 // The library's view modes: their geometry and jump offsets, the view
 // stored per library, the details columns, and the texts and watched mark
 // the tiles show, in both languages.
+#include "test_program.h"
 #include "core/nav/watched.h"
 #include "core/session/prefs.h"
 #include "l10n/l_texts.h"
@@ -363,5 +364,5 @@ void TestLibraryViews::aCardMarkedAfterLoadingShowsTheCheckAtOnce()
     QCOMPARE(LibraryFormats::instance().markOf(QVariant::fromValue(c)), u"check"_s);
 }
 
-QTEST_MAIN(TestLibraryViews)
+ORVELO_TEST_MAIN(TestLibraryViews)
 #include "test_library_views.moc"

@@ -1,5 +1,6 @@
 // Opening a picked card: the page its type asks for, the item page for
 // everything else, in the caller's scope, completing when the page closes.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
@@ -145,5 +146,5 @@ void TestOpenItem::aCardOfALinkedServerOpensOnThatServer()
     }
 }
 
-QTEST_MAIN(TestOpenItem)
+ORVELO_TEST_MAIN(TestOpenItem)
 #include "test_open_item.moc"

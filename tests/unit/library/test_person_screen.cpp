@@ -1,6 +1,7 @@
 // The person page: one request by id or name, the facts and long dates in
 // both languages, the filter over both lists, the backdrop, the failures,
 // and the page as it lays them out.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
@@ -385,5 +386,5 @@ void TestPersonScreen::pageLaysOutThePerson()
     QVERIFY(!child(page, "personCredits")->isVisible());
 }
 
-QTEST_MAIN(TestPersonScreen)
+ORVELO_TEST_MAIN(TestPersonScreen)
 #include "test_person_screen.moc"

@@ -1,6 +1,7 @@
 // Photo albums: reading entries, the album page's load and layouts, what
 // picking an entry opens, and the photo viewer's paging, slideshow and
 // keys, against the fake server through the real Api and QML pages.
+#include "test_program.h"
 #include "core/artwork/image_provider.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -628,5 +629,5 @@ void TestPhotoAlbums::okKeysToggleOnKeyDownOnly()
     QVERIFY(!viewer.keyPressed(Qt::Key_Escape, false));
 }
 
-QTEST_MAIN(TestPhotoAlbums)
+ORVELO_TEST_MAIN(TestPhotoAlbums)
 #include "test_photo_albums.moc"

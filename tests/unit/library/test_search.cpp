@@ -1,5 +1,6 @@
 // The search page's state against the fake server: when it searches, what
 // it sends, which answers it keeps, and what picking a result does.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
@@ -38,7 +39,7 @@ Reply mediaFor(const fixtures::RecordedRequest &request)
     return Reply::json(QJsonObject{{"movies", QJsonArray{cardJson(u"m-"_s + q, q)}}});
 }
 
-void settle(int ms = 50)
+void idle(int ms = 50)
 {
     QTest::qWait(ms);
 }
@@ -114,7 +115,7 @@ void TestSearch::cleanup()
     Navigator::instance()->popToFirst();
     while (Navigator::instance()->pop()) {
     }
-    settle(20);
+    idle(20);
 }
 
 std::unique_ptr<SearchScreenState> TestSearch::makeState(bool requests)
@@ -131,7 +132,7 @@ void TestSearch::searchFor(SearchScreenState &state, const QString &text)
     state.setText(text);
     state.submit();
     QVERIFY(until([&] { return server().count("GET", "/api/search") > before && !state.busy(); }));
-    settle();
+    idle();
 }
 
 void TestSearch::typingSearchesOnceForTheWholeWord()
@@ -145,7 +146,7 @@ void TestSearch::typingSearchesOnceForTheWholeWord()
     }
     QCOMPARE(server().requests().size(), 0);
     QVERIFY(until([&] { return server().count("GET", "/api/music/search") == 1 && !state.busy(); }));
-    settle(250);
+    idle(250);
     for (const char *path : {"/api/search", "/api/requests/search", "/api/music/search", "/api/federation/search"}) {
         QCOMPARE(server().count("GET", QString::fromLatin1(path)), 1);
     }
@@ -208,7 +209,7 @@ void TestSearch::aTooShortTextSendsNothingAndEmptiesTheRows()
     server().clearRequests();
     state->setText(text);
     state->submit();
-    settle(100);
+    idle(100);
     QCOMPARE(server().requests().size(), 0);
     QVERIFY(SearchScreenState::isEmpty(state->groups()));
     QVERIFY(state->linkedList().isEmpty());
@@ -261,10 +262,10 @@ void TestSearch::olderAnswersAreDropped()
     });
     state->setText(u"old"_s);
     state->submit();
-    settle(60);
+    idle(60);
     searchFor(*state, u"new"_s);
     QVERIFY(until([&] { return server().count("GET", "/api/federation/search") == 2; }));
-    settle(700);
+    idle(700);
     QCOMPARE(titles(state->groups(), u"movies"_s), QStringList{u"new"_s});
     QCOMPARE(state->linkedList().size(), 1);
     QCOMPARE(state->linkedList().first().server.id, u"new"_s);
@@ -415,7 +416,7 @@ void TestSearch::aLinkedCardOpensOnThatServer()
 
     // A card of the main server's rows opens on the main server.
     Navigator::instance()->pop();
-    settle(20);
+    idle(20);
     QObject mainTile;
     state->open(QVariant::fromValue(state->groups().first().second.first()), &mainTile);
     QVERIFY(until([] { return Navigator::instance()->top() != nullptr; }));
@@ -528,5 +529,5 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     QCOMPARE(apiOf(Navigator::instance()->top())->prefix(), u"/api/federation/cabin"_s);
 }
 
-QTEST_MAIN(TestSearch)
+ORVELO_TEST_MAIN(TestSearch)
 #include "test_search.moc"

@@ -2,6 +2,7 @@
 // episode is chosen, the buttons, the scroll offset, overlapping loads,
 // marking the whole season (also when the server cannot be reached), and
 // a season of a linked server.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
@@ -339,5 +340,5 @@ void TestSeasonView::aLinkedSeasonStaysOnItsServer()
     QCOMPARE(linkedOf(page)->id, u"ls1"_s);
 }
 
-QTEST_MAIN(TestSeasonView)
+ORVELO_TEST_MAIN(TestSeasonView)
 #include "test_season_view.moc"

@@ -1,6 +1,7 @@
 // What a series' overview derives from its detail: the header's sums,
 // minutes left, rating chips, size classes and actions; the season tiles
 // and the season tabs; and the story's More button at three lines.
+#include "test_program.h"
 #include "core/nav/watched.h"
 #include "core/net/api.h"
 #include "l10n/l_en.h"
@@ -432,5 +433,5 @@ void TestShowRules::everyViewIsMade()
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
 }
 
-QTEST_MAIN(TestShowRules)
+ORVELO_TEST_MAIN(TestShowRules)
 #include "test_show_rules.moc"

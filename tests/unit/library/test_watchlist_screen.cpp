@@ -2,6 +2,7 @@
 // chips and list buttons, the single-list page of an older server with its
 // first tile focused, and the dialogs of the lists drawn by the window's
 // dialog host.
+#include "test_program.h"
 #include "l10n/l_texts.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
@@ -225,5 +226,5 @@ void TestWatchlistScreen::thePageReloadsWhenAnOpenedItemCloses()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(TestWatchlistScreen)
+ORVELO_TEST_MAIN(TestWatchlistScreen)
 #include "test_watchlist_screen.moc"

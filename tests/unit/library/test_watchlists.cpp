@@ -2,6 +2,7 @@
 // page's loads (the single-list fallback, errors, answers that arrive out
 // of order), its changes (new, rename, delete, share), the "Add to list"
 // dialog and the shared dialogs it asks through.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/net/api.h"
 #include "kit/message_bar.h"
@@ -581,5 +582,5 @@ void TestWatchlists::askTextAndConfirm()
     QVERIFY(!fixtures::wait(service->confirm(u"Sure?"_s, u"Text"_s, u"Yes"_s)));
 }
 
-QTEST_MAIN(TestWatchlists)
+ORVELO_TEST_MAIN(TestWatchlists)
 #include "test_watchlists.moc"

@@ -4,10 +4,11 @@
 #include "test_listen_player.h"
 #include "test_listen_views.h"
 
-#include <QGuiApplication>
-#include <QtTest>
+#include "test_program.h"
 
-int main(int argc, char *argv[])
+#include <QGuiApplication>
+
+static int runListen(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     int failed = 0;
@@ -25,3 +26,4 @@ int main(int argc, char *argv[])
     }
     return failed;
 }
+[[maybe_unused]] static const bool registered = fixtures::registerTest("test_listen", &runListen);

@@ -1,5 +1,6 @@
 // The music catalogue's reads against the fake server: the requests as
 // sent, the records made of the answers, and answers of the wrong shape.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "listen/music_api.h"
@@ -261,5 +262,5 @@ void TestMusicApi::serverFailuresPassUnchanged()
     }
 }
 
-QTEST_MAIN(TestMusicApi)
+ORVELO_TEST_MAIN(TestMusicApi)
 #include "test_music_api.moc"

@@ -1,6 +1,7 @@
 // The music pages against the fake server and the app-wide music player:
 // the library page's paging and choices, the album and artist pages, the
 // player's views (mini player, now playing, track rows) and their keys.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/session/listen_player.h"
 #include "core/session/music_player.h"
@@ -761,5 +762,5 @@ void TestMusicPages::heldOkOpensATracksMenu()
     QCOMPARE(music()->index(), 0);
 }
 
-QTEST_MAIN(TestMusicPages)
+ORVELO_TEST_MAIN(TestMusicPages)
 #include "test_music_pages.moc"

@@ -3,6 +3,7 @@
 // podcast library and its add dialog (feed addresses, searches, the
 // subscription), the podcast page's loads, buttons, paging and settings,
 // and the episode row's menu.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/records/listen_records.h"
 #include "core/session/listen_player.h"
@@ -1044,5 +1045,5 @@ void TestSpokenPages::libraryPagesView()
     QVERIFY(!shown(podcasts.get(), "podcastBadge")); // no new episodes
 }
 
-QTEST_MAIN(TestSpokenPages)
+ORVELO_TEST_MAIN(TestSpokenPages)
 #include "test_spoken_pages.moc"

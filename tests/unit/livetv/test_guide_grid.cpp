@@ -3,6 +3,7 @@
 // change every block stays under the label of its own start. A row's
 // blocks leave out those that would hardly show under the blocks over
 // them.
+#include "test_program.h"
 #include "livetv/guide_grid.h"
 #include "livetv/guide_rows.h"
 #include "livetv/live_look.h"
@@ -245,7 +246,7 @@ void TestGuideGrid::nowLineStandsOnlyInsideTheWindow()
     QCOMPARE(line.value_or(-1.0), x);
 }
 
-int main(int argc, char *argv[])
+static int runGuideGrid(int argc, char **argv)
 {
     qputenv("TZ", "UTC");
     tzset();
@@ -253,5 +254,6 @@ int main(int argc, char *argv[])
     TestGuideGrid test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool registeredGuideGrid = fixtures::registerTest(__FILE__, &runGuideGrid);
 
 #include "test_guide_grid.moc"

@@ -1,6 +1,7 @@
 // The programme guide's state and its details dialog against the fake
 // server: which answer is applied, what a failure shows, the minute tick,
 // the dialog's actions and marks, and the live player's channel list.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
@@ -23,7 +24,7 @@ using fixtures::Reply;
 
 namespace {
 
-QDateTime utc(const QString &text)
+QDateTime guideTime(const QString &text)
 {
     return QDateTime::fromString(text, Qt::ISODate);
 }
@@ -129,7 +130,7 @@ void TestGuideView::initTestCase()
 
 void TestGuideView::init()
 {
-    m_clock.setNow(utc(u"2026-12-13T20:10:00Z"_s).toLocalTime());
+    m_clock.setNow(guideTime(u"2026-12-13T20:10:00Z"_s).toLocalTime());
     m_bed->server().clearRequests();
 }
 
@@ -153,7 +154,7 @@ GuideViewState *TestGuideView::loadedGuide(const QJsonObject &answer)
 
 void TestGuideView::loadsTheWindowOfItsGroupOnce()
 {
-    m_clock.setNow(utc(u"2026-12-13T20:29:59Z"_s).toLocalTime());
+    m_clock.setNow(guideTime(u"2026-12-13T20:29:59Z"_s).toLocalTime());
     m_bed->server().route("GET", "/api/live/guide", Reply::json(twoChannels()));
     GuideViewState state;
     state.setGroup(u"Sport & News"_s);
@@ -258,15 +259,15 @@ void TestGuideView::theMinuteTickRedrawsWithoutLoading()
     auto show = [state] { return blocks(*state, 1).first().toMap(); };
     QVERIFY(show().value(u"airing"_s).toBool());
     QSignalSpy redrawn(state->rows(), &GuideRows::blocksChanged);
-    m_clock.setNow(utc(u"2026-12-13T20:30:00Z"_s));
+    m_clock.setNow(guideTime(u"2026-12-13T20:30:00Z"_s));
     QTRY_COMPARE(state->nowX(), 150.0);
     QVERIFY(redrawn.count() > 0);
     QVERIFY(!show().value(u"airing"_s).toBool());
     QVERIFY(show().value(u"ended"_s).toBool());
     // Eight hours on the now line is gone; the window stays.
-    m_clock.setNow(utc(u"2026-12-14T04:00:00Z"_s));
+    m_clock.setNow(guideTime(u"2026-12-14T04:00:00Z"_s));
     QTRY_COMPARE(state->nowX(), -1.0);
-    QCOMPARE(state->from(), utc(u"2026-12-13T20:00:00Z"_s));
+    QCOMPARE(state->from(), guideTime(u"2026-12-13T20:00:00Z"_s));
     QCOMPARE(m_bed->server().count("GET", "/api/live/guide"), 1);
 }
 
@@ -278,7 +279,7 @@ void TestGuideView::zapListTakesProgrammesOnTheAirAndNext()
         row(u"3"_s, u"Empty"_s, {}),
     }));
     QVERIFY(state);
-    const QList<ChannelEntry> list = state->zapList(utc(u"2026-12-13T20:10:00Z"_s));
+    const QList<ChannelEntry> list = state->zapList(guideTime(u"2026-12-13T20:10:00Z"_s));
     QCOMPARE(list.size(), 3);
     QVERIFY(!list.at(0).now);
     QCOMPARE(list.at(0).next->title, u"A"_s);
@@ -508,7 +509,7 @@ void TestGuideView::closingReloadsAndWatchOpensThePlayer()
     QCOMPARE(Navigator::instance()->depth(), player ? 1 : 0);
 }
 
-int main(int argc, char *argv[])
+static int runGuideView(int argc, char **argv)
 {
     qputenv("TZ", "UTC");
     tzset();
@@ -516,5 +517,6 @@ int main(int argc, char *argv[])
     TestGuideView test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool registeredGuideView = fixtures::registerTest(__FILE__, &runGuideView);
 
 #include "test_guide_view.moc"

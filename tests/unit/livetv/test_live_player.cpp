@@ -2,6 +2,7 @@
 // server: zapping and its delay, the live sessions it starts and ends
 // (answers that come too late included), its error texts, the keys and the
 // recording of the channel on screen.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/session/listen_player.h"
 #include "core/session/session.h"
@@ -427,5 +428,5 @@ void TestLivePlayer::alreadyPlanned()
     QVERIFY(!state->recording());
 }
 
-QTEST_MAIN(TestLivePlayer)
+ORVELO_TEST_MAIN(TestLivePlayer)
 #include "test_live_player.moc"

@@ -2,6 +2,7 @@
 // list as read from the server, recordings, rules and the recordings list,
 // the elapsed shares, byte counts, and the requests the clients send to the
 // fake server. Runs in the time zone Europe/Amsterdam.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "fake_server.h"
 #include "livetv/live_records.h"
@@ -486,7 +487,7 @@ void TestLiveRecords::answers()
     QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(client.list()));
 }
 
-int main(int argc, char **argv)
+static int runLiveRecords(int argc, char **argv)
 {
     qputenv("TZ", "Europe/Amsterdam");
     tzset();
@@ -494,5 +495,6 @@ int main(int argc, char **argv)
     TestLiveRecords test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool registeredLiveRecords = fixtures::registerTest(__FILE__, &runLiveRecords);
 
 #include "test_live_records.moc"

@@ -1,6 +1,7 @@
 // The Live TV page's state against the fake server: which answers apply
 // (the newest pick's; groups only from loads without a group), when it
 // loads, its error, and the rows it shows.
+#include "test_program.h"
 #include "core/session/clock.h"
 #include "livetv/channel_rows.h"
 #include "livetv/live_screen_state.h"
@@ -181,5 +182,5 @@ void TestLiveScreen::rows()
     Clock::install(nullptr);
 }
 
-QTEST_MAIN(TestLiveScreen)
+ORVELO_TEST_MAIN(TestLiveScreen)
 #include "test_live_screen.moc"

@@ -1,6 +1,7 @@
 // The recordings page against the fake server: what its cards show for a
 // list, what its buttons send, the questions before deleting, the error
 // line, overlapping loads and the reload timer.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/style/theme.h"
 #include "l10n/l_en.h"
@@ -666,5 +667,5 @@ void TestRecordingsView::pollsUntilTheViewGoes()
     QVERIFY(loads() <= after + 1); // at most the one already under way
 }
 
-QTEST_MAIN(TestRecordingsView)
+ORVELO_TEST_MAIN(TestRecordingsView)
 #include "test_recordings_view.moc"

@@ -1,5 +1,6 @@
 // The game-controller layer: which buttons stand for which keys and how
 // their presses and releases reach the window.
+#include "test_program.h"
 #include "gamepad/gamepad_input.h"
 
 #include <QKeyEvent>
@@ -115,5 +116,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestGamepad)
+ORVELO_TEST_MAIN(TestGamepad)
 #include "test_gamepad.moc"

@@ -1,6 +1,7 @@
 // The video output plug-in keeps the display awake through the desktop's
 // screen saver on the session bus (scripts/test runs the suite inside its
 // own session bus), and playback goes on when no screen saver answers.
+#include "test_program.h"
 #include "engine/message_channels.h"
 #include "plugins/video_output_plugin.h"
 
@@ -173,5 +174,5 @@ void TestVideoOutputPlugin::missingHolderIsAnError()
     QVERIFY(!keepAwake(QString(), true).ok());
 }
 
-QTEST_GUILESS_MAIN(TestVideoOutputPlugin)
+ORVELO_TEST_GUILESS_MAIN(TestVideoOutputPlugin)
 #include "test_video_output_plugin.moc"

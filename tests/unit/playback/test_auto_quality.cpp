@@ -2,6 +2,7 @@
 // when calm raises it, pinning, the grace after a start or seek, and the
 // process-wide remembered cap. Every window is tried at its edge and one
 // second either side.
+#include "test_program.h"
 #include "core/session/clock.h"
 #include "playback/auto_quality.h"
 
@@ -391,5 +392,5 @@ void TestAutoQuality::stepBelowAndLabel()
     QCOMPARE(AutoQuality::stepBelow(std::nullopt), 20000);
 }
 
-QTEST_GUILESS_MAIN(TestAutoQuality)
+ORVELO_TEST_GUILESS_MAIN(TestAutoQuality)
 #include "test_auto_quality.moc"

@@ -1,6 +1,7 @@
 // What the device tells the server and libmpv: the capability description
 // with and without hardware tables, the audio properties from the player
 // settings (also set on a real engine), and language names.
+#include "test_program.h"
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
 #include "core/style/device_codecs.h"
@@ -262,5 +263,5 @@ void TestCapabilities::languageNames()
     QCOMPARE(languageName(given, language), name);
 }
 
-QTEST_GUILESS_MAIN(TestCapabilities)
+ORVELO_TEST_GUILESS_MAIN(TestCapabilities)
 #include "test_capabilities.moc"

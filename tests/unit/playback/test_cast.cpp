@@ -2,6 +2,7 @@
 // picker, the start (castTo) with a scripted picker, and the remote's
 // status poll, reports, commands and its one ending, against the fake
 // server.
+#include "test_program.h"
 #include "core/net/json_body.h"
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
@@ -566,5 +567,5 @@ void TestCast::playAndPause()
     }
 }
 
-QTEST_MAIN(TestCast)
+ORVELO_TEST_MAIN(TestCast)
 #include "test_cast.moc"

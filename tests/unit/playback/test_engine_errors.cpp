@@ -2,6 +2,7 @@
 // server: each error names its libmpv module, the player tells a picture
 // failure from a sound, subtitle or network one, and open() says whether
 // the file loaded.
+#include "test_program.h"
 #include "fake_server.h"
 #include "media.h"
 #include "null_engine.h"
@@ -141,5 +142,5 @@ void TestEngineErrors::kinds()
     QCOMPARE(engineErrorKind(module, text), kind);
 }
 
-QTEST_MAIN(TestEngineErrors)
+ORVELO_TEST_MAIN(TestEngineErrors)
 #include "test_engine_errors.moc"

@@ -2,6 +2,7 @@
 // library opens on a worker thread while the event loop keeps running, and
 // the player then opens and plays as usual (null outputs, a generated clip
 // from the fake server). A player made afterwards starts at once.
+#include "test_program.h"
 #include "fake_server.h"
 #include "loop_watch.h"
 #include "media.h"
@@ -69,5 +70,5 @@ void TestMpvLibrary::firstPlayerWaitsForTheLibraryWithoutBlocking()
     engine.reset();
 }
 
-QTEST_GUILESS_MAIN(TestMpvLibrary)
+ORVELO_TEST_GUILESS_MAIN(TestMpvLibrary)
 #include "test_mpv_library.moc"

@@ -2,6 +2,7 @@
 // nowhere): the opening starts only once the window has shown its first
 // frame, and a player then reports that the library could not be started,
 // without blocking the event loop.
+#include "test_program.h"
 #include "loop_watch.h"
 #include "null_engine.h"
 #include "playback/engine/mpv_engine.h"
@@ -54,5 +55,5 @@ void TestMpvLibraryMissing::playerReportsTheMissingLibrary()
     QVERIFY2(watch.longestStall() < 250, qPrintable(QString::number(watch.longestStall())));
 }
 
-QTEST_MAIN(TestMpvLibraryMissing)
+ORVELO_TEST_MAIN(TestMpvLibraryMissing)
 #include "test_mpv_library_missing.moc"

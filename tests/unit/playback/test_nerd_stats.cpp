@@ -1,6 +1,7 @@
 // The statistics panel: its number formats and reasons, the sections it
 // builds from a stream, a file and the server's answer, the copied text,
 // the bit-rate history and graph, and its polling against the fake server.
+#include "test_program.h"
 #include "core/style/device_codecs.h"
 #include "l10n/l.h"
 #include "l10n/l_en.h"
@@ -373,9 +374,9 @@ void TestNerdStats::graph()
 
 namespace {
 
-struct Bed
+struct StatsBed
 {
-    Bed() : session(fixtures::SessionOptions{.start = fixtures::SessionStart::Attached}) {}
+    StatsBed() : session(fixtures::SessionOptions{.start = fixtures::SessionStart::Attached}) {}
     std::unique_ptr<NerdStatsState> panel(StreamStart s = stream(u"DirectPlay"_s))
     {
         NerdStatsState::Inputs inputs;
@@ -392,7 +393,7 @@ struct Bed
 void TestNerdStats::pollingOneAtATime()
 {
     NerdStatsState::interval = std::chrono::milliseconds(20);
-    Bed bed;
+    StatsBed bed;
     bed.session.server().route("GET", "/api/playback/stats",
                                Reply::json(QJsonObject{{u"server"_s, QJsonObject{{u"cpu"_s, 1}}}}).delay(600));
     auto panel = bed.panel();
@@ -415,7 +416,7 @@ void TestNerdStats::failureKeepsTheLastAnswer()
 {
     NerdStatsState::interval = std::chrono::hours(1);
     bool fail = false; // outlives the bed, whose server still answers while it closes
-    Bed bed;
+    StatsBed bed;
     bed.session.server().route("GET", "/api/playback/stats", [&fail](const RecordedRequest &) {
         if (fail)
             return Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500);
@@ -448,7 +449,7 @@ void TestNerdStats::sessionIdIsQueryEncoded()
     QFETCH(QJsonValue, session);
     QFETCH(QString, query);
     NerdStatsState::interval = std::chrono::hours(1);
-    Bed bed;
+    StatsBed bed;
     bed.session.server().route("GET", "/api/playback/stats", Reply::json(QJsonObject{}));
     auto panel = bed.panel(stream(u"Transcode"_s, {{u"sessionId"_s, session}}));
     panel->start();
@@ -460,7 +461,7 @@ void TestNerdStats::copyMarksAndClears()
 {
     NerdStatsState::interval = std::chrono::hours(1);
     NerdStatsState::copiedFor = std::chrono::milliseconds(200);
-    Bed bed;
+    StatsBed bed;
     bed.session.server().route("GET", "/api/playback/stats", Reply::json(QJsonObject{}));
     auto panel = bed.panel();
     panel->start();
@@ -472,5 +473,5 @@ void TestNerdStats::copyMarksAndClears()
     QTRY_VERIFY(!panel->copied());
 }
 
-QTEST_MAIN(TestNerdStats)
+ORVELO_TEST_MAIN(TestNerdStats)
 #include "test_nerd_stats.moc"

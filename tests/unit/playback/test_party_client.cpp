@@ -1,6 +1,7 @@
 // The watch-party client against the fake server's web socket: the
 // handshake, every server message, the back-off, the clock and what the
 // member sends; the party look-up against answers that break off.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/session/clock.h"
 #include "fake_server.h"
@@ -686,5 +687,5 @@ void TestPartyClient::hostEndRemovesParty()
     QTRY_VERIFY(party.eventsEnded);
 }
 
-QTEST_MAIN(TestPartyClient)
+ORVELO_TEST_MAIN(TestPartyClient)
 #include "test_party_client.moc"

@@ -1,6 +1,7 @@
 // The watch party's views: the join dialog and the way in from the menus,
 // the share dialog with its invitations, the party panel for host and
 // guest, the floating reaction and the share code's QR level.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "kit/message_bar.h"
@@ -381,5 +382,5 @@ void TestPartyViews::shareCodeUsesLevelLow()
     QVERIFY(code.modules() < medium);
 }
 
-QTEST_MAIN(TestPartyViews)
+ORVELO_TEST_MAIN(TestPartyViews)
 #include "test_party_views.moc"

@@ -1,6 +1,7 @@
 // The playback requests against the fake server: exact bodies, ids in
 // paths, which failures each call lets through, a linked server's
 // information and problem reports.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "fake_server.h"
@@ -324,5 +325,5 @@ void TestPlaybackApi::subtitles()
     QCOMPARE(info.key, u"dl-9"_s);
 }
 
-QTEST_MAIN(TestPlaybackApi)
+ORVELO_TEST_MAIN(TestPlaybackApi)
 #include "test_playback_api.moc"

@@ -1,6 +1,7 @@
 // The playback records as the server's answers decode into them: defaults,
 // the derived label, depth and format, segments, stream paths, and answers
 // that are malformed as a whole.
+#include "test_program.h"
 #include "core/net/api_exception.h"
 #include "playback/engine/playback_records.h"
 
@@ -172,5 +173,5 @@ void TestPlaybackRecords::fullFile()
     QCOMPARE(f.label, u"1080p"_s);
 }
 
-QTEST_MAIN(TestPlaybackRecords)
+ORVELO_TEST_MAIN(TestPlaybackRecords)
 #include "test_playback_records.moc"

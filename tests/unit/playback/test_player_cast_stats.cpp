@@ -2,6 +2,7 @@
 // (null outputs) with a generated clip from the fake server: one panel per
 // stream, the panel's readings of libmpv, Shift+I, and a cancelled cast
 // that leaves the player paused on its page.
+#include "test_program.h"
 #include "core/session/player_settings.h"
 #include "media.h"
 #include "player_test_bed.h"
@@ -121,5 +122,5 @@ void TestPlayerCastStats::cancelledCastStaysPaused()
     QVERIFY(!state->transport()->playing());
 }
 
-QTEST_MAIN(TestPlayerCastStats)
+ORVELO_TEST_MAIN(TestPlayerCastStats)
 #include "test_player_cast_stats.moc"

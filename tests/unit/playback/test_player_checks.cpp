@@ -2,6 +2,7 @@
 // generated media from the fake server: the remedies for a failing picture
 // in their order, the engine's errors, the problem reports and the adaptive
 // quality cap applied to the stream.
+#include "test_program.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "core/records/linked_server.h"
@@ -651,5 +652,5 @@ void TestPlayerChecks::qualityLabelInProgress()
     QCOMPARE(progress[u"quality"_s].toString(), label);
 }
 
-QTEST_MAIN(TestPlayerChecks)
+ORVELO_TEST_MAIN(TestPlayerChecks)
 #include "test_player_checks.moc"

@@ -1,5 +1,6 @@
 // The player's entry: it plays on the opener's server, forgets the local
 // watched mark and completes when the page closes.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
@@ -64,5 +65,5 @@ void TestPlayerEntry::playsOnTheOpenersServerAndCompletesOnClose()
     QTRY_VERIFY(played->done);
 }
 
-QTEST_MAIN(TestPlayerEntry)
+ORVELO_TEST_MAIN(TestPlayerEntry)
 #include "test_player_entry.moc"

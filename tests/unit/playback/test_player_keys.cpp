@@ -2,6 +2,7 @@
 // bar's pointer rules and marks, where the previews stand, the chapter
 // jump, and the page's keys on the real page with the real engine (null
 // outputs) playing a generated clip from the fake server.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/style/app_window.h"
 #include "kit/focus/focus_navigator.h"
@@ -708,5 +709,5 @@ void TestPlayerKeys::aPickedChapterIsSoughtTo()
     host.reset();
 }
 
-QTEST_MAIN(TestPlayerKeys)
+ORVELO_TEST_MAIN(TestPlayerKeys)
 #include "test_player_keys.moc"

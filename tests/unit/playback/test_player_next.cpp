@@ -8,6 +8,7 @@
 // Positions far into a title are reached as a server reaches them: the
 // stream start answers "Transcode" from the asked position on (its offset),
 // and the short clip plays from there.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/session/player_settings.h"
 #include "core/style/app_window.h"
@@ -755,5 +756,5 @@ void TestPlayerNext::fullScreenAcrossReplacements()
     QVERIFY(waitFor([&] { return !AppWindow::instance().fullscreen(); }));
 }
 
-QTEST_MAIN(TestPlayerNext)
+ORVELO_TEST_MAIN(TestPlayerNext)
 #include "test_player_next.moc"

@@ -2,6 +2,7 @@
 // texts, the eyebrow, the skip buttons, the control row, the subtitle text,
 // the up-next card, full screen and the error pane's retry, on the real
 // engine (null outputs) with a generated clip from the fake server.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/session/clock.h"
 #include "core/session/player_settings.h"
@@ -520,5 +521,5 @@ void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
     QVERIFY(stats > stacked("playerControls"));
 }
 
-QTEST_MAIN(TestPlayerOverlay)
+ORVELO_TEST_MAIN(TestPlayerOverlay)
 #include "test_player_overlay.moc"

@@ -1,6 +1,7 @@
 // The player's side panels on the real engine (null outputs) with generated
 // media from the fake server: the settings panel's sections and choices,
 // the track sheet's labels and choices, and the online subtitle search.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/session/player_settings.h"
 #include "l10n/l_texts.h"
@@ -36,7 +37,7 @@ namespace {
 
 constexpr int startTimeout = 20000;
 
-QJsonObject fileJson(const QString &id, int height, const QJsonObject &extra = {})
+QJsonObject panelFile(const QString &id, int height, const QJsonObject &extra = {})
 {
     QJsonObject file{{u"id"_s, id}, {u"duration"_s, 600}, {u"height"_s, height}, {u"videoCodec"_s, u"h264"_s}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
@@ -47,7 +48,7 @@ QJsonObject fileJson(const QString &id, int height, const QJsonObject &extra = {
 // The tracks clip's audio (stream 1 English, 2 Dutch) and subtitle.
 QJsonObject tracksFile(const QString &id)
 {
-    return fileJson(id, 90,
+    return panelFile(id, 90,
                     {{u"audio"_s, QJsonArray{QJsonObject{{u"index"_s, 1}, {u"language"_s, u"eng"_s}},
                                              QJsonObject{{u"index"_s, 2}, {u"language"_s, u"nld"_s}}}},
                      {u"subtitles"_s, QJsonArray{QJsonObject{{u"key"_s, u"s-en"_s}, {u"language"_s, u"eng"_s}}}},
@@ -247,7 +248,7 @@ void TestPlayerPanels::sections()
     QFETCH(bool, badPicture);
     SettingsPanelInputs in;
     for (int i = 0; i < files; ++i)
-        in.info.files << PlayableFile::fromJson(fileJson(u"f"_s + QString::number(i), height));
+        in.info.files << PlayableFile::fromJson(panelFile(u"f"_s + QString::number(i), height));
     in.file = in.info.files.last();
     in.info.qualityReduction = reduction;
     in.method = method;
@@ -304,7 +305,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
 {
     QFETCH(bool, fixed);
     QFETCH(QString, pick);
-    m_info[u"files"_s] = QJsonArray{tracksFile(u"f1"_s), fileJson(u"f2"_s, 1080)};
+    m_info[u"files"_s] = QJsonArray{tracksFile(u"f1"_s), panelFile(u"f2"_s, 1080)};
     auto state = open();
     QVERIFY(state);
     int expected = 1;
@@ -332,7 +333,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
 void TestPlayerPanels::anotherVersionStartsWithItsTracks()
 {
     m_info[u"files"_s] = QJsonArray{tracksFile(u"f1"_s),
-                                    fileJson(u"f2"_s, 1080, {{u"defaultAudio"_s, 4}, {u"defaultSubtitle"_s, u"x"_s}})};
+                                    panelFile(u"f2"_s, 1080, {{u"defaultAudio"_s, 4}, {u"defaultSubtitle"_s, u"x"_s}})};
     auto state = open();
     QVERIFY(state);
     QVERIFY(QTest::qWaitFor([&] { return state->currentPosition() > 0.5; }, startTimeout));
@@ -354,7 +355,7 @@ void TestPlayerPanels::anotherVersionStartsWithItsTracks()
 
 void TestPlayerPanels::autoAfterAFixedHeightForgetsTheCap()
 {
-    m_info[u"files"_s] = QJsonArray{fileJson(u"f1"_s, 1080)};
+    m_info[u"files"_s] = QJsonArray{panelFile(u"f1"_s, 1080)};
     AutoQuality::remember(4000);
     auto state = open();
     QVERIFY(state);
@@ -694,7 +695,7 @@ void TestPlayerPanels::oneDownloadAtATime()
 
 void TestPlayerPanels::downloadedSubtitleReplacesItsEntry()
 {
-    m_info[u"files"_s] = QJsonArray{tracksFile(u"f1"_s), fileJson(u"f2"_s, 1080)};
+    m_info[u"files"_s] = QJsonArray{tracksFile(u"f1"_s), panelFile(u"f2"_s, 1080)};
     m_bed->server().route("GET", "/api/files/f1/subtitles/search",
                           Reply::json(QJsonArray{QJsonObject{{"fileId", 5}, {"release", "r"}}}));
     m_bed->server().route("POST", "/api/files/f1/subtitles/download",
@@ -740,7 +741,7 @@ void TestPlayerPanels::panelViewsShowTheirModels()
     // The settings panel of a one-file item: the current speed's chip
     // takes the focus.
     SettingsPanelInputs in;
-    in.info.files << PlayableFile::fromJson(fileJson(u"f1"_s, 1080));
+    in.info.files << PlayableFile::fromJson(panelFile(u"f1"_s, 1080));
     in.info.qualityReduction = true;
     in.file = in.info.files.first();
     in.method = u"DirectPlay"_s;
@@ -773,5 +774,5 @@ void TestPlayerPanels::panelViewsShowTheirModels()
     QVERIFY(!fixtures::findItem(content, u"searchOnline"_s)->isVisible());
 }
 
-QTEST_MAIN(TestPlayerPanels)
+ORVELO_TEST_MAIN(TestPlayerPanels)
 #include "test_player_panels.moc"

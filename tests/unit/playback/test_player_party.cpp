@@ -2,6 +2,7 @@
 // with a generated film and the fake server's web socket: joining at the
 // party's position, following its state, the host-only rule, item changes,
 // reactions, chat, starting, leaving and ending.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/session/player_settings.h"
 #include "kit/error_text.h"
@@ -610,5 +611,5 @@ void TestPlayerParty::leaving()
     QVERIFY(sentStates().isEmpty());
 }
 
-QTEST_MAIN(TestPlayerParty)
+ORVELO_TEST_MAIN(TestPlayerParty)
 #include "test_player_party.moc"

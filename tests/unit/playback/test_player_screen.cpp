@@ -2,6 +2,7 @@
 // media from the fake server: the start position, the stream start and its
 // offsets, overlapping starts, failures, track selection, transport, the
 // timeline and closing.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
@@ -672,5 +673,5 @@ void TestPlayerScreen::leavingReportsAndRestoresTheWindow()
     QCOMPARE(last[u"durationSeconds"_s].toDouble(), 600.0);
 }
 
-QTEST_MAIN(TestPlayerScreen)
+ORVELO_TEST_MAIN(TestPlayerScreen)
 #include "test_player_screen.moc"

@@ -1,5 +1,6 @@
 // A file's timeline: decoding, the load's "none" answers and where a
 // thumbnail lies on its sheet.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "playback/timeline.h"
 #include "fake_server.h"
@@ -149,5 +150,5 @@ void TestTimeline::loadsThroughTheFilesOwnPath()
     QCOMPARE(m_server.requests().size(), 0);
 }
 
-QTEST_MAIN(TestTimeline)
+ORVELO_TEST_MAIN(TestTimeline)
 #include "test_timeline.moc"

@@ -1,6 +1,7 @@
 // Trickplay thumbnails and the seek bar's painter: sheets fetched from the
 // fake server with the Api's header and kept for the page, the one tile of
 // a time cut from its sheet, and the painter's repaints.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "playback/bar_painter.h"
 #include "playback/trickplay_frame_item.h"
@@ -228,5 +229,5 @@ void TestTrickplayFrame::painterRepaintsOnChange()
     QCOMPARE(image.pixelColor(400, 5), QColor(Qt::black));
 }
 
-QTEST_MAIN(TestTrickplayFrame)
+ORVELO_TEST_MAIN(TestTrickplayFrame)
 #include "test_trickplay_frame.moc"

@@ -1,5 +1,6 @@
 // The picture remedies in their order, the frame and picture checks read
 // from engine properties, and the problem report's exact body.
+#include "test_program.h"
 #include "core/net/json_body.h"
 #include "playback/engine/picture_readings.h"
 #include "playback/problem_report.h"
@@ -200,5 +201,5 @@ void TestVideoFallback::reportBody()
              R"("totalFrames":null,"action":"none","detail":"Failed to open."})");
 }
 
-QTEST_GUILESS_MAIN(TestVideoFallback)
+ORVELO_TEST_GUILESS_MAIN(TestVideoFallback)
 #include "test_video_fallback.moc"

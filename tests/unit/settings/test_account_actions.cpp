@@ -1,6 +1,7 @@
 // The account actions and their dialogs: approving another device's
 // quick-connect code, changing the password (its dialog's model and its
 // view), the account page frame and the sheet's marked option.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "kit/error_text.h"
 #include "kit/focus/focus_navigator.h"
@@ -378,5 +379,5 @@ void TestAccountActions::sheetFocusesTheMarkedOption()
     QTRY_VERIFY(!find(u"sheetOption-0"_s));
 }
 
-QTEST_MAIN(TestAccountActions)
+ORVELO_TEST_MAIN(TestAccountActions)
 #include "test_account_actions.moc"

@@ -1,6 +1,7 @@
 // The account pages: the watch history's paging and rows, the
 // notifications and their read mark, the devices with their dialogs, the
 // newsletter tile and the home layout's names and saves.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/records/json_reader.h"
 #include "kit/error_text.h"
@@ -719,5 +720,5 @@ void TestAccountPages::refusedSaveLoadsTheServersLayout()
     QVERIFY(!page.saving());
 }
 
-QTEST_MAIN(TestAccountPages)
+ORVELO_TEST_MAIN(TestAccountPages)
 #include "test_account_pages.moc"

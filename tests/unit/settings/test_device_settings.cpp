@@ -1,6 +1,7 @@
 // The device's settings pages on real QML and the fake server: appearance,
 // video formats, sound with its delay row, subtitle style, connection,
 // updates and info.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
 #include "core/session/clock.h"
@@ -695,5 +696,5 @@ void TestDeviceSettings::infoFacts()
     QVERIFY(info.hasApi());
 }
 
-QTEST_MAIN(TestDeviceSettings)
+ORVELO_TEST_MAIN(TestDeviceSettings)
 #include "test_device_settings.moc"

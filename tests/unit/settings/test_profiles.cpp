@@ -1,6 +1,7 @@
 // Profile management, a profile's screen-time schedule and the linked
 // server page against the fake server: what they load and keep, the
 // bodies they send, the dialogs that collect them and how refusals read.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -909,5 +910,5 @@ void TestProfiles::viewsBuild()
     }
 }
 
-QTEST_MAIN(TestProfiles)
+ORVELO_TEST_MAIN(TestProfiles)
 #include "test_profiles.moc"

@@ -2,6 +2,7 @@
 // their summaries in both languages, the search of the narrow layout, the
 // profile menu and the profile's own settings pages against the fake
 // server.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
@@ -441,5 +442,5 @@ void TestSettingsCatalogue::switchWhileUnreachableStays()
     MessageBar::instance().removeHost(&barHost);
 }
 
-QTEST_MAIN(TestSettingsCatalogue)
+ORVELO_TEST_MAIN(TestSettingsCatalogue)
 #include "test_settings_catalogue.moc"

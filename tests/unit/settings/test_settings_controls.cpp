@@ -1,6 +1,7 @@
 // The settings controls: a choice's label and dialog, the write of one
 // profile preference (its body, its answer, its failures, the order of
 // writes) and the short date of the account pages.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/session/session.h"
 #include "kit/error_text.h"
@@ -263,7 +264,7 @@ void TestSettingsControls::dateReadsOnlyIsoText()
     QCOMPARE(ShortDate::date(value).has_value(), read);
 }
 
-int main(int argc, char *argv[])
+static int runSettingsControls(int argc, char **argv)
 {
     // Local time is Amsterdam's for every case.
     qputenv("TZ", "Europe/Amsterdam");
@@ -272,5 +273,6 @@ int main(int argc, char *argv[])
     TestSettingsControls test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool registeredSettingsControls = fixtures::registerTest(__FILE__, &runSettingsControls);
 
 #include "test_settings_controls.moc"

@@ -3,6 +3,7 @@
 // back with the back keys (which the shell then no longer sees), the
 // category that leaves the catalogue, and the category pages of the
 // narrow layout.
+#include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
@@ -228,5 +229,5 @@ void TestSettingsLayouts::categoryPageOfTheOverview()
     QVERIFY(!findItem(page, u"categoryPageScroller"_s)->isVisible());
 }
 
-QTEST_MAIN(TestSettingsLayouts)
+ORVELO_TEST_MAIN(TestSettingsLayouts)
 #include "test_settings_layouts.moc"

@@ -1,6 +1,7 @@
 // The item menu: which actions a card offers and their labels in both
 // languages, the sheet's title, running the chosen action against the fake
 // server, and the question before a whole season is marked.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -451,5 +452,5 @@ void TestItemMenu::aRefusedMarkShowsTheErrorAndKeepsNoOverride()
     QCOMPARE(Watched::instance().changes(), changes);
 }
 
-QTEST_MAIN(TestItemMenu)
+ORVELO_TEST_MAIN(TestItemMenu)
 #include "test_item_menu.moc"

@@ -1,6 +1,7 @@
 // The library lock: the gate's states and page keys, locking again whatever
 // the server answers, and the PIN pad's digits, submits and messages
 // against the fake server.
+#include "test_program.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "kit/pin_entry.h"
@@ -269,5 +270,5 @@ void TestLibraryLock::theRequestGoesToTheServerInScope()
     QCOMPARE(m_session->server().last().path, u"/api/federation/srv1/api/libraries/lib%201/unlock"_s);
 }
 
-QTEST_MAIN(TestLibraryLock)
+ORVELO_TEST_MAIN(TestLibraryLock)
 #include "test_library_lock.moc"

@@ -1,5 +1,6 @@
 // The state behind the connect and sign-in screens: busy rules, errors,
 // the quick-connect code's life (polling, expiry, cancel).
+#include "test_program.h"
 #include "core/session/clock.h"
 #include "fault_server.h"
 #include "signed_in_session.h"
@@ -246,5 +247,5 @@ void TestLoginScreens::splitCode()
     QCOMPARE(QuickConnectState::splitCode(code), shown);
 }
 
-QTEST_MAIN(TestLoginScreens)
+ORVELO_TEST_MAIN(TestLoginScreens)
 #include "test_login_screens.moc"

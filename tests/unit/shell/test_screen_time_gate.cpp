@@ -2,6 +2,7 @@
 // profile with limits: the banner, entering the block, the administrator's
 // notice, the block page's forms and dates, the extra-time flow, and a
 // window in which nothing below the block takes a key or a click.
+#include "test_program.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
@@ -605,7 +606,7 @@ Window {
     QCOMPARE(sent.body, QByteArray(R"({"minutes":15,"pin":"1234"})"));
 }
 
-int main(int argc, char *argv[])
+static int runScreenTimeGate(int argc, char **argv)
 {
     // The dates of the block page are read in one fixed time zone.
     qputenv("TZ", "Europe/Amsterdam");
@@ -614,5 +615,6 @@ int main(int argc, char *argv[])
     TestScreenTimeGate test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] static const bool registeredScreenTimeGate = fixtures::registerTest(__FILE__, &runScreenTimeGate);
 
 #include "test_screen_time_gate.moc"

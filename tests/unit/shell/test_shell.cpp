@@ -2,6 +2,7 @@
 // built from libraries, modules and linked servers, the selection when the
 // libraries arrive late, the narrow bar's entries, back handling, the
 // unread count, the route notice and the update check.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
 #include "signed_in_session.h"
@@ -27,9 +28,9 @@ QJsonObject library(const QString &id, const QString &kind, bool hidden = false)
 
 // Signed in and ready, with no libraries, modules, linked servers or
 // unread notifications; `autoUpdate` is the device's update choice.
-struct Fixture : fixtures::SignedInSession
+struct ShellFixture : fixtures::SignedInSession
 {
-    explicit Fixture(bool autoUpdate = false)
+    explicit ShellFixture(bool autoUpdate = false)
         : SignedInSession(
             {.device = DeviceProfile{QStringLiteral("pc"), QStringLiteral("Linux"), QStringLiteral("1.2.3")},
              .start = fixtures::SessionStart::Attached,
@@ -48,7 +49,7 @@ struct Fixture : fixtures::SignedInSession
     {
         NotificationsScreen::unread().setCount(0);
     }
-    ~Fixture() { settingsBackHandler() = nullptr; }
+    ~ShellFixture() { settingsBackHandler() = nullptr; }
 
     // Starts a shell and waits for its three loads.
     void startAndLoad(ShellState &shell)
@@ -124,7 +125,7 @@ void TestShell::destinations()
     QFETCH(QStringList, expected);
     QFETCH(QList<int>, bar);
 
-    Fixture f;
+    ShellFixture f;
     const auto reply = [](const QJsonValue &value) {
         return value.isObject() && value.toObject().contains("error") ? Reply::json(value, 500) : Reply::json(value);
     };
@@ -158,7 +159,7 @@ void TestShell::destinations()
 
 void TestShell::selectionStaysWhenLibrariesArriveLate()
 {
-    Fixture f;
+    ShellFixture f;
     f.server().route("GET", "/api/libraries", [](const fixtures::RecordedRequest &) {
         return Reply::json(QJsonArray{library("films", "Movies"), library("tunes", "Music")}).delay(300);
     });
@@ -206,7 +207,7 @@ void TestShell::wideFrom720()
 
 void TestShell::backGoesHomeFirst()
 {
-    Fixture f;
+    ShellFixture f;
     ShellState shell;
     shell.start();
     QVERIFY(!shell.back()); // Home: nothing to do, the navigator may pop
@@ -235,7 +236,7 @@ void TestShell::backGoesHomeFirst()
 
 void TestShell::unreadCountIsRefreshed()
 {
-    Fixture f;
+    ShellFixture f;
     int unread = 4;
     f.server().route("GET", "/api/notifications", [&](const fixtures::RecordedRequest &request) {
         if (unread < 0)
@@ -264,7 +265,7 @@ void TestShell::unreadCountIsRefreshed()
 
 void TestShell::routeChangeNotice()
 {
-    Fixture f;
+    ShellFixture f;
     MessageBar &bar = MessageBar::instance();
     bar.setDuration(150ms);
     ShellState shell;
@@ -325,7 +326,7 @@ void TestShell::updateCheckAfterTheFirstFrame()
     QFETCH(int, status);
     QFETCH(bool, offered);
 
-    Fixture f(autoUpdate);
+    ShellFixture f(autoUpdate);
     f.server().route("GET", "/api/clients/update", Reply::json(answer, status));
     ShellState shell;
     QSignalSpy offers(&shell, &ShellState::updateOffered);
@@ -347,5 +348,5 @@ void TestShell::updateCheckAfterTheFirstFrame()
     }
 }
 
-QTEST_MAIN(TestShell)
+ORVELO_TEST_MAIN(TestShell)
 #include "test_shell.moc"

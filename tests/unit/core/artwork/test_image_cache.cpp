@@ -3,6 +3,7 @@
 // hits and misses, what is stored, the start-up trim, the origin rule for
 // the authorization header and the provider end to end (also inside a QML
 // engine).
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/artwork/cached_network_image.h"
 #include "core/session/clock.h"
@@ -973,5 +974,5 @@ void TestImageCache::sourcesFollowTheSessionsServer()
     QVERIFY(ImageProvider::headersFor(api.get(), m_server.url(QStringLiteral("/p.png"))).isEmpty());
 }
 
-QTEST_MAIN(TestImageCache)
+ORVELO_TEST_MAIN(TestImageCache)
 #include "test_image_cache.moc"

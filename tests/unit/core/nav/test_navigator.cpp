@@ -3,6 +3,7 @@
 // pushed from a scope get a copy of it (a sub-scope inside an unscoped page
 // included), unwrapped pages stay unscoped, and the back request closes
 // dialogs first and respects the pages' guards.
+#include "test_program.h"
 #include "main/app_main.h"
 #include "core/net/api.h"
 #include "core/nav/navigator.h"
@@ -416,5 +417,5 @@ void TestNavigator::firstPageOnly()
     delete first;
 }
 
-QTEST_MAIN(TestNavigator)
+ORVELO_TEST_MAIN(TestNavigator)
 #include "test_navigator.moc"

@@ -4,6 +4,7 @@
 // stands and its failure goes to the page's error or the message bar,
 // dialogs are awaited and answered without QML, pages are opened by name,
 // and a failure that escapes launched work is reported with its type.
+#include "test_program.h"
 #include "core/nav/completion.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
@@ -541,5 +542,5 @@ void TestPageKit::launchReportsAnUnexpectedFailureWithItsType()
     QCOMPARE(describeFailure(std::make_exception_ptr(std::runtime_error("boom"))), "std::runtime_error: boom");
 }
 
-QTEST_MAIN(TestPageKit)
+ORVELO_TEST_MAIN(TestPageKit)
 #include "test_page_kit.moc"

@@ -1,6 +1,7 @@
 // The watched-state overlay against the fake server: what a card shows
 // after marking, which cards offer marking and hiding, when the counter
 // moves, and that failures change nothing.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/session/prefs.h"
 #include "core/session/secure_store.h"
@@ -254,5 +255,5 @@ void TestWatched::stageChangeClearsOverrides()
     QVERIFY2(!Watched::instance().watched(card("s1", "Movie")), "after sign-out the server's state shows again");
 }
 
-QTEST_MAIN(TestWatched)
+ORVELO_TEST_MAIN(TestWatched)
 #include "test_watched.moc"

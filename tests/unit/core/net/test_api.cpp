@@ -1,6 +1,7 @@
 // The server client against fake servers on loopback: headers, decoding,
 // error codes, hooks, the one retry after a re-route, the probe, and the
 // address helpers.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "fake_server.h"
 #include "fault_server.h"
@@ -586,5 +587,5 @@ void TestApi::pathsAndOrigins()
              "https://media.example.org:8443/orvelo/api/a..b/.x/..y?up=../..");
 }
 
-QTEST_GUILESS_MAIN(TestApi)
+ORVELO_TEST_GUILESS_MAIN(TestApi)
 #include "test_api.moc"

@@ -8,6 +8,7 @@
 // still loopback, but an IPv6 host that no home rule matches. Whether the
 // device is at home comes from the injected address lister.
 
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/cidr.h"
 #include "core/session/clock.h"
@@ -721,5 +722,5 @@ void TestConnection::pollRechecksOncePerChange()
     QCOMPARE(manager().addressSignature(), QStringLiteral("127.0.0.1,192.168.1.21"));
 }
 
-QTEST_GUILESS_MAIN(TestConnection)
+ORVELO_TEST_GUILESS_MAIN(TestConnection)
 #include "test_connection.moc"

@@ -1,5 +1,6 @@
 // Linked servers: the linked Api's addresses, token and client against the
 // fake server, and loading the list of linked servers.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/records/linked_server.h"
 #include "fake_server.h"
@@ -229,5 +230,5 @@ void TestLinked::loadMalformed()
     QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(LinkedServer::load(api)));
 }
 
-QTEST_GUILESS_MAIN(TestLinked)
+ORVELO_TEST_GUILESS_MAIN(TestLinked)
 #include "test_linked.moc"

@@ -1,4 +1,5 @@
 // The music catalogue's records as the server's answers give them.
+#include "test_program.h"
 #include "core/net/api_exception.h"
 #include "core/records/music_records.h"
 
@@ -94,5 +95,5 @@ void TestMusicRecords::aWrongTypeFails()
     QVERIFY_THROWS_EXCEPTION(MalformedAnswer, Artist::fromJson(object(R"({"name":["x"]})")));
 }
 
-QTEST_GUILESS_MAIN(TestMusicRecords)
+ORVELO_TEST_GUILESS_MAIN(TestMusicRecords)
 #include "test_music_records.moc"

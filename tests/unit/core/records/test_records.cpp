@@ -3,6 +3,7 @@
 // reads one JSON object and checks named fields (through the records' own
 // properties, "a.0.b" walks into nested records and lists), or expects the
 // whole answer to be malformed.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/records/home_data.h"
 #include "core/records/item_detail.h"
@@ -610,5 +611,5 @@ void TestRecords::dateTimes()
     }
 }
 
-QTEST_GUILESS_MAIN(TestRecords)
+ORVELO_TEST_GUILESS_MAIN(TestRecords)
 #include "test_records.moc"

@@ -3,6 +3,7 @@
 // reported and with what body, what the end of a track does, Previous and
 // seeking near their limits, opens that overlap, and what the session asks
 // of the player (a route change, stop, a stream that is not there).
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/nav/launch.h"
 #include "core/session/listen_player.h"
@@ -466,5 +467,5 @@ void TestMusicPlayback::aMissingStreamLeavesPlayingFalse()
     QVERIFY(!b.player->playing());
 }
 
-QTEST_MAIN(TestMusicPlayback)
+ORVELO_TEST_MAIN(TestMusicPlayback)
 #include "test_music_playback.moc"

@@ -2,6 +2,7 @@
 // it opens through the session's Api, and what the views' queue model
 // shows. The engine here only writes down what it is asked to open; what
 // the player does with a real engine's reports is test_music_playback's.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "core/session/music_player.h"
@@ -268,5 +269,5 @@ void TestMusicPlayer::anIdThatCannotStandInAPathOpensNothing()
     QVERIFY(!b.player->engine());
 }
 
-QTEST_MAIN(TestMusicPlayer)
+ORVELO_TEST_MAIN(TestMusicPlayer)
 #include "test_music_player.moc"

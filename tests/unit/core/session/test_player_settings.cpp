@@ -1,6 +1,7 @@
 // The device's player settings over a temporary preference file: defaults,
 // stored names, the passthrough rules, clamping, the colour, the bad and
 // software formats, the hardware re-check and who hears of a change.
+#include "test_program.h"
 #include "core/session/player_settings.h"
 #include "core/session/prefs.h"
 #include "core/style/device_codecs.h"
@@ -339,5 +340,5 @@ void TestPlayerSettings::everySetterButFullscreenNotifies()
     QCOMPARE(s.playerFullscreen(), false);
 }
 
-QTEST_GUILESS_MAIN(TestPlayerSettings)
+ORVELO_TEST_GUILESS_MAIN(TestPlayerSettings)
 #include "test_player_settings.moc"

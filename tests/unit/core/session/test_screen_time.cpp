@@ -1,6 +1,7 @@
 // The screen-time poller against a fake server on loopback: reading the
 // status, the minutes of the warning, polling on and off, overlapping
 // fetches, extra time and the server's refusal hook.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/session/clock.h"
 #include "core/session/screen_time.h"
@@ -326,5 +327,5 @@ void TestScreenTime::aRefusalOfTheServerFetchesAtOnce()
     QTRY_COMPARE(f.server().count("GET", "/api/screen-time"), 2);
 }
 
-QTEST_MAIN(TestScreenTime)
+ORVELO_TEST_MAIN(TestScreenTime)
 #include "test_screen_time.moc"

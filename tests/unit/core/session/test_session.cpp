@@ -1,5 +1,6 @@
 // The session's start-up decision and what it keeps, against a fake server
 // on loopback.
+#include "test_program.h"
 #include "core/session/prefs.h"
 #include "core/session/screen_time.h"
 #include "core/session/secure_store.h"
@@ -287,5 +288,5 @@ void TestSession::adminStopIsPublished()
     QCOMPARE(f.session().adminStop()->message, std::optional<QString>(QStringLiteral("Dinner")));
 }
 
-QTEST_MAIN(TestSession)
+ORVELO_TEST_MAIN(TestSession)
 #include "test_session.moc"

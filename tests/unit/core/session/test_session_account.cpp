@@ -1,5 +1,6 @@
 // Connecting, signing in (password and quick connect), switching profile,
 // signing out and changing server, against a fake server on loopback.
+#include "test_program.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject account(int profiles)
+QJsonObject accountJson(int profiles)
 {
     QJsonArray list;
     for (int i = 0; i < profiles; ++i)
@@ -33,7 +34,7 @@ fixtures::SessionOptions unstarted()
             .start = fixtures::SessionStart::None,
             .token = QStringLiteral("tok-1"),
             .info = QJsonObject{{"id", "SRV1"}, {"version", "1"}, {"name", "Den"}},
-            .account = account(1)};
+            .account = accountJson(1)};
 }
 
 QString typedAddress(fixtures::SignedInSession &f)
@@ -46,7 +47,7 @@ void connectAndWait(fixtures::SignedInSession &f)
     QCOMPARE(fixtures::wait(f.session().connect(typedAddress(f))), std::nullopt);
 }
 
-QString closedPort()
+QString unusedPort()
 {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost);
@@ -80,7 +81,7 @@ void TestSessionAccount::connectResults_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("code");
     QTest::newRow("blank") << "  / " << "invalid_address";
-    QTest::newRow("nothing listens") << "127.0.0.1:" + closedPort() << "server_not_found";
+    QTest::newRow("nothing listens") << "127.0.0.1:" + unusedPort() << "server_not_found";
 }
 
 void TestSessionAccount::connectResults()
@@ -221,12 +222,12 @@ void TestSessionAccount::quickConnect()
 void TestSessionAccount::switchProfileSendsNullPin()
 {
     fixtures::SignedInSession f(unstarted());
-    f.server().route("GET", "/api/auth/me", Reply::json(account(2)));
+    f.server().route("GET", "/api/auth/me", Reply::json(accountJson(2)));
     connectAndWait(f);
     fixtures::wait(f.session().loginWithPassword(QStringLiteral("anna"), QStringLiteral("pw")));
     QCOMPARE(f.session().stage(), Stage::Profiles);
 
-    QJsonObject switched = account(2);
+    QJsonObject switched = accountJson(2);
     switched["profile"] = QJsonObject{{"id", "p 1/x"}, {"isMain", false}};
     f.server().route("POST", "/api/profiles/*/switch", Reply::json(switched));
     ProfileSummary kid;
@@ -306,7 +307,7 @@ void TestSessionAccount::signInThatLandsAfterAServerChangeIsDropped()
     // The same for an answer that arrives while the account loads.
     connectAndWait(f);
     f.server().route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "t2"}}));
-    f.server().route("GET", "/api/auth/me", Reply::json(account(1)).delay(150));
+    f.server().route("GET", "/api/auth/me", Reply::json(accountJson(1)).delay(150));
     auto second = signIn(&f.session(), &failed);
     QTRY_COMPARE(f.server().count("GET", "/api/auth/me"), 1);
     fixtures::wait(f.session().changeServer());
@@ -370,7 +371,7 @@ void TestSessionAccount::tokenOfOneServerNeverGoesToAnother()
     FakeServer &a = f.server();
     FakeServer b;
     QVERIFY(b.listen());
-    b.route("GET", "/api/auth/me", Reply::json(account(1)));
+    b.route("GET", "/api/auth/me", Reply::json(accountJson(1)));
     b.route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
     b.route("POST", "/api/auth/device/login", Reply::json(QJsonObject{{"token", "tok-a"}}));
     b.route("POST", "/api/auth/device/logout", Reply::empty());
@@ -399,5 +400,5 @@ void TestSessionAccount::tokenOfOneServerNeverGoesToAnother()
     }
 }
 
-QTEST_MAIN(TestSessionAccount)
+ORVELO_TEST_MAIN(TestSessionAccount)
 #include "test_session_account.moc"

@@ -1,6 +1,7 @@
 // The session's preferences: language and palette resolution, the update
 // channel, library views, the stored home page, and the account updates
 // (against a fake server on loopback).
+#include "test_program.h"
 #include "l10n/l.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
@@ -402,5 +403,5 @@ void TestSessionPrefs::setPreferencesKeepsTheOrder()
     QCOMPARE(changed.count(), 1);
 }
 
-QTEST_MAIN(TestSessionPrefs)
+ORVELO_TEST_MAIN(TestSessionPrefs)
 #include "test_session_prefs.moc"

@@ -1,6 +1,7 @@
 // The client's update check (the query it sends, how it reads the answer)
 // and its install: the checked download into a private folder and the start
 // of the installer.
+#include "test_program.h"
 #include "core/net/api.h"
 #include "core/session/updater.h"
 #include "recording_launcher.h"
@@ -434,5 +435,5 @@ void TestUpdater::theRealLauncherStartsOnlyAMatch()
     QCOMPARE(launcher.quits, QList<int>{0});
 }
 
-QTEST_MAIN(TestUpdater)
+ORVELO_TEST_MAIN(TestUpdater)
 #include "test_updater.moc"

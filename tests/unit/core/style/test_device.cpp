@@ -1,5 +1,6 @@
 // The device profile, the decoder tables and the full-screen switch over
 // the video output plug-in's channel.
+#include "test_program.h"
 #include "core/style/app_window.h"
 #include "core/style/device_codecs.h"
 #include "core/style/device_profile.h"
@@ -177,5 +178,5 @@ void TestDevice::failedSwitchKeepsTheState()
     QVERIFY(!window.fullscreen());
 }
 
-QTEST_MAIN(TestDevice)
+ORVELO_TEST_MAIN(TestDevice)
 #include "test_device.moc"

@@ -1,5 +1,6 @@
 // Palettes from the theme file, and the palette in force where an item
 // stands (Ov): scopes, the forced dark theme and the timed change.
+#include "test_program.h"
 #include "core/style/palettes.h"
 #include "core/style/theme.h"
 #include "main/app_main.h"
@@ -416,5 +417,5 @@ Item {
     QCOMPARE(ink("inPopup"), ocean.ink);
 }
 
-QTEST_MAIN(TestTheme)
+ORVELO_TEST_MAIN(TestTheme)
 #include "test_theme.moc"
