@@ -192,7 +192,8 @@ void TestLibraryLock::digits()
     }
     QTRY_COMPARE(unlocked.count(), 1);
     QCOMPARE(m_session->server().count("POST", "/api/libraries/*/unlock"), 1);
-    QCOMPARE(m_session->server().last().json().toObject(), QJsonObject({{"pin", sent}}));
+    QCOMPARE(m_session->server().last("POST", "/api/libraries/*/unlock").json().toObject(),
+             QJsonObject({{"pin", sent}}));
 }
 
 void TestLibraryLock::aDigitWhileTheRequestRunsIsIgnored()

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QScopeGuard>
 #include <QtTest>
+#include <utility>
 
 using fixtures::Reply;
 using namespace std::chrono_literals;
@@ -156,8 +157,8 @@ void TestLoginScreens::codeExpiresByTheClockWithoutAPoll()
 {
     // No tick of its own: a poll the timer started could still be waiting
     // when the test checks, and a check then waits for it.
-    QuickConnectState::pollInterval = 1h;
-    const auto restore = qScopeGuard([] { QuickConnectState::pollInterval = 40ms; });
+    const auto interval = std::exchange(QuickConnectState::pollInterval, 1h);
+    const auto restore = qScopeGuard([interval] { QuickConnectState::pollInterval = interval; });
     Fixture f;
     f.connect();
     QuickConnectState panel;
@@ -220,7 +221,7 @@ void TestLoginScreens::leavingThePanelCancelsTheCode()
         QTRY_VERIFY(panel.hasCode());
     }
     QTRY_COMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 1);
-    QCOMPARE(f.server().last().body, R"({"secret":"sec"})");
+    QCOMPARE(f.server().last("POST", "/api/auth/quick-connect/cancel").body, R"({"secret":"sec"})");
 
     // A panel that never got its code has nothing to give back.
     {

@@ -125,13 +125,17 @@ struct Bed
     {
         return fixtures::waitFor([this, seconds] { return player->playing() && player->position() > seconds; });
     }
-    // Where the engine says playback stands, near `seconds`: the position is
-    // what is heard, so after a seek the audio output's delay can put it a
-    // little before the target (on a busy machine, a tenth of a second and
-    // more).
+    // Where the engine says playback stands: at `seconds`, or a little before
+    // it. The position is what is heard, so after a seek the audio output's
+    // delay can hold it back (on a busy machine, a tenth of a second and
+    // more); it is never past the target.
     bool positionIs(double seconds)
     {
-        if (fixtures::waitFor([this, seconds] { return qAbs(player->position() - seconds) < 0.25; }))
+        const auto near = [this, seconds] {
+            const double position = player->position();
+            return position > seconds - 0.25 && position < seconds + 0.002;
+        };
+        if (fixtures::waitFor(near))
             return true;
         qWarning("position %.4f s, wanted %.4f s", player->position(), seconds);
         return false;
