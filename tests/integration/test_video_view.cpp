@@ -96,6 +96,10 @@ class TestVideoView : public QObject
 {
     Q_OBJECT
 
+public:
+    // As the engine layer does at start-up: the video view draws with OpenGL.
+    static void initMain() { QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); }
+
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
@@ -354,14 +358,6 @@ void TestVideoView::teardownInAnyOrder()
     QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
 }
 
-static int runVideoView(int argc, char **argv)
-{
-    // As the engine layer does at start-up: the video view draws with OpenGL.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    TestVideoView test;
-    return QTest::qExec(&test, argc, argv);
-}
-[[maybe_unused]] static const bool registeredVideoView = fixtures::registerTest(__FILE__, &runVideoView);
+ORVELO_TEST_RUN(TestVideoView, QGuiApplication app(argc, argv);)
 
 #include "test_video_view.moc"

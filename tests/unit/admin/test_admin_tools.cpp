@@ -625,8 +625,9 @@ void TestAdminTools::refreshing()
     QCOMPARE(fixtures::wait(showItemAdmin(&page, detail)), changed);
     QCOMPARE(barText(), message);
     QCOMPARE(server().count("POST", "/api/admin/items/*/refresh"), 1);
-    QCOMPARE(server().last("POST", "/api/admin/items/*/refresh").path, u"/api/admin/items/i%201/refresh"_s);
-    QCOMPARE(server().last("POST", "/api/admin/items/*/refresh").body, "{}"_ba);
+    const RecordedRequest refresh = server().last("POST", "/api/admin/items/*/refresh");
+    QCOMPARE(refresh.path, u"/api/admin/items/i%201/refresh"_s);
+    QCOMPARE(refresh.body, "{}"_ba);
 }
 
 void TestAdminTools::fixMatchQueries_data()

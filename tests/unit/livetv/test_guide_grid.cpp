@@ -15,12 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void useZone(const QByteArray &zone)
-{
-    qputenv("TZ", zone);
-    tzset();
-}
-
 QDateTime utc(const QString &text)
 {
     return QDateTime::fromString(text, Qt::ISODate).toUTC();
@@ -57,8 +51,11 @@ class TestGuideGrid : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { fixtures::useTimeZone("UTC"); }
+
 private Q_SLOTS:
-    void cleanup() { useZone("UTC"); }
+    void cleanup() { fixtures::useTimeZone("UTC"); }
 
     void windowStartsOnTheHalfHourBeforeNow_data();
     void windowStartsOnTheHalfHourBeforeNow();
@@ -151,7 +148,7 @@ void TestGuideGrid::windowStartsOnTheHalfHourBeforeNow()
     QFETCH(QString, now);
     QFETCH(QString, from);
     QFETCH(QString, localFrom);
-    useZone(zone);
+    fixtures::useTimeZone(zone);
     const QDateTime start = GuideGrid::windowStart(utc(now).toLocalTime());
     QCOMPARE(start.toUTC(), utc(from));
     QCOMPARE(LiveLook::clock(start), localFrom);
@@ -206,7 +203,7 @@ void TestGuideGrid::blocksArePlacedInTheWindow()
 void TestGuideGrid::rulerAndBlocksCountRealTimeOverAClockChange()
 {
     // 00:30 in Amsterdam on the night the clocks go forward at 02:00.
-    useZone("Europe/Amsterdam");
+    fixtures::useTimeZone("Europe/Amsterdam");
     const GuideGrid grid(utc(u"2026-03-28T23:30:00Z"_s).toLocalTime());
     const QList<GuideGrid::Tick> ruler = grid.ruler();
     QCOMPARE(ruler.size(), 16);
@@ -246,14 +243,6 @@ void TestGuideGrid::nowLineStandsOnlyInsideTheWindow()
     QCOMPARE(line.value_or(-1.0), x);
 }
 
-static int runGuideGrid(int argc, char **argv)
-{
-    qputenv("TZ", "UTC");
-    tzset();
-    QCoreApplication app(argc, argv);
-    TestGuideGrid test;
-    return QTest::qExec(&test, argc, argv);
-}
-[[maybe_unused]] static const bool registeredGuideGrid = fixtures::registerTest(__FILE__, &runGuideGrid);
+ORVELO_TEST_RUN(TestGuideGrid, QCoreApplication app(argc, argv);)
 
 #include "test_guide_grid.moc"

@@ -89,6 +89,9 @@ class TestGuideView : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { fixtures::useTimeZone("UTC"); }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -509,14 +512,6 @@ void TestGuideView::closingReloadsAndWatchOpensThePlayer()
     QCOMPARE(Navigator::instance()->depth(), player ? 1 : 0);
 }
 
-static int runGuideView(int argc, char **argv)
-{
-    qputenv("TZ", "UTC");
-    tzset();
-    QGuiApplication app(argc, argv);
-    TestGuideView test;
-    return QTest::qExec(&test, argc, argv);
-}
-[[maybe_unused]] static const bool registeredGuideView = fixtures::registerTest(__FILE__, &runGuideView);
+ORVELO_TEST_RUN(TestGuideView, QGuiApplication app(argc, argv);)
 
 #include "test_guide_view.moc"

@@ -46,6 +46,9 @@ class TestLiveRecords : public QObject
 {
     Q_OBJECT
 
+public:
+    static void initMain() { fixtures::useTimeZone("Europe/Amsterdam"); }
+
 private slots:
     void channel_data();
     void channel();
@@ -487,14 +490,6 @@ void TestLiveRecords::answers()
     QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(client.list()));
 }
 
-static int runLiveRecords(int argc, char **argv)
-{
-    qputenv("TZ", "Europe/Amsterdam");
-    tzset();
-    QCoreApplication app(argc, argv);
-    TestLiveRecords test;
-    return QTest::qExec(&test, argc, argv);
-}
-[[maybe_unused]] static const bool registeredLiveRecords = fixtures::registerTest(__FILE__, &runLiveRecords);
+ORVELO_TEST_RUN(TestLiveRecords, QCoreApplication app(argc, argv);)
 
 #include "test_live_records.moc"

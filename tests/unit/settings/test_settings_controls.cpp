@@ -44,6 +44,10 @@ class TestSettingsControls : public QObject
 {
     Q_OBJECT
 
+public:
+    // Local time is Amsterdam's for every case.
+    static void initMain() { fixtures::useTimeZone("Europe/Amsterdam"); }
+
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
@@ -264,15 +268,6 @@ void TestSettingsControls::dateReadsOnlyIsoText()
     QCOMPARE(ShortDate::date(value).has_value(), read);
 }
 
-static int runSettingsControls(int argc, char **argv)
-{
-    // Local time is Amsterdam's for every case.
-    qputenv("TZ", "Europe/Amsterdam");
-    tzset();
-    QGuiApplication app(argc, argv);
-    TestSettingsControls test;
-    return QTest::qExec(&test, argc, argv);
-}
-[[maybe_unused]] static const bool registeredSettingsControls = fixtures::registerTest(__FILE__, &runSettingsControls);
+ORVELO_TEST_RUN(TestSettingsControls, QGuiApplication app(argc, argv);)
 
 #include "test_settings_controls.moc"

@@ -70,6 +70,10 @@ class TestScreenTimeGate : public QObject
 {
     Q_OBJECT
 
+public:
+    // The dates of the block page are read in one fixed time zone.
+    static void initMain() { fixtures::useTimeZone("Europe/Amsterdam"); }
+
 private Q_SLOTS:
     void initTestCase();
     void init();
@@ -606,15 +610,6 @@ Window {
     QCOMPARE(sent.body, QByteArray(R"({"minutes":15,"pin":"1234"})"));
 }
 
-static int runScreenTimeGate(int argc, char **argv)
-{
-    // The dates of the block page are read in one fixed time zone.
-    qputenv("TZ", "Europe/Amsterdam");
-    tzset();
-    QGuiApplication app(argc, argv);
-    TestScreenTimeGate test;
-    return QTest::qExec(&test, argc, argv);
-}
-[[maybe_unused]] static const bool registeredScreenTimeGate = fixtures::registerTest(__FILE__, &runScreenTimeGate);
+ORVELO_TEST_RUN(TestScreenTimeGate, QGuiApplication app(argc, argv);)
 
 #include "test_screen_time_gate.moc"
