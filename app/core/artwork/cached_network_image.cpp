@@ -107,6 +107,9 @@ QCoro::Task<QByteArray> CachedNetworkImage::download(QString url, Headers header
 {
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Pictures come as they are stored (they are compressed already), so
+    // the announced length is the length of the body that arrives.
+    request.setRawHeader("Accept-Encoding", "identity");
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     ReplyHandle reply(client()->get(request));
@@ -128,8 +131,13 @@ QCoro::Task<QByteArray> CachedNetworkImage::download(QString url, Headers header
     const int code = status.toInt();
     if (code != 200)
         throw ImageLoadFailed(code, url);
-    // A body cut short must not be taken (nor stored) for the whole picture.
-    if (reply->error() != QNetworkReply::NoError)
+    // A body cut short must not be taken (nor stored) for the whole picture:
+    // most of a picture still decodes. The network layer does not always
+    // report a connection closed early (it may ask again and end without
+    // an error), so the body is also held against its announced length.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (reply->error() != QNetworkReply::NoError
+        || (announced.isValid() && announced.toLongLong() != received.bytes.size()))
         throw ImageLoadFailed(code, url, QStringLiteral("the transfer broke off"));
     QByteArray body = std::move(received.bytes);
     if (body.isEmpty())
