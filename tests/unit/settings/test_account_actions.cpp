@@ -232,7 +232,9 @@ void TestAccountActions::passwordSave()
     QVERIFY(model->busy());
     // A second Save while the first runs sends nothing.
     model->save(u"x"_s, u"y"_s);
-    QTRY_VERIFY(flow->done || !model->busy());
+    // A saved password closes the dialog, which takes its model with it
+    // (maybe before the flow has ended).
+    QTRY_VERIFY(flow->done || !model || !model->busy());
     QCOMPARE(m_bed->server().count(u"POST"_s, u"/api/auth/me/password"_s), 1);
     const QJsonObject body{{"currentPassword", current}, {"newPassword", next}};
     QCOMPARE(m_bed->server().last().json().toObject(), body);
