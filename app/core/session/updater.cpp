@@ -234,6 +234,10 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     const QString path = folder.filePath(installerName(check.latest));
 
     ReplyHandle installerReply(sendGet(client, installerAddress, headers));
+    // The network layer holds at most this much of the body ahead of the
+    // file: a transfer faster than the disk waits instead of piling up in
+    // memory.
+    installerReply->setReadBufferSize(readBufferBytes);
     co_await expectOk(installerReply.get());
     const QVariant length = installerReply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : check.size.value_or(0);
@@ -241,10 +245,15 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
+    // The digest grows with each piece as it goes to the file: the GUI
+    // thread never reads the whole installer back in one go.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
-    const std::function<bool(const QByteArray &)> write = [&file, &received, total, &progress](const QByteArray &piece) {
+    const std::function<bool(const QByteArray &)> write = [&file, &hash, &received, total,
+                                                           &progress](const QByteArray &piece) {
         if (file.write(piece) != piece.size())
             return false;
+        hash.addData(piece);
         received += piece.size();
         if (total > 0 && progress)
             progress(double(received) / double(total));
@@ -259,14 +268,6 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     if (file.error() != QFileDevice::NoError)
         throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
 
-    // The digest of what is on disk, read back as a stream.
-    QFile written(path);
-    if (!written.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the installer cannot be read: " + written.errorString().toStdString());
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&written))
-        throw std::runtime_error("the installer cannot be read: " + written.errorString().toStdString());
-    written.close();
     if (QString::fromLatin1(hash.result().toHex()) != expected) {
         if (!QFile::remove(path))
             throw std::runtime_error("the damaged installer cannot be removed");

@@ -83,11 +83,16 @@ public:
     // the Api's ApiException ("network" while no server is attached).
     QCoro::Task<UpdateCheck> check();
 
+    // The most of the installer the network layer holds ahead of the file.
+    static constexpr qint64 readBufferBytes = 1024 * 1024;
+
     // Fetches the installer's checksum and the installer from the server
     // paths the check gives (both must be given), writes it chunk by chunk
-    // to a fresh owner-only folder, reports the fraction received to
-    // `progress` while the expected size is known, compares the file's
-    // SHA-256 with the checksum and only then starts it silently and ends
+    // to a fresh owner-only folder as it arrives (never more than
+    // readBufferBytes of it waiting in memory), reports the fraction
+    // received to `progress` while the expected size is known, compares the
+    // SHA-256 of what was written (summed piece by piece on the way) with
+    // the checksum and only then starts it silently and ends
     // the application with 0. Fails with UpdateFailure, or passes on the
     // failure of a step (no answer, a broken or stalled transfer, the disk,
     // the start); the folder goes with every failure. Reads nothing of the

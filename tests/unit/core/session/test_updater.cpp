@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QNetworkReply>
 #include <QtTest>
 
 namespace {
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void install();
     void progress_data();
     void progress();
+    void aLargeInstallerGoesToTheFileAsItArrives();
     void aStalledDownloadRunsNothing();
     void plantedFilesStayAsTheyWere();
     void theRealLauncherStartsOnlyAMatch();
@@ -337,6 +339,52 @@ void TestUpdater::progress()
         QCOMPARE(fractions.last(), last);
         QVERIFY(std::is_sorted(fractions.cbegin(), fractions.cend()));
     }
+}
+
+// The installer is never held whole: the network layer keeps at most a
+// bounded buffer of it, and each piece is on disk by the time the next one
+// is reported. The digest, summed on the way, still matches the file.
+void TestUpdater::aLargeInstallerGoesToTheFileAsItArrives()
+{
+    const auto f = attached();
+    FakeServer &server = f->server();
+    QByteArray installer(24 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < installer.size(); ++i)
+        installer[i] = char((i * 7 + i / 4099) & 0xff);
+    server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(installer)));
+    server.route("GET", "/dl/setup", Reply::text(installer, 200, "application/octet-stream"));
+
+    UpdateCheck check;
+    check.latest = QStringLiteral("2.0");
+    check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+    check.downloadUrl = QStringLiteral("/dl/setup");
+    RecordingLauncher launcher;
+    const Api::Client client = f->api()->client();
+    qint64 readBuffer = -1;
+    qint64 largestLag = 0;
+    int midway = 0;
+    const auto watch = [&](double fraction) {
+        for (QNetworkReply *reply : client->findChildren<QNetworkReply *>()) {
+            if (reply->url().path() == QLatin1String("/dl/setup"))
+                readBuffer = reply->readBufferSize();
+        }
+        const QStringList folders = leftovers();
+        if (folders.size() != 1 || fraction >= 1)
+            return;
+        const QFileInfo written(QDir(QDir::temp().filePath(folders.first())).filePath("orvelo-update-2.0.exe"));
+        const qint64 received = qint64(fraction * double(installer.size()) + 0.5);
+        largestLag = std::max(largestLag, received - written.size());
+        ++midway;
+    };
+    fixtures::wait(Updater(&f->session(), &launcher).install(check, watch));
+
+    QCOMPARE(readBuffer, Updater::readBufferBytes);
+    QVERIFY(midway > 0);
+    // What was received but is not yet in the file: at most the file's own
+    // small write buffer.
+    QVERIFY2(largestLag <= 64 * 1024, qPrintable(QString::number(largestLag)));
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(launcher.starts.first().content, installer);
 }
 
 void TestUpdater::aStalledDownloadRunsNothing()
