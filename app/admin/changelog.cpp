@@ -3,6 +3,7 @@
 #include "core/nav/qml_singleton.h"
 #include "core/net/api.h"
 #include "core/net/attempt.h"
+#include "core/net/json_body.h"
 #include "core/records/json_reader.h"
 
 #include <QJsonArray>
@@ -23,7 +24,7 @@ QVariantMap ChangelogGroup::toVariant() const
             {QStringLiteral("items"), items}};
 }
 
-ChangelogEntry ChangelogEntry::fromJson(const QJsonObject &object)
+ChangelogEntry ChangelogEntry::fromJson(const QJsonObject &object, const QStringList &languageOrder)
 {
     const JsonReader reader(object, QStringLiteral("changelog entry"));
     ChangelogEntry entry;
@@ -36,9 +37,19 @@ ChangelogEntry ChangelogEntry::fromJson(const QJsonObject &object)
     entry.available = reader.boolean(QStringLiteral("available"), false);
     const QJsonObject languages = reader.objectAt(QStringLiteral("languages")).value_or(QJsonObject());
     const JsonReader byLanguage(languages, QStringLiteral("changelog languages"));
-    for (auto it = languages.constBegin(); it != languages.constEnd(); ++it) {
-        entry.languages.append({it.key(), byLanguage.records<ChangelogGroup>(it.key(), &ChangelogGroup::fromJson)});
+    // QJsonObject sorts its keys: the answer's order comes from
+    // `languageOrder`; a key it does not name follows in sorted order.
+    QStringList codes;
+    for (const QString &code : languageOrder) {
+        if (languages.contains(code) && !codes.contains(code))
+            codes.append(code);
     }
+    for (auto it = languages.constBegin(); it != languages.constEnd(); ++it) {
+        if (!codes.contains(it.key()))
+            codes.append(it.key());
+    }
+    for (const QString &code : std::as_const(codes))
+        entry.languages.append({code, byLanguage.records<ChangelogGroup>(code, &ChangelogGroup::fromJson)});
     return entry;
 }
 
@@ -97,23 +108,55 @@ ChangelogEntry ChangelogEntry::fromVariant(const QVariantMap &map)
 
 namespace {
 
-QList<ChangelogEntry> readChangelog(const QJsonValue &answer)
+// The language codes of each entry in the order the answer gives them
+// (empty lists where the body does not read as that shape).
+QList<QStringList> languageOrders(const QByteArray &body)
 {
+    QList<QStringList> orders;
+    const JsonBody document = JsonBody::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (!document.is_object())
+        return orders;
+    const auto entries = document.find("entries");
+    if (entries == document.end() || !entries->is_array())
+        return orders;
+    for (const JsonBody &entry : *entries) {
+        QStringList codes;
+        if (entry.is_object()) {
+            const auto languages = entry.find("languages");
+            if (languages != entry.end() && languages->is_object()) {
+                for (const auto &[code, groups] : languages->items())
+                    codes.append(QString::fromStdString(code));
+            }
+        }
+        orders.append(codes);
+    }
+    return orders;
+}
+
+QList<ChangelogEntry> readChangelog(const QByteArray &body)
+{
+    const QJsonValue answer = body.isEmpty() ? QJsonValue() : Api::tryJson(body);
     const JsonReader reader(answer, QStringLiteral("changelog"));
-    return reader.records<ChangelogEntry>(QStringLiteral("entries"), &ChangelogEntry::fromJson);
+    const QList<QStringList> orders = languageOrders(body);
+    QList<ChangelogEntry> entries;
+    for (const QJsonObject &object :
+         reader.records<QJsonObject>(QStringLiteral("entries"), [](const QJsonObject &o) { return o; }))
+        entries.append(ChangelogEntry::fromJson(object, orders.value(entries.size())));
+    return entries;
 }
 
 } // namespace
 
 QCoro::Task<std::optional<QList<ChangelogEntry>>> loadChangelog(std::shared_ptr<Api> api)
 {
-    const Attempt<Api::Answer> answer = co_await attempt(api->get(QStringLiteral("/api/changelog")));
+    // The body as it came: the order of each entry's languages matters.
+    const Attempt<QByteArray> answer = co_await attempt(api->getBody(QStringLiteral("/api/changelog")));
     if (answer.failure) {
         if (failureStatus(answer.failure) == 404)
             co_return std::nullopt;
         std::rethrow_exception(answer.failure);
     }
-    co_return readChangelog(answer.value->value_or(QJsonValue()));
+    co_return readChangelog(*answer.value);
 }
 
 ChangelogView &ChangelogView::instance()

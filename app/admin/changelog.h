@@ -45,9 +45,13 @@ struct ChangelogEntry
     // them.
     QList<QPair<QString, QList<ChangelogGroup>>> languages;
 
-    static ChangelogEntry fromJson(const QJsonObject &object);
+    // `languageOrder` is the order of the codes of "languages" in the
+    // answer (a QJsonObject has sorted them); codes it leaves out follow
+    // in sorted order.
+    static ChangelogEntry fromJson(const QJsonObject &object, const QStringList &languageOrder = {});
     // The groups to show in `language`: that language's, else English,
-    // else the entry's first language; none when the entry has none. A
+    // else the entry's first language in the answer's order; none when the
+    // entry has none. A
     // language given with no groups stays empty.
     QList<ChangelogGroup> groupsFor(const QString &language) const;
     // Whether the entry's apps are this build of the client: its

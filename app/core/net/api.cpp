@@ -193,13 +193,21 @@ QCoro::Task<Api::Answer> Api::del(QString path)
     return send("DELETE", std::move(path), std::nullopt);
 }
 
-QCoro::Task<Api::Answer> Api::send(QByteArray method, QString path, std::optional<QByteArray> body)
+QCoro::Task<QByteArray> Api::getBody(QString path)
+{
+    const auto raw = std::make_shared<QByteArray>();
+    co_await send("GET", std::move(path), std::nullopt, raw);
+    co_return *raw;
+}
+
+QCoro::Task<Api::Answer> Api::send(QByteArray method, QString path, std::optional<QByteArray> body,
+                                   std::shared_ptr<QByteArray> raw)
 {
     const auto self = shared_from_this();
     Answer answer;
     std::optional<ApiException> failure;
     try {
-        answer = co_await sendOnce(method, path, body);
+        answer = co_await sendOnce(method, path, body, raw);
     } catch (const ApiException &e) {
         failure = e;
     }
@@ -210,11 +218,12 @@ QCoro::Task<Api::Answer> Api::send(QByteArray method, QString path, std::optiona
     const QString before = baseUrl();
     const bool moved = co_await onNetworkError();
     if (moved && baseUrl() != before)
-        co_return co_await sendOnce(method, path, body);
+        co_return co_await sendOnce(method, path, body, raw);
     throw *failure;
 }
 
-QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::optional<QByteArray> body)
+QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::optional<QByteArray> body,
+                                       std::shared_ptr<QByteArray> raw)
 {
     const auto self = shared_from_this();
     QNetworkRequest request(uri(path));
@@ -257,6 +266,8 @@ QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::opt
     if (isTransportError(reply->error()))
         throw TransferFailed(reply->errorString());
     const Answer value = answer.bytes.isEmpty() ? Answer() : Answer(tryJson(answer.bytes));
+    if (raw && status < 300)
+        *raw = answer.bytes;
 
     // A redirect is never followed, and its empty body is no result.
     if (status < 300)

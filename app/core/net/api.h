@@ -63,6 +63,9 @@ public:
     QCoro::Task<Answer> put(QString path, JsonBody body);
     QCoro::Task<Answer> patch(QString path, JsonBody body);
     QCoro::Task<Answer> del(QString path);
+    // A GET whose answer is the body as it came, undecoded (an answer whose
+    // key order matters is read with JsonBody); failures as get().
+    QCoro::Task<QByteArray> getBody(QString path);
 
     // The absolute address of a path: base URL, the linked-server prefix for
     // "/api/" paths that are not already federated, then the path. Throws
@@ -122,8 +125,11 @@ protected:
     QString m_prefix;
 
 private:
-    QCoro::Task<Answer> send(QByteArray method, QString path, std::optional<QByteArray> body);
-    QCoro::Task<Answer> sendOnce(QByteArray method, QString path, std::optional<QByteArray> body);
+    // `raw`, when given, receives the answer's body as it came.
+    QCoro::Task<Answer> send(QByteArray method, QString path, std::optional<QByteArray> body,
+                             std::shared_ptr<QByteArray> raw = {});
+    QCoro::Task<Answer> sendOnce(QByteArray method, QString path, std::optional<QByteArray> body,
+                                 std::shared_ptr<QByteArray> raw);
     static QByteArray encode(const JsonBody &body);
 
     QString m_base;

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void richLineShowsMarkupAsTyped();
     void loads_data();
     void loads();
+    void keepsTheAnswersLanguageOrder();
 };
 
 void TestChangelog::groupsFor_data()
@@ -225,6 +226,29 @@ void TestChangelog::loads()
         got = u"malformed"_s;
     }
     QCOMPARE(got, result);
+}
+
+// The languages of an entry stand in the answer's order, not sorted: the
+// first language is the answer's first, and English still comes before it
+// for a language the entry lacks.
+void TestChangelog::keepsTheAnswersLanguageOrder()
+{
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("GET", "/api/changelog",
+                     Reply::rawJson(R"({"entries":[
+        {"version":"1","languages":{"nl":[{"title":"nl"}],"en":[{"title":"en"}]}},
+        {"version":"2","languages":{"fr":[{"title":"fr"}],"de":[{"title":"de"}],"ca":[{"title":"ca"}]}}]})"));
+    const std::optional<QList<ChangelogEntry>> entries = fixtures::wait(loadChangelog(f.api()));
+    QVERIFY(entries && entries->size() == 2);
+    QCOMPARE(titlesOf(entries->at(0).groupsFor(u"it"_s)), u"en"_s);
+    QCOMPARE(titlesOf(entries->at(1).groupsFor(u"it"_s)), u"fr"_s);
+    QStringList codes;
+    for (const auto &[code, groups] : entries->at(1).languages)
+        codes.append(code);
+    QCOMPARE(codes, (QStringList{u"fr"_s, u"de"_s, u"ca"_s}));
+    // The card reads the same order through the entry it holds.
+    QCOMPARE(ChangelogView::instance().groups(entries->at(1).toVariant(u"1"_s), u"it"_s).first().toMap().value(u"title"_s),
+             QVariant(u"fr"_s));
 }
 
 ORVELO_TEST_MAIN(TestChangelog)
