@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Shapes
 import Orvelo
 import Orvelo.Core
@@ -8,6 +9,12 @@ import Orvelo.Kit as Kit
 // slides (WrappedScreenState) with the close button and a dot per slide
 // above them. Right, OK and Space go on, Left goes back, a tap in the left
 // third goes back and elsewhere on; the pager can be swiped too.
+//
+// The whole page is the one focus target: it takes the initial focus and
+// handles the keys itself; the close button is for the pointer (Escape
+// closes). While it is the top page and no dialog stands, a focus that went
+// outside it comes back (the year picker that opened it hands the focus
+// back to the menu under it as it closes).
 FocusScope {
     id: page
     objectName: "wrappedScreen"
@@ -28,9 +35,29 @@ FocusScope {
     }
 
     focus: true
+    activeFocusOnTab: true
+    Kit.FocusNode {
+        id: node
+        item: page
+    }
     Component.onCompleted: {
-        page.forceActiveFocus()
+        node.requestFocus()
         Qt.callLater(review.load)
+    }
+    function keepFocus() {
+        if (!page.visible || page.activeFocus || !page.Window.window || DialogService.openCount > 0)
+            return
+        if (page.StackView.view && page.StackView.status !== StackView.Active)
+            return
+        node.requestFocus()
+    }
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(page.keepFocus) }
+    }
+    Connections {
+        target: DialogService
+        function onOpenCountChanged() { Qt.callLater(page.keepFocus) }
     }
     Keys.onPressed: (event) => { event.accepted = review.key(event.key, false) }
     Keys.onReleased: (event) => { event.accepted = review.key(event.key, true) }
@@ -129,6 +156,8 @@ FocusScope {
         Kit.IconButton {
             id: close
             objectName: "wrappedClose"
+            // Not a focus target: the page keeps the keys.
+            focusPolicy: Qt.NoFocus
             iconName: "close"
             text: L.close
             onClicked: review.leave()

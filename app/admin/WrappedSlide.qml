@@ -4,8 +4,10 @@ import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // One slide of the year review (a map as WrappedSlide::toVariant gives it):
-// the kicker, the big line, the sub line and the visual, centred, at most
-// 1000 wide.
+// the kicker, the big line, the sub line and the visual, centred across
+// and down between the margins (32 at the sides, 80 at the top, 48 at the
+// bottom), at most 1000 wide. The visual takes its own height, at most
+// what the texts leave.
 Item {
     id: slide
 
@@ -13,10 +15,11 @@ Item {
 
     Column {
         id: column
+        objectName: "slideColumn"
+        readonly property real room: Math.max(0, slide.height - 80 - 48)
         x: (slide.width - width) / 2
-        y: 80
+        y: 80 + Math.max(0, (room - height) / 2)
         width: Math.min(1000, slide.width - 64)
-        height: slide.height - 80 - 48
         spacing: 18
 
         Text {
@@ -57,7 +60,8 @@ Item {
         Loader {
             id: visual
             width: parent.width
-            height: Math.max(0, column.height - y)
+            height: item ? Math.min(item.implicitHeight, Math.max(0, column.room - y)) : 0
+            clip: true
             sourceComponent: {
                 switch (slide.slideData.visual) {
                 case "figures": return figures
@@ -73,7 +77,9 @@ Item {
     Component {
         id: figures
         Item {
+            implicitHeight: figureFlow.y + figureFlow.height
             Flow {
+                id: figureFlow
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 24
                 width: Math.min(parent.width, implicitWidthOf(slide.slideData.figures.length))
@@ -91,6 +97,9 @@ Item {
                             textFormat: Text.PlainText
                             horizontalAlignment: Text.AlignHCenter
                             font: ThemeText.displayLarge
+                            // A long figure shrinks to its column.
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 18
                             color: Ov.bulb
                         }
                         Text {
@@ -110,7 +119,9 @@ Item {
     Component {
         id: posters
         Item {
+            implicitHeight: posterFlow.y + posterFlow.height
             Flow {
+                id: posterFlow
                 readonly property int n: slide.slideData.posters.length
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 12
@@ -159,7 +170,7 @@ Item {
     Component {
         id: bars
         Column {
-            y: 12
+            topPadding: 12
             spacing: 14
             Repeater {
                 model: slide.slideData.bars
@@ -211,6 +222,7 @@ Item {
     Component {
         id: months
         Item {
+            implicitHeight: 212
             Row {
                 id: monthRow
                 y: 12

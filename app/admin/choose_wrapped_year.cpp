@@ -63,10 +63,17 @@ QCoro::Task<void> chooseWrappedYear(const QObject *context)
     QStringList options;
     for (int year : std::as_const(years->years))
         options.append(QString::number(year));
-    const std::optional<int> picked = co_await DialogService::instance()->sheet(l.text(u"wrappedPickTitle"_s), options);
-    if (!picked || !shown || *picked < 0 || *picked >= years->years.size())
+    // A sheet of the years, each in large text.
+    QVariantMap args;
+    args.insert(u"title"_s, l.text(u"wrappedPickTitle"_s));
+    args.insert(u"options"_s, options);
+    args.insert(u"large"_s, true);
+    const QVariant answer = co_await DialogService::instance()->open(QString::fromLatin1(DialogService::sheetKind), args);
+    bool ok = false;
+    const int picked = answer.toInt(&ok);
+    if (!answer.isValid() || !ok || !shown || picked < 0 || picked >= years->years.size())
         co_return;
-    co_await openWrapped(context, years->years.at(*picked));
+    co_await openWrapped(context, years->years.at(picked));
 }
 
 YearReview *YearReview::create(QQmlEngine *, QJSEngine *)

@@ -26,7 +26,13 @@ std::optional<double> lineNumber(const QJsonObject &object, const QString &key)
     const QJsonValue value = object.value(key);
     if (!value.isDouble())
         return std::nullopt;
-    return value.toDouble();
+    return wrapped::held(value.toDouble());
+}
+
+// A figure read with 0 for a missing key, held to the figures' range.
+double figure(const JsonReader &r, const QString &key)
+{
+    return wrapped::held(r.number(key, 0));
 }
 
 QString hoursLabel(const L &l, double hours)
@@ -46,7 +52,7 @@ QList<WrappedSlide::Bar> bars(const L &l, const QList<QJsonObject> &entries, con
     QList<QPair<QString, double>> pairs;
     for (const QJsonObject &entry : entries) {
         const JsonReader r(entry, u"bar"_s);
-        pairs.append({r.text(labelKey, QString()), r.number(u"hours"_s, 0)});
+        pairs.append({r.text(labelKey, QString()), figure(r, u"hours"_s)});
     }
     double largest = 0;
     for (const auto &pair : std::as_const(pairs))
@@ -63,8 +69,8 @@ QList<WrappedSlide::Poster> posters(const L &l, const QList<QJsonObject> &entrie
     for (const QJsonObject &entry : entries.mid(0, 5)) {
         const JsonReader r(entry, u"top title"_s);
         result.append({r.text(u"poster"_s, QString()),
-                       u"%1. %2"_s.arg(result.size() + 1).arg(r.text(u"title"_s, QString())),
-                       hoursLabel(l, r.number(u"hours"_s, 0))});
+                       QString::number(result.size() + 1) + u". "_s + r.text(u"title"_s, QString()),
+                       hoursLabel(l, figure(r, u"hours"_s))});
     }
     return result;
 }
@@ -113,7 +119,7 @@ std::optional<WrappedSlide> monthsSlide(const L &l, const JsonReader &r)
     for (const QJsonValue &month : months) {
         if (!month.isDouble())
             return std::nullopt;
-        hours.append(month.toDouble());
+        hours.append(wrapped::held(month.toDouble()));
     }
     const double largest = *std::max_element(hours.cbegin(), hours.cend());
     WrappedSlide slide;
@@ -132,8 +138,16 @@ std::optional<WrappedSlide> monthsSlide(const L &l, const JsonReader &r)
 
 namespace wrapped {
 
-QString hoursText(double hours)
+double held(double value)
 {
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, 0.0, maxFigure);
+}
+
+QString hoursText(double value)
+{
+    const double hours = held(value);
     if (hours >= 10)
         return QString::number(std::round(hours), 'f', 0);
     return QString::number(hours, 'f', 1);
@@ -141,7 +155,10 @@ QString hoursText(double hours)
 
 QString figureText(double value)
 {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    const double figure = held(value);
+    if (figure == std::trunc(figure))
+        return QString::number(qint64(figure));
+    return QString::number(figure, 'f', QLocale::FloatingPointShortest);
 }
 
 QString monthName(const L &l, int month)
@@ -172,11 +189,11 @@ QList<WrappedSlide> slides(const L &l, int year, const QJsonObject &stats)
         empty.big = l.text(u"wrappedNothing"_s);
         return {empty};
     }
-    const auto n = [&r](const QString &key) { return r.number(key, 0); };
+    const auto n = [&r](const QString &key) { return figure(r, key); };
     QList<WrappedSlide> list;
 
     WrappedSlide intro;
-    intro.kicker = l.text(u"wrappedIntro"_s).arg(year);
+    intro.kicker = l.text(u"wrappedIntro"_s).arg(QString::number(year));
     intro.big = l.text(u"wrappedHours"_s).arg(hoursText(n(u"hours"_s)));
     intro.sub = countLine(l, JsonReader::truncate(n(u"days"_s)), u"wrappedDaysOne"_s, u"wrappedDaysOther"_s);
     list.append(intro);
@@ -222,7 +239,8 @@ QList<WrappedSlide> slides(const L &l, int year, const QJsonObject &stats)
     if (const auto binge = r.objectAt(u"binge"_s)) {
         if (const auto episodes = lineNumber(*binge, u"episodes"_s)) {
             const QString show = JsonReader(*binge, u"binge"_s).text(u"show"_s, QString());
-            timeLines.append(l.text(u"wrappedBinge"_s).arg(JsonReader::truncate(*episodes)).arg(show));
+            timeLines.append(
+                l.text(u"wrappedBinge"_s).arg(QString::number(JsonReader::truncate(*episodes)), show));
         }
     }
     if (const auto longest = r.objectAt(u"longestDay"_s)) {
@@ -248,7 +266,7 @@ QList<WrappedSlide> slides(const L &l, int year, const QJsonObject &stats)
         QStringList lines;
         if (const QList<QJsonObject> podcasts = objects(r, u"topPodcasts"_s); !podcasts.isEmpty()) {
             const JsonReader first(podcasts.first(), u"top podcast"_s);
-            const QString count = countLine(l, JsonReader::truncate(first.number(u"plays"_s, 0)),
+            const QString count = countLine(l, JsonReader::truncate(figure(first, u"plays"_s)),
                                             u"wrappedPodcastOne"_s, u"wrappedPodcastOther"_s);
             lines.append(l.text(u"wrappedPodcast"_s).arg(first.text(u"title"_s, QString()), count));
         }
@@ -272,8 +290,8 @@ QList<WrappedSlide> slides(const L &l, int year, const QJsonObject &stats)
         const auto of = lineNumber(*household, u"of"_s);
         if (rank && of) {
             you.sub = l.text(u"wrappedHousehold"_s)
-                          .arg(JsonReader::truncate(*rank))
-                          .arg(JsonReader::truncate(*of));
+                          .arg(QString::number(JsonReader::truncate(*rank)),
+                               QString::number(JsonReader::truncate(*of)));
         }
     }
     list.append(you);

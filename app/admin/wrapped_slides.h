@@ -55,10 +55,18 @@ struct WrappedSlide
 
 namespace wrapped {
 
+// The largest figure a slide shows: hours and counts past it (or below 0,
+// or not a number) are held to the range, so a hostile answer never
+// spreads hundreds of digits across a slide.
+constexpr double maxFigure = 999999999;
+// A figure held to 0 … maxFigure (0 for NaN).
+double held(double value);
 // An hours figure: one decimal below 10 ("0.0", "9.4", "10.0" for 9.96),
 // else the nearest whole number ("10" for 10.4).
 QString hoursText(double hours);
-// A number as the server wrote it: an integer without decimals.
+// A number as the server wrote it, held to the figures' range: a whole
+// number written out without decimals or an exponent ("100000"), else
+// its shortest decimal form ("2.5").
 QString figureText(double value);
 // The long name of a month (1 to 12) in the language of `l`.
 QString monthName(const L &l, int month);

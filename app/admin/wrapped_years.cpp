@@ -3,6 +3,14 @@
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
 
+std::optional<int> WrappedYears::calendarYear(double value)
+{
+    const qint64 year = JsonReader::truncate(value);
+    if (year < firstYear || year > lastYear)
+        return std::nullopt;
+    return int(year);
+}
+
 std::optional<int> WrappedYears::shownYear() const
 {
     if (featured && years.contains(*featured))
@@ -20,9 +28,11 @@ QCoro::Task<WrappedYears> loadWrappedYears(std::shared_ptr<Api> api)
     for (const QJsonValue &year : r.list(QStringLiteral("years")).value_or(QJsonArray())) {
         if (!year.isDouble())
             r.fail(QStringLiteral("years"), QStringLiteral("an element is not a number"));
-        result.years.append(JsonReader::clampToInt(JsonReader::truncate(year.toDouble())));
+        // A year no calendar has is left out.
+        if (const std::optional<int> held = WrappedYears::calendarYear(year.toDouble()))
+            result.years.append(*held);
     }
-    if (const auto featured = r.integer(QStringLiteral("featured")))
-        result.featured = JsonReader::clampToInt(*featured);
+    if (const auto featured = r.number(QStringLiteral("featured")))
+        result.featured = WrappedYears::calendarYear(*featured);
     co_return result;
 }

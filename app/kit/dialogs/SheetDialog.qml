@@ -11,6 +11,8 @@ import Orvelo.Core
 // colour, the others' muted) and gives it the focus; an index that names
 // no choice marks none and focuses none. Without it the first choice has
 // the focus.
+//
+// With `args.large` the choices are in large text (a list of years).
 DialogFrame {
     id: sheet
     bottomSheet: true
@@ -63,7 +65,7 @@ DialogFrame {
                     Text {
                         width: parent.width
                         text: option.text
-                        font: ThemeText.textButton
+                        font: sheet.args.large === true ? ThemeText.headlineMedium : ThemeText.textButton
                         color: sheet.marking ? (option.marked ? Ov.bulb : Ov.text) : Ov.bulb
                         elide: Text.ElideRight
                         textFormat: Text.PlainText

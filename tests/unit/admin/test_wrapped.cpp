@@ -125,6 +125,12 @@ void TestWrapped::choosingTheYear_data()
                                             << QStringList{u"2025"_s, u"2023"_s} << 2023 << QString();
     QTest::newRow("two, dismissed") << QJsonArray{2025, 2024} << QVariant() << QStringList{u"2025"_s, u"2024"_s}
                                     << 0 << QString();
+    // Years no calendar has are left out: never a sign or twenty digits.
+    QTest::newRow("hostile years left out")
+        << QJsonArray{-9.3e18, 2025, 1e308, 0, 10000, 2024} << QVariant(1) << QStringList{u"2025"_s, u"2024"_s}
+        << 2024 << QString();
+    QTest::newRow("only hostile years") << QJsonArray{-1, 1e19} << QVariant() << QStringList() << 0
+                                        << u"No year in review yet: watch something first."_s;
 }
 
 void TestWrapped::choosingTheYear()
@@ -150,6 +156,8 @@ void TestWrapped::choosingTheYear()
         QCOMPARE(dialogs.requests().size(), 1);
         QCOMPARE(dialogs.last().args.value(u"title"_s).toString(), u"Year in review"_s);
         QCOMPARE(dialogs.last().args.value(u"options"_s).toStringList(), offered);
+        // The years are listed in large text.
+        QCOMPARE(dialogs.last().args.value(u"large"_s).toBool(), true);
     }
     QCOMPARE(Navigator::instance()->depth(), depth + (opened ? 1 : 0));
     if (opened)
@@ -291,6 +299,12 @@ void TestWrapped::hoursAndFigures_data()
     QTest::newRow("10") << 10.0 << u"10"_s << u"10"_s;
     QTest::newRow("10.4") << 10.4 << u"10"_s << u"10.4"_s;
     QTest::newRow("10.5") << 10.5 << u"11"_s << u"10.5"_s;
+    // Whole numbers are written out, never with an exponent.
+    QTest::newRow("100000") << 100000.0 << u"100000"_s << u"100000"_s;
+    QTest::newRow("1234567.5") << 1234567.5 << u"1234568"_s << u"1234567.5"_s;
+    // Hostile figures are held to the range a slide shows.
+    QTest::newRow("1e308") << 1e308 << u"999999999"_s << u"999999999"_s;
+    QTest::newRow("negative") << -1e308 << u"0.0"_s << u"0"_s;
 }
 
 void TestWrapped::hoursAndFigures()
@@ -430,6 +444,19 @@ void TestWrapped::theViewShowsTheSlidesAndDots()
     QTRY_COMPARE(pager->property("contentX").toDouble(), pager->width());
     QTest::keyClick(window.get(), Qt::Key_Left);
     QCOMPARE(state->current(), 0);
+
+    // The page is the one focus target: OK goes on from the first slide,
+    // and Right walks to the last slide without leaving the page (the close
+    // button takes no focus).
+    QTRY_VERIFY(page->hasActiveFocus());
+    auto *close = fixtures::findItem(page.get(), u"wrappedClose"_s);
+    QVERIFY(close && !close->activeFocusOnTab());
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QCOMPARE(state->current(), 1);
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Right);
+    QCOMPARE(state->current(), 7);
+    QVERIFY(page->hasActiveFocus());
 }
 
 ORVELO_TEST_MAIN(TestWrapped)
