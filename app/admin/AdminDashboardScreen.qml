@@ -16,6 +16,7 @@ AccountPage {
 
     actions: [
         Kit.TextButton {
+            id: webAdmin
             objectName: "openWebAdmin"
             iconName: "open_in_new"
             text: L.setOpenWebAdmin
@@ -46,33 +47,71 @@ AccountPage {
         wrapMode: Text.Wrap
     }
 
-    Flickable {
-        id: scroller
+    // The page's main action takes the initial focus once the content
+    // shows: the update panel's first button, else "Open web admin".
+    property bool focusPlaced: false
+    function placeFocus() {
+        if (page.focusPlaced || !dashboard.loaded || !list.headerItem || !Kit.FocusNavigator.mayPlaceFocus(page))
+            return
+        page.focusPlaced = true
+        if (!list.headerItem.panel.focusMain())
+            webAdmin.forceActiveFocus()
+    }
+    Connections {
+        target: dashboard
+        function onChanged() { Qt.callLater(page.placeFocus) }
+    }
+
+    // One list: the tiles, the update panel and the heading above the
+    // viewers, whose rows are built only near the view and change in place
+    // with each live answer; each row takes the focus, so the arrows reach
+    // every viewer and the list scrolls to it.
+    ListView {
+        id: list
         objectName: "dashboardScroller"
         anchors.fill: parent
         visible: dashboard.loaded
-        contentWidth: width
-        contentHeight: content.height + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 600
+        bottomMargin: 24
         ScrollBar.vertical: ScrollBar {}
+        model: dashboard.loaded ? dashboard.viewerRows : null
 
-        Column {
-            id: content
-            width: Math.min(scroller.width, 980)
+        header: Column {
+            readonly property alias panel: updatePanel
+            width: list.width
             spacing: 20
+            bottomPadding: 8
 
             Flow {
+                id: tiles
                 objectName: "dashboardTiles"
                 width: parent.width
                 spacing: 12
+                // Every tile is as tall as the tallest.
+                property real tallest: 0
+                function measure() {
+                    let most = 0
+                    for (let i = 0; i < tileRepeater.count; ++i) {
+                        const tile = tileRepeater.itemAt(i)
+                        if (tile)
+                            most = Math.max(most, tile.contentHeight)
+                    }
+                    tiles.tallest = most
+                }
                 Repeater {
+                    id: tileRepeater
                     model: dashboard.tiles
+                    onItemAdded: Qt.callLater(tiles.measure)
+                    onItemRemoved: Qt.callLater(tiles.measure)
                     Rectangle {
                         required property var modelData
+                        readonly property real contentHeight: tileColumn.implicitHeight + 28
                         objectName: "tile-" + modelData.id
                         width: 220
-                        height: tileColumn.implicitHeight + 28
+                        height: Math.max(contentHeight, tiles.tallest)
+                        onContentHeightChanged: Qt.callLater(tiles.measure)
                         radius: 16
                         color: Ov.surface
                         border.width: 1
@@ -118,6 +157,8 @@ AccountPage {
                 id: updatePanel
                 objectName: "serverUpdatePanel"
                 width: Math.min(parent.width, 820)
+                // Its progress is asked once the dashboard's information is in.
+                ready: dashboard.loaded
             }
 
             Text {
@@ -129,78 +170,84 @@ AccountPage {
             }
             Text {
                 objectName: "nobodyWatching"
-                visible: dashboard.viewers.length === 0
+                visible: dashboard.viewerRows.count === 0
                 text: L.adminNobodyWatching
                 font: ThemeText.bodyMedium
                 color: Ov.muted
                 textFormat: Text.PlainText
             }
-            Repeater {
-                model: dashboard.viewers
-                Item {
-                    required property var modelData
-                    required property int index
-                    objectName: "viewer-" + index
-                    width: content.width
-                    height: 56
-                    Kit.Icon {
-                        x: 4
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: modelData.paused ? "pause" : "play_arrow"
-                        color: Ov.bulb
+        }
+
+        delegate: Kit.Pickable {
+            id: viewer
+            required property var row
+            required property int index
+            objectName: "viewer-" + index
+            width: Math.min(ListView.view.width, 980)
+            radius: 12
+
+            Item {
+                width: viewer.width - 6
+                height: 50
+                Kit.Icon {
+                    x: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: viewer.row.paused ? "pause" : "play_arrow"
+                    color: Ov.bulb
+                }
+                Column {
+                    x: 44
+                    width: parent.width - x - (bar.visible ? bar.width + 16 : 0)
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        width: parent.width
+                        text: viewer.row.title
+                        font: ThemeText.bodyLarge
+                        color: Ov.text
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
                     }
-                    Column {
-                        x: 44
-                        width: parent.width - x - (bar.visible ? bar.width + 16 : 0)
-                        anchors.verticalCenter: parent.verticalCenter
-                        Text {
-                            width: parent.width
-                            text: modelData.title
-                            font: ThemeText.bodyLarge
-                            color: Ov.text
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                        }
-                        Text {
-                            objectName: "viewerLine"
-                            width: parent.width
-                            visible: text !== ""
-                            text: modelData.line
-                            font: ThemeText.bodySmall
-                            color: Ov.muted
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                        }
+                    Text {
+                        objectName: "viewerLine"
+                        width: parent.width
+                        visible: text !== ""
+                        text: viewer.row.line
+                        font: ThemeText.bodySmall
+                        color: Ov.muted
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
                     }
+                }
+                Rectangle {
+                    id: bar
+                    objectName: "viewerBar"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: viewer.row.fraction >= 0
+                    width: 90
+                    height: 4
+                    radius: 2
+                    color: Ov.line
                     Rectangle {
-                        id: bar
-                        objectName: "viewerBar"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: modelData.fraction >= 0
-                        width: 90
-                        height: 4
+                        width: parent.width * Math.max(0, viewer.row.fraction)
+                        height: parent.height
                         radius: 2
-                        color: Ov.line
-                        Rectangle {
-                            width: parent.width * Math.max(0, modelData.fraction)
-                            height: parent.height
-                            radius: 2
-                            color: Ov.bulb
-                        }
+                        color: Ov.bulb
                     }
                 }
             }
+        }
 
-            Text {
-                objectName: "everythingElse"
-                width: parent.width
-                text: L.adminEverythingElse
-                font: ThemeText.bodySmall
-                color: Ov.subtle
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
+        footer: Text {
+            objectName: "everythingElse"
+            width: Math.min(list.width, 980)
+            topPadding: 20
+            text: L.adminEverythingElse
+            font: ThemeText.bodySmall
+            color: Ov.subtle
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
         }
     }
 }

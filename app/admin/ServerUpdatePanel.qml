@@ -11,23 +11,53 @@ import Orvelo.Kit as Kit
 Item {
     id: panel
     readonly property alias panelState: update
+    // The progress is asked for once this holds (the dashboard's own
+    // information is in), after the panel's first frame.
+    property bool ready: true
+    property bool asked: false
 
     implicitHeight: update.hidden ? 0 : box.implicitHeight
     visible: !update.hidden
 
+    function askOnce() {
+        if (panel.ready && !panel.asked) {
+            panel.asked = true
+            update.load()
+        }
+    }
+    onReadyChanged: askOnce()
+    Component.onCompleted: askOnce()
+
+    // The panel's main button takes the focus: "Install <version>" when
+    // offered, else the check; false when neither shows.
+    function focusMain() {
+        if (installButton.visible && installButton.enabled) {
+            installButton.forceActiveFocus()
+            return true
+        }
+        if (checkButton.visible && checkButton.enabled && !update.hidden) {
+            checkButton.forceActiveFocus()
+            return true
+        }
+        return false
+    }
+
     ServerUpdatePanelState {
         id: update
-        Component.onCompleted: update.load()
     }
 
     Rectangle {
         id: box
+        objectName: "serverUpdateBox"
+        // While an update runs it shows no buttons: the box itself takes the
+        // focus then, so the focus that stood on "Install" stays here.
+        activeFocusOnTab: update.active && !update.hidden
+        border.width: box.activeFocus ? 2 : 1
+        border.color: box.activeFocus ? Ov.bulb : Ov.line
         width: parent.width
         implicitHeight: content.implicitHeight + 40
         radius: 16
         color: Ov.surface
-        border.width: 1
-        border.color: Ov.line
 
         Column {
             id: content
@@ -76,7 +106,7 @@ Item {
                                 objectName: "outcomeTitle"
                                 width: parent.width
                                 text: outcome.last.succeeded
-                                      ? L.serverUpdateDone.arg(outcome.last.fromVersion).arg(outcome.last.toVersion)
+                                      ? L.serverUpdateDone.replace(/%([12])/g, (m, n) => n === "1" ? outcome.last.fromVersion : outcome.last.toVersion)
                                       : L.serverUpdateNotFinished.arg(outcome.last.toVersion)
                                 font.family: ThemeText.family
                                 font.pixelSize: 15
@@ -154,7 +184,9 @@ Item {
                 Text {
                     objectName: "updateFromTo"
                     width: parent.width
-                    text: L.serverUpdateFromTo.arg(steps.shown.fromVersion || "").arg(steps.shown.toVersion || "")
+                    // Both versions in one pass: a version holding "%2" stays as it is.
+                    text: L.serverUpdateFromTo.replace(/%([12])/g, (m, n) => n === "1" ? (steps.shown.fromVersion || "")
+                                                                                         : (steps.shown.toVersion || ""))
                     font.family: ThemeText.family
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
@@ -307,6 +339,7 @@ Item {
                 visible: !update.active
                 spacing: 12
                 Kit.OutlinedButton {
+                    id: checkButton
                     objectName: "updateCheck"
                     text: update.phase === "Failed" ? L.tryAgain : L.serverUpdateCheck
                     iconName: "refresh"
@@ -315,6 +348,7 @@ Item {
                     onClicked: update.checkForUpdates()
                 }
                 Kit.FilledButton {
+                    id: installButton
                     objectName: "updateInstall"
                     visible: update.canInstall
                     text: L.serverUpdateInstall.arg(update.latestVersion)

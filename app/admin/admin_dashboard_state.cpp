@@ -8,6 +8,7 @@
 #include "l10n/l_texts.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -46,15 +47,18 @@ AdminDashboardState::Info readInfo(const QJsonObject &object)
 std::optional<AdminDashboardState::BackupRun> readBackup(const QJsonObject &object)
 {
     const JsonReader r(object, u"backup runs"_s);
-    const QList<QJsonObject> runs = r.records<QJsonObject>(u"runs"_s, [](const QJsonObject &run) { return run; });
+    // One run was asked for: only the first is read, however many come.
+    const QJsonArray runs = r.list(u"runs"_s).value_or(QJsonArray());
     if (runs.isEmpty())
         return std::nullopt;
-    const QJsonObject &first = runs.first();
+    if (!runs.first().isObject())
+        r.fail(u"runs"_s, u"an element is not an object"_s);
+    const QJsonObject first = runs.first().toObject();
     return AdminDashboardState::BackupRun{ShortDate::date(first.value(u"startedAtUtc"_s)),
                                           JsonReader(first, u"backup run"_s).anyText(u"status"_s).value_or(QString())};
 }
 
-AdminDashboardState::Viewer readViewer(const QJsonObject &object)
+QVariantMap readViewer(const QJsonObject &object)
 {
     const JsonReader r(object, u"viewer"_s);
     AdminDashboardState::Viewer viewer;
@@ -70,9 +74,12 @@ AdminDashboardState::Viewer readViewer(const QJsonObject &object)
     if (duration > 0) {
         // Without a position the bar stands empty.
         const double position = r.number(u"position"_s, 0);
-        viewer.fraction = std::clamp(position / duration, 0.0, 1.0);
+        viewer.fraction = std::isnan(position) ? 0.0 : std::clamp(position / duration, 0.0, 1.0);
     }
-    return viewer;
+    return {{u"paused"_s, viewer.paused},
+            {u"title"_s, viewer.title},
+            {u"line"_s, viewer.line},
+            {u"fraction"_s, viewer.fraction}};
 }
 
 QCoro::Task<AdminDashboardState::Overview> fetchOverview(std::shared_ptr<Api> api)
@@ -102,7 +109,7 @@ QCoro::Task<AdminDashboardState::Live> fetchLive(std::shared_ptr<Api> api)
     AdminDashboardState::Live live;
     live.streams = r.anyText(u"streams"_s).value_or(u"0"_s);
     live.transcodes = JsonReader::truncate(r.number(u"transcodes"_s, 0));
-    live.viewers = r.records<AdminDashboardState::Viewer>(u"viewers"_s, &readViewer);
+    live.viewers = r.records<QVariant>(u"viewers"_s, [](const QJsonObject &o) { return QVariant(readViewer(o)); });
     co_return live;
 }
 
@@ -155,6 +162,9 @@ QCoro::Task<void> AdminDashboardState::readLive()
     const Guard page = standing();
     // A failed read keeps the last answer.
     co_await loadingPart<Live>(dashboardLivePart, fetchLive(api), [this](Live live) {
+        // The rows change in place: a viewer row keeps its delegate (and
+        // the focus on it) from one answer to the next.
+        m_viewers.setRows(std::move(live.viewers));
         m_live = std::move(live);
         Q_EMIT changed();
     });
@@ -189,14 +199,8 @@ QVariantList AdminDashboardState::tiles() const
 QVariantList AdminDashboardState::viewers() const
 {
     QVariantList list;
-    if (!m_live)
-        return list;
-    for (const Viewer &viewer : m_live->viewers) {
-        list.append(QVariantMap{{u"paused"_s, viewer.paused},
-                                {u"title"_s, viewer.title},
-                                {u"line"_s, viewer.line},
-                                {u"fraction"_s, viewer.fraction}});
-    }
+    for (const QVariant &row : m_viewers.rows())
+        list.append(row);
     return list;
 }
 

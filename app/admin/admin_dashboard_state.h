@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/admin_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QDateTime>
@@ -29,8 +30,9 @@ class AdminDashboardState : public PageState
     // Maps of id, name, value and sub (the second line, empty for none), in
     // the order they show.
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
-    // Maps of paused, title, line and fraction (the bar's, -1 for none).
-    Q_PROPERTY(QVariantList viewers READ viewers NOTIFY changed)
+    // Rows of paused, title, line and fraction (the bar's, -1 for none),
+    // changed in place by each live answer.
+    Q_PROPERTY(AdminRows *viewerRows READ viewerRows CONSTANT)
 
 public:
     static std::chrono::milliseconds liveInterval;
@@ -59,7 +61,7 @@ public:
     {
         QString streams;
         qint64 transcodes = 0;
-        QList<Viewer> viewers;
+        QVariantList viewers;
     };
     struct Overview
     {
@@ -73,7 +75,9 @@ public:
 
     bool loaded() const { return m_overview.has_value(); }
     QVariantList tiles() const;
+    // The viewers' rows as a list (for tests).
     QVariantList viewers() const;
+    AdminRows *viewerRows() { return &m_viewers; }
     // Whether the live timer runs.
     bool following() const { return m_timer.isActive(); }
 
@@ -92,4 +96,5 @@ private:
     bool m_liveRunning = false;
     std::optional<Overview> m_overview;
     std::optional<Live> m_live;
+    AdminRows m_viewers;
 };

@@ -68,8 +68,7 @@ UpdateSteps UpdateSteps::of(const QJsonObject &progress, bool restarting)
         shown.indeterminate = false;
         shown.fraction = std::clamp(double(done) / double(*total), 0.0, 1.0);
         shown.figures = QStringLiteral("%1 MB / %2 MB \u00B7 %3%")
-                            .arg(megabytes(done), megabytes(*total))
-                            .arg(percent(done, *total));
+                            .arg(megabytes(done), megabytes(*total), QString::number(percent(done, *total)));
     } else {
         shown.figures = megabytes(done) + QStringLiteral(" MB");
     }
