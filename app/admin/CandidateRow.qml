@@ -52,14 +52,15 @@ Column {
             currentIndex: -1
             displayMarginBeginning: Math.ceil(list.width / 2)
             displayMarginEnd: Math.ceil(list.width / 2)
-            model: rowState.items
+            // Changed in place: a requested title keeps its tile and the focus.
+            model: rowState.itemRows
 
             delegate: CandidateTile {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "candidate" + index
                 y: 6
-                candidate: modelData
+                candidate: model.row
                 tileWidth: row.tileWidth
                 onPicked: rowState.pick(index)
             }

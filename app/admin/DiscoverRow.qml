@@ -52,7 +52,7 @@ Column {
         objectName: "discoverError"
         x: 4
         width: row.width - 8
-        visible: !!row.rowState && row.rowState.error !== "" && row.rowState.items.length === 0
+        visible: !!row.rowState && row.rowState.error !== "" && row.rowState.itemRows.count === 0
         text: row.rowState ? (L.language, Kit.ErrorText.errorText(row.rowState.error || null)) : ""
         textFormat: Text.PlainText
         font: ThemeText.bodyMedium
@@ -76,7 +76,8 @@ Column {
             currentIndex: -1
             displayMarginBeginning: Math.ceil(list.width / 2)
             displayMarginEnd: Math.ceil(list.width / 2)
-            model: row.rowState ? row.rowState.items : []
+            // Changed in place: a requested title keeps its tile and the focus.
+            model: row.rowState ? row.rowState.itemRows : null
 
             onContentXChanged: {
                 if (row.rowState && list.contentWidth > 0)
@@ -85,11 +86,11 @@ Column {
             }
 
             delegate: CandidateTile {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "candidate" + index
                 y: 6
-                candidate: modelData
+                candidate: model.row
                 tileWidth: row.tileWidth
                 onPicked: row.rowState.pick(index)
             }

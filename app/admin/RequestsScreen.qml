@@ -12,35 +12,52 @@ FocusScope {
     objectName: "requestsScreen"
 
     readonly property alias requestsState: requests
-    readonly property alias field: field
+    // The search field (made with the grid's header).
+    property Item field: null
     readonly property real tileWidth: 124
 
     RequestsScreenState {
         id: requests
     }
 
+    // The field takes the initial focus as soon as it is made.
+    onFieldChanged: {
+        if (page.field)
+            page.field.forceActiveFocus()
+    }
     Component.onCompleted: {
-        field.forceActiveFocus()
         // The three loads after the first frame.
         Qt.callLater(requests.start)
     }
 
-    Flickable {
-        id: scroller
+    // One grid: the results are its cells, built only near the view and
+    // changed in place (a requested title keeps its tile and the focus);
+    // the title, the field, the own requests, the discover rows and the
+    // search's heading stand above them as its header.
+    GridView {
+        id: grid
         objectName: "requestsScroller"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: content.y + content.height + 32
+        leftMargin: 32
+        rightMargin: 32
+        topMargin: 28
+        bottomMargin: 32
+        cellWidth: page.tileWidth + 6 + 10
+        cellHeight: page.tileWidth * 1.5 + 92 + 10
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        cacheBuffer: 400
         clip: true
         ScrollBar.vertical: ScrollBar {}
+        model: requests.discoverMode ? null : requests.candidateRows
 
-        Column {
+        header: Column {
             id: content
-            x: 32
-            y: 28
-            width: scroller.width - 64
+            width: grid.width - grid.leftMargin - grid.rightMargin
             spacing: 14
+            bottomPadding: 14
 
             Text {
                 objectName: "pageTitle"
@@ -62,27 +79,30 @@ FocusScope {
                 focus: true
                 onTextChanged: requests.text = field.text
                 onAccepted: requests.submit()
+                Component.onCompleted: page.field = field
             }
 
             Text {
                 objectName: "mineHeading"
                 width: parent.width
-                visible: requests.mine.length > 0
+                visible: requests.mineRows.count > 0
                 topPadding: 8
                 text: L.requestsMine.toUpperCase()
                 font: ThemeText.titleLarge
                 color: Ov.text
                 textFormat: Text.PlainText
             }
+            // Changed in place by request id: a withdrawn request's row goes
+            // and the others keep theirs.
             Repeater {
                 objectName: "mine"
-                model: requests.mine
+                model: requests.mineRows
                 delegate: MineTile {
-                    required property var modelData
+                    required property var model
                     required property int index
                     objectName: "mine" + index
                     width: Math.min(720, content.width)
-                    request: modelData
+                    request: model.row
                     onWithdraw: requests.withdraw(index)
                     onOpen: requests.openMine(index)
                 }
@@ -142,32 +162,18 @@ FocusScope {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
-            Kit.FocusGroup {
-                objectName: "results"
-                width: content.width
-                height: grid.height
-                visible: !requests.discoverMode
+        }
 
-                Flow {
-                    id: grid
-                    width: parent.width
-                    spacing: 10
-                    Repeater {
-                        model: requests.discoverMode ? [] : requests.candidates
-                        delegate: Item {
-                            required property var modelData
-                            required property int index
-                            width: page.tileWidth + 6
-                            height: page.tileWidth * 1.5 + 92
-                            CandidateTile {
-                                objectName: "result" + index
-                                candidate: modelData
-                                tileWidth: page.tileWidth
-                                onPicked: requests.pick(index)
-                            }
-                        }
-                    }
-                }
+        delegate: Item {
+            required property var model
+            required property int index
+            width: grid.cellWidth
+            height: grid.cellHeight
+            CandidateTile {
+                objectName: "result" + index
+                candidate: model.row
+                tileWidth: page.tileWidth
+                onPicked: requests.pick(index)
             }
         }
     }

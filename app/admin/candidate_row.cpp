@@ -1,9 +1,15 @@
 #include "admin/candidate_row.h"
 
 #include "admin/request_dialog_state.h"
+#include "admin/request_look.h"
 #include "core/nav/launch.h"
 
-CandidateRowState::CandidateRowState(QObject *parent) : PageState(parent) {}
+CandidateRowState::CandidateRowState(QObject *parent) : PageState(parent)
+{
+    connect(this, &CandidateRowState::itemsChanged, this, [this] {
+        m_itemRows.setRows(items(), [](const QVariant &row) { return requestLook::candidateKey(row); });
+    });
+}
 
 void CandidateRowState::setCandidates(const QVariantList &candidates)
 {

@@ -1,6 +1,7 @@
 #include "admin/discover_row.h"
 
 #include "admin/request_dialog_state.h"
+#include "admin/request_look.h"
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
@@ -12,6 +13,9 @@ using namespace Qt::StringLiterals;
 DiscoverRowState::DiscoverRowState(DiscoverCategory category, QObject *parent)
     : PageState(parent), m_category(std::move(category))
 {
+    connect(this, &DiscoverRowState::itemsChanged, this, [this] {
+        m_itemRows.setRows(items(), [](const QVariant &row) { return requestLook::candidateKey(row); });
+    });
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &DiscoverRowState::labelChanged);
 }
 
@@ -66,7 +70,7 @@ void DiscoverRowState::more()
 void DiscoverRowState::apply(Page page)
 {
     for (RequestCandidate &candidate : page.items) {
-        const QString key = (candidate.isTv ? u"tv-"_s : u"movie-"_s) + QString::number(candidate.tmdbId);
+        const QString key = requestLook::candidateKey(candidate);
         if (m_keys.contains(key))
             continue;
         m_keys.insert(key);

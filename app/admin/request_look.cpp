@@ -32,6 +32,16 @@ QString statusTone(const QString &status)
     return u"subtle"_s;
 }
 
+QString candidateKey(const RequestCandidate &candidate)
+{
+    return (candidate.isTv ? QStringLiteral("tv-") : QStringLiteral("movie-")) + QString::number(candidate.tmdbId);
+}
+
+QString candidateKey(const QVariant &candidate)
+{
+    return candidate.canConvert<RequestCandidate>() ? candidateKey(candidate.value<RequestCandidate>()) : QString();
+}
+
 std::optional<Badge> badge(const L &l, const RequestCandidate &candidate)
 {
     const QString status = candidate.status.value_or(QString());

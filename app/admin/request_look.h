@@ -36,6 +36,12 @@ struct Badge
 };
 std::optional<Badge> badge(const L &l, const RequestCandidate &candidate);
 
+// A candidate's identity: "tv-<tmdbId>" for a series, else
+// "movie-<tmdbId>".
+QString candidateKey(const RequestCandidate &candidate);
+// The same of a candidate held in a QVariant (empty for anything else).
+QString candidateKey(const QVariant &candidate);
+
 } // namespace requestLook
 
 // The same for QML, in the active language. A binding that calls these also

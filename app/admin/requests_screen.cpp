@@ -75,6 +75,8 @@ RequestsScreenState::RequestsScreenState(QObject *parent) : PageState(parent)
     connect(&m_delay, &QTimer::timeout, this, &RequestsScreenState::search);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &RequestsScreenState::redraw);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &RequestsScreenState::mineChanged);
+    connect(this, &RequestsScreenState::candidatesChanged, this, &RequestsScreenState::syncCandidates);
+    connect(this, &RequestsScreenState::mineChanged, this, &RequestsScreenState::syncMine);
     if (Session *session = this->session())
         connect(session, &Session::changed, this, &RequestsScreenState::redraw);
 }
@@ -184,6 +186,16 @@ void RequestsScreenState::setCategories(const QList<DiscoverCategory> &categorie
     m_rows = rows;
     Q_EMIT rowsChanged();
     redraw();
+}
+
+void RequestsScreenState::syncCandidates()
+{
+    m_candidateRows.setRows(candidates(), [](const QVariant &row) { return requestLook::candidateKey(row); });
+}
+
+void RequestsScreenState::syncMine()
+{
+    m_mineRows.setRows(mine(), [](const QVariant &row) { return row.toMap().value(u"id"_s).toString(); });
 }
 
 QList<QObject *> RequestsScreenState::rows() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/admin_rows.h"
 #include "admin/discover_row.h"
 #include "core/nav/page_state.h"
 #include "core/records/request_records.h"
@@ -38,12 +39,13 @@ class RequestsScreenState : public PageState
     // "Search" or "Trending this week".
     Q_PROPERTY(QString heading READ heading NOTIFY shownChanged)
     Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY shownChanged)
-    // RequestCandidate values: the results grid.
-    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY candidatesChanged)
-    // The own requests as the rows show them: maps of title, poster,
-    // status (its label), note, tone (a palette role), withdrawable and
-    // opens (activating the row opens its item).
-    Q_PROPERTY(QVariantList mine READ mine NOTIFY mineChanged)
+    // RequestCandidate values: the results grid, changed in place (a title
+    // that stays keeps its tile).
+    Q_PROPERTY(AdminRows *candidateRows READ candidateRows CONSTANT)
+    // The own requests as the rows show them: maps of id, title, poster,
+    // status (its label), tone (a palette role), withdrawable and opens
+    // (activating the row opens its item), changed in place by request id.
+    Q_PROPERTY(AdminRows *mineRows READ mineRows CONSTANT)
     // One DiscoverRowState per category, in the categories' order.
     Q_PROPERTY(QList<QObject *> rows READ rows NOTIFY rowsChanged)
 
@@ -61,6 +63,8 @@ public:
     QVariantList candidates() const { return toVariantList(m_candidates); }
     const QList<RequestCandidate> &candidateList() const { return m_candidates; }
     QVariantList mine() const;
+    AdminRows *candidateRows() { return &m_candidateRows; }
+    AdminRows *mineRows() { return &m_mineRows; }
     const QList<MediaRequest> &mineList() const { return m_mine; }
     QList<QObject *> rows() const;
     const QList<DiscoverRowState *> &rowList() const { return m_rows; }
@@ -92,6 +96,9 @@ Q_SIGNALS:
 
 private:
     void search();
+    // The models follow the lists.
+    void syncCandidates();
+    void syncMine();
     // The page changes: what it shows follows the text as it is now.
     void redraw();
     void setCategories(const QList<DiscoverCategory> &categories);
@@ -105,4 +112,6 @@ private:
     QList<RequestCandidate> m_candidates;
     QList<MediaRequest> m_mine;
     QList<DiscoverRowState *> m_rows;
+    AdminRows m_candidateRows;
+    AdminRows m_mineRows;
 };

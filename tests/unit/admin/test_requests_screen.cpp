@@ -94,6 +94,7 @@ private Q_SLOTS:
     void requestingPostsTheTitleAndTheTileShowsRequested();
     void aRefusedRequestStaysInTheDialog();
     void theViewShowsTheDiscoverRowsAndTheSearch();
+    void aLongResultListIsBuiltNearTheViewAndKeepsTheFocus();
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
@@ -272,12 +273,22 @@ void TestRequestsScreen::withdrawingDeletesReloadsAndSearchesAgain()
     QVERIFY(state);
     server().route("DELETE", "/api/requests/*", Reply::empty());
     server().route("GET", "/api/requests", Reply::json(QJsonArray{request(u"2"_s, u"Available"_s)}));
+    QCOMPARE(state->mineRows()->count(), 2);
+    QSignalSpy reset(state->mineRows(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(state->mineRows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(state->mineRows(), &QAbstractItemModel::rowsInserted);
     // Only a pending request can be withdrawn.
     state->withdraw(1);
     state->withdraw(0);
     QVERIFY(until([&] { return state->mineList().size() == 1 && server().count("GET", "/api/requests/search") == 1; }));
     QCOMPARE(server().count("DELETE", "/api/requests/*"), 1);
     QCOMPARE(server().requests().first().path, u"/api/requests/a%2Fb"_s);
+    // The withdrawn row goes; the other keeps its row (and the focus on it).
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 0);
+    QCOMPARE(state->mineRows()->at(0).toMap().value(u"id"_s).toString(), u"2"_s);
 }
 
 void TestRequestsScreen::aWithdrawnRequestStaysGoneWhenAnOlderReloadLandsLast()
@@ -469,6 +480,10 @@ void TestRequestsScreen::requestingPostsTheTitleAndTheTileShowsRequested()
     auto state = started();
     QVERIFY(state);
     server().route("POST", "/api/requests", Reply::json(request(u"r9"_s, u"Pending"_s)));
+    QSignalSpy reset(state->candidateRows(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(state->candidateRows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(state->candidateRows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(state->candidateRows(), &QAbstractItemModel::dataChanged);
     fixtures::ScriptedDialogs dialogs;
     state->pick(1);
     QTRY_COMPARE(dialogs.requests().size(), 1);
@@ -489,6 +504,11 @@ void TestRequestsScreen::requestingPostsTheTitleAndTheTileShowsRequested()
     QCOMPARE(updated.title, u"Shogun"_s);
     QCOMPARE(requestLook::badge(L::of(), updated)->text, u"Requested"_s);
     QVERIFY(!state->candidateList().at(0).status);
+    // Only the requested title's row changed: its tile stays, with the focus.
+    QCOMPARE(reset.count() + removed.count() + inserted.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
+    QCOMPARE(state->candidateRows()->at(1).value<RequestCandidate>().status, std::optional<QString>(u"Pending"_s));
     // The own requests load again.
     QVERIFY(until([&] { return server().count("GET", "/api/requests") == 1; }));
 }
@@ -529,6 +549,48 @@ void TestRequestsScreen::theViewShowsTheDiscoverRowsAndTheSearch()
     QVERIFY(until([&] { return shown(u"searchHeading"_s) && shown(u"result0"_s); }));
     QCOMPARE(fixtures::findItem(page.get(), u"searchHeading"_s)->property("text").toString(), u"SEARCH"_s);
     QVERIFY(!shown(u"discoverMore"_s));
+}
+
+// The results are built only near the view: two thousand titles make a
+// screenful of tiles, not two thousand. A requested title keeps its tile,
+// and the focus stays on it.
+void TestRequestsScreen::aLongResultListIsBuiltNearTheViewAndKeepsTheFocus()
+{
+    QJsonArray many;
+    for (int i = 0; i < 2000; ++i)
+        many.append(title(i + 1, u"Title "_s + QString::number(i)));
+    server().route("GET", "/api/requests/search", Reply::json(many));
+    server().route("POST", "/api/requests", Reply::json(request(u"r9"_s, u"Pending"_s)));
+    std::unique_ptr<QQuickWindow> window;
+    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/RequestsScreen.qml"_s), {}, window);
+    QVERIFY(page);
+    QVERIFY(until([&] { return fixtures::findItem(page.get(), u"result1"_s) != nullptr; }));
+    int tiles = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(u"result"_s))
+            ++tiles;
+        for (QQuickItem *child : item->childItems())
+            count(child);
+    };
+    count(page.get());
+    QVERIFY2(tiles > 0 && tiles < 400, qPrintable(QString::number(tiles)));
+
+    auto *state = qobject_cast<RequestsScreenState *>(page->property("requestsState").value<QObject *>());
+    QVERIFY(state);
+    QQuickItem *tile = fixtures::findItem(page.get(), u"result1"_s);
+    tile->forceActiveFocus();
+    QVERIFY(tile->hasActiveFocus());
+    fixtures::ScriptedDialogs dialogs;
+    state->pick(1);
+    QTRY_COMPARE(dialogs.requests().size(), 1);
+    auto *model = qobject_cast<RequestDialogState *>(dialogs.last().model.data());
+    QVERIFY(model);
+    model->request();
+    QVERIFY(until([&] { return state->candidateList().at(1).status.has_value(); }));
+    QVERIFY(until([&] { return server().count("GET", "/api/requests") >= 2; }));
+    QTest::qWait(50);
+    QCOMPARE(fixtures::findItem(page.get(), u"result1"_s), tile);
+    QVERIFY(tile->hasActiveFocus());
 }
 
 ORVELO_TEST_MAIN(TestRequestsScreen)
