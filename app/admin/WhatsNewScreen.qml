@@ -34,19 +34,31 @@ AccountPage {
         textFormat: Text.PlainText
     }
 
-    Flickable {
+    // The first card takes the initial focus once; a card made again when
+    // the list scrolls back does not take it.
+    property bool focusTaken: false
+
+    // The cards are built only near the view.
+    ListView {
         id: list
         objectName: "whatsNewList"
         anchors.fill: parent
         visible: !whatsNew.busy && whatsNew.error === "" && !whatsNew.empty
-        contentHeight: cards.implicitHeight + 24
         clip: true
+        spacing: 12
+        bottomMargin: 24
+        cacheBuffer: 800
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        model: whatsNew.entryRows
 
         // A card that takes the focus comes to stand a tenth down the view.
         function reveal(card) {
-            const top = card.mapToItem(cards, 0, 0).y - list.height / 10
-            scroll.to = Math.max(0, Math.min(top, list.contentHeight - list.height))
+            const top = card.y - list.height / 10
+            const lowest = list.originY + Math.max(0, list.contentHeight + list.bottomMargin - list.height)
+            scroll.to = Math.max(list.originY, Math.min(top, lowest))
             scroll.restart()
         }
         NumberAnimation {
@@ -57,30 +69,26 @@ AccountPage {
             easing.type: Easing.OutCubic
         }
 
-        Column {
-            id: cards
+        header: Text {
             width: Math.min(list.width, 820)
-            spacing: 12
-            Text {
-                width: parent.width
-                text: L.changelogIntro
-                font: ThemeText.bodyMedium
-                color: Ov.muted
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-            Repeater {
-                model: whatsNew.entries
-                ChangelogCard {
-                    required property var modelData
-                    required property int index
-                    width: cards.width
-                    entry: modelData
-                    initialFocus: index === 0
-                    onActiveFocusChanged: {
-                        if (activeFocus)
-                            list.reveal(this)
-                    }
+            bottomPadding: 12
+            text: L.changelogIntro
+            font: ThemeText.bodyMedium
+            color: Ov.muted
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+
+        delegate: ChangelogCard {
+            required property var model
+            required property int index
+            width: Math.min(ListView.view.width, 820)
+            entry: model.row
+            initialFocus: index === 0 && !page.focusTaken
+            onActiveFocusChanged: {
+                if (activeFocus) {
+                    page.focusTaken = true
+                    list.reveal(this)
                 }
             }
         }

@@ -10,10 +10,11 @@ void WhatsNewScreenState::load()
     using Changelog = std::optional<QList<ChangelogEntry>>;
     PageState::load<Changelog>(loadChangelog(api()), [this](Changelog changelog) {
         const QString running = session() ? session()->deviceProfile().version : QString();
-        m_entries.clear();
+        QVariantList entries;
         for (const ChangelogEntry &entry : changelog.value_or(QList<ChangelogEntry>()))
-            m_entries.append(entry.toVariant(running));
-        m_empty = m_entries.isEmpty();
+            entries.append(entry.toVariant(running));
+        m_empty = entries.isEmpty();
+        m_entries.setRows(std::move(entries));
         Q_EMIT loaded();
     });
 }

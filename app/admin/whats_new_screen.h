@@ -1,5 +1,6 @@
 #pragma once
 
+#include "admin/admin_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QVariantList>
@@ -11,8 +12,9 @@ class WhatsNewScreenState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
-    // The entries in the server's order (ChangelogEntry::toVariant).
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY loaded)
+    // The entries in the server's order (ChangelogEntry::toVariant), as
+    // the list's model: cards are built only near the view.
+    Q_PROPERTY(AdminRows *entryRows READ entryRows CONSTANT)
     // The load ended without entries: the server has no changelog, or an
     // empty one.
     Q_PROPERTY(bool empty READ empty NOTIFY loaded)
@@ -20,7 +22,8 @@ class WhatsNewScreenState : public PageState
 public:
     explicit WhatsNewScreenState(QObject *parent = nullptr);
 
-    QVariantList entries() const { return m_entries; }
+    const QVariantList &entries() const { return m_entries.rows(); }
+    AdminRows *entryRows() { return &m_entries; }
     bool empty() const { return m_empty; }
 
     Q_INVOKABLE void load();
@@ -29,6 +32,6 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    QVariantList m_entries;
+    AdminRows m_entries;
     bool m_empty = false;
 };
