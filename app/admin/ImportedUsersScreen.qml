@@ -19,16 +19,26 @@ AccountPage {
     }
     Component.onCompleted: Qt.callLater(users.load)
 
-    // A reload makes the rows anew: when the focused one went with them,
-    // the page takes the focus, so that the keys still reach it.
-    function keepFocus() {
-        const window = page.Window.window
-        if (window && page.visible && (!window.activeFocusItem || window.activeFocusItem === window.contentItem))
-            page.forceActiveFocus()
+    // The page's main action takes the initial focus once the list shows:
+    // the select button, else (nothing to mail) the first account's row.
+    property bool focusPlaced: false
+    function placeFocus() {
+        if (page.focusPlaced || !users.loaded || users.accountRows.count === 0
+                || !Kit.FocusNavigator.mayPlaceFocus(page))
+            return
+        page.focusPlaced = true
+        if (selectButton.enabled) {
+            selectButton.forceActiveFocus()
+        } else {
+            list.positionViewAtBeginning()
+            const first = list.itemAtIndex(0)
+            if (first)
+                first.pick.forceActiveFocus()
+        }
     }
     Connections {
         target: users
-        function onChanged() { Qt.callLater(page.keepFocus) }
+        function onChanged() { Qt.callLater(page.placeFocus) }
     }
 
     Kit.Spinner {
@@ -40,7 +50,7 @@ AccountPage {
         objectName: "importedMessage"
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 560)
-        visible: !users.loaded && users.error !== "" || users.loaded && users.accounts.length === 0
+        visible: !users.loaded && users.error !== "" || users.loaded && users.accountRows.count === 0
         text: users.loaded ? L.adminNoImported : (L.language, Kit.ErrorText.errorText(users.error || null))
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
@@ -52,7 +62,7 @@ AccountPage {
     Column {
         id: content
         anchors.fill: parent
-        visible: users.loaded && users.accounts.length > 0
+        visible: users.loaded && users.accountRows.count > 0
         spacing: 16
 
         Text {
@@ -66,6 +76,7 @@ AccountPage {
         Row {
             spacing: 12
             Kit.OutlinedButton {
+                id: selectButton
                 objectName: "selectButton"
                 enabled: users.mailableCount > 0
                 text: users.allSelected ? L.adminSelectNone : L.adminSelectAll.arg(users.mailableCount)
@@ -90,11 +101,15 @@ AccountPage {
             spacing: 4
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            model: users.accounts
+            // Changed in place by account id: a toggle, a send or an address
+            // change keeps the rows (and the focus on them).
+            model: users.accountRows
             delegate: Item {
                 id: row
-                required property var modelData
+                required property var model
                 required property int index
+                readonly property var modelData: model.row
+                readonly property alias pick: pick
                 objectName: "account-" + index
                 width: list.width - 12
                 height: 64

@@ -10,6 +10,8 @@
 #include "l10n/l_texts.h"
 #include "core/net/json_body.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -85,6 +87,9 @@ ImportedUsersState::ImportedUsersState(QObject *parent) : PageState(parent)
 {
     setBusy(true);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &ImportedUsersState::changed);
+    connect(this, &ImportedUsersState::changed, this, [this] {
+        m_rows.setRows(accounts(), [](const QVariant &row) { return row.toMap().value(u"id"_s).toString(); });
+    });
 }
 
 QString ImportedUsersState::status(const Account &account)
@@ -107,6 +112,7 @@ QString ImportedUsersState::status(const Account &account)
 QVariantList ImportedUsersState::accounts() const
 {
     QVariantList rows;
+    const QSet<QString> selected(m_selection.cbegin(), m_selection.cend());
     for (const Account &account : m_accounts.value_or(QList<Account>())) {
         QStringList parts;
         parts.append(account.email && !account.email->isEmpty() ? *account.email : u"\u2014"_s);
@@ -114,12 +120,13 @@ QVariantList ImportedUsersState::accounts() const
         parts.append(status(account));
         parts.removeAll(QString());
         rows.append(QVariantMap{
+            {u"id"_s, account.id},
             {u"username"_s, account.username},
             {u"line"_s, parts.join(u" \u00B7 "_s)},
             {u"failed"_s, account.mailError.has_value()},
             {u"activated"_s, account.activated},
             {u"mailable"_s, account.mailable()},
-            {u"selected"_s, m_selection.contains(account.id)},
+            {u"selected"_s, selected.contains(account.id)},
         });
     }
     return rows;
@@ -128,9 +135,12 @@ QVariantList ImportedUsersState::accounts() const
 QStringList ImportedUsersState::mailableIds() const
 {
     QStringList ids;
+    QSet<QString> seen;
     for (const Account &account : m_accounts.value_or(QList<Account>())) {
-        if (account.mailable() && !ids.contains(account.id))
+        if (account.mailable() && !seen.contains(account.id)) {
+            seen.insert(account.id);
             ids.append(account.id);
+        }
     }
     return ids;
 }
@@ -224,7 +234,8 @@ QCoro::Task<void> ImportedUsersState::sendingMails()
         const L &l = L::of();
         MessageBar::instance().show(result.failed == 0
                                         ? l.text(u"adminSentAll"_s).arg(result.sent)
-                                        : l.text(u"adminSentSome"_s).arg(result.sent).arg(result.failed));
+                                        : l.text(u"adminSentSome"_s)
+                                              .arg(QString::number(result.sent), QString::number(result.failed)));
     });
     if (!page)
         co_return;
@@ -249,10 +260,16 @@ QCoro::Task<void> ImportedUsersState::changingEmail(int index)
     const Account account = m_accounts->at(index);
     const L &l = L::of();
     const Guard page = standing();
-    const std::optional<QString> typed = co_await DialogService::instance()->textInput(
-        l.text(u"adminEmailOf"_s).arg(account.username), l.text(u"adminEmail"_s), account.email.value_or(QString()),
-        l.text(u"save"_s), l.text(u"cancel"_s));
-    if (!typed || !page)
+    // The text dialog with the field taking an e-mail address.
+    QVariantMap args;
+    args.insert(u"title"_s, l.text(u"adminEmailOf"_s).arg(account.username));
+    args.insert(u"label"_s, l.text(u"adminEmail"_s));
+    args.insert(u"text"_s, account.email.value_or(QString()));
+    args.insert(u"accept"_s, l.text(u"save"_s));
+    args.insert(u"cancel"_s, l.text(u"cancel"_s));
+    args.insert(u"input"_s, u"email"_s);
+    const QVariant typed = co_await DialogService::instance()->open(QString::fromLatin1(DialogService::textKind), args);
+    if (typed.userType() != QMetaType::QString || !page)
         co_return;
     const Handler invalid = [](std::exception_ptr failure) {
         if (failureCode(failure) != "invalid_email"_L1)
@@ -260,7 +277,7 @@ QCoro::Task<void> ImportedUsersState::changingEmail(int index)
         MessageBar::instance().show(L::of().text(u"adminInvalidEmail"_s));
         return true;
     };
-    const bool saved = co_await acting(putEmail(api, account.id, typed->trimmed()), {}, FailureTo::MessageBar, invalid);
+    const bool saved = co_await acting(putEmail(api, account.id, typed.toString().trimmed()), {}, FailureTo::MessageBar, invalid);
     if (saved)
         co_await loading();
 }

@@ -5,7 +5,8 @@ import Orvelo.Core
 // hidden while typed when `args.secret`, with `args.hint` as the line
 // under it when given) with a cancelling and a
 // confirming button (`args.cancel`, `args.accept`). Enter in the field
-// confirms; the answer is the text.
+// confirms; the answer is the text. `args.input` names the kind of text
+// the field takes ("email": an e-mail address), for the input method.
 DialogFrame {
     id: input
 
@@ -17,6 +18,8 @@ DialogFrame {
         hint: input.args.hint || ""
         text: input.args.text || ""
         password: input.args.secret === true
+        inputMethodHints: input.args.input === "email" ? Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                                       : Qt.ImhNone
         focus: true
         onAccepted: input.answer(field.text)
     }

@@ -317,6 +317,26 @@ void TestAdminTools::aFailedLiveReadKeepsTheLastAnswer()
         QCOMPARE(tilesOf(state), tiles);
         QCOMPARE(viewersOf(state), u"playing Film [TV] -1"_s);
     }
+
+    // A new answer changes the rows in place: the row that stays is
+    // updated, the new viewer is added after it, nothing is rebuilt.
+    AdminRows *rows = state.viewerRows();
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    server().route("GET", "/api/admin/stats/live",
+                   Reply::json(QJsonObject{{u"viewers"_s,
+                                            QJsonArray{QJsonObject{{u"title"_s, u"Film"_s}, {u"state"_s, u"paused"_s}},
+                                                       QJsonObject{{u"title"_s, u"Show"_s}}}}}));
+    fixtures::wait(state.readLive());
+    QCOMPARE(viewersOf(state), u"paused Film [] -1; playing Show [] -1"_s);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
 }
 
 void TestAdminTools::liveReadsNeverOverlapAndStopWithThePage()
@@ -542,6 +562,8 @@ void TestAdminTools::changingAnAddress()
     fixtures::wait(state->changingEmail(0));
     QCOMPARE(dialogs.last().args.value(u"title"_s).toString(), u"Email address of user-"_s + id);
     QCOMPARE(dialogs.last().args.value(u"text"_s).toString(), u"old@x.org"_s);
+    // The field takes an e-mail address.
+    QCOMPARE(dialogs.last().args.value(u"input"_s).toString(), u"email"_s);
     if (message.startsWith(u'@'))
         message = errorText(L::of(), message.mid(1));
     QCOMPARE(barText(), message);
