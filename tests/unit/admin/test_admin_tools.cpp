@@ -16,6 +16,7 @@
 #include "core/session/engine_link.h"
 #include "engine/message_channels.h"
 #include "kit/error_text.h"
+#include "kit/focus/focus_navigator.h"
 #include "kit/message_bar.h"
 #include "kit/short_date.h"
 #include "l10n/l_texts.h"
@@ -123,6 +124,7 @@ private Q_SLOTS:
     void aFailedInfoIsThePagesError();
     void aFailedLiveReadKeepsTheLastAnswer();
     void liveReadsNeverOverlapAndStopWithThePage();
+    void theDashboardPageOrdersItsLoadsAndReachesEveryViewer();
 
     // Imported accounts
     void accountLines_data();
@@ -337,6 +339,54 @@ void TestAdminTools::aFailedLiveReadKeepsTheLastAnswer()
     QCOMPARE(inserted.first().at(1).toInt(), 1);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
+}
+
+// The page: the update panel asks for its progress only after the
+// dashboard's information is in; the viewer rows are built near the view,
+// each a focus target, so the arrows reach them and the list scrolls.
+void TestAdminTools::theDashboardPageOrdersItsLoadsAndReachesEveryViewer()
+{
+    server().route("GET", "/api/admin/info", Reply::json(QJsonObject{{u"version"_s, u"1"_s}}).delay(200));
+    server().route("GET", "/api/admin/users", Reply::json(QJsonArray{}));
+    server().route("GET", "/api/admin/backup/runs", Reply::json(QJsonObject{}));
+    server().route("GET", "/api/admin/updates/progress", Reply::json(QJsonObject{{u"phase"_s, u"Idle"_s}}));
+    QJsonArray viewers;
+    for (int i = 0; i < 500; ++i)
+        viewers.append(QJsonObject{{u"title"_s, u"Film "_s + QString::number(i)}});
+    server().route("GET", "/api/admin/stats/live", Reply::json(QJsonObject{{u"viewers"_s, viewers}}));
+    std::unique_ptr<QQuickWindow> window;
+    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/AdminDashboardScreen.qml"_s), {}, window);
+    QVERIFY(page);
+    FocusNavigator::instance().install(window.get());
+    QVERIFY(until([&] { return fixtures::findItem(page.get(), u"viewer-0"_s) != nullptr; }));
+    QVERIFY(until([&] { return server().count("GET", "/api/admin/updates/progress") == 1; }));
+    QStringList order;
+    for (const RecordedRequest &sent : server().requests())
+        order.append(sent.path);
+    QVERIFY2(order.indexOf(u"/api/admin/users"_s) < order.indexOf(u"/api/admin/updates/progress"_s),
+             qPrintable(order.join(u' ')));
+
+    int rows = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(u"viewer-"_s))
+            ++rows;
+        for (QQuickItem *child : item->childItems())
+            count(child);
+    };
+    count(page.get());
+    QVERIFY2(rows > 0 && rows < 100, qPrintable(QString::number(rows)));
+
+    QQuickItem *first = fixtures::findItem(page.get(), u"viewer-0"_s);
+    QVERIFY(first->activeFocusOnTab());
+    first->forceActiveFocus();
+    // Well past the first screen: the list builds and scrolls as the focus
+    // goes down.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(window.get(), Qt::Key_Down);
+    QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(), u"viewer-40"_s);
+    const QQuickItem *last = window->activeFocusItem();
+    const QPointF inWindow = last->mapToScene(QPointF(0, last->height()));
+    QVERIFY(inWindow.y() <= window->height());
 }
 
 void TestAdminTools::liveReadsNeverOverlapAndStopWithThePage()
