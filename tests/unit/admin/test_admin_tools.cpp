@@ -385,8 +385,7 @@ void TestAdminTools::theDashboardPageOrdersItsLoadsAndReachesEveryViewer()
         QTest::keyClick(window.get(), Qt::Key_Down);
     QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(), u"viewer-40"_s);
     const QQuickItem *last = window->activeFocusItem();
-    const QPointF inWindow = last->mapToScene(QPointF(0, last->height()));
-    QVERIFY(inWindow.y() <= window->height());
+    QTRY_VERIFY(last->mapToScene(QPointF(0, last->height())).y() <= window->height());
 }
 
 void TestAdminTools::liveReadsNeverOverlapAndStopWithThePage()
@@ -1021,6 +1020,13 @@ void TestAdminTools::adminRowsOpenTheirPages()
     settings.runAction(u"importedUsers"_s, nullptr);
     QTRY_VERIFY(Navigator::instance()->top() && Navigator::instance()->top()->objectName() == u"importedUsers"_s);
     QQuickItem *imported = Navigator::instance()->top();
+    // The rows are built only where the list shows: the page stands in a
+    // window.
+    QQuickWindow window;
+    window.resize(1280, 720);
+    window.show();
+    imported->setParentItem(window.contentItem());
+    imported->setSize(QSizeF(1280, 720));
     QTRY_VERIFY(fixtures::findItem(imported, u"account-0"_s));
     QTRY_COMPARE(fixtures::findItem(imported, u"selectButton"_s)->property("text").toString(),
                  u"Select all not activated (1)"_s);

@@ -53,6 +53,7 @@ private:
     QQuickItem *openPage();
 
     std::unique_ptr<fixtures::PageTestBed> m_bed;
+    std::unique_ptr<QQuickWindow> m_window;
 };
 
 void TestWhatsNewScreen::initTestCase()
@@ -75,6 +76,17 @@ QQuickItem *TestWhatsNewScreen::openPage()
 {
     fixtures::track(Navigator::instance()->push(Navigator::Page::named(u"whatsNew"_s), nullptr));
     QQuickItem *page = Navigator::instance()->top();
+    // The cards are built only where the list shows: the page stands in a
+    // window of its own.
+    if (page) {
+        if (!m_window) {
+            m_window = std::make_unique<QQuickWindow>();
+            m_window->resize(1280, 1400);
+            m_window->show();
+        }
+        page->setParentItem(m_window->contentItem());
+        page->setSize(QSizeF(1280, 1400));
+    }
     auto *state = page ? page->findChild<WhatsNewScreenState *>() : nullptr;
     if (!state || !QTest::qWaitFor([state] { return !state->busy(); }, 5000))
         return nullptr;
