@@ -42,8 +42,17 @@ Item {
         return false
     }
 
+    // An install started from "Install" hands the focus to the box once
+    // the update runs (the buttons are gone then).
+    property bool focusToBox: false
     ServerUpdatePanelState {
         id: update
+        onChanged: {
+            if (panel.focusToBox && update.active) {
+                panel.focusToBox = false
+                box.forceActiveFocus()
+            }
+        }
     }
 
     Rectangle {
@@ -352,7 +361,10 @@ Item {
                     objectName: "updateInstall"
                     visible: update.canInstall
                     text: L.serverUpdateInstall.arg(update.latestVersion)
-                    onClicked: update.install()
+                    onClicked: {
+                        panel.focusToBox = installButton.activeFocus
+                        update.install()
+                    }
                 }
             }
         }
