@@ -245,7 +245,7 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
-    // The digest grows with each piece as it goes to the file: the GUI
+    // The digest grows with each chunk as it goes to the file: the GUI
     // thread never reads the whole installer back in one go.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;

@@ -91,7 +91,7 @@ public:
     // to a fresh owner-only folder as it arrives (never more than
     // readBufferBytes of it waiting in memory), reports the fraction
     // received to `progress` while the expected size is known, compares the
-    // SHA-256 of what was written (summed piece by piece on the way) with
+    // SHA-256 of what was written (summed chunk by chunk on the way) with
     // the checksum and only then starts it silently and ends
     // the application with 0. Fails with UpdateFailure, or passes on the
     // failure of a step (no answer, a broken or stalled transfer, the disk,

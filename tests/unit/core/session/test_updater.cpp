@@ -342,7 +342,7 @@ void TestUpdater::progress()
 }
 
 // The installer is never held whole: the network layer keeps at most a
-// bounded buffer of it, and each piece is on disk by the time the next one
+// bounded buffer of it, and each chunk is on disk by the time the next one
 // is reported. The digest, summed on the way, still matches the file.
 void TestUpdater::aLargeInstallerGoesToTheFileAsItArrives()
 {
