@@ -1011,6 +1011,9 @@ void TestSpokenPages::podcastPageView()
     QVERIFY(!shown(page.get(), "podcastNoEpisodes"));
     QVERIFY(!shown(page.get(), "podcastCheck")); // not an administrator
     QVERIFY(fixtures::until([&] { return fixtures::findItem(page.get(), u"episodeRow-2"_s); }));
+    QQuickItem *placeholder = fixtures::findItem(page.get(), u"netImagePlaceholder"_s);
+    QVERIFY(placeholder && placeholder->parentItem());
+    QCOMPARE(placeholder->parentItem()->property("placeholderIcon").toString(), u"podcasts"_s);
     auto *state = page->findChild<PodcastScreenState *>();
     QVERIFY(state);
     state->setFilterIndex(1);
@@ -1034,6 +1037,10 @@ void TestSpokenPages::bookPageView()
     QVERIFY(shown(page.get(), "bookChapter-2"));
     QVERIFY(!shown(page.get(), "bookFinishedLine"));
     QCOMPARE(fixtures::findItem(page.get(), u"bookLeft"_s)->property("text").toString(), u"50 min left"_s);
+    // A book without artwork shows a placeholder of its kind, not a film's.
+    QQuickItem *placeholder = fixtures::findItem(page.get(), u"netImagePlaceholder"_s);
+    QVERIFY(placeholder && placeholder->parentItem());
+    QCOMPARE(placeholder->parentItem()->property("placeholderIcon").toString(), u"headphones"_s);
 }
 
 void TestSpokenPages::libraryPagesView()
