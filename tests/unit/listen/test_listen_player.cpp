@@ -559,7 +559,7 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext_data()
     QTest::addColumn<int>("timeoutMs");   // the client's wait for an answer (0: as it is)
     QTest::addColumn<bool>("carried");    // its seconds go with the next report
     QTest::newRow("refused") << 500 << 0 << 0 << true;
-    QTest::newRow("no answer in time") << 204 << 1500 << 300 << true;
+    QTest::newRow("no answer in time") << 204 << 2500 << 800 << true;
     // Still on its way when the next one goes: it arrives and counts once.
     QTest::newRow("answered late") << 204 << 1500 << 0 << false;
 }
@@ -634,22 +634,6 @@ void TestListenPlayer::aStalledReportDoesNotHoldUpTheNextItem()
     fixtures::wait(b.player->close(), fixtures::playerStartTimeout);
     QVERIFY(!b.player->hasItem());
     Api::requestTimeout = timeout;
-}
-
-void TestListenPlayer::anOpenPastTheFilesEndFinishesNothing()
-{
-    // The server says the episode lasts 250 hours and was left at hour
-    // 125; the file holds 30 seconds.
-    Bed b;
-    QVERIFY(b.serve(u"e1"_s, 30));
-    b.play(episode(u"e1"_s, 900000), 450000);
-    QVERIFY(fixtures::waitFor([&] { return !b.player->switching(); }));
-    QVERIFY(fixtures::waitFor([&] { return !b.reports(u"e1"_s).isEmpty(); }, 10000));
-    QVERIFY(!b.player->ended());
-    for (const Progress &p : b.reports(u"e1"_s)) {
-        QVERIFY(!p.finished);
-        QVERIFY(p.position <= 900000);
-    }
 }
 
 void TestListenPlayer::anEndedItemPlaysAgainFromItsStart()

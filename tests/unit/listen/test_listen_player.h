@@ -32,6 +32,5 @@ private Q_SLOTS:
     void aFailedReportsSecondsGoWithTheNext_data();
     void aFailedReportsSecondsGoWithTheNext();
     void aStalledReportDoesNotHoldUpTheNextItem();
-    void anOpenPastTheFilesEndFinishesNothing();
     void anEndedItemPlaysAgainFromItsStart();
 };

@@ -14,6 +14,7 @@
 #include "listen/audiobook_library_screen.h"
 #include "listen/book_screen.h"
 #include "listen/episode_tile.h"
+#include "listen/listen_now_state.h"
 #include "listen/podcast_library_screen.h"
 #include "listen/podcast_rules.h"
 #include "listen/podcast_screen.h"
@@ -203,6 +204,19 @@ void servePodcast(fixtures::FakeServer &server, int all, bool feed, int delayMs 
     });
 }
 
+// The positions of the progress reports of `id` that said "finished".
+QList<double> finishedReports(fixtures::FakeServer &server, const QString &id)
+{
+    QList<double> positions;
+    for (const fixtures::RecordedRequest &request : server.requests()) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        if (request.method == u"PUT"_s && request.path == u"/api/listen/"_s + id + u"/progress"_s
+            && body.value(u"finished"_s).toBool())
+            positions.append(body.value(u"position"_s).toDouble());
+    }
+    return positions;
+}
+
 } // namespace
 
 class TestSpokenPages : public QObject
@@ -245,6 +259,8 @@ private Q_SLOTS:
     void bookGone();
     void resumeAfterStopStartsAtReportedPosition();
     void aBookThatPlayedToItsEndStartsAgain();
+    void aStallingStreamShowsItWaits();
+    void anEndMetWithoutPlayingFinishesNothing();
 
     // The podcast page and the episode row.
     void podcastReloadTake_data();
@@ -1090,10 +1106,8 @@ void TestSpokenPages::aBookThatPlayedToItsEndStartsAgain()
     Q_EMIT engine->playingChanged(false);
     Q_EMIT engine->completedChanged(true);
     QVERIFY(fixtures::until([&] { return bed.player->ended(); }));
-    QVERIFY(fixtures::until([&] {
-        return bed.server().count("PUT", "/api/listen/bk1/progress") > 0
-               && QJsonDocument::fromJson(bed.server().requests().last().body).object().value(u"finished"_s).toBool();
-    }));
+    QVERIFY(fixtures::until([&] { return !finishedReports(bed.server(), u"bk1"_s).isEmpty(); }));
+    QCOMPARE(finishedReports(bed.server(), u"bk1"_s).last(), 3600.0);
     // As a finished book: Play from the start, no "0 min left", no Start over.
     QCOMPARE(state.mainText(), u"Play"_s);
     QVERIFY(!state.started());
@@ -1107,6 +1121,59 @@ void TestSpokenPages::aBookThatPlayedToItsEndStartsAgain()
     QCOMPARE(bed.lastStart(), 0.0);
     QVERIFY(!bed.player->ended());
     QCOMPARE(state.mainText(), u"Pause"_s);
+}
+
+void TestSpokenPages::aStallingStreamShowsItWaits()
+{
+    ListenBed bed;
+    Episode e;
+    e.id = u"e1"_s;
+    e.title = u"One"_s;
+    e.duration = 600;
+    fixtures::wait(bed.player->play(ListenItem::episode(e), 0));
+    QVERIFY(bed.playing());
+    ListenNowState view;
+    QSignalSpy changes(&view, &ListenNowState::changed);
+    QVERIFY(!view.buffering());
+    // The engine waits for data while it still says it plays: the views
+    // show the wait, not Pause over a position that stands still.
+    Q_EMIT bed.player->engine()->bufferingChanged(true);
+    QVERIFY(view.buffering());
+    QVERIFY(view.playing());
+    QVERIFY(!changes.isEmpty());
+    Q_EMIT bed.player->engine()->bufferingChanged(false);
+    QVERIFY(!view.buffering());
+    // A stop clears it with the item.
+    Q_EMIT bed.player->engine()->bufferingChanged(true);
+    fixtures::wait(bed.player->close());
+    QVERIFY(!view.buffering());
+}
+
+void TestSpokenPages::anEndMetWithoutPlayingFinishesNothing()
+{
+    // The server says the episode lasts 250 hours and was left at hour
+    // 125; the file ends as soon as it opens there.
+    ListenBed bed;
+    Episode e;
+    e.id = u"e1"_s;
+    e.title = u"One"_s;
+    e.duration = 900000;
+    fixtures::wait(bed.player->play(ListenItem::episode(e), 450000));
+    QCOMPARE(bed.lastStart(), 450000.0);
+    AudioEngine *engine = bed.player->engine();
+    Q_EMIT engine->playingChanged(false);
+    Q_EMIT engine->completedChanged(true);
+    QVERIFY(fixtures::until([&] { return bed.server().count("PUT", "/api/listen/e1/progress") > 0; }));
+    settle();
+    QVERIFY(!bed.player->ended());
+    QVERIFY(finishedReports(bed.server(), u"e1"_s).isEmpty());
+    // Played on to the end, it finishes.
+    fixtures::wait(bed.player->toggle());
+    Q_EMIT engine->positionChanged(std::chrono::milliseconds(qint64(899999) * 1000));
+    Q_EMIT engine->playingChanged(false);
+    Q_EMIT engine->completedChanged(true);
+    QVERIFY(fixtures::until([&] { return !finishedReports(bed.server(), u"e1"_s).isEmpty(); }));
+    QVERIFY(bed.player->ended());
 }
 
 void TestSpokenPages::recordListChangesInPlace_data()
