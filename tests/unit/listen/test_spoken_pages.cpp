@@ -204,6 +204,16 @@ void servePodcast(fixtures::FakeServer &server, int all, bool feed, int delayMs 
     });
 }
 
+// The player's item of episode "e1" of `duration` seconds.
+ListenItem oneEpisode(double duration)
+{
+    Episode e;
+    e.id = u"e1"_s;
+    e.title = u"One"_s;
+    e.duration = duration;
+    return ListenItem::episode(e);
+}
+
 // The positions of the progress reports of `id` that said "finished".
 QList<double> finishedReports(fixtures::FakeServer &server, const QString &id)
 {
@@ -1126,11 +1136,7 @@ void TestSpokenPages::aBookThatPlayedToItsEndStartsAgain()
 void TestSpokenPages::aStallingStreamShowsItWaits()
 {
     ListenBed bed;
-    Episode e;
-    e.id = u"e1"_s;
-    e.title = u"One"_s;
-    e.duration = 600;
-    fixtures::wait(bed.player->play(ListenItem::episode(e), 0));
+    fixtures::wait(bed.player->play(oneEpisode(600), 0));
     QVERIFY(bed.playing());
     ListenNowState view;
     QSignalSpy changes(&view, &ListenNowState::changed);
@@ -1154,11 +1160,7 @@ void TestSpokenPages::anEndMetWithoutPlayingFinishesNothing()
     // The server says the episode lasts 250 hours and was left at hour
     // 125; the file ends as soon as it opens there.
     ListenBed bed;
-    Episode e;
-    e.id = u"e1"_s;
-    e.title = u"One"_s;
-    e.duration = 900000;
-    fixtures::wait(bed.player->play(ListenItem::episode(e), 450000));
+    fixtures::wait(bed.player->play(oneEpisode(900000), 450000));
     QCOMPARE(bed.lastStart(), 450000.0);
     AudioEngine *engine = bed.player->engine();
     Q_EMIT engine->playingChanged(false);
