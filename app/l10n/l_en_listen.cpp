@@ -73,6 +73,7 @@ QList<QPair<QString, QString>> LEn::listenTexts()
         {u"podcastFeedHint"_s, u"https://"_s},
         {u"podcastOpmlNote"_s, u"To import all subscriptions from another podcast app (OPML), use Add podcast in Orvelo in the browser."_s},
         {u"podcastFeedFailed"_s, u"That feed couldn't be read. Check the address."_s},
+        {u"podcastFeedScheme"_s, u"Enter the full address, starting with http:// or https://."_s},
         {u"podcastSearchFailed"_s, u"Searching didn't work. Check the server's internet connection, or paste the feed address below."_s},
         // Podcast page, its settings and the episode row.
         {u"podcastKicker"_s, u"Podcast"_s},

@@ -73,6 +73,7 @@ QList<QPair<QString, QString>> LNl::listenTexts()
         {u"podcastFeedHint"_s, u"https://"_s},
         {u"podcastOpmlNote"_s, u"Wil je alle abonnementen uit een andere podcast-app importeren (OPML)? Gebruik dan Podcast toevoegen in Orvelo in de browser."_s},
         {u"podcastFeedFailed"_s, u"Die feed kon niet gelezen worden. Controleer het adres."_s},
+        {u"podcastFeedScheme"_s, u"Vul het volledige adres in, beginnend met http:// of https://."_s},
         {u"podcastSearchFailed"_s, u"Zoeken lukte niet. Controleer de internetverbinding van de server, of plak hieronder het feedadres."_s},
         // Podcast page, its settings and the episode row.
         {u"podcastKicker"_s, u"Podcast"_s},

@@ -11,6 +11,36 @@ import Orvelo.Kit as Kit
 Kit.DialogFrame {
     id: dialog
     property AddPodcastState model
+    // Where the focus goes back once a subscription failed: the hit's
+    // Add (its index), the feed's Add (-1), the feed field (-3), nowhere
+    // (-2). The buttons are
+    // disabled or rebuilt while it runs.
+    property int focusBack: -2
+
+    function subscribeFrom(index, address) {
+        dialog.focusBack = index
+        dialog.model.subscribe(address)
+    }
+    function giveFocusBack() {
+        const index = dialog.focusBack
+        if (index === -2 || dialog.model.subscribing)
+            return
+        dialog.focusBack = -2
+        const hit = index >= 0 ? hits.itemAt(index) : null
+        const target = hit ? hit.addButton : index === -3 ? feedField : feedButton
+        if (target.visible && target.enabled)
+            target.forceActiveFocus(Qt.TabFocusReason)
+        else
+            feedField.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Connections {
+        target: dialog.model
+        function onChanged() {
+            if (dialog.focusBack !== -2 && !dialog.model.subscribing)
+                Qt.callLater(dialog.giveFocusBack)
+        }
+    }
 
     Flickable {
         width: 560
@@ -70,11 +100,13 @@ Kit.DialogFrame {
                 color: Ov.muted
             }
             Repeater {
+                id: hits
                 model: dialog.model.results
                 Item {
                     id: hit
                     required property var modelData
                     required property int index
+                    readonly property Item addButton: addOne
                     objectName: "podcastHit-" + index
                     width: column.width
                     height: 60
@@ -142,7 +174,7 @@ Kit.DialogFrame {
                             visible: !hit.modelData.adding
                             enabled: !dialog.model.subscribing
                             text: L.podcastAddOne
-                            onClicked: dialog.model.subscribe(hit.modelData.feedUrl)
+                            onClicked: dialog.subscribeFrom(hit.index, hit.modelData.feedUrl)
                         }
                         Kit.Spinner {
                             anchors.centerIn: parent
@@ -164,7 +196,7 @@ Kit.DialogFrame {
                     hint: feedField.text === "" ? L.podcastFeedHint : ""
                     icon: "rss_feed"
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
-                    onAccepted: dialog.model.subscribe(feedField.text)
+                    onAccepted: dialog.subscribeFrom(-3, feedField.text)
                 }
                 Kit.FilledButton {
                     id: feedButton
@@ -173,7 +205,7 @@ Kit.DialogFrame {
                     enabled: !dialog.model.subscribing
                     busy: dialog.model.subscribing && !dialog.model.results.some(r => r.adding)
                     text: L.podcastAddOne
-                    onClicked: dialog.model.subscribe(feedField.text)
+                    onClicked: dialog.subscribeFrom(-1, feedField.text)
                 }
             }
             Text {

@@ -29,13 +29,13 @@ FocusScope {
 
     Kit.FocusNode {
         id: mainFocus
-        item: mainButton
+        item: list.headerItem ? list.headerItem.mainButton : null
     }
     Connections {
         target: book
         function onDetailChanged() {
-            if (!scroller.focusGiven) {
-                scroller.focusGiven = true
+            if (!list.focusGiven) {
+                list.focusGiven = true
                 mainFocus.requestFocus()
             }
         }
@@ -61,24 +61,30 @@ FocusScope {
             color: Ov.text
         }
 
-        Flickable {
-            id: scroller
+        // One list: the head and the overview as its header, a row per
+        // chapter (made only in or near view), more by the author below.
+        ListView {
+            id: list
             objectName: "bookScroller"
             property bool focusGiven: false
-            anchors.fill: parent
+            x: page.side
+            width: Math.max(0, parent.width - 2 * page.side)
+            height: parent.height
             visible: book.loaded
-            contentWidth: width
-            contentHeight: body.implicitHeight
-            boundsBehavior: Flickable.StopAtBounds
             clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            keyNavigationEnabled: false
+            highlightFollowsCurrentItem: false
+            currentIndex: -1
+            cacheBuffer: 400
+            model: book.chapters
             ScrollBar.vertical: ScrollBar {}
 
-            Column {
+            header: Column {
                 id: body
-                x: page.side
-                width: Math.max(0, scroller.width - 2 * page.side)
+                property alias mainButton: mainButton
+                width: list.width
                 topPadding: 20
-                bottomPadding: 96
                 spacing: 0
 
                 Kit.IconButton {
@@ -98,6 +104,7 @@ FocusScope {
 
                     Kit.NetImage {
                         id: cover
+                        placeholderIcon: "headphones"
                         y: page.wide ? parent.height - height : 0
                         width: 240
                         height: 240
@@ -242,7 +249,7 @@ FocusScope {
                 Column {
                     objectName: "bookChapters"
                     width: parent.width
-                    visible: book.chapters.length > 0
+                    visible: book.chapters.count > 0
                     topPadding: 28
 
                     Text {
@@ -252,65 +259,70 @@ FocusScope {
                         color: Ov.text
                         bottomPadding: 8
                     }
-                    Repeater {
-                        model: book.chapters
-                        Kit.Pickable {
-                            id: chapterRow
-                            required property var modelData
-                            required property int index
-                            objectName: "bookChapter-" + index
-                            width: parent.width
-                            radius: 10
-                            onTap: book.playChapter(index)
-                            Item {
-                                width: chapterRow.width - 6
-                                height: 44
-                                Item {
-                                    x: 8
-                                    width: 28
-                                    height: parent.height
-                                    Kit.Icon {
-                                        anchors.right: parent.right
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        visible: chapterRow.modelData.current
-                                        name: "equalizer"
-                                        size: 20
-                                        color: Ov.bulb
-                                    }
-                                    Text {
-                                        anchors.right: parent.right
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        visible: !chapterRow.modelData.current
-                                        text: chapterRow.modelData.number
-                                        font: ThemeText.bodyMedium
-                                        color: Ov.muted
-                                    }
-                                }
-                                Text {
-                                    x: 8 + 28 + 16
-                                    width: parent.width - x - length.width - 24
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: chapterRow.modelData.title
-                                    textFormat: Text.PlainText
-                                    font: ThemeText.bodyLarge
-                                    color: chapterRow.modelData.current ? Ov.bulb : Ov.text
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
-                                Text {
-                                    id: length
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 8
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: chapterRow.modelData.length
-                                    font: ThemeText.bodyMedium
-                                    color: Ov.muted
-                                }
-                            }
+                }
+            }
+
+            delegate: Kit.Pickable {
+                id: chapterRow
+                required property int index
+                required property int number
+                required property string title
+                required property string lengthText
+                required property bool current
+                objectName: "bookChapter-" + index
+                width: list.width
+                radius: 10
+                onTap: book.playChapter(index)
+                Item {
+                    width: chapterRow.width - 6
+                    height: 44
+                    Item {
+                        x: 8
+                        width: 28
+                        height: parent.height
+                        Kit.Icon {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: chapterRow.current
+                            name: "equalizer"
+                            size: 20
+                            color: Ov.bulb
+                        }
+                        Text {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !chapterRow.current
+                            text: chapterRow.number
+                            font: ThemeText.bodyMedium
+                            color: Ov.muted
                         }
                     }
+                    Text {
+                        x: 8 + 28 + 16
+                        width: parent.width - x - length.width - 24
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chapterRow.title
+                        textFormat: Text.PlainText
+                        font: ThemeText.bodyLarge
+                        color: chapterRow.current ? Ov.bulb : Ov.text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Text {
+                        id: length
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: chapterRow.lengthText
+                        font: ThemeText.bodyMedium
+                        color: Ov.muted
+                    }
                 }
+            }
 
+            footer: Column {
+                width: list.width
+                bottomPadding: 96
                 BookRow {
                     objectName: "bookMore"
                     width: parent.width

@@ -27,6 +27,7 @@ Kit.Pickable {
             height: tile.tileWidth
 
             Kit.NetImage {
+                placeholderIcon: "headphones"
                 anchors.fill: parent
                 radius: 10
                 kind: "thumb"

@@ -7,8 +7,9 @@ import Orvelo.Kit as Kit
 // The listen player's full page: artwork, titles, the current chapter, the
 // seek bar, transport, speed and sleep chips, and the chapter list (beside
 // the player in a wide window, below it in a narrow one). Without an item
-// only a back button stands in its centre.
-Item {
+// only a back button stands in its centre. It opens with the focus on play
+// or pause (on the lone back button without an item).
+FocusScope {
     id: page
     objectName: "listenNowScreen"
     readonly property ListenNowState listen: listenState
@@ -17,7 +18,16 @@ Item {
     ListenNowState {
         id: listenState
     }
-    Component.onCompleted: (listenState.hasItem ? playButton : loneBack).forceActiveFocus()
+    Component.onCompleted: (listenState.hasItem ? playFocus : loneFocus).requestFocus()
+
+    Kit.FocusNode {
+        id: playFocus
+        item: playButton
+    }
+    Kit.FocusNode {
+        id: loneFocus
+        item: loneBack
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -32,6 +42,8 @@ Item {
         iconName: "arrow_back"
         text: L.back
         onClicked: Navigator.pop()
+        // After a stop the page keeps the focus on what is left of it.
+        onVisibleChanged: if (visible) loneFocus.requestFocus()
     }
 
     Item {
@@ -78,6 +90,7 @@ Item {
                     width: Math.min(parent.width - 32, 460)
 
                     Kit.NetImage {
+                        placeholderIcon: listenState.isBook ? "headphones" : "podcasts"
                         anchors.horizontalCenter: parent.horizontalCenter
                         kind: "poster"
                         path: listenState.poster
@@ -178,8 +191,17 @@ Item {
                             width: 72
                             height: 72
                             tonal: true
-                            iconName: listenState.playing ? "pause" : "play_arrow"
+                            iconName: listenState.buffering || !listenState.playing ? "play_arrow" : "pause"
+                            iconColor: listenState.buffering ? "transparent" : Ov.text
                             onClicked: listenState.toggle()
+                            // While the stream waits for data it shows that,
+                            // not Pause over a position that stands still.
+                            Kit.Spinner {
+                                objectName: "listenBuffering"
+                                anchors.centerIn: parent
+                                visible: listenState.buffering
+                                size: 36
+                            }
                         }
                         Kit.IconButton {
                             objectName: "listenForward30"
@@ -267,11 +289,18 @@ Item {
                 clip: true
                 model: listenState.chapters
                 delegate: Kit.Pickable {
-                    required property var modelData
+                    id: chapterRow
+                    required property int index
+                    required property int number
+                    required property string title
+                    required property double start
+                    required property string startText
+                    required property bool current
+                    objectName: "listenChapter-" + index
                     width: ListView.view.width
                     height: 48
                     radius: 8
-                    onTap: listenState.seek(modelData.start)
+                    onTap: listenState.seek(chapterRow.start)
                     Row {
                         anchors.fill: parent
                         anchors.leftMargin: 8
@@ -282,7 +311,7 @@ Item {
                             height: parent.height
                             Kit.Icon {
                                 anchors.centerIn: parent
-                                visible: modelData.current
+                                visible: chapterRow.current
                                 name: "equalizer"
                                 size: 20
                                 color: Ov.bulb
@@ -290,26 +319,26 @@ Item {
                             Text {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                visible: !modelData.current
-                                text: modelData.number
+                                visible: !chapterRow.current
+                                text: chapterRow.number
                                 color: Ov.muted
                                 font: ThemeText.bodyMedium
                             }
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 28 - startText.width - 24
-                            text: modelData.title
+                            width: parent.width - 28 - startLabel.width - 24
+                            text: chapterRow.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font: ThemeText.bodyMedium
-                            color: modelData.current ? Ov.bulb : Ov.text
+                            color: chapterRow.current ? Ov.bulb : Ov.text
                         }
                         Text {
-                            id: startText
+                            id: startLabel
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.startText
+                            text: chapterRow.startText
                             font.family: ThemeText.monoFamily
                             color: Ov.muted
                         }

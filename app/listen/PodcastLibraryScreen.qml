@@ -29,14 +29,30 @@ FocusScope {
     // After the first frame.
     Component.onCompleted: Qt.callLater(shelf.load)
 
-    Flickable {
+    // Whether a row took the page's first focus: a row made again later
+    // (scrolled back into view) does not take it again.
+    property bool focusGiven: false
+    readonly property int columns: Math.max(1, Math.floor((page.contentWidth + 12) / (146 + 12)))
+
+    Binding {
+        target: shelf
+        property: "columns"
+        value: page.columns
+    }
+
+    // One list: the header above, then the rows of the overview (headings,
+    // episodes, lines of podcast tiles), each made only in or near view.
+    ListView {
         id: scroller
         objectName: "podcastLibraryList"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: body.implicitHeight
         boundsBehavior: Flickable.DragAndOvershootBounds
         clip: true
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        currentIndex: -1
+        cacheBuffer: 400
+        model: shelf.rows
         ScrollBar.vertical: ScrollBar {}
 
         onDragEnded: {
@@ -44,12 +60,12 @@ FocusScope {
                 shelf.load()
         }
 
-        Column {
+        header: Column {
             id: body
             x: page.side
             width: page.contentWidth
             topPadding: 20
-            bottomPadding: 32
+            bottomPadding: 4
             spacing: 12
 
             Item {
@@ -77,6 +93,17 @@ FocusScope {
                     iconName: "add"
                     text: L.podcastAdd
                     onClicked: shelf.add()
+                    // Nothing to list yet: the page opens on adding one.
+                    Kit.FocusNode { id: addFocus; item: addButton }
+                    Connections {
+                        target: shelf
+                        function onOverviewChanged() {
+                            if (!page.focusGiven && shelf.loaded && shelf.rows.count === 0 && addButton.visible) {
+                                page.focusGiven = true
+                                addFocus.requestFocus()
+                            }
+                        }
+                    }
                 }
             }
             Text {
@@ -114,80 +141,73 @@ FocusScope {
                 font: ThemeText.bodyLarge
                 color: Ov.subtle
             }
+        }
 
-            Column {
+        footer: Item { width: 1; height: 32 }
+
+        delegate: Item {
+            id: line
+            required property var row
+            required property int index
+            x: page.side
+            width: page.contentWidth
+            height: loader.height
+            objectName: "podcastRow-" + index
+
+            Loader {
+                id: loader
                 width: parent.width
-                visible: shelf.continueListening.length > 0
-                spacing: 4
-                Text {
-                    text: L.booksContinue.toUpperCase()
-                    textFormat: Text.PlainText
-                    font: ThemeText.titleLarge
-                    color: Ov.text
-                }
-                Repeater {
-                    model: shelf.continueListening
-                    EpisodeTile {
-                        required property var modelData
-                        episode: modelData
-                        showPodcast: true
-                        rowWidth: page.contentWidth
-                        onChangedOnServer: shelf.load()
-                    }
-                }
+                sourceComponent: line.row.kind === "heading" ? headingLine
+                               : line.row.kind === "episode" ? episodeLine : tilesLine
             }
 
-            Column {
-                width: parent.width
-                visible: shelf.podcasts.length > 0
-                spacing: 8
+            Component {
+                id: headingLine
                 Text {
-                    text: L.podcastsHeading.toUpperCase()
+                    topPadding: 12
+                    bottomPadding: 4
+                    text: (line.row.section === "continue" ? L.booksContinue
+                         : line.row.section === "latest" ? L.podcastsLatest : L.podcastsHeading).toUpperCase()
                     textFormat: Text.PlainText
                     font: ThemeText.titleLarge
                     color: Ov.text
                 }
+            }
+            Component {
+                id: episodeLine
+                EpisodeTile {
+                    episode: line.row.episode
+                    showPodcast: true
+                    rowWidth: page.contentWidth
+                    // The page opens on the first episode to continue.
+                    autofocus: !page.focusGiven && line.row.section === "continue" && line.index === 1
+                    onRowFocusedChanged: if (rowFocused) page.focusGiven = true
+                    onChangedOnServer: shelf.load()
+                }
+            }
+            Component {
+                id: tilesLine
                 Kit.FocusGroup {
                     objectName: "podcastTiles"
-                    width: parent.width
-                    height: tiles.implicitHeight
-                    Flow {
+                    width: page.contentWidth
+                    height: tiles.implicitHeight + 14
+                    Row {
                         id: tiles
-                        width: parent.width
                         spacing: 12
                         Repeater {
-                            model: shelf.podcasts
+                            model: line.row.podcasts
                             PodcastTile {
                                 required property var modelData
                                 required property int index
-                                objectName: "podcastTile-" + index
+                                objectName: "podcastTile-" + (line.row.first + index)
                                 podcast: modelData
                                 edge: 140
-                                autofocus: index === 0 && shelf.continueListening.length === 0
+                                // Without episodes to continue, the first
+                                // podcast has the first focus.
+                                autofocus: !page.focusGiven && line.row.first + index === 0 && !shelf.continues
+                                onActiveFocusChanged: if (activeFocus) page.focusGiven = true
                             }
                         }
-                    }
-                }
-            }
-
-            Column {
-                width: parent.width
-                visible: shelf.latest.length > 0
-                spacing: 4
-                Text {
-                    text: L.podcastsLatest.toUpperCase()
-                    textFormat: Text.PlainText
-                    font: ThemeText.titleLarge
-                    color: Ov.text
-                }
-                Repeater {
-                    model: shelf.latest
-                    EpisodeTile {
-                        required property var modelData
-                        episode: modelData
-                        showPodcast: true
-                        rowWidth: page.contentWidth
-                        onChangedOnServer: shelf.load()
                     }
                 }
             }

@@ -109,6 +109,7 @@ FocusScope {
 
                     Kit.NetImage {
                         id: cover
+                        placeholderIcon: "podcasts"
                         y: page.wide ? parent.height - height : 0
                         width: 220
                         height: 220

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material as M
 import Orvelo
 import Orvelo.Core
 import Orvelo.Kit as Kit
@@ -70,6 +71,8 @@ Kit.DialogFrame {
                 }
                 Switch {
                     id: autoSwitch
+                    // The accent of the palette in force, not the style's.
+                    M.Material.accent: Ov.bulb
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     focusPolicy: Qt.NoFocus

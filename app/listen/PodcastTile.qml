@@ -26,6 +26,7 @@ Kit.Pickable {
             width: tile.edge
             height: tile.edge
             Kit.NetImage {
+                placeholderIcon: "podcasts"
                 anchors.fill: parent
                 radius: 10
                 kind: "thumb"

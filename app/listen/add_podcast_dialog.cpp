@@ -89,7 +89,7 @@ QCoro::Task<void> AddPodcastState::subscribing(QString address)
         co_return;
     const std::optional<QString> feed = feedAddress(address);
     if (!feed) {
-        setError(feedFailedText());
+        setError(hasWebScheme(address) ? feedFailedText() : L::of().text(QStringLiteral("podcastFeedScheme")));
         co_return;
     }
     const PageState::Guard dialog = m_stands.standing();

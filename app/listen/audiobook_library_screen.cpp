@@ -184,7 +184,8 @@ QCoro::Task<void> AudiobookLibraryScreenState::pickAuthor()
     for (const AuthorCount &author : authors) {
         if (m_author && *m_author == author.name)
             current = int(texts.size());
-        texts.append(l.text(QStringLiteral("booksAuthorEntry")).arg(author.name).arg(author.books));
+        // One substitution: a name that holds "%1" stays as it is.
+        texts.append(l.text(QStringLiteral("booksAuthorEntry")).arg(author.name, QString::number(author.books)));
     }
     const std::optional<int> chosen = co_await DialogService::instance()->sheet(
         l.text(QStringLiteral("booksSortAuthor")), texts, {}, {}, current);

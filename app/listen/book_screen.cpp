@@ -12,8 +12,10 @@
 
 #include <algorithm>
 
-BookScreenState::BookScreenState(QObject *parent) : PageState(parent)
+BookScreenState::BookScreenState(QObject *parent) : PageState(parent), m_chapters(new ChapterRows(this))
 {
+    connect(this, &BookScreenState::shownChanged, this, &BookScreenState::syncChapters);
+    connect(&LTexts::instance(), &LTexts::languageChanged, m_chapters, &ChapterRows::retranslate);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &BookScreenState::shownChanged);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &BookScreenState::errorChanged);
     if (ListenPlayer *listen = player()) {
@@ -109,9 +111,14 @@ bool BookScreenState::playing() const
     return current() && player()->playing();
 }
 
+bool BookScreenState::ended() const
+{
+    return current() && player()->ended();
+}
+
 double BookScreenState::shownPosition() const
 {
-    if (!m_detail)
+    if (!m_detail || ended())
         return 0;
     if (current())
         return player()->position();
@@ -120,6 +127,10 @@ double BookScreenState::shownPosition() const
 
 bool BookScreenState::started() const
 {
+    // The player's item that played to its end counts as a finished book:
+    // it starts again from its beginning.
+    if (ended())
+        return false;
     return m_detail && (current() || (m_detail->book.position > 0 && !m_detail->book.finished));
 }
 
@@ -145,7 +156,7 @@ QString BookScreenState::leftText() const
 
 bool BookScreenState::finishedShown() const
 {
-    return m_detail && m_detail->book.finished && !current();
+    return m_detail && ((m_detail->book.finished && !current()) || ended());
 }
 
 QString BookScreenState::mainText() const
@@ -179,25 +190,11 @@ int BookScreenState::currentChapter() const
     return chapterAt(m_detail->chapters, player()->position());
 }
 
-QVariantList BookScreenState::chapters() const
+void BookScreenState::syncChapters()
 {
-    QVariantList rows;
-    if (!m_detail || m_detail->chapters.size() < 2)
-        return rows;
-    const L &l = L::of();
-    const int now = currentChapter();
-    for (int i = 0; i < m_detail->chapters.size(); ++i) {
-        const BookChapter &chapter = m_detail->chapters.at(i);
-        rows.append(QVariantMap{
-            {QStringLiteral("title"), chapter.title.isEmpty()
-                                          ? l.text(QStringLiteral("bookChapterN")).arg(i + 1)
-                                          : chapter.title},
-            {QStringLiteral("length"), clockText(chapter.end - chapter.start)},
-            {QStringLiteral("number"), i + 1},
-            {QStringLiteral("current"), i == now},
-        });
-    }
-    return rows;
+    const bool shown = m_detail && m_detail->chapters.size() >= 2;
+    m_chapters->setChapters(shown ? m_detail->chapters : QList<BookChapter>());
+    m_chapters->setCurrent(currentChapter());
 }
 
 void BookScreenState::load()

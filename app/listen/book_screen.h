@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nav/page_state.h"
+#include "listen/chapter_rows.h"
 #include "core/records/listen_records.h"
 
 #include <QObject>
@@ -46,9 +47,8 @@ class BookScreenState : public PageState
     Q_PROPERTY(QString mainIcon READ mainIcon NOTIFY shownChanged)
     Q_PROPERTY(QString markText READ markText NOTIFY shownChanged)
     Q_PROPERTY(QString markIcon READ markIcon NOTIFY shownChanged)
-    // One map per chapter (only with two or more): title, length (clock
-    // text), number, current.
-    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY shownChanged)
+    // The chapters as rows (only with two or more).
+    Q_PROPERTY(ChapterRows *chapters READ chapters CONSTANT)
     // The index of the chapter that holds the player's position while the
     // book is current; -1 otherwise.
     Q_PROPERTY(int currentChapter READ currentChapter NOTIFY shownChanged)
@@ -66,6 +66,8 @@ public:
     QString facts() const;
     bool current() const;
     bool started() const;
+    // The book is the player's item and played to its end.
+    bool ended() const;
     bool playing() const;
     double shownPosition() const;
     bool progressShown() const;
@@ -76,7 +78,7 @@ public:
     QString mainIcon() const;
     QString markText() const;
     QString markIcon() const;
-    QVariantList chapters() const;
+    ChapterRows *chapters() const { return m_chapters; }
     int currentChapter() const;
 
     // Asks for the book (at start, after a change of the mark, after the
@@ -105,8 +107,12 @@ private:
     void playFrom(std::optional<double> start);
     QCoro::Task<void> setFinished(bool finished);
 
+    // The chapter rows follow the detail and the player's chapter.
+    void syncChapters();
+
     QString m_itemId;
     std::optional<BookDetail> m_detail;
+    ChapterRows *m_chapters;
     // The player's item when the page last looked.
     std::optional<QString> m_playerItem;
 };

@@ -62,6 +62,7 @@ void EpisodeTileState::follow()
         return;
     m_current = current;
     m_playing = current && listen->playing();
+    m_ended = current && listen->ended();
     m_position = current ? listen->position() : 0;
     Q_EMIT shownChanged();
 }
@@ -75,7 +76,7 @@ QString EpisodeTileState::subtitle() const
     if (m_episode.publishedUtc)
         parts.append(mediumDate(*m_episode.publishedUtc, l.localeName()));
     const double at = position();
-    if (m_episode.finished && !m_current)
+    if ((m_episode.finished && !m_current) || m_ended)
         parts.append(l.text(QStringLiteral("episodePlayed")));
     else if (at > 0 && m_episode.duration > 0)
         parts.append(l.text(QStringLiteral("episodeLeft")).arg(hoursMinutes(l, m_episode.duration - at)));
@@ -91,7 +92,7 @@ QString EpisodeTileState::description() const
 
 bool EpisodeTileState::progressShown() const
 {
-    return position() > 0 && m_episode.duration > 0 && (!m_episode.finished || m_current);
+    return position() > 0 && m_episode.duration > 0 && (!m_episode.finished || m_current) && !m_ended;
 }
 
 double EpisodeTileState::progress() const

@@ -80,5 +80,7 @@ private:
     bool m_admin = false;
     bool m_current = false;
     bool m_playing = false;
+    // The player's episode played to its end.
+    bool m_ended = false;
     double m_position = 0;
 };

@@ -8,7 +8,7 @@
 #include "core/session/session.h"
 #include "kit/clock_text.h"
 #include "l10n/l.h"
-#include "kit/clock_text.h"
+#include "l10n/l_texts.h"
 #include "library/open_item.h"
 #include "listen/listen_routines.h"
 
@@ -20,8 +20,9 @@ using namespace Qt::StringLiterals;
 const QList<double> ListenNowState::speeds{0.75, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0};
 const QList<int> ListenNowState::sleepMinutes{5, 10, 15, 30, 45, 60};
 
-ListenNowState::ListenNowState(QObject *parent) : PageState(parent)
+ListenNowState::ListenNowState(QObject *parent) : PageState(parent), m_chapters(new ChapterRows(this))
 {
+    connect(&LTexts::instance(), &LTexts::languageChanged, m_chapters, &ChapterRows::retranslate);
     if (Session *s = Session::instance())
         setPlayer(s->listen());
 }
@@ -35,8 +36,17 @@ void ListenNowState::setPlayer(ListenPlayer *player)
     if (player) {
         m_connections << connect(player, &ListenPlayer::changed, this, &ListenNowState::changed);
         m_connections << connect(player, &ListenPlayer::positionChanged, this, &ListenNowState::changed);
+        m_connections << connect(player, &ListenPlayer::changed, this, &ListenNowState::syncChapters);
+        m_connections << connect(player, &ListenPlayer::positionChanged, this, &ListenNowState::syncChapters);
     }
+    syncChapters();
     Q_EMIT changed();
+}
+
+void ListenNowState::syncChapters()
+{
+    m_chapters->setChapters(hasChapters() ? m_player->item()->chapters : QList<BookChapter>());
+    m_chapters->setCurrent(hasChapters() ? chapter() : -1);
 }
 
 bool ListenNowState::hasItem() const
@@ -52,6 +62,11 @@ bool ListenNowState::barShown() const
 bool ListenNowState::playing() const
 {
     return m_player && m_player->playing();
+}
+
+bool ListenNowState::buffering() const
+{
+    return hasItem() && m_player->buffering();
 }
 
 QString ListenNowState::title() const
@@ -184,25 +199,6 @@ QString ListenNowState::minutesEntry(const L &l, int minutes)
     return minutes == 1 ? l.text(u"listenMinuteOne"_s) : l.text(u"listenMinutesOther"_s).arg(minutes);
 }
 
-QVariantList ListenNowState::chapters() const
-{
-    QVariantList rows;
-    if (!hasChapters())
-        return rows;
-    const QList<BookChapter> &chapters = m_player->item()->chapters;
-    const int current = chapter();
-    for (int i = 0; i < chapters.size(); ++i) {
-        rows.append(QVariantMap{
-            {u"number"_s, i + 1},
-            {u"title"_s, chapterTitle(L::of(), chapters, i)},
-            {u"start"_s, chapters.at(i).start},
-            {u"startText"_s, clock(chapters.at(i).start)},
-            {u"current"_s, i == current},
-        });
-    }
-    return rows;
-}
-
 void ListenNowState::toggle()
 {
     if (m_player)
@@ -256,14 +252,21 @@ QCoro::Task<void> ListenNowState::askSpeed()
         co_return;
     const L &l = L::of();
     QStringList options;
+    QStringList icons;
     std::optional<int> current;
     for (int i = 0; i < speeds.size(); ++i) {
         options << speedEntry(speeds.at(i));
-        if (speeds.at(i) == m_player->speed())
+        const bool now = speeds.at(i) == m_player->speed();
+        // A check mark on the current speed; a blank glyph keeps the other
+        // entries' texts in line with it.
+        icons << (now ? u"check"_s : u" "_s);
+        if (now)
             current = i;
     }
+    if (!current)
+        icons.clear(); // a speed of no entry: nothing to mark
     const Guard guard = standing();
-    const std::optional<int> chosen = co_await dialogs->sheet(l.text(u"listenPlaybackSpeed"_s), options, {}, {},
+    const std::optional<int> chosen = co_await dialogs->sheet(l.text(u"listenPlaybackSpeed"_s), options, icons, {},
                                                               current);
     if (!guard || !m_player || !chosen || *chosen < 0 || *chosen >= speeds.size())
         co_return;
@@ -282,8 +285,15 @@ QCoro::Task<void> ListenNowState::askSleep()
     const bool chapters = hasChapters();
     if (chapters)
         options << l.text(u"listenEndOfChapter"_s);
+    // Only the choice in force is marked: Off, the minutes set, or the end
+    // of the chapter.
+    int current = 0;
+    if (const auto minutes = m_player->sleepMinutes())
+        current = sleepMinutes.contains(*minutes) ? int(sleepMinutes.indexOf(*minutes)) + 1 : -1;
+    else if (m_player->sleepChapter())
+        current = chapters ? int(options.size()) - 1 : -1;
     const Guard guard = standing();
-    const std::optional<int> chosen = co_await dialogs->sheet(l.text(u"listenSleepTimer"_s), options);
+    const std::optional<int> chosen = co_await dialogs->sheet(l.text(u"listenSleepTimer"_s), options, {}, {}, current);
     if (!guard || !m_player || !chosen)
         co_return;
     if (*chosen == 0)

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_state.h"
 #include "core/session/listen_player.h"
+#include "listen/chapter_rows.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -23,6 +24,9 @@ class ListenNowState : public PageState
     // The bar stands while an item is loaded that has not yielded to music.
     Q_PROPERTY(bool barShown READ barShown NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    // The stream waits for data: the play button shows it loading instead
+    // of Pause over a position that stands still.
+    Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(QVariant poster READ poster NOTIFY changed)
@@ -43,8 +47,8 @@ class ListenNowState : public PageState
     Q_PROPERTY(QString speedLabel READ speedLabel NOTIFY changed)
     Q_PROPERTY(bool sleepSet READ sleepSet NOTIFY changed)
     Q_PROPERTY(QString sleepLabel READ sleepLabel NOTIFY changed)
-    // One map per chapter: number, title, startText, start, current.
-    Q_PROPERTY(QVariantList chapters READ chapters NOTIFY changed)
+    // The chapters as rows (empty without at least two chapters).
+    Q_PROPERTY(ChapterRows *chapters READ chapters CONSTANT)
 
 public:
     // The speed menu's entries.
@@ -61,6 +65,7 @@ public:
     bool hasItem() const;
     bool barShown() const;
     bool playing() const;
+    bool buffering() const;
     QString title() const;
     QString subtitle() const;
     QVariant poster() const;
@@ -78,7 +83,7 @@ public:
     QString speedLabel() const;
     bool sleepSet() const;
     QString sleepLabel() const;
-    QVariantList chapters() const;
+    ChapterRows *chapters() const { return m_chapters; }
 
     // The title of a chapter, or "Chapter <n>" when it has none.
     static QString chapterTitle(const L &l, const QList<BookChapter> &chapters, int index);
@@ -116,6 +121,10 @@ private:
     QCoro::Task<void> askSpeed();
     QCoro::Task<void> askSleep();
 
+    // The chapter rows follow the player's item and chapter.
+    void syncChapters();
+
     QPointer<ListenPlayer> m_player;
+    ChapterRows *m_chapters;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -7,6 +7,7 @@
 #include "l10n/l.h"
 #include "library/open_item.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,10 +48,13 @@ QCoro::Task<void> playEpisode(const QObject *context, Episode episode)
 
 QString hoursMinutes(const L &l, double seconds)
 {
-    const qint64 minutes = qint64(std::floor(std::max(0.0, seconds) / 60.0 + 0.5));
+    // Held to the lengths an item can have: no number, or one past them,
+    // never reads as billions of minutes.
+    const double held = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, listenMaxSeconds);
+    const qint64 minutes = qint64(std::floor(held / 60.0 + 0.5));
     if (minutes < 60)
         return l.text(QStringLiteral("listenMinutesShort")).arg(minutes);
-    return l.text(QStringLiteral("listenHoursMinutes")).arg(minutes / 60).arg(minutes % 60);
+    return l.text(QStringLiteral("listenHoursMinutes")).arg(QString::number(minutes / 60), QString::number(minutes % 60));
 }
 
 bool isAdmin(const Session *session)

@@ -11,7 +11,11 @@
 #include "listen/listen_routines.h"
 #include "listen/podcast_rules.h"
 
-PodcastLibraryScreenState::PodcastLibraryScreenState(QObject *parent) : PageState(parent)
+#include <QHash>
+#include <algorithm>
+
+PodcastLibraryScreenState::PodcastLibraryScreenState(QObject *parent)
+    : PageState(parent), m_rows(new RecordListModel("row", this))
 {
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &PodcastLibraryScreenState::overviewChanged);
     if (Session *session = Session::instance()) {
@@ -57,19 +61,54 @@ QString PodcastLibraryScreenState::countText() const
                       QStringLiteral("podcastCountOther"));
 }
 
-QVariantList PodcastLibraryScreenState::continueListening() const
+void PodcastLibraryScreenState::setColumns(int columns)
 {
-    return m_overview ? toVariantList(m_overview->continueListening) : QVariantList();
+    columns = std::max(1, columns);
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    Q_EMIT columnsChanged();
+    rebuildRows();
 }
 
-QVariantList PodcastLibraryScreenState::latest() const
+QList<ShelfRow> PodcastLibraryScreenState::rowsOf(const PodcastOverview &overview, int columns)
 {
-    return m_overview ? toVariantList(m_overview->latest) : QVariantList();
+    columns = std::max(1, columns);
+    QList<ShelfRow> rows;
+    rows.reserve(overview.continueListening.size() + overview.latest.size()
+                 + overview.podcasts.size() / columns + 4);
+    const auto episodes = [&rows](const QString &section, const QList<Episode> &list) {
+        if (list.isEmpty())
+            return;
+        rows.append(ShelfRow{section, QStringLiteral("heading"), section, {}, {}, 0});
+        // An id the answer repeats still names one row each.
+        QHash<QString, int> seen;
+        for (const Episode &episode : list) {
+            const int repeat = seen[episode.id]++;
+            QString id = section + u':' + episode.id;
+            if (repeat > 0)
+                id += u'#' + QString::number(repeat);
+            rows.append(ShelfRow{id, QStringLiteral("episode"), section, QVariant::fromValue(episode), {}, 0});
+        }
+    };
+    episodes(QStringLiteral("continue"), overview.continueListening);
+    if (!overview.podcasts.isEmpty()) {
+        rows.append(ShelfRow{QStringLiteral("podcasts"), QStringLiteral("heading"), QStringLiteral("podcasts"),
+                             {}, {}, 0});
+        for (qsizetype first = 0; first < overview.podcasts.size(); first += columns) {
+            ShelfRow line{QStringLiteral("tiles:") + QString::number(first / columns), QStringLiteral("tiles"),
+                          QStringLiteral("podcasts"), {}, {}, int(first)};
+            line.podcasts = toVariantList(overview.podcasts.mid(first, columns));
+            rows.append(std::move(line));
+        }
+    }
+    episodes(QStringLiteral("latest"), overview.latest);
+    return rows;
 }
 
-QVariantList PodcastLibraryScreenState::podcasts() const
+void PodcastLibraryScreenState::rebuildRows()
 {
-    return m_overview ? toVariantList(m_overview->podcasts) : QVariantList();
+    m_rows->replace(m_overview ? rowsOf(*m_overview, m_columns) : QList<ShelfRow>());
 }
 
 bool PodcastLibraryScreenState::admin() const
@@ -92,6 +131,7 @@ QCoro::Task<void> PodcastLibraryScreenState::loading()
         [this](PodcastOverview overview) {
             m_overview = std::move(overview);
             setError(QString());
+            rebuildRows();
             Q_EMIT overviewChanged();
         },
         ErrorRule::Kept);

@@ -24,6 +24,13 @@ std::optional<QString> feedAddress(const QString &typed)
     return address;
 }
 
+bool hasWebScheme(const QString &typed)
+{
+    const QString address = typed.trimmed();
+    return address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 QUrl directoryImage(const std::optional<QString> &image)
 {
     if (!image)
@@ -43,8 +50,8 @@ QString mediumDate(const QDateTime &time, const QString &language)
         return QString();
     const QString month = ShortDate::month(date.month(), language);
     if (language == QLatin1String("nl"))
-        return QStringLiteral("%1 %2 %3").arg(date.day()).arg(month).arg(date.year());
-    return QStringLiteral("%1 %2, %3").arg(month).arg(date.day()).arg(date.year());
+        return QStringLiteral("%1 %2 %3").arg(QString::number(date.day()), month, QString::number(date.year()));
+    return QStringLiteral("%1 %2, %3").arg(month, QString::number(date.day()), QString::number(date.year()));
 }
 
 int reloadTake(qsizetype loaded)

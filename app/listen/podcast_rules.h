@@ -18,6 +18,9 @@ class L;
 // character; none for anything else (nothing is sent then). Which hosts the
 // server will fetch stays the server's rule.
 std::optional<QString> feedAddress(const QString &typed);
+// Whether a typed address begins with "http://" or "https://" (in any
+// letter case) once trimmed; one without says which form is needed.
+bool hasWebScheme(const QString &typed);
 
 // A directory hit's image as an address to load without any header: only
 // an absolute http or https address with a host; anything else gives the

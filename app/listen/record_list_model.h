@@ -9,8 +9,13 @@
 #include <QtQml/qqmlregistration.h>
 
 // The records of a long list a page shows (books of a grid, episodes of a
-// podcast), in server order, under one role named by the page ("book",
-// "episode"): replaced by a reload, extended by a further page.
+// podcast, podcasts of a library), in server order, under one role named by
+// the page ("book", "episode"): replaced by a reload, extended by a further
+// page. A reload changes the list in place: rows whose record keeps its id
+// stay (their views and the focus in them survive), changed records emit
+// dataChanged, rows that went away are removed and new ones inserted. Only
+// a reload that reorders the rows it keeps starts the model afresh. Every
+// step is linear in the rows.
 class RecordListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -39,22 +44,34 @@ public:
     template<typename Record>
     void replace(const QList<Record> &records)
     {
-        replaceVariants(toVariantList(records));
+        replaceVariants(toVariantList(records), idsOf(records));
     }
     template<typename Record>
     void append(const QList<Record> &records)
     {
-        appendVariants(toVariantList(records));
+        appendVariants(toVariantList(records), idsOf(records));
     }
-    void clear() { replaceVariants({}); }
+    void clear() { replaceVariants({}, {}); }
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    void replaceVariants(QVariantList records);
-    void appendVariants(const QVariantList &records);
+    template<typename Record>
+    static QStringList idsOf(const QList<Record> &records)
+    {
+        QStringList ids;
+        ids.reserve(records.size());
+        for (const Record &record : records)
+            ids.append(record.id);
+        return ids;
+    }
+    void replaceVariants(QVariantList records, QStringList ids);
+    void appendVariants(const QVariantList &records, const QStringList &ids);
+    void reset(QVariantList records, QStringList ids);
 
     QByteArray m_role;
     QVariantList m_records;
+    // The id of each record, row by row.
+    QStringList m_ids;
 };

@@ -3,6 +3,8 @@
 #include "core/records/json_reader.h"
 #include "core/records/media_card.h"
 
+#include <algorithm>
+
 namespace {
 
 QString listenId(const JsonReader &r)
@@ -16,6 +18,36 @@ std::optional<QDateTime> listenTime(const JsonReader &r, const QString &key)
     return time ? std::optional<QDateTime>(time->toLocalTime()) : std::nullopt;
 }
 
+// A length or an offset in seconds: 0 when absent or negative; past the
+// longest one the answer is malformed.
+double seconds(const JsonReader &r, const QString &key)
+{
+    const double value = r.number(key, 0);
+    if (value > listenMaxSeconds)
+        r.fail(key, QStringLiteral("longer than any recording"));
+    return std::max(0.0, value);
+}
+
+// A saved position, held between 0 and the length (or the longest length
+// when the length is not known).
+double heldPosition(const JsonReader &r, const QString &key, double length)
+{
+    return std::clamp(r.number(key, 0), 0.0, length > 0 ? length : listenMaxSeconds);
+}
+
+qint64 count(const JsonReader &r, const QString &key)
+{
+    return std::max<qint64>(0, r.integer(key, 0));
+}
+
+std::optional<qint64> heldYear(const JsonReader &r, const QString &key)
+{
+    const std::optional<qint64> value = r.integer(key);
+    if (value && (*value < 1 || *value > 9999))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 Podcast Podcast::fromJson(const QJsonObject &object)
@@ -26,8 +58,8 @@ Podcast Podcast::fromJson(const QJsonObject &object)
     p.title = r.text(QStringLiteral("title"), QString());
     p.author = r.text(QStringLiteral("author"));
     p.poster = r.text(QStringLiteral("poster"));
-    p.episodes = r.integer(QStringLiteral("episodes"), 0);
-    p.unplayed = r.integer(QStringLiteral("unplayed"), 0);
+    p.episodes = count(r, QStringLiteral("episodes"));
+    p.unplayed = count(r, QStringLiteral("unplayed"));
     return p;
 }
 
@@ -40,7 +72,7 @@ PodcastFeed PodcastFeed::fromJson(const QJsonObject &object)
     PodcastFeed f;
     f.feedUrl = r.text(QStringLiteral("feedUrl"), QString());
     f.autoDownload = r.boolean(QStringLiteral("autoDownload"), true);
-    f.keepEpisodes = r.integer(QStringLiteral("keepEpisodes"), 0);
+    f.keepEpisodes = count(r, QStringLiteral("keepEpisodes"));
     f.lastCheckedAtUtc = listenTime(r, QStringLiteral("lastCheckedAtUtc"));
     f.lastError = r.text(QStringLiteral("lastError"));
     return f;
@@ -75,8 +107,8 @@ Episode Episode::fromJson(const QJsonObject &object)
     e.podcast = r.text(QStringLiteral("podcast"));
     e.description = r.text(QStringLiteral("description"));
     e.publishedUtc = listenTime(r, QStringLiteral("publishedUtc"));
-    e.duration = r.number(QStringLiteral("duration"), 0);
-    e.position = r.number(QStringLiteral("position"), 0);
+    e.duration = seconds(r, QStringLiteral("duration"));
+    e.position = heldPosition(r, QStringLiteral("position"), e.duration);
     e.finished = r.boolean(QStringLiteral("finished"), false);
     e.downloaded = r.boolean(QStringLiteral("downloaded"), false);
     e.downloading = r.boolean(QStringLiteral("downloading"), false);
@@ -97,9 +129,9 @@ Book Book::fromJson(const QJsonObject &object)
     b.author = r.text(QStringLiteral("author"));
     b.narrator = r.text(QStringLiteral("narrator"));
     b.poster = r.text(QStringLiteral("poster"));
-    b.year = r.integer(QStringLiteral("year"));
-    b.duration = r.number(QStringLiteral("duration"), 0);
-    b.position = r.number(QStringLiteral("position"), 0);
+    b.year = heldYear(r, QStringLiteral("year"));
+    b.duration = seconds(r, QStringLiteral("duration"));
+    b.position = heldPosition(r, QStringLiteral("position"), b.duration);
     b.finished = r.boolean(QStringLiteral("finished"), false);
     return b;
 }
@@ -114,8 +146,8 @@ BookPart BookPart::fromJson(const QJsonObject &object)
     const JsonReader r(object, QStringLiteral("book part"));
     BookPart p;
     p.id = listenId(r);
-    p.duration = r.number(QStringLiteral("duration"), 0);
-    p.offset = r.number(QStringLiteral("offset"), 0);
+    p.duration = seconds(r, QStringLiteral("duration"));
+    p.offset = seconds(r, QStringLiteral("offset"));
     return p;
 }
 
@@ -123,8 +155,8 @@ BookChapter BookChapter::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("chapter"));
     BookChapter c;
-    c.start = r.number(QStringLiteral("start"), 0);
-    c.end = r.number(QStringLiteral("end"), 0);
+    c.start = seconds(r, QStringLiteral("start"));
+    c.end = seconds(r, QStringLiteral("end"));
     c.title = r.text(QStringLiteral("title"), QString());
     return c;
 }

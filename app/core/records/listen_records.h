@@ -17,6 +17,16 @@
 // times are read as ISO 8601 and held in local time (none when the text
 // does not parse). A present value of another JSON type throws
 // MalformedAnswer. Fields that may be none read as undefined in QML.
+//
+// Numbers are held to what they can mean: a saved position lies within 0
+// and the length (a negative one is the start, one past the end is the
+// end), a negative length or count reads as 0, a year outside 1 to 9999 as
+// none; a length or an offset past listenMaxSeconds fits nothing and makes
+// the answer malformed.
+
+// The longest length or offset a spoken-audio answer may give, in seconds
+// (about 115 days).
+inline constexpr double listenMaxSeconds = 1e7;
 
 // A followed podcast.
 struct Podcast

@@ -4,6 +4,8 @@
 #include "core/records/json_reader.h"
 #include "core/net/json_body.h"
 
+#include <algorithm>
+
 namespace {
 
 QString listenPath(const QString &id, const char *tail = "")
@@ -25,6 +27,17 @@ template<typename Record>
 QList<Record> recordsOf(const JsonReader &r, const QString &key)
 {
     return r.records<Record>(key, [](const QJsonObject &object) { return Record::fromJson(object); });
+}
+
+// The records of a page asked for with take=<take>: an answer that gives
+// more keeps the first <take> (a page never holds more than it asked for).
+template<typename Record>
+QList<Record> pageOf(const JsonReader &r, const QString &key, int take)
+{
+    QList<Record> records = recordsOf<Record>(r, key);
+    if (records.size() > std::max(0, take))
+        records.resize(std::max(0, take));
+    return records;
 }
 
 } // namespace
@@ -51,9 +64,9 @@ QCoro::Task<BookOverview> ListenApi::bookOverview(QString libraryId)
     BookOverview overview;
     overview.authors = r.records<AuthorCount>(QStringLiteral("authors"), [](const QJsonObject &object) {
         const JsonReader author(object, QStringLiteral("author"));
-        return AuthorCount{author.text(QStringLiteral("name"), QString()), author.integer(QStringLiteral("books"), 0)};
+        return AuthorCount{author.text(QStringLiteral("name"), QString()), std::max<qint64>(0, author.integer(QStringLiteral("books"), 0))};
     });
-    overview.books = r.integer(QStringLiteral("books"), 0);
+    overview.books = std::max<qint64>(0, r.integer(QStringLiteral("books"), 0));
     overview.continueListening = recordsOf<Book>(r, QStringLiteral("continueListening"));
     overview.recentlyAdded = recordsOf<Book>(r, QStringLiteral("recentlyAdded"));
     co_return overview;
@@ -75,8 +88,8 @@ QCoro::Task<ResultPage<Book>> ListenApi::books(QString libraryId, std::optional<
     const Api::Answer answer = co_await api->get(booksPath(libraryId, author, skip, sort));
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("book page"));
     ResultPage<Book> page;
-    page.items = recordsOf<Book>(r, QStringLiteral("items"));
-    page.total = r.integer(QStringLiteral("total"), 0);
+    page.items = pageOf<Book>(r, QStringLiteral("items"), bookPageSize);
+    page.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
     co_return page;
 }
 
@@ -105,8 +118,8 @@ QCoro::Task<PodcastDetail> ListenApi::podcast(QString podcastId, QString filter,
     detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
     detail.overview = r.text(QStringLiteral("overview"));
     detail.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
-    detail.total = r.integer(QStringLiteral("total"), 0);
-    detail.episodes = recordsOf<Episode>(r, QStringLiteral("episodes"));
+    detail.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
+    detail.episodes = pageOf<Episode>(r, QStringLiteral("episodes"), take);
     if (const auto feed = r.objectAt(QStringLiteral("feed")))
         detail.feed = PodcastFeed::fromJson(*feed);
     co_return detail;
@@ -146,7 +159,7 @@ QCoro::Task<qint64> ListenApi::refresh(QString podcastId)
     const Api::Answer answer = co_await api->post(podcastPath(podcastId, "/refresh"));
     if (!answer || answer->isNull())
         co_return 0;
-    co_return JsonReader(*answer, QStringLiteral("refresh")).integer(QStringLiteral("added"), 0);
+    co_return std::max<qint64>(0, JsonReader(*answer, QStringLiteral("refresh")).integer(QStringLiteral("added"), 0));
 }
 
 QCoro::Task<void> ListenApi::saveSettings(QString podcastId, bool autoDownload, qint64 keepEpisodes)

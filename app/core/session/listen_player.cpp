@@ -7,6 +7,7 @@
 #include "core/session/clock.h"
 #include "core/session/listen_api.h"
 
+#include <QCoroTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,16 @@ namespace {
 
 milliseconds wholeMs(double seconds)
 {
-    return milliseconds(std::llround(seconds * 1000));
+    return milliseconds(std::llround(std::clamp(seconds, 0.0, listenMaxSeconds) * 1000));
+}
+
+// Runs `work`, then marks it done and fires `done` at once.
+QCoro::Task<void> signalWhenDone(QCoro::Task<void> work, std::shared_ptr<QTimer> done,
+                                 std::shared_ptr<bool> finished)
+{
+    co_await work;
+    *finished = true;
+    done->start(0);
 }
 
 } // namespace
@@ -100,10 +110,13 @@ QVariant ListenPlayer::qmlSleepChapter() const { return optionalToVariant(m_slee
 double ListenPlayer::held(double position) const
 {
     // An item whose length is not known (0) holds only at its start: its
-    // saved place and a skip forward stay where they are.
+    // saved place and a skip forward stay where they are (within the
+    // longest length an item can have). No number is the start.
+    if (std::isnan(position))
+        return 0;
     const double length = duration();
     if (length <= 0)
-        return std::max(0.0, position);
+        return std::clamp(position, 0.0, listenMaxSeconds);
     return std::clamp(position, 0.0, std::max(0.0, length - 1.0));
 }
 
@@ -131,7 +144,7 @@ QCoro::Task<void> ListenPlayer::play(ListenItem item, double start)
         co_return;
     const std::weak_ptr<int> life = m_life;
     if (m_item && m_item->id != item.id) {
-        co_await report();
+        co_await reportBriefly();
         if (life.expired())
             co_return;
         // A chapter-end sleep names a chapter of the item before.
@@ -171,6 +184,9 @@ QCoro::Task<void> ListenPlayer::openAt(double position, bool paused)
 
     countListened();
     m_partIndex = index;
+    m_ended = false;
+    m_advanced = false;
+    m_openedAt = inside;
     const std::shared_ptr<Api> api = m_api();
     // Before anything else changes: an id that cannot stand in a path opens
     // nothing.
@@ -233,6 +249,11 @@ QCoro::Task<void> ListenPlayer::toggle()
     Q_EMIT changed();
     if (m_onStart)
         m_onStart();
+    if (m_ended) {
+        // Resuming at the end would play nothing.
+        co_await openAt(0);
+        co_return;
+    }
     co_await m_engine->play();
 }
 
@@ -262,7 +283,8 @@ QCoro::Task<void> ListenPlayer::seek(double position)
     // follows its start.
     const bool inPart = target >= part.offset
                         && (part.duration > 0 ? target < part.offset + part.duration : last);
-    if (!inPart || !m_engine || m_switching) {
+    // At the end the file may be gone from the engine: it opens again.
+    if (!inPart || !m_engine || m_switching || m_ended) {
         co_await openAt(target, !m_playing && !m_switching);
         co_return;
     }
@@ -317,6 +339,7 @@ void ListenPlayer::sleepIn(std::optional<int> minutes)
     cancelSleep();
     if (minutes && *minutes > 0) {
         m_sleepAt = Clock::instance().now().addSecs(qint64(*minutes) * 60);
+        m_sleepMinutes = minutes;
         m_sleepTimer = new QTimer(this);
         m_sleepTimer->setSingleShot(true);
         connect(m_sleepTimer, &QTimer::timeout, this, &ListenPlayer::pauseForSleep);
@@ -338,6 +361,7 @@ void ListenPlayer::cancelSleep()
     delete std::exchange(m_sleepTimer, nullptr);
     m_sleepAt.reset();
     m_sleepChapter.reset();
+    m_sleepMinutes.reset();
 }
 
 void ListenPlayer::pauseForSleep()
@@ -387,7 +411,7 @@ QCoro::Task<void> ListenPlayer::close()
         if (life.expired())
             co_return;
     }
-    co_await report();
+    co_await reportBriefly();
     if (life.expired())
         co_return;
     cancelSleep();
@@ -401,6 +425,8 @@ QCoro::Task<void> ListenPlayer::close()
     m_playStart.reset();
     m_partIndex = 0;
     m_partPosition = 0;
+    m_ended = false;
+    m_buffering = false;
     Q_EMIT changed();
     Q_EMIT positionChanged();
 }
@@ -417,6 +443,8 @@ void ListenPlayer::onPosition(milliseconds position)
     if (m_switching)
         return;
     m_partPosition = double(position.count()) / 1000.0;
+    if (m_partPosition > m_openedAt)
+        m_advanced = true;
     checkSleep();
     Q_EMIT positionChanged();
 }
@@ -452,14 +480,18 @@ QCoro::Task<void> ListenPlayer::partEnded()
         co_await openAt(parts.at(m_partIndex + 1).offset);
         co_return;
     }
-    // The item is finished: it stays loaded, paused at its end.
+    // The item is finished: it stays loaded, paused at its end. An end met
+    // without playing anything (an open past the file's real end) finishes
+    // nothing: the item stays where it was opened.
     countListened();
     m_playStart.reset();
-    if (parts.last().duration > 0)
+    const bool played = m_advanced;
+    if (played && parts.last().duration > 0)
         m_partPosition = parts.last().duration;
+    m_ended = played;
     cancelSleep();
     m_playing = false;
-    launch(report(true));
+    launch(played ? report(true) : report());
     Q_EMIT changed();
     Q_EMIT positionChanged();
 }
@@ -487,14 +519,32 @@ QCoro::Task<void> ListenPlayer::report(std::optional<bool> finished)
     if (!m_item)
         co_return;
     countListened();
-    const double heard = std::exchange(m_listened, 0.0);
     const QString id = m_item->id;
-    const double at = position();
+    const double heard = std::exchange(m_listened, 0.0) + m_unsent.take(id);
+    const double length = duration();
+    const double at = length > 0 ? std::clamp(position(), 0.0, length) : position();
+    const std::weak_ptr<int> life = m_life;
     const auto api = attemptNow([this] { return m_api(); });
-    if (api.failure)
-        co_return; // no server: the seconds are lost
+    if (api.failure) {
+        m_unsent[id] += heard; // no server now: the next report takes them
+        co_return;
+    }
     const QString device = m_deviceName ? m_deviceName() : QString();
     // Whatever becomes of the request (refused, reset, no answer), the
-    // player goes on.
-    co_await attempt(ListenApi(*api.value).progress(id, device, finished, at, heard));
+    // player goes on; the seconds it carried wait for the next report.
+    const Attempt<void> sent = co_await attempt(ListenApi(*api.value).progress(id, device, finished, at, heard));
+    if (sent.failure && !life.expired() && heard > 0)
+        m_unsent[id] += heard;
+}
+
+QCoro::Task<void> ListenPlayer::reportBriefly()
+{
+    const std::shared_ptr<QTimer> done(new QTimer, [](QTimer *timer) { timer->deleteLater(); });
+    done->setSingleShot(true);
+    const auto finished = std::make_shared<bool>(false);
+    launch(signalWhenDone(report(), done, finished));
+    if (*finished)
+        co_return;
+    done->start(m_reportWait);
+    co_await qCoro(done.get()).waitForTimeout();
 }

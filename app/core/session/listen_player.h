@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <chrono>
@@ -74,6 +75,7 @@ class ListenPlayer : public QObject
     Q_PROPERTY(bool yielded READ yielded NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
+    Q_PROPERTY(bool ended READ ended NOTIFY changed)
     Q_PROPERTY(double speed READ speed NOTIFY changed)
     Q_PROPERTY(QString speedText READ speedText NOTIFY changed)
     Q_PROPERTY(QVariant sleepAt READ qmlSleepAt NOTIFY changed)
@@ -109,6 +111,9 @@ public:
     bool yielded() const { return m_yielded; }
     bool playing() const { return m_playing; }
     bool buffering() const { return m_buffering; }
+    // The item played to its end and stands there; toggle() starts it again
+    // from the beginning.
+    bool ended() const { return m_ended; }
     bool switching() const { return m_switching; }
     int partIndex() const { return m_partIndex; }
     double speed() const { return m_speed; }
@@ -118,6 +123,8 @@ public:
     static QString decimalText(double value);
     const std::optional<QDateTime> &sleepAt() const { return m_sleepAt; }
     const std::optional<int> &sleepChapter() const { return m_sleepChapter; }
+    // The minutes of the timed sleep that is set (as chosen), else none.
+    const std::optional<int> &sleepMinutes() const { return m_sleepMinutes; }
     // In item time: the open part's offset plus the position inside it.
     double position() const;
     double duration() const { return m_item ? m_item->duration() : 0; }
@@ -133,12 +140,19 @@ public:
     // The progress report's period (tests shorten it); takes effect with
     // the next report timer.
     void setReportInterval(std::chrono::milliseconds interval) { m_reportInterval = interval; }
+    // How long loading another item or closing waits for the report of the
+    // item before; a report that takes longer goes on meanwhile.
+    void setReportWait(std::chrono::milliseconds wait) { m_reportWait = wait; }
+    // Seconds heard of `itemId` whose report failed: the next report of
+    // that item carries them.
+    double unsent(const QString &itemId) const { return m_unsent.value(itemId, 0); }
 
     // Plays `item` from `start` seconds of item time (held inside it). An
     // item without parts is ignored. Another item loaded before is
     // reported first. Completes once the part is open.
     QCoro::Task<void> play(ListenItem item, double start);
-    // Pauses when playing, else resumes (and the item no longer yields).
+    // Pauses when playing, else resumes (and the item no longer yields); an
+    // item that ended starts again from its beginning.
     QCoro::Task<void> toggle();
     // Pauses when playing; a part being opened stays paused.
     QCoro::Task<void> pause();
@@ -188,9 +202,13 @@ private:
     void onCompleted(bool completed);
     QCoro::Task<void> partEnded();
     void countListened();
-    // Reports the item's progress; every failure of the request is dropped
-    // with the seconds it carried.
+    // Reports the item's progress with the seconds heard since the last
+    // report and those of its failed reports; a report that fails keeps
+    // the seconds it carried for the next one. Seconds of a report still on
+    // its way are in none other, so a late answer counts nothing twice.
     QCoro::Task<void> report(std::optional<bool> finished = std::nullopt);
+    // report(), waited for at most the report wait.
+    QCoro::Task<void> reportBriefly();
     void checkSleep();
     void cancelSleep();
     void pauseForSleep();
@@ -202,6 +220,7 @@ private:
     std::unique_ptr<AudioEngine> m_engine;
     int m_partIndex = 0;
     bool m_buffering = false;
+    bool m_ended = false;
     double m_speed = 1.0;
     double m_partPosition = 0;
     bool m_switching = false;
@@ -212,12 +231,20 @@ private:
     bool m_held = false;
     QTimer *m_reportTimer = nullptr;
     std::chrono::milliseconds m_reportInterval{15000};
+    std::chrono::milliseconds m_reportWait{3000};
     double m_listened = 0;
+    // Per item: seconds of failed reports not sent yet.
+    QHash<QString, double> m_unsent;
+    // The engine played the open part past where it opened: only then does
+    // its end finish the item.
+    bool m_advanced = false;
+    double m_openedAt = 0;
     std::optional<QDateTime> m_playStart;
     // The position where the current stretch of playing began.
     double m_stretchFrom = 0;
     std::optional<QDateTime> m_sleepAt;
     std::optional<int> m_sleepChapter;
+    std::optional<int> m_sleepMinutes;
     QTimer *m_sleepTimer = nullptr;
     // Lives exactly as long as the player: work that resumes after it was
     // destroyed stops there.

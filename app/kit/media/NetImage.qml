@@ -34,6 +34,9 @@ Item {
     property bool decodeAtWidth: true
     // The corners' radius; 0 for square corners.
     property real radius: 0
+    // The placeholder's glyph (a name or code point of the icon font): a
+    // film slate unless the picture is of another kind of thing.
+    property string placeholderIcon: "\ue02c" // movie
 
     // The image source ("" when there is nothing to load).
     readonly property string address: {
@@ -98,7 +101,7 @@ Item {
         Text {
             anchors.centerIn: parent
             // Laid out only when it shows: most images never need it.
-            text: root.placeholderShown ? "\ue02c" : "" // movie
+            text: root.placeholderShown ? root.placeholderIcon : ""
             font.family: "Material Icons"
             font.pixelSize: 32
             color: Ov.lineStrong

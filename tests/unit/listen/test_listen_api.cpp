@@ -323,6 +323,50 @@ void TestListenApi::otherAnswers()
     QCOMPARE(fixtures::wait(api().refresh(u"p1"_s)), 0);
 }
 
+void TestListenApi::hostileNumbersAreHeld_data()
+{
+    QTest::addColumn<QByteArray>("fields"); // of the book
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("duration");
+    QTest::addColumn<std::optional<qint64>>("year");
+    QTest::newRow("a position far below zero") << QByteArray(R"("duration":600,"position":-1e308)") << 0.0 << 600.0
+                                               << std::optional<qint64>();
+    QTest::newRow("a position past the end") << QByteArray(R"("duration":600,"position":1e308)") << 600.0 << 600.0
+                                             << std::optional<qint64>();
+    QTest::newRow("a position of a book of unknown length")
+        << QByteArray(R"("position":1e308)") << 1e7 << 0.0 << std::optional<qint64>();
+    QTest::newRow("a negative length") << QByteArray(R"("duration":-5,"position":20)") << 20.0 << 0.0
+                                       << std::optional<qint64>();
+    QTest::newRow("the smallest year") << QByteArray(R"("year":-9223372036854775808)") << 0.0 << 0.0
+                                       << std::optional<qint64>();
+    QTest::newRow("a year of 309 digits") << QByteArray(R"("year":1e308)") << 0.0 << 0.0 << std::optional<qint64>();
+    QTest::newRow("a year that fits") << QByteArray(R"("year":1999)") << 0.0 << 0.0 << std::optional<qint64>(1999);
+}
+
+void TestListenApi::hostileNumbersAreHeld()
+{
+    QFETCH(QByteArray, fields);
+    QFETCH(double, position);
+    QFETCH(double, duration);
+    QFETCH(std::optional<qint64>, year);
+    server().route("GET", "/api/listen/books/b1",
+                   Reply::rawJson(R"({"book":{"id":"b1",)" + fields + R"(},"parts":[{"id":"p1","duration":-1}]})"));
+    const BookDetail d = fixtures::wait(api().book(u"b1"_s));
+    QCOMPARE(d.book.position, position);
+    QCOMPARE(d.book.duration, duration);
+    QCOMPARE(d.book.year, year);
+    QCOMPARE(d.parts.first().duration, 0.0);
+
+    // Counts below zero read as none.
+    server().route("GET", "/api/listen/podcasts/x", Reply::rawJson(R"({"podcast":{"episodes":-9,"unplayed":-1e300},
+        "total":-3,"episodes":[{"id":"e","duration":100,"position":-1}]})"));
+    const PodcastDetail p = fixtures::wait(api().podcast(u"x"_s, u"all"_s));
+    QCOMPARE(p.podcast.episodes, 0);
+    QCOMPARE(p.podcast.unplayed, 0);
+    QCOMPARE(p.total, 0);
+    QCOMPARE(p.episodes.first().position, 0.0);
+}
+
 void TestListenApi::malformed_data()
 {
     QTest::addColumn<Call>("call");
@@ -338,6 +382,14 @@ void TestListenApi::malformed_data()
         << Call::Book << book << u"GET"_s << QByteArray(R"({"book":{},"parts":[{},3]})");
     QTest::newRow("a chapter's start as text")
         << Call::Book << book << u"GET"_s << QByteArray(R"({"book":{},"chapters":[{"start":"0:00"}]})");
+    QTest::newRow("a part's length past any recording")
+        << Call::Book << book << u"GET"_s << QByteArray(R"({"book":{},"parts":[{"id":"p","duration":1e308}]})");
+    QTest::newRow("a part's offset past any recording")
+        << Call::Book << book << u"GET"_s << QByteArray(R"({"book":{},"parts":[{"id":"p","offset":2e7}]})");
+    QTest::newRow("a chapter's start past any recording")
+        << Call::Book << book << u"GET"_s << QByteArray(R"({"book":{},"chapters":[{"start":1e300}]})");
+    QTest::newRow("an episode's length past any recording")
+        << Call::Podcast << podcast << u"GET"_s << QByteArray(R"({"podcast":{},"episodes":[{"duration":1e308}]})");
     QTest::newRow("a podcast without \"podcast\"") << Call::Podcast << podcast << u"GET"_s << QByteArray("{}");
     QTest::newRow("\"feed\" as text")
         << Call::Podcast << podcast << u"GET"_s << QByteArray(R"({"podcast":{},"feed":"https://f"})");

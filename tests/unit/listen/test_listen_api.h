@@ -20,6 +20,8 @@ private Q_SLOTS:
     void podcastRecords();
     void bookRecords();
     void otherAnswers();
+    void hostileNumbersAreHeld_data();
+    void hostileNumbersAreHeld();
     void malformed_data();
     void malformed();
     void idsThatCannotStandInAPathSendNothing_data();

@@ -551,3 +551,111 @@ void TestListenPlayer::closeReportsAndDropsTheItem()
     QVERIFY(!b.reports(u"e1"_s).isEmpty());
     QVERIFY(qAbs(b.reports(u"e1"_s).last().position - 6) < 1.5);
 }
+
+void TestListenPlayer::aFailedReportsSecondsGoWithTheNext_data()
+{
+    QTest::addColumn<int>("status");      // of the first report's answer
+    QTest::addColumn<int>("delayMs");     // before it
+    QTest::addColumn<int>("timeoutMs");   // the client's wait for an answer (0: as it is)
+    QTest::addColumn<bool>("carried");    // its seconds go with the next report
+    QTest::newRow("refused") << 500 << 0 << 0 << true;
+    QTest::newRow("no answer in time") << 204 << 2500 << 800 << true;
+    // Still on its way when the next one goes: it arrives and counts once.
+    QTest::newRow("answered late") << 204 << 1500 << 0 << false;
+}
+
+void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
+{
+    QFETCH(int, status);
+    QFETCH(int, delayMs);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, carried);
+    const auto timeout = Api::requestTimeout;
+    if (timeoutMs > 0)
+        Api::requestTimeout = milliseconds(timeoutMs);
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 60));
+    auto calls = std::make_shared<int>(0);
+    b.f.server().route("PUT", "/api/listen/e1/progress", [=](const RecordedRequest &) {
+        if ((*calls)++ > 0)
+            return Reply::empty();
+        Reply first = status == 204 ? Reply::empty() : Reply::error(u"boom"_s, status);
+        first.delay(delayMs);
+        return first;
+    });
+    b.play(episode(u"e1"_s, 60), 0);
+    QVERIFY(b.playing());
+    Bed::listenFor(1000);
+    b.clock.advance(1000);
+    fixtures::wait(b.player->toggle());
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
+    const double first = b.reports(u"e1"_s).first().listened;
+    QVERIFY2(first > 0.8 && first <= 1.0, qPrintable(QString::number(first)));
+    if (carried && delayMs > 0)
+        QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }, 5000));
+    else if (carried)
+        QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }));
+
+    // Half a second more, then a pause: the next report.
+    fixtures::wait(b.player->toggle());
+    QVERIFY(b.playing());
+    Bed::listenFor(500);
+    b.clock.advance(500);
+    fixtures::wait(b.player->toggle());
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 2; }));
+    const double second = b.reports(u"e1"_s).at(1).listened;
+    const double expected = carried ? first + 0.5 : 0.5;
+    QVERIFY2(qAbs(second - expected) < 0.15, qPrintable(QString::number(second)));
+    // Nothing is left over to be counted again.
+    QTest::qWait(delayMs);
+    QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
+    Api::requestTimeout = timeout;
+}
+
+void TestListenPlayer::aStalledReportDoesNotHoldUpTheNextItem()
+{
+    // Longer than the start of an item may take: a start that waited for
+    // this answer would fail the test.
+    const auto timeout = Api::requestTimeout;
+    Api::requestTimeout = milliseconds(fixtures::playerStartTimeout * 3);
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s) && b.serve(u"e2"_s));
+    b.f.server().route("PUT", "/api/listen/e1/progress", Reply::empty().delay(fixtures::playerStartTimeout * 2));
+    b.player->setReportWait(milliseconds(200));
+    b.play(episode(u"e1"_s, 30), 0);
+    QVERIFY(b.playing());
+    b.play(episode(u"e2"_s, 30), 3);
+    QCOMPARE(b.reports(u"e1"_s).size(), 1); // sent first, still on its way
+    QCOMPARE(b.streams(u"e2"_s), 1);
+    QVERIFY(b.playing());
+    QCOMPARE(b.player->item()->id, u"e2"_s);
+    // Closing does not wait for it either.
+    b.f.server().route("PUT", "/api/listen/e2/progress", Reply::empty().delay(fixtures::playerStartTimeout * 2));
+    fixtures::wait(b.player->close(), fixtures::playerStartTimeout);
+    QVERIFY(!b.player->hasItem());
+    Api::requestTimeout = timeout;
+}
+
+void TestListenPlayer::anEndedItemPlaysAgainFromItsStart()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 30));
+    int starts = 0;
+    auto *player = new ListenPlayer([&] { return b.f.api(); }, [] { return u"pc"_s; }, [&] { ++starts; });
+    b.f.session().setListen(player);
+    b.player = player;
+    player->setOpener([] { return std::make_unique<AudioOpener>(); });
+    b.play(episode(u"e1"_s, 30), 28);
+    QVERIFY(b.playing());
+    QVERIFY(fixtures::waitFor([&] { return player->ended(); }, 15000));
+    QVERIFY(!player->playing());
+    const int before = starts;
+    // OK on it again: from the start, and the start callback (music
+    // pauses) runs for a start that plays.
+    fixtures::wait(player->toggle(), fixtures::playerStartTimeout);
+    QVERIFY(b.playing());
+    QVERIFY(!player->ended());
+    QCOMPARE(b.streams(u"e1"_s), 2);
+    QVERIFY(player->position() < 3);
+    QCOMPARE(starts, before + 1);
+}

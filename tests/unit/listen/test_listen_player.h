@@ -29,4 +29,8 @@ private Q_SLOTS:
     void aResetReportDoesNotStopTheNextItem();
     void reopenKeepsThePausedState();
     void closeReportsAndDropsTheItem();
+    void aFailedReportsSecondsGoWithTheNext_data();
+    void aFailedReportsSecondsGoWithTheNext();
+    void aStalledReportDoesNotHoldUpTheNextItem();
+    void anEndedItemPlaysAgainFromItsStart();
 };

@@ -11,6 +11,8 @@
 #include "listen/listen_now_state.h"
 #include "listen/listen_routines.h"
 #include "null_engine.h"
+
+#include <cmath>
 #include "page_test_bed.h"
 #include "recording_audio_engine.h"
 #include "scripted_dialogs.h"
@@ -66,6 +68,10 @@ void TestListenViews::hoursMinutes_data()
     QTest::newRow("an hour") << 3600.0 << u"en"_s << u"1 h 0 min"_s;
     QTest::newRow("an hour in Dutch") << 3600.0 << u"nl"_s << u"1 u 0 min"_s;
     QTest::newRow("1 h 30 min 30 s") << 5430.0 << u"en"_s << u"1 h 31 min"_s;
+    // Numbers no length can have read as no length, or the longest.
+    QTest::newRow("no number") << std::nan("") << u"en"_s << u"0 min"_s;
+    QTest::newRow("below zero") << -1e308 << u"en"_s << u"0 min"_s;
+    QTest::newRow("past any length") << 1e308 << u"en"_s << u"2777 h 47 min"_s;
 }
 
 void TestListenViews::hoursMinutes()
@@ -120,12 +126,14 @@ void TestListenViews::chapterControlsNeedTwoChapters()
     QCOMPARE(state.chapterLine(), line);
     // The bar shows the subtitle without a chapter line.
     QCOMPARE(state.barLine(), line.isEmpty() ? u"Ann"_s : line);
-    QCOMPARE(state.chapters().size(), controls ? titles.size() : 0);
+    const ChapterRows *rows = state.chapters();
+    QCOMPARE(rows->count(), controls ? titles.size() : 0);
     if (controls) {
-        const QVariantMap last = state.chapters().last().toMap();
-        QCOMPARE(last.value(u"title"_s).toString(), u"Chapter 3"_s);
-        QCOMPARE(last.value(u"startText"_s).toString(), u"20:00"_s);
-        QVERIFY(state.chapters().first().toMap().value(u"current"_s).toBool());
+        const QModelIndex last = rows->index(rows->count() - 1);
+        QCOMPARE(last.data(ChapterRows::TitleRole).toString(), u"Chapter 3"_s);
+        QCOMPARE(last.data(ChapterRows::StartTextRole).toString(), u"20:00"_s);
+        QVERIFY(rows->index(0).data(ChapterRows::CurrentRole).toBool());
+        QVERIFY(!last.data(ChapterRows::CurrentRole).toBool());
     }
     fixtures::ScriptedDialogs dialogs;
     state.chooseSleep();
@@ -154,6 +162,8 @@ void TestListenViews::theSleepChip()
     dialogs.answerNext(3); // 15 minutes
     state.chooseSleep();
     QVERIFY(fixtures::waitFor([&] { return player.sleepAt().has_value(); }));
+    // The menu marked only the choice in force: the end of the chapter.
+    QCOMPARE(dialogs.last().args.value(u"current"_s).toInt(), 7);
     QCOMPARE(player.sleepChapter(), std::nullopt);
     QCOMPARE(state.sleepLabel(), u"15:00"_s);
     clock.advance(1500);
@@ -163,7 +173,12 @@ void TestListenViews::theSleepChip()
     dialogs.answerNext(0); // Off
     state.chooseSleep();
     QVERIFY(fixtures::waitFor([&] { return !player.sleepAt(); }));
+    QCOMPARE(dialogs.last().args.value(u"current"_s).toInt(), 3); // 15 minutes
     QCOMPARE(state.sleepLabel(), u"Sleep timer"_s);
+    dialogs.answerNext(QVariant());
+    state.chooseSleep();
+    QVERIFY(fixtures::waitFor([&] { return dialogs.requests().size() == 3; }));
+    QCOMPARE(dialogs.last().args.value(u"current"_s).toInt(), 0); // Off
     Clock::install(nullptr);
 }
 
@@ -180,6 +195,11 @@ void TestListenViews::theSpeedMenuMarksTheCurrentSpeed()
     QVERIFY(fixtures::waitFor([&] { return player.speed() == 1.25; }));
     const QVariantMap args = dialogs.last().args;
     QCOMPARE(args.value(u"current"_s).toInt(), 2);
+    // A check mark on the current speed only.
+    const QStringList icons = args.value(u"icons"_s).toStringList();
+    QCOMPARE(icons.size(), ListenNowState::speeds.size());
+    for (int i = 0; i < icons.size(); ++i)
+        QCOMPARE(icons.at(i) == u"check"_s, i == 2);
     QCOMPARE(args.value(u"options"_s).toStringList(),
              (QStringList{u"0.75×"_s, u"1.0×"_s, u"1.1×"_s, u"1.25×"_s, u"1.5×"_s, u"1.75×"_s, u"2.0×"_s}));
     QCOMPARE(state.speedLabel(), u"1.25×"_s);

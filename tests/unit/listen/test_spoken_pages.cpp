@@ -14,6 +14,7 @@
 #include "listen/audiobook_library_screen.h"
 #include "listen/book_screen.h"
 #include "listen/episode_tile.h"
+#include "listen/listen_now_state.h"
 #include "listen/podcast_library_screen.h"
 #include "listen/podcast_rules.h"
 #include "listen/podcast_screen.h"
@@ -203,6 +204,29 @@ void servePodcast(fixtures::FakeServer &server, int all, bool feed, int delayMs 
     });
 }
 
+// The player's item of episode "e1" of `duration` seconds.
+ListenItem oneEpisode(double duration)
+{
+    Episode e;
+    e.id = u"e1"_s;
+    e.title = u"One"_s;
+    e.duration = duration;
+    return ListenItem::episode(e);
+}
+
+// The positions of the progress reports of `id` that said "finished".
+QList<double> finishedReports(fixtures::FakeServer &server, const QString &id)
+{
+    QList<double> positions;
+    for (const fixtures::RecordedRequest &request : server.requests()) {
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        if (request.method == u"PUT"_s && request.path == u"/api/listen/"_s + id + u"/progress"_s
+            && body.value(u"finished"_s).toBool())
+            positions.append(body.value(u"position"_s).toDouble());
+    }
+    return positions;
+}
+
 } // namespace
 
 class TestSpokenPages : public QObject
@@ -244,6 +268,9 @@ private Q_SLOTS:
     void bookGone_data();
     void bookGone();
     void resumeAfterStopStartsAtReportedPosition();
+    void aBookThatPlayedToItsEndStartsAgain();
+    void aStallingStreamShowsItWaits();
+    void anEndMetWithoutPlayingFinishesNothing();
 
     // The podcast page and the episode row.
     void podcastReloadTake_data();
@@ -260,32 +287,48 @@ private Q_SLOTS:
 
     // The pages as they are laid out.
     void podcastPageView();
+    void recordListChangesInPlace_data();
+    void recordListChangesInPlace();
+    void playingAnEpisodeKeepsItsFocusedRow();
+    void pagesKeepAtMostWhatTheyAskFor();
     void bookPageView();
     void libraryPagesView();
 };
 
 void TestSpokenPages::feedAddresses_data()
 {
+    QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("sent"); // empty: nothing is sent
-    QTest::newRow("https") << u"https://example.org/feed.xml"_s << u"https://example.org/feed.xml"_s;
-    QTest::newRow("trimmed") << u" http://h/rss "_s << u"http://h/rss"_s;
-    QTest::newRow("no scheme") << u"example.org/rss"_s << QString();
-    QTest::newRow("file") << u"file:///etc/passwd"_s << QString();
-    QTest::newRow("ftp") << u"ftp://h/f"_s << QString();
-    QTest::newRow("no host") << u"https://"_s << QString();
-    QTest::newRow("blank inside") << u"http://h/a b"_s << QString();
-    QTest::newRow("control inside") << u"http://h/a\u0007b"_s << QString();
+    QTest::addColumn<QString>("sent");  // empty: nothing is sent
+    QTest::addColumn<QString>("error"); // the dialog's text when nothing is sent
+    const QString feed = u"That feed couldn't be read. Check the address."_s;
+    const QString scheme = u"Enter the full address, starting with http:// or https://."_s;
+    const QString en = u"en"_s;
+    QTest::newRow("https") << en << u"https://example.org/feed.xml"_s << u"https://example.org/feed.xml"_s << QString();
+    QTest::newRow("trimmed") << en << u" http://h/rss "_s << u"http://h/rss"_s << QString();
+    QTest::newRow("no scheme") << en << u"example.org/rss"_s << QString() << scheme;
+    QTest::newRow("a host and a port") << en << u"example.org:8080/rss"_s << QString() << scheme;
+    QTest::newRow("no scheme, in Dutch") << u"nl"_s << u"example.org/rss"_s << QString()
+                                         << u"Vul het volledige adres in, beginnend met http:// of https://."_s;
+    QTest::newRow("file") << en << u"file:///etc/passwd"_s << QString() << scheme;
+    QTest::newRow("ftp") << en << u"ftp://h/f"_s << QString() << scheme;
+    QTest::newRow("no host") << en << u"https://"_s << QString() << feed;
+    QTest::newRow("blank inside") << en << u"http://h/a b"_s << QString() << feed;
+    QTest::newRow("control inside") << en << u"http://h/a\u0007b"_s << QString() << feed;
 }
 
 void TestSpokenPages::feedAddresses()
 {
+    QFETCH(QString, language);
     QFETCH(QString, typed);
     QFETCH(QString, sent);
+    QFETCH(QString, error);
+    LTexts::instance().setLocale(language);
     QCOMPARE(feedAddress(typed).value_or(QString()), sent);
 
-    // Through the dialog: a valid address is posted trimmed, any other
-    // shows the feed text and sends nothing.
+    // Through the dialog: a valid address is posted trimmed; any other
+    // says what is wrong with it (an address without http:// or https://
+    // asks for the full address) and sends nothing.
     fixtures::PageTestBed bed(options());
     bed.server().route("POST", "/api/listen/lib-p/podcasts", Reply::error(u"http_500"_s, 500));
     AddPodcastState dialog(u"lib-p"_s);
@@ -295,7 +338,7 @@ void TestSpokenPages::feedAddresses()
         const QJsonObject body = QJsonDocument::fromJson(bed.server().last().body).object();
         QCOMPARE(body.value(u"url"_s).toString(), sent);
     } else {
-        QCOMPARE(dialog.errorText(), u"That feed couldn't be read. Check the address."_s);
+        QCOMPARE(dialog.errorText(), error);
     }
     QVERIFY(!dialog.subscribing());
 }
@@ -651,7 +694,7 @@ void TestSpokenPages::bookPage()
     QCOMPARE(state.finishedShown(), finishedLine);
     QCOMPARE(state.markText(), mark);
     QCOMPARE(state.facts(), facts);
-    QCOMPARE(state.chapters().size(), chapters >= 2 ? chapters : 0);
+    QCOMPARE(state.chapters()->count(), chapters >= 2 ? chapters : 0);
     QCOMPARE(state.currentChapter(), playFirst ? 0 : -1);
 
     const int opens = int(bed.opened->size());
@@ -766,12 +809,14 @@ void TestSpokenPages::podcastReloadTake()
     QFETCH(int, loaded);
     QFETCH(int, take);
     ListenBed bed;
-    // One answer with every episode, whatever was asked: the page holds
-    // as many as came.
-    bed.server().route("GET", "/api/listen/podcasts/pc1", Reply::json(podcastDetail(episodes(0, loaded), 500, true)));
+    // A podcast of exactly that many episodes, shown in full through Show
+    // more.
+    servePodcast(bed.server(), loaded, true);
     PodcastScreenState state;
     state.setItemId(u"pc1"_s);
     fixtures::wait(state.loading());
+    while (state.episodes()->count() < loaded && state.moreShown())
+        fixtures::wait(state.moreLoading());
     QCOMPARE(state.episodes()->count(), loaded);
     fixtures::wait(state.loading());
     QCOMPARE(bed.server().last().query.queryItemValue(u"take"_s), QString::number(take));
@@ -992,6 +1037,9 @@ void TestSpokenPages::podcastPageView()
     QVERIFY(!shown(page.get(), "podcastNoEpisodes"));
     QVERIFY(!shown(page.get(), "podcastCheck")); // not an administrator
     QVERIFY(fixtures::until([&] { return fixtures::findItem(page.get(), u"episodeRow-2"_s); }));
+    QQuickItem *placeholder = fixtures::findItem(page.get(), u"netImagePlaceholder"_s);
+    QVERIFY(placeholder && placeholder->parentItem());
+    QCOMPARE(placeholder->parentItem()->property("placeholderIcon").toString(), u"podcasts"_s);
     auto *state = page->findChild<PodcastScreenState *>();
     QVERIFY(state);
     state->setFilterIndex(1);
@@ -1015,6 +1063,10 @@ void TestSpokenPages::bookPageView()
     QVERIFY(shown(page.get(), "bookChapter-2"));
     QVERIFY(!shown(page.get(), "bookFinishedLine"));
     QCOMPARE(fixtures::findItem(page.get(), u"bookLeft"_s)->property("text").toString(), u"50 min left"_s);
+    // A book without artwork shows a placeholder of its kind, not a film's.
+    QQuickItem *placeholder = fixtures::findItem(page.get(), u"netImagePlaceholder"_s);
+    QVERIFY(placeholder && placeholder->parentItem());
+    QCOMPARE(placeholder->parentItem()->property("placeholderIcon").toString(), u"headphones"_s);
 }
 
 void TestSpokenPages::libraryPagesView()
@@ -1041,8 +1093,215 @@ void TestSpokenPages::libraryPagesView()
                                          {{u"library"_s, QVariant::fromValue(library(u"lib-p"_s))}}, other);
     QVERIFY(podcasts);
     QVERIFY(fixtures::until([&] { return shown(podcasts.get(), "podcastTile-0"); }));
+    // Nothing to continue: the page opens on its first podcast.
+    QVERIFY(fixtures::until([&] { return fixtures::findItem(podcasts.get(), u"podcastTile-0"_s)->hasActiveFocus(); }));
     QVERIFY(shown(podcasts.get(), "podcastAdd"));
     QVERIFY(!shown(podcasts.get(), "podcastBadge")); // no new episodes
+}
+
+void TestSpokenPages::aBookThatPlayedToItsEndStartsAgain()
+{
+    ListenBed bed;
+    bed.server().route("GET", "/api/listen/books/bk1", Reply::json(bookDetail(u"bk1"_s, false, 3590, 3)));
+    BookScreenState state;
+    state.setItemId(u"bk1"_s);
+    state.load();
+    QVERIFY(fixtures::until([&] { return state.loaded(); }));
+    state.play();
+    QVERIFY(fixtures::until([&] { return bed.playing(); }));
+    QCOMPARE(bed.lastStart(), 3590.0);
+    // The engine plays on to the end of the book's one part.
+    AudioEngine *engine = bed.player->engine();
+    Q_EMIT engine->positionChanged(std::chrono::milliseconds(3599500));
+    Q_EMIT engine->playingChanged(false);
+    Q_EMIT engine->completedChanged(true);
+    QVERIFY(fixtures::until([&] { return bed.player->ended(); }));
+    QVERIFY(fixtures::until([&] { return !finishedReports(bed.server(), u"bk1"_s).isEmpty(); }));
+    QCOMPARE(finishedReports(bed.server(), u"bk1"_s).last(), 3600.0);
+    // As a finished book: Play from the start, no "0 min left", no Start over.
+    QCOMPARE(state.mainText(), u"Play"_s);
+    QVERIFY(!state.started());
+    QVERIFY(!state.progressShown());
+    QCOMPARE(state.leftText(), QString());
+    QVERIFY(state.finishedShown());
+    const int opens = int(bed.opened->size());
+    state.play();
+    QVERIFY(fixtures::until([&] { return bed.playing(); }));
+    QCOMPARE(int(bed.opened->size()), opens + 1);
+    QCOMPARE(bed.lastStart(), 0.0);
+    QVERIFY(!bed.player->ended());
+    QCOMPARE(state.mainText(), u"Pause"_s);
+}
+
+void TestSpokenPages::aStallingStreamShowsItWaits()
+{
+    ListenBed bed;
+    fixtures::wait(bed.player->play(oneEpisode(600), 0));
+    QVERIFY(bed.playing());
+    ListenNowState view;
+    QSignalSpy changes(&view, &ListenNowState::changed);
+    QVERIFY(!view.buffering());
+    // The engine waits for data while it still says it plays: the views
+    // show the wait, not Pause over a position that stands still.
+    Q_EMIT bed.player->engine()->bufferingChanged(true);
+    QVERIFY(view.buffering());
+    QVERIFY(view.playing());
+    QVERIFY(!changes.isEmpty());
+    Q_EMIT bed.player->engine()->bufferingChanged(false);
+    QVERIFY(!view.buffering());
+    // A stop clears it with the item.
+    Q_EMIT bed.player->engine()->bufferingChanged(true);
+    fixtures::wait(bed.player->close());
+    QVERIFY(!view.buffering());
+}
+
+void TestSpokenPages::anEndMetWithoutPlayingFinishesNothing()
+{
+    // The server says the episode lasts 250 hours and was left at hour
+    // 125; the file ends as soon as it opens there.
+    ListenBed bed;
+    fixtures::wait(bed.player->play(oneEpisode(900000), 450000));
+    QCOMPARE(bed.lastStart(), 450000.0);
+    AudioEngine *engine = bed.player->engine();
+    Q_EMIT engine->playingChanged(false);
+    Q_EMIT engine->completedChanged(true);
+    QVERIFY(fixtures::until([&] { return bed.server().count("PUT", "/api/listen/e1/progress") > 0; }));
+    settle();
+    QVERIFY(!bed.player->ended());
+    QVERIFY(finishedReports(bed.server(), u"e1"_s).isEmpty());
+    // Played on to the end, it finishes.
+    fixtures::wait(bed.player->toggle());
+    Q_EMIT engine->positionChanged(std::chrono::milliseconds(qint64(899999) * 1000));
+    Q_EMIT engine->playingChanged(false);
+    Q_EMIT engine->completedChanged(true);
+    QVERIFY(fixtures::until([&] { return !finishedReports(bed.server(), u"e1"_s).isEmpty(); }));
+    QVERIFY(bed.player->ended());
+}
+
+void TestSpokenPages::recordListChangesInPlace_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("the same rows") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s} << false;
+    QTest::newRow("one gone, one new at the end")
+        << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"a"_s, u"c"_s, u"d"_s} << false;
+    QTest::newRow("new ones in front and between")
+        << QStringList{u"b"_s, u"d"_s} << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s} << false;
+    QTest::newRow("a repeated id") << QStringList{u"a"_s, u"a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s} << false;
+    QTest::newRow("from nothing") << QStringList{} << QStringList{u"a"_s, u"b"_s} << false;
+    QTest::newRow("to nothing") << QStringList{u"a"_s, u"b"_s} << QStringList{} << false;
+    QTest::newRow("a new order") << QStringList{u"a"_s, u"b"_s, u"c"_s} << QStringList{u"c"_s, u"a"_s, u"b"_s} << true;
+}
+
+void TestSpokenPages::recordListChangesInPlace()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, reset);
+    const auto list = [](const QStringList &ids, const QString &title) {
+        QList<Episode> episodes;
+        for (const QString &id : ids) {
+            Episode e;
+            e.id = id;
+            e.title = title + id;
+            episodes.append(e);
+        }
+        return episodes;
+    };
+    RecordListModel model("episode");
+    model.replace(list(before, u"old "_s));
+    QList<QPersistentModelIndex> rows;
+    for (int i = 0; i < model.count(); ++i)
+        rows.append(QPersistentModelIndex(model.index(i)));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+    model.replace(list(after, u"new "_s));
+
+    QStringList ids;
+    for (const Episode &e : model.records<Episode>()) {
+        ids.append(e.id);
+        QCOMPARE(e.title, u"new "_s + e.id);
+    }
+    QCOMPARE(ids, after);
+    QCOMPARE(resets.count(), reset ? 1 : 0);
+    if (reset)
+        return;
+    // Every row whose id stayed is the same row, now with the new record.
+    int stayed = 0;
+    for (const QPersistentModelIndex &row : std::as_const(rows)) {
+        if (!row.isValid())
+            continue;
+        ++stayed;
+        QVERIFY(after.contains(row.data(Qt::UserRole).value<Episode>().id));
+    }
+    QVERIFY(stayed >= int(QSet<QString>(before.begin(), before.end()).intersect(QSet<QString>(after.begin(), after.end())).size()));
+    QCOMPARE(changes.count(), stayed);
+}
+
+void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
+{
+    ListenBed bed(options(false));
+    servePodcast(bed.server(), 3, false);
+    std::unique_ptr<QQuickWindow> window;
+    auto page = bed.bed.showInWindow(QUrl(u"qrc:/Orvelo/PodcastScreen.qml"_s), {{u"itemId"_s, u"pc1"_s}}, window);
+    QVERIFY(page);
+    QVERIFY(fixtures::until([&] { return fixtures::findItem(page.get(), u"episodeRow-1"_s); }));
+    auto *state = page->findChild<PodcastScreenState *>();
+    QVERIFY(state);
+    QSignalSpy resets(state->episodes(), &QAbstractItemModel::modelReset);
+    QQuickItem *row = fixtures::findItem(page.get(), u"episodeRow-1"_s);
+    QQuickItem *pick = fixtures::findItem(row, u"episodePick"_s);
+    QVERIFY(pick);
+    pick->forceActiveFocus();
+    QVERIFY(pick->hasActiveFocus());
+    const int loads = bed.server().count("GET", "/api/listen/podcasts/pc1");
+    // OK on the row plays its episode: the page loads again (the server
+    // has the player's report now) and keeps the row and its focus.
+    QVERIFY(QMetaObject::invokeMethod(row, "activate"));
+    QVERIFY(fixtures::until([&] { return bed.playing(); }));
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") > loads; }));
+    settle();
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
+    QVERIFY(pick->hasActiveFocus());
+    // The same after an episode menu action (marked as played).
+    bed.server().route("POST", "/api/listen/e1/finished", Reply::empty());
+    auto *tile = row->findChild<EpisodeTileState *>();
+    QVERIFY(tile);
+    const int before = bed.server().count("GET", "/api/listen/podcasts/pc1");
+    fixtures::wait(tile->menu(EpisodeTileState::Choice::MarkPlayed));
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") > before; }));
+    settle();
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
+    QVERIFY(pick->hasActiveFocus());
+}
+
+void TestSpokenPages::pagesKeepAtMostWhatTheyAskFor()
+{
+    ListenBed bed;
+    // Answers that give far more than was asked for.
+    bed.server().route("GET", "/api/listen/podcasts/pc1",
+                       Reply::json(podcastDetail(episodes(0, 500), 500, false)));
+    QJsonArray books;
+    for (int i = 0; i < 300; ++i)
+        books.append(book(u"b%1"_s.arg(i), u"Book %1"_s.arg(i)));
+    bed.server().route("GET", "/api/listen/lib-b/books", Reply::json(QJsonObject{{u"items"_s, books}, {u"total"_s, 300}}));
+    bed.server().route("GET", "/api/listen/lib-b/overview", Reply::json(QJsonObject{}));
+    PodcastScreenState podcast;
+    podcast.setItemId(u"pc1"_s);
+    fixtures::wait(podcast.loading());
+    QCOMPARE(podcast.episodes()->count(), 50);
+    fixtures::wait(podcast.moreLoading());
+    QCOMPARE(podcast.episodes()->count(), 100);
+    AudiobookLibraryScreenState shelf;
+    shelf.setLibrary(library(u"lib-b"_s));
+    shelf.start();
+    QVERIFY(fixtures::until([&] { return shelf.books()->count() > 0; }));
+    settle();
+    QCOMPARE(shelf.books()->count(), 60);
 }
 
 ORVELO_TEST_MAIN(TestSpokenPages)
