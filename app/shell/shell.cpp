@@ -248,7 +248,7 @@ void ShellState::chooseBarEntry(int entry)
 
 QString ShellState::pageKey() const
 {
-    return QStringLiteral("page-%1-%2").arg(m_index).arg(m_destinations.value(m_index).label);
+    return QStringLiteral("page-%1-%2").arg(QString::number(m_index), m_destinations.value(m_index).label);
 }
 
 QString ShellState::pageName() const
