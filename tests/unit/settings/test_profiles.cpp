@@ -161,6 +161,7 @@ private Q_SLOTS:
 
     // The views build and show their state.
     void viewsBuild();
+    void rightFromACardReachesItsButtons();
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
@@ -973,6 +974,26 @@ void TestProfiles::viewsBuild()
                  }),
                  page.focused);
     }
+}
+
+void TestProfiles::rightFromACardReachesItsButtons()
+{
+    // The buttons stand inside the card's area; Right from the card goes to
+    // the first of them and Left from there back to the card.
+    server().route("GET", "/api/profiles", Reply::json(QJsonObject{{"profiles", profilesOf(2)}}));
+    std::unique_ptr<QQuickWindow> window;
+    auto item = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/ManageProfilesScreen.qml"_s), {}, window);
+    QVERIFY(item);
+    const auto focused = [&] {
+        const QQuickItem *focus = window->activeFocusItem();
+        return focus ? focus->objectName() : QString();
+    };
+    QVERIFY(until([&] { return fixtures::findItem(item.get(), u"profileOpen1"_s) != nullptr; }));
+    fixtures::findItem(item.get(), u"profileOpen1"_s)->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QCOMPARE(focused(), u"profilePin"_s);
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    QCOMPARE(focused(), u"profileOpen1"_s);
 }
 
 ORVELO_TEST_MAIN(TestProfiles)
