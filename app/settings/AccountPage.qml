@@ -19,6 +19,41 @@ FocusScope {
     property alias actions: actionRow.data
     // The page's content view, placed below the header.
     default property alias body: bodyArea.data
+    // An item of the body whose first control takes the initial focus once
+    // it stands (the pages whose content is a column of controls); null:
+    // the page places its own.
+    property Item firstFocusIn: null
+    property bool firstFocusPlaced: false
+
+    function placeFirstFocus() {
+        if (page.firstFocusPlaced || page.firstFocusIn === null || !Kit.FocusNavigator.mayPlaceFocus(page))
+            return
+        const first = page.firstFocusable(page.firstFocusIn)
+        if (first !== null) {
+            page.firstFocusPlaced = true
+            first.forceActiveFocus()
+        }
+    }
+    // The first control in the order the items stand in the tree (a
+    // column's order, top to bottom).
+    function firstFocusable(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (!child.visible || !child.enabled || child.opacity <= 0)
+                continue
+            if (child.activeFocusOnTab && child.width > 0 && child.height > 0)
+                return child
+            const inner = page.firstFocusable(child)
+            if (inner !== null)
+                return inner
+        }
+        return null
+    }
+    Component.onCompleted: Qt.callLater(page.placeFirstFocus)
+    Connections {
+        target: page.firstFocusIn
+        function onHeightChanged() { Qt.callLater(page.placeFirstFocus) }
+    }
 
     Rectangle {
         anchors.fill: parent

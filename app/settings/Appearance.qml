@@ -43,10 +43,11 @@ Column {
                     width: parent.width
                     spacing: 10
                     Repeater {
-                        model: appearance.palettes
+                        model: appearance.paletteRows
                         delegate: Kit.Pickable {
                             id: card
-                            required property var modelData
+                            required property var row
+                            readonly property var modelData: row
                             readonly property var colours: modelData.palette
                             objectName: "palette-" + modelData.id
                             radius: 14

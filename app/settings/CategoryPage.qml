@@ -18,6 +18,8 @@ AccountPage {
     readonly property bool present: category.id !== undefined
 
     title: present ? category.title : L.navSettings
+    // The first control of the content takes the initial focus.
+    firstFocusIn: content
 
     SettingsScreenState { id: settings }
 

@@ -15,6 +15,13 @@ Column {
     // Title and controls share one line.
     readonly property bool oneLine: width >= 520
 
+    // A button that its own press disabled (Reset at 0, − and + at the
+    // ends) hands the focus to the slider, which stays in the row.
+    function keepFocus(button) {
+        if (!button.enabled)
+            slider.focusNode.requestFocus()
+    }
+
     width: parent ? parent.width : 480
     topPadding: 8
     bottomPadding: 8
@@ -51,11 +58,15 @@ Column {
             y: row.oneLine ? 0 : title.height + 4
             spacing: 4
             Kit.IconButton {
+                id: lowerButton
                 objectName: "delayLower"
                 iconName: "remove"
                 text: L.devDelayEarlier
                 enabled: row.soundState.canLower
-                onClicked: row.soundState.lower()
+                onClicked: {
+                    row.soundState.lower()
+                    row.keepFocus(lowerButton)
+                }
             }
             Text {
                 objectName: "delayValue"
@@ -71,17 +82,25 @@ Column {
                 textFormat: Text.PlainText
             }
             Kit.IconButton {
+                id: raiseButton
                 objectName: "delayRaise"
                 iconName: "add"
                 text: L.devDelayLater
                 enabled: row.soundState.canRaise
-                onClicked: row.soundState.raise()
+                onClicked: {
+                    row.soundState.raise()
+                    row.keepFocus(raiseButton)
+                }
             }
             Kit.TextButton {
+                id: resetButton
                 objectName: "delayReset"
                 text: L.devDelayReset
                 enabled: row.soundState.canReset
-                onClicked: row.soundState.reset()
+                onClicked: {
+                    row.soundState.reset()
+                    row.keepFocus(resetButton)
+                }
             }
         }
     }
@@ -95,6 +114,7 @@ Column {
         textFormat: Text.PlainText
     }
     Kit.RemoteSlider {
+        id: slider
         x: 8
         width: row.width - 16
         Slider {

@@ -12,6 +12,9 @@ AccountPage {
     title: L.setDevices
 
     readonly property alias pageState: devices
+    // The first line's Rename takes the focus once, when it first comes
+    // (not again when the list scrolls its line back into being).
+    property bool focusPlaced: false
 
     DevicesScreenState {
         id: devices
@@ -28,102 +31,104 @@ AccountPage {
         }
     ]
 
-    Flickable {
-        id: scroller
+    ListView {
+        id: list
+        objectName: "devicesList"
         anchors.fill: parent
         clip: true
-        contentHeight: body.implicitHeight + 24
+        bottomMargin: 24
         boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 600
+        model: devices.devices
 
-        Column {
-            id: body
-            width: scroller.width
+        header: ErrorLine {
+            objectName: "devicesError"
+            width: list.width
+            visible: devices.error !== ""
+            height: visible ? implicitHeight : 0
+            message: L.language, Kit.ErrorText.errorText(devices.error)
+        }
 
-            ErrorLine {
-                objectName: "devicesError"
-                width: parent.width
-                visible: devices.error !== ""
-                message: L.language, Kit.ErrorText.errorText(devices.error)
+        delegate: Item {
+            id: line
+            required property int index
+            required property var row
+            readonly property var device: row
+            objectName: "deviceLine-" + index
+            width: ListView.view.width
+            implicitHeight: Math.max(64, texts.implicitHeight + 20)
+            Kit.Icon {
+                id: icon
+                objectName: "deviceIcon"
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                name: line.device.icon || ""
             }
-            Repeater {
-                model: devices.devices.length
-                Item {
-                    id: line
-                    required property int index
-                    readonly property var device: devices.devices[index] || ({})
-                    objectName: "deviceLine-" + index
-                    width: body.width
-                    implicitHeight: Math.max(64, texts.implicitHeight + 20)
-
-                    Kit.Icon {
-                        id: icon
-                        objectName: "deviceIcon"
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: line.device.icon || ""
+            Column {
+                id: texts
+                anchors.left: icon.right
+                anchors.leftMargin: 16
+                anchors.right: buttons.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        width: Math.min(implicitWidth, parent.width - (current.visible ? current.width + 8 : 0))
+                        text: line.device.name || ""
+                        font: ThemeText.listTitle
+                        color: Ov.text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        textFormat: Text.PlainText
                     }
-                    Column {
-                        id: texts
-                        anchors.left: icon.right
-                        anchors.leftMargin: 16
-                        anchors.right: buttons.left
-                        anchors.rightMargin: 8
+                    Kit.Label {
+                        id: current
+                        objectName: "deviceCurrent"
+                        visible: line.device.current === true
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Row {
-                            width: parent.width
-                            spacing: 8
-                            Text {
-                                width: Math.min(implicitWidth, parent.width - (current.visible ? current.width + 8 : 0))
-                                text: line.device.name || ""
-                                font: ThemeText.listTitle
-                                color: Ov.text
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                textFormat: Text.PlainText
-                            }
-                            Kit.Label {
-                                id: current
-                                objectName: "deviceCurrent"
-                                visible: line.device.current === true
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: L.devicesThisDevice
-                                color: Ov.bulb
-                            }
-                        }
-                        Text {
-                            width: parent.width
-                            visible: text !== ""
-                            text: line.device.subtitle || ""
-                            font: ThemeText.listSubtitle
-                            color: Ov.muted
-                            elide: Text.ElideRight
-                            textFormat: Text.PlainText
-                        }
+                        text: L.devicesThisDevice
+                        color: Ov.bulb
                     }
-                    Row {
-                        id: buttons
-                        anchors.right: parent.right
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        Kit.IconButton {
-                            objectName: "deviceRename-" + line.index
-                            iconName: "edit"
-                            text: L.devicesRename
-                            focus: line.index === 0
-                            onClicked: devices.rename(line.index)
-                        }
-                        Kit.IconButton {
-                            objectName: "deviceRemove-" + line.index
-                            // Its place stays, so the pencils line up.
-                            enabled: line.device.removable === true
-                            opacity: enabled ? 1 : 0
-                            iconName: "delete"
-                            text: L.devicesRemove
-                            onClicked: devices.remove(line.index)
+                }
+                Text {
+                    width: parent.width
+                    visible: text !== ""
+                    text: line.device.subtitle || ""
+                    font: ThemeText.listSubtitle
+                    color: Ov.muted
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+            }
+            Row {
+                id: buttons
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Kit.IconButton {
+                    objectName: "deviceRename-" + line.index
+                    iconName: "edit"
+                    text: L.devicesRename
+                    Component.onCompleted: {
+                        if (line.index === 0 && !page.focusPlaced && Kit.FocusNavigator.mayPlaceFocus(page)) {
+                            page.focusPlaced = true
+                            forceActiveFocus()
                         }
                     }
+                    onClicked: devices.rename(line.index)
+                }
+                Kit.IconButton {
+                    objectName: "deviceRemove-" + line.index
+                    // Its place stays, so the pencils line up.
+                    enabled: line.device.removable === true
+                    opacity: enabled ? 1 : 0
+                    iconName: "delete"
+                    text: L.devicesRemove
+                    onClicked: devices.remove(line.index)
                 }
             }
         }

@@ -29,27 +29,72 @@ FocusScope {
         visible: page.standalone
     }
 
+    // The chip row stands in both modes; the chip chosen in one takes the
+    // focus in the other when the mode changes under it.
+    property string chipToFocus: ""
+    property bool focusPlaced: false
+    function placeChipFocus(row) {
+        if (page.chipToFocus === "" || !row.visible)
+            return
+        const chip = row.chip(page.chipToFocus)
+        if (chip) {
+            page.chipToFocus = ""
+            chip.forceActiveFocus()
+        }
+    }
+
     Component {
         id: chipRow
-        Flow {
-            objectName: "linkedChips"
-            spacing: 8
-            Kit.IconButton {
-                objectName: "linkedBack"
-                visible: page.standalone
-                tonal: true
-                iconName: "arrow_back"
-                text: L.back
-                onClicked: Navigator.maybePop()
+        // A focus group: Right at its end stays in the row.
+        Kit.FocusGroup {
+            id: group
+            implicitHeight: chipFlow.implicitHeight
+            function chip(id) {
+                for (let i = 0; i < chipRepeater.count; ++i) {
+                    const item = chipRepeater.itemAt(i)
+                    if (item && item.chipId === id)
+                        return item
+                }
+                return null
             }
-            Repeater {
-                model: server.chips
-                delegate: Kit.Chip {
-                    required property var modelData
-                    objectName: "linkedChip-" + modelData.id
-                    text: modelData.label
-                    selected: modelData.selected
-                    onTap: server.select(modelData.id)
+            onVisibleChanged: Qt.callLater(page.placeChipFocus, group)
+            Component.onCompleted: Qt.callLater(page.placeChipFocus, group)
+            Flow {
+                id: chipFlow
+                objectName: "linkedChips"
+                width: group.width
+                spacing: 8
+                Kit.IconButton {
+                    objectName: "linkedBack"
+                    visible: page.standalone
+                    tonal: true
+                    iconName: "arrow_back"
+                    text: L.back
+                    onClicked: Navigator.maybePop()
+                }
+                Repeater {
+                    id: chipRepeater
+                    model: server.chipRows
+                    delegate: Kit.Chip {
+                        id: chip
+                        required property var row
+                        readonly property string chipId: row.id
+                        objectName: "linkedChip-" + row.id
+                        text: row.label
+                        selected: row.selected
+                        onTap: {
+                            page.chipToFocus = chip.chipId
+                            server.select(chip.chipId)
+                        }
+                        // The standalone page opens on the server's chip.
+                        Component.onCompleted: {
+                            if (page.standalone && chip.chipId === "" && !page.focusPlaced
+                                    && Kit.FocusNavigator.mayPlaceFocus(page)) {
+                                page.focusPlaced = true
+                                chip.forceActiveFocus()
+                            }
+                        }
+                    }
                 }
             }
         }
@@ -107,12 +152,13 @@ FocusScope {
             Flow {
                 objectName: "linkedTiles"
                 width: pageColumn.width
-                visible: server.tiles.length > 0
+                visible: server.tileRows.count > 0
                 spacing: 12
                 Repeater {
-                    model: server.tiles
+                    model: server.tileRows
                     delegate: LibraryTile {
-                        required property var modelData
+                        required property var row
+                        readonly property var modelData: row
                         required property int index
                         objectName: "linkedTile" + index
                         tile: modelData
@@ -121,19 +167,20 @@ FocusScope {
                     }
                 }
             }
-            Item { width: 1; height: server.tiles.length > 0 ? 20 : 0 }
+            Item { width: 1; height: server.tileRows.count > 0 ? 20 : 0 }
             Repeater {
-                model: server.rows
+                model: server.homeRows
                 delegate: Kit.MediaRow {
-                    id: row
-                    required property var modelData
+                    id: homeRow
+                    required property var row
+                    readonly property var modelData: row
                     required property int index
                     objectName: "linkedRow" + index
                     width: pageColumn.width
                     title: modelData.title
                     items: modelData.items
                     tileWidth: 140
-                    onOpen: (card) => server.open(card, row)
+                    onOpen: (card) => server.open(card, homeRow)
                 }
             }
             Item { width: 1; height: 32 }

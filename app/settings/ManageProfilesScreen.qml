@@ -13,6 +13,8 @@ AccountPage {
     title: L.profTitle
 
     ManageProfilesScreenState { id: profiles }
+    // The first card takes the focus once, when it first comes.
+    property bool focusPlaced: false
     // The first load waits for the page's first frame.
     Component.onCompleted: Qt.callLater(profiles.start)
 
@@ -60,17 +62,41 @@ AccountPage {
                 delegate: Item {
                     id: card
                     required property int index
-                    required property var modelData
+                    required property var row
+                    readonly property var modelData: row
                     objectName: "profileCard" + index
                     width: pageColumn.width
                     height: pick.height
 
+                    function firstButton() {
+                        for (const button of [pinButton, screenTimeButton, deleteButton]) {
+                            if (button.visible && button.enabled)
+                                return button
+                        }
+                        return null
+                    }
+
                     Kit.Pickable {
                         id: pick
+                        objectName: "profileOpen" + card.index
                         width: card.width
                         radius: 16
-                        autofocus: card.index === 0
                         onTap: profiles.edit(card.index)
+                        Component.onCompleted: {
+                            if (card.index === 0 && !page.focusPlaced && Kit.FocusNavigator.mayPlaceFocus(page)) {
+                                page.focusPlaced = true
+                                forceActiveFocus()
+                            }
+                        }
+                        // The buttons stand inside the card's area, so the
+                        // arrows would pass them by: Right goes to the
+                        // first of them.
+                        Keys.onRightPressed: event => {
+                            const first = card.firstButton()
+                            if (first)
+                                first.forceActiveFocus()
+                            event.accepted = first !== null
+                        }
 
                         Rectangle {
                             width: card.width - 6
@@ -145,12 +171,16 @@ AccountPage {
                         anchors.rightMargin: 14
                         anchors.verticalCenter: parent.verticalCenter
                         Kit.IconButton {
+                            id: pinButton
                             objectName: "profilePin"
+                            // Left from the first button goes back to the card.
+                            Keys.onLeftPressed: pick.forceActiveFocus()
                             iconName: "dialpad"
                             text: L.profPin
                             onClicked: profiles.pin(card.index)
                         }
                         Kit.IconButton {
+                            id: screenTimeButton
                             objectName: "profileScreenTime"
                             visible: !card.modelData.isMain
                             iconName: "timer"
@@ -158,6 +188,7 @@ AccountPage {
                             onClicked: profiles.openScreenTime(card.index, page)
                         }
                         Kit.IconButton {
+                            id: deleteButton
                             objectName: "profileDelete"
                             visible: !card.modelData.isMain
                             iconName: "delete"

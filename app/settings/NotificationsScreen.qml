@@ -5,13 +5,17 @@ import Orvelo.Kit as Kit
 
 // The notifications page: the latest notifications, then the followed
 // series with their Unfollow buttons. Opening it marks the notifications
-// read; the lines keep their "New" marks for this visit.
+// read; the lines keep their "New" marks for this visit. The lines are
+// made only near the view.
 AccountPage {
     id: page
     objectName: "notificationsScreen"
     title: L.notifyTitle
 
     readonly property alias pageState: notifications
+    // The first line takes the focus once, when it first comes (not again
+    // when the list scrolls it back into being).
+    property bool focusPlaced: false
 
     NotificationsScreenState {
         id: notifications
@@ -22,23 +26,25 @@ AccountPage {
     actions: [
         Kit.TextButton {
             objectName: "notificationsClearAll"
-            visible: notifications.loaded && notifications.lines.length > 0
+            visible: notifications.hasNotices
             iconName: "delete_sweep"
             text: L.notifyClearAll
             onClicked: notifications.clear()
         }
     ]
 
-    Flickable {
-        id: scroller
+    ListView {
+        id: list
+        objectName: "notificationsList"
         anchors.fill: parent
         clip: true
-        contentHeight: body.implicitHeight + 40
+        bottomMargin: 40
         boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 600
+        model: notifications.rows
 
-        Column {
-            id: body
-            width: scroller.width
+        header: Column {
+            width: list.width
 
             ErrorLine {
                 objectName: "notificationsError"
@@ -57,52 +63,74 @@ AccountPage {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
-            Repeater {
-                model: notifications.lines.length
+        }
+
+        delegate: Loader {
+            id: entry
+            required property int index
+            required property var row
+            width: ListView.view.width
+            sourceComponent: row.kind === "heading" ? heading : row.kind === "follow" ? follow : notice
+
+            Component {
+                id: notice
                 AccountLine {
                     id: line
-                    required property int index
-                    readonly property var notice: notifications.lines[index] || ({})
-                    objectName: "notificationLine-" + index
-                    title: notice.title || ""
-                    subtitle: notice.subtitle || ""
-                    poster: notice.poster
-                    badge: notice.isNew ? L.notifyNew : ""
-                    autofocus: index === 0 && notice.openable === true
+                    objectName: "notificationLine-" + entry.row.index
+                    title: entry.row.title || ""
+                    subtitle: entry.row.subtitle || ""
+                    poster: entry.row.poster
+                    badge: entry.row.isNew ? L.notifyNew : ""
+                    Component.onCompleted: {
+                        if (entry.index === 0 && entry.row.openable === true && !page.focusPlaced
+                                && Kit.FocusNavigator.mayPlaceFocus(page)) {
+                            page.focusPlaced = true
+                            forceActiveFocus()
+                        }
+                    }
                     onTap: {
-                        if (notice.openable)
-                            notifications.openLine(index, line)
+                        if (entry.row.openable)
+                            notifications.openLine(entry.row.index, line)
                     }
                 }
             }
-            Column {
-                width: parent.width
-                visible: notifications.follows.length > 0
-                Item { width: 1; height: 24 }
-                Kit.Label {
-                    objectName: "notificationsFollowing"
-                    text: L.notifyFollowing
+            Component {
+                id: heading
+                Column {
+                    Item { width: 1; height: 24 }
+                    Kit.Label {
+                        objectName: "notificationsFollowing"
+                        text: L.notifyFollowing
+                    }
+                    Item { width: 1; height: 8 }
                 }
-                Item { width: 1; height: 8 }
-                Repeater {
-                    model: notifications.follows.length
+            }
+            // The Unfollow button stands beside the line, not inside it, so
+            // the arrows reach it.
+            Component {
+                id: follow
+                Item {
+                    objectName: "followRow-" + entry.row.index
+                    implicitHeight: line.implicitHeight
+
                     AccountLine {
-                        id: follow
-                        required property int index
-                        readonly property var series: notifications.follows[index] || ({})
-                        objectName: "followLine-" + index
-                        title: series.title || ""
-                        subtitle: series.subtitle || ""
-                        poster: series.poster
-                        trailing: [
-                            Kit.IconButton {
-                                objectName: "unfollow-" + follow.index
-                                iconName: "notifications_off"
-                                text: L.notifyUnfollow
-                                onClicked: notifications.unfollow(follow.index)
-                            }
-                        ]
-                        onTap: notifications.openFollow(index, follow)
+                        id: line
+                        objectName: "followLine-" + entry.row.index
+                        width: parent.width - unfollow.width - 8
+                        title: entry.row.title || ""
+                        subtitle: entry.row.subtitle || ""
+                        poster: entry.row.poster
+                        onTap: notifications.openFollow(entry.row.index, line)
+                    }
+                    Kit.IconButton {
+                        id: unfollow
+                        objectName: "unfollow-" + entry.row.index
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: line.verticalCenter
+                        iconName: "notifications_off"
+                        text: L.notifyUnfollow
+                        onClicked: notifications.unfollow(entry.row.index)
                     }
                 }
             }

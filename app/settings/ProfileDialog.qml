@@ -101,9 +101,10 @@ Kit.DialogFrame {
         visible: !dialog.model.main
         spacing: 8
         Repeater {
-            model: dialog.model.chips
+            model: dialog.model.chipRows
             delegate: Kit.Chip {
-                required property var modelData
+                required property var row
+                readonly property var modelData: row
                 text: modelData.label
                 selected: modelData.selected
                 onTap: dialog.model.choose(modelData.value)

@@ -9,6 +9,8 @@ AccountPage {
     id: page
     objectName: "profileSettingsScreen"
     title: L.setProfileSettings
+    // The first control of the content takes the initial focus.
+    firstFocusIn: content
 
     ProfilePageState { id: settings }
 

@@ -12,6 +12,12 @@ AccountPage {
     objectName: "screenTimeScreen"
     property var profile
     title: schedule.title
+    // The key of the first row, which takes the initial focus once.
+    readonly property string firstKey: "weekdayLimitMinutes"
+    property bool focusPlaced: false
+    // The key of the schedule's last row (the bedtime rows come last).
+    readonly property string lastKey: schedule.bedtimes.count > 0
+                                      ? schedule.bedtimes.at(schedule.bedtimes.count - 1).key : ""
 
     ScreenTimeScreenState {
         id: schedule
@@ -45,19 +51,40 @@ AccountPage {
     Component {
         id: choiceRow
         Kit.Pickable {
-            id: row
-            required property var modelData
+            id: choiceItem
+            required property int index
+            required property var row
+            readonly property var modelData: row
+            readonly property bool last: modelData.key === page.lastKey
             objectName: "screenTimeRow-" + modelData.key
             radius: 14
             onTap: schedule.pick(modelData.key)
+            // The first row takes the focus when the schedule first shows.
+            Component.onCompleted: {
+                if (index === 0 && modelData.key === page.firstKey && !page.focusPlaced
+                        && Kit.FocusNavigator.mayPlaceFocus(page)) {
+                    page.focusPlaced = true
+                    forceActiveFocus()
+                }
+            }
+            // Down from the schedule's last row goes to the first button
+            // of extra time, not to the one level with the row's middle.
+            Keys.onDownPressed: event => {
+                if (last && extraButtons.count > 0) {
+                    extraButtons.itemAt(0).forceActiveFocus()
+                    event.accepted = true
+                } else {
+                    event.accepted = false
+                }
+            }
             Item {
-                width: row.width - 6
+                width: choiceItem.width - 6
                 implicitHeight: 56
                 Kit.Icon {
                     id: leading
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    name: row.modelData.icon
+                    name: choiceItem.modelData.icon
                     color: Ov.text
                 }
                 Text {
@@ -66,7 +93,7 @@ AccountPage {
                     anchors.right: current.left
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.title
+                    text: choiceItem.modelData.title
                     font: ThemeText.listTitle
                     color: Ov.text
                     elide: Text.ElideRight
@@ -78,7 +105,7 @@ AccountPage {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.label
+                    text: choiceItem.modelData.label
                     font.family: ThemeText.listTrailing.family
                     font.pixelSize: ThemeText.listTrailing.pixelSize
                     font.weight: 600
@@ -116,7 +143,7 @@ AccountPage {
                 width: pageColumn.width
                 title: L.stPerDay
                 Repeater {
-                    model: schedule.limitRows
+                    model: schedule.limits
                     delegate: choiceRow
                 }
             }
@@ -124,7 +151,7 @@ AccountPage {
                 width: pageColumn.width
                 title: L.stBedtime
                 Repeater {
-                    model: schedule.bedtimeRows
+                    model: schedule.bedtimes
                     delegate: choiceRow
                 }
             }
@@ -135,6 +162,7 @@ AccountPage {
                     padding: 12
                     spacing: 12
                     Repeater {
+                        id: extraButtons
                         model: [15, 30, 60]
                         delegate: Kit.OutlinedButton {
                             required property int modelData

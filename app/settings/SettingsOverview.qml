@@ -94,24 +94,30 @@ FocusScope {
             Item {
                 width: column.width
                 height: search.height
+                // The clear button stands beside the field, not over it, so
+                // Right at the end of the text reaches it.
                 Kit.Field {
                     id: search
                     objectName: "settingsSearch"
-                    width: parent.width
+                    width: parent.width - (clear.visible ? clear.width + 8 : 0)
                     icon: "search"
                     label: L.setSearch
                     enterKeyType: Qt.EnterKeySearch
                     onTextChanged: settings.query = text
                 }
                 Kit.IconButton {
+                    id: clear
                     objectName: "settingsSearchClear"
                     visible: settings.searching
                     anchors.right: parent.right
-                    anchors.rightMargin: 6
                     anchors.verticalCenter: parent.verticalCenter
                     iconName: "close"
                     text: L.setSearchClear
-                    onClicked: search.text = ""
+                    // It hides with the text: the field takes the focus on.
+                    onClicked: {
+                        search.text = ""
+                        search.forceActiveFocus()
+                    }
                 }
             }
             Item { width: 1; height: 4 }

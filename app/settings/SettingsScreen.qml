@@ -13,6 +13,12 @@ FocusScope {
     readonly property bool twoPane: width >= 900
     readonly property alias layout: loader.item
 
+    // From the side menu the focus enters at the shown category's row.
+    function enterFromMenu() {
+        return loader.item !== null && typeof loader.item.enterFromMenu === "function"
+               && loader.item.enterFromMenu()
+    }
+
     Loader {
         id: loader
         anchors.fill: parent

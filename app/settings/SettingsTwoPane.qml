@@ -13,6 +13,14 @@ FocusScope {
 
     readonly property alias screenState: settings
 
+    // The shown category's row takes the focus.
+    function enterFromMenu() {
+        if (settings.shownId === "")
+            return false
+        settings.rowNode(settings.shownId).requestFocus()
+        return true
+    }
+
     SettingsTwoPaneState {
         id: settings
         pane: paneScope
@@ -75,6 +83,8 @@ FocusScope {
                         radius: 14
                         focusNode: settings.rowNode(entry.modelData.id)
                         onTap: settings.select(entry.modelData.id)
+                        // Up from the first category stays in the list.
+                        Keys.onUpPressed: event => { event.accepted = entry.index === 0 }
 
                         Rectangle {
                             width: row.width - 6

@@ -79,8 +79,10 @@ QCoro::Task<void> approveCode(PageState *page)
 QCoro::Task<void> changePassword(PageState *page)
 {
     const PageState::Guard standing = page->standing();
-    const QVariant answer = co_await DialogService::instance()->open(
-        QString::fromLatin1(PasswordDialogState::kind), QVariantMap(), new PasswordDialogState);
+    QVariantMap args;
+    args.insert(QStringLiteral("title"), L::of().text(QStringLiteral("passwordTitle")));
+    const QVariant answer = co_await DialogService::instance()->open(QString::fromLatin1(PasswordDialogState::kind),
+                                                                     args, new PasswordDialogState);
     if (answer.userType() == QMetaType::Bool && answer.toBool() && standing)
         MessageBar::instance().show(L::of().text(QStringLiteral("passwordChanged")));
 }

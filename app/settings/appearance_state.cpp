@@ -3,7 +3,11 @@
 #include "core/session/session.h"
 #include "l10n/l.h"
 
-AppearanceState::AppearanceState(QObject *parent) : DevicePageState(parent) {}
+AppearanceState::AppearanceState(QObject *parent) : DevicePageState(parent), m_paletteRows(new KeyedRows(this))
+{
+    m_paletteRows->setRows(palettes());
+    connect(this, &DevicePageState::changed, this, [this] { m_paletteRows->setRows(palettes()); });
+}
 
 QVariantList AppearanceState::palettes() const
 {

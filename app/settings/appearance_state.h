@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "settings/device_page_state.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -14,6 +15,9 @@ class AppearanceState : public DevicePageState
     // One map per palette in the theme file's order: {id, name, dark,
     // palette (its colours), active}.
     Q_PROPERTY(QVariantList palettes READ palettes NOTIFY changed)
+    // The same for the view, matched by id: a choice changes only the
+    // marks, so the focused card stays.
+    Q_PROPERTY(KeyedRows *paletteRows READ paletteRows CONSTANT)
     // The active language's code ("de" for an account language we do not
     // offer) and the offered ones {value, label}.
     Q_PROPERTY(QString language READ language NOTIFY changed)
@@ -23,9 +27,13 @@ public:
     explicit AppearanceState(QObject *parent = nullptr);
 
     QVariantList palettes() const;
+    KeyedRows *paletteRows() const { return m_paletteRows; }
     QString language() const;
     QVariantList languages() const;
 
     Q_INVOKABLE void setTheme(const QString &id);
     Q_INVOKABLE void setLanguage(const QString &code);
+
+private:
+    KeyedRows *m_paletteRows;
 };

@@ -68,33 +68,38 @@ QString SignedInDevice::subtitle() const
     return parts.join(QStringLiteral("  \u00B7  "));
 }
 
-DevicesScreenState::DevicesScreenState(QObject *parent) : PageState(parent)
+DevicesScreenState::DevicesScreenState(QObject *parent) : PageState(parent), m_rows(new KeyedRows(this))
 {
-    connect(&LTexts::instance(), &LTexts::languageChanged, this, &DevicesScreenState::changed);
+    // The subtitles are texts of the active language.
+    connect(&LTexts::instance(), &LTexts::languageChanged, this, &DevicesScreenState::update);
 }
 
 bool DevicesScreenState::removable(int index) const
 {
     if (!m_devices || index < 0 || index >= m_devices->size())
         return false;
-    const bool someCurrent = std::any_of(m_devices->cbegin(), m_devices->cend(),
-                                         [](const SignedInDevice &device) { return device.current; });
-    return someCurrent && !m_devices->at(index).current;
+    return m_someCurrent && !m_devices->at(index).current;
 }
 
-QVariantList DevicesScreenState::deviceLines() const
+void DevicesScreenState::update()
 {
-    QVariantList lines;
     const QList<SignedInDevice> devices = m_devices.value_or(QList<SignedInDevice>());
+    m_someCurrent = std::any_of(devices.cbegin(), devices.cend(),
+                                [](const SignedInDevice &device) { return device.current; });
+    QList<QVariantMap> rows;
+    rows.reserve(devices.size());
     for (int i = 0; i < devices.size(); ++i) {
         const SignedInDevice &device = devices.at(i);
-        lines.append(QVariantMap{{QStringLiteral("name"), device.name},
-                                 {QStringLiteral("icon"), SignedInDevice::icon(device.platform)},
-                                 {QStringLiteral("subtitle"), device.subtitle()},
-                                 {QStringLiteral("current"), device.current},
-                                 {QStringLiteral("removable"), removable(i)}});
+        rows.append(QVariantMap{{QStringLiteral("id"), device.id.value_or(QString())},
+                                {QStringLiteral("index"), i},
+                                {QStringLiteral("name"), device.name},
+                                {QStringLiteral("icon"), SignedInDevice::icon(device.platform)},
+                                {QStringLiteral("subtitle"), device.subtitle()},
+                                {QStringLiteral("current"), device.current},
+                                {QStringLiteral("removable"), removable(i)}});
     }
-    return lines;
+    m_rows->setRows(rows);
+    Q_EMIT changed();
 }
 
 QCoro::Task<QList<SignedInDevice>> DevicesScreenState::fetch(std::shared_ptr<Api> api)
@@ -114,7 +119,7 @@ QCoro::Task<void> DevicesScreenState::reload()
         fetch(api()),
         [this](QList<SignedInDevice> devices) {
             m_devices = std::move(devices);
-            Q_EMIT changed();
+            update();
         },
         ErrorRule::Kept);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -44,15 +44,17 @@ class DevicesScreenState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
-    // {name, icon, subtitle, current, removable} per device, in the
-    // server's order; empty until the first answer.
-    Q_PROPERTY(QVariantList devices READ deviceLines NOTIFY changed)
+    // {id, index, name, icon, subtitle, current, removable} per device, in
+    // the server's order; empty until the first answer. A reload changes
+    // only the rows that changed.
+    Q_PROPERTY(KeyedRows *devices READ rows CONSTANT)
 
 public:
     explicit DevicesScreenState(QObject *parent = nullptr);
 
     const std::optional<QList<SignedInDevice>> &list() const { return m_devices; }
-    QVariantList deviceLines() const;
+    KeyedRows *rows() const { return m_rows; }
+    const QList<QVariantMap> &deviceLines() const { return m_rows->rows(); }
     // Whether the device at `index` may be signed out from here.
     bool removable(int index) const;
 
@@ -72,6 +74,11 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<QList<SignedInDevice>> fetch(std::shared_ptr<Api> api);
+    // Builds the rows from the devices and tells the view.
+    void update();
 
     std::optional<QList<SignedInDevice>> m_devices;
+    // Whether the server marks one device as the one in use.
+    bool m_someCurrent = false;
+    KeyedRows *m_rows;
 };

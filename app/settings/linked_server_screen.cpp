@@ -26,8 +26,15 @@ QCoro::Task<void> openLinkedCard(const QObject *from, MediaCard card)
 
 } // namespace
 
-LinkedServerScreenState::LinkedServerScreenState(QObject *parent) : PageState(parent)
+LinkedServerScreenState::LinkedServerScreenState(QObject *parent)
+    : PageState(parent), m_chipRows(new KeyedRows(this)), m_tileRows(new KeyedRows(this)),
+      m_homeRows(new KeyedRows(this, QStringLiteral("title")))
 {
+    connect(this, &LinkedServerScreenState::changed, this, [this] {
+        m_chipRows->setRows(chips());
+        m_tileRows->setRows(tiles());
+        m_homeRows->setRows(rowList());
+    });
     connect(this, &PageState::errorChanged, this, &LinkedServerScreenState::changed);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &LinkedServerScreenState::changed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nav/page_scope.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/records/home_data.h"
 #include "core/records/linked_server.h"
@@ -43,6 +44,11 @@ class LinkedServerScreenState : public PageState
     Q_PROPERTY(QString line READ line NOTIFY changed)
     // The home rows: maps {title, items}.
     Q_PROPERTY(QVariantList rows READ rowList NOTIFY changed)
+    // The chips, tiles and rows for the view, changed in place (a chip's
+    // choice changes only the chips' marks, so the focused chip stays).
+    Q_PROPERTY(KeyedRows *chipRows READ chipRows CONSTANT)
+    Q_PROPERTY(KeyedRows *tileRows READ tileRows CONSTANT)
+    Q_PROPERTY(KeyedRows *homeRows READ homeRows CONSTANT)
 
 public:
     explicit LinkedServerScreenState(QObject *parent = nullptr);
@@ -58,6 +64,9 @@ public:
     QString line() const;
     const QList<HomeSection> &rows() const { return m_rows; }
     QVariantList rowList() const;
+    KeyedRows *chipRows() const { return m_chipRows; }
+    KeyedRows *tileRows() const { return m_tileRows; }
+    KeyedRows *homeRows() const { return m_homeRows; }
 
     // The row titles: "Continue watching", "New in <title>", a
     // recommendation's own title, else the section's title.
@@ -87,4 +96,7 @@ private:
     std::optional<Library> m_selected;
     QList<HomeSection> m_rows;
     bool m_started = false;
+    KeyedRows *m_chipRows;
+    KeyedRows *m_tileRows;
+    KeyedRows *m_homeRows;
 };

@@ -92,8 +92,10 @@ ProfileList ProfileList::fromJson(const Api::Answer &answer)
     return list;
 }
 
-ManageProfilesScreenState::ManageProfilesScreenState(QObject *parent) : PageState(parent)
+ManageProfilesScreenState::ManageProfilesScreenState(QObject *parent)
+    : PageState(parent), m_cards(new KeyedRows(this))
 {
+    connect(this, &ManageProfilesScreenState::changed, this, [this] { m_cards->setRows(profileList()); });
     connect(this, &PageState::errorChanged, this, &ManageProfilesScreenState::messageChanged);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, [this] {
         Q_EMIT changed();
@@ -232,6 +234,9 @@ QCoro::Task<void> ManageProfilesScreenState::edit(std::optional<ProfileSummary> 
 
 QCoro::Task<void> ManageProfilesScreenState::del(ProfileSummary profile)
 {
+    // The main profile is the account's own: never deleted from here.
+    if (profile.isMain)
+        co_return;
     const Guard standing = this->standing();
     const bool confirmed = co_await DialogService::instance()->confirm(
         profText("profDeleteAsk").arg(profile.name), profText("profDeleteText"), profText("profRemove"));
@@ -285,6 +290,10 @@ QCoro::Task<void> ManageProfilesScreenState::run(QCoro::Task<Api::Answer> action
     if (!standing || !s)
         co_return;
     co_await acting(s->refreshMe(), {}, FailureTo::MessageBar, worded);
+    // The list just loaded is the newest word on the profiles: the shell's
+    // profile box shows a renamed current profile at once.
+    if (standing && m_profiles)
+        s->takeProfiles(*m_profiles);
     // The session must not stay on a profile that is gone.
     if (leavesProfile)
         s->chooseProfile();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "core/records/me.h"
@@ -37,7 +38,8 @@ class ManageProfilesScreenState : public PageState
     QML_ELEMENT
     // One map per profile: id, name, avatar, isKids, hasPin, isMain,
     // ageLine and `profile` (the ProfileSummary, for the avatar).
-    Q_PROPERTY(QVariantList profiles READ profileList NOTIFY changed)
+    // Matched by id, so a change touches only the cards it changes.
+    Q_PROPERTY(KeyedRows *profiles READ cards CONSTANT)
     // A load succeeded: the cards stand (they stay under a later error).
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     // "Add profile" is offered.
@@ -57,6 +59,7 @@ public:
     int maxProfiles() const { return m_maxProfiles; }
     const QList<int> &ages() const { return m_ages; }
     QVariantList profileList() const;
+    KeyedRows *cards() const { return m_cards; }
     bool loaded() const { return m_profiles.has_value(); }
     bool canAdd() const { return m_profiles && m_profiles->size() < m_maxProfiles; }
     bool full() const { return m_profiles && m_profiles->size() >= m_maxProfiles; }
@@ -96,5 +99,6 @@ private:
     std::optional<QList<ProfileSummary>> m_profiles;
     int m_maxProfiles = defaultMaxProfiles;
     QList<int> m_ages = defaultAges();
+    KeyedRows *m_cards;
     bool m_started = false;
 };

@@ -109,34 +109,57 @@ FollowedSeries FollowedSeries::fromJson(const QJsonObject &object)
                           r.text(QStringLiteral("poster"))};
 }
 
-NotificationsScreenState::NotificationsScreenState(QObject *parent) : PageState(parent)
+NotificationsScreenState::NotificationsScreenState(QObject *parent)
+    : PageState(parent), m_rows(new KeyedRows(this, QStringLiteral("key")))
 {
-    connect(&LTexts::instance(), &LTexts::languageChanged, this, &NotificationsScreenState::changed);
+    // The subtitles and the heading are texts of the active language.
+    connect(&LTexts::instance(), &LTexts::languageChanged, this, &NotificationsScreenState::update);
 }
 
-QVariantList NotificationsScreenState::lines() const
+void NotificationsScreenState::update()
 {
-    QVariantList lines;
-    for (const NotificationEntry &notice : m_notices.value_or(QList<NotificationEntry>())) {
-        lines.append(QVariantMap{{QStringLiteral("title"), notice.title},
-                                 {QStringLiteral("subtitle"), notice.subtitle()},
-                                 {QStringLiteral("poster"), textOrNone(notice.poster)},
-                                 {QStringLiteral("isNew"), notice.unread},
-                                 {QStringLiteral("openable"), notice.itemId.has_value()}});
+    QList<QVariantMap> rows;
+    const QList<NotificationEntry> notices = m_notices.value_or(QList<NotificationEntry>());
+    rows.reserve(notices.size() + m_follows.size() + 1);
+    for (int i = 0; i < notices.size(); ++i) {
+        const NotificationEntry &notice = notices.at(i);
+        // Notifications have no id of their own; only "Clear all" changes
+        // them, so their place serves.
+        rows.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("n:") + QString::number(i)},
+                                {QStringLiteral("kind"), QStringLiteral("notice")},
+                                {QStringLiteral("index"), i},
+                                {QStringLiteral("title"), notice.title},
+                                {QStringLiteral("subtitle"), notice.subtitle()},
+                                {QStringLiteral("poster"), textOrNone(notice.poster)},
+                                {QStringLiteral("isNew"), notice.unread},
+                                {QStringLiteral("openable"), notice.itemId.has_value()}});
     }
-    return lines;
+    if (!m_follows.isEmpty()) {
+        rows.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("heading")},
+                                {QStringLiteral("kind"), QStringLiteral("heading")}});
+    }
+    for (int i = 0; i < m_follows.size(); ++i) {
+        const FollowedSeries &series = m_follows.at(i);
+        rows.append(QVariantMap{{QStringLiteral("key"), QStringLiteral("f:") + series.id},
+                                {QStringLiteral("kind"), QStringLiteral("follow")},
+                                {QStringLiteral("index"), i},
+                                {QStringLiteral("id"), series.id},
+                                {QStringLiteral("title"), series.title},
+                                {QStringLiteral("subtitle"), series.year.value_or(QString())},
+                                {QStringLiteral("poster"), textOrNone(series.poster)}});
+    }
+    m_rows->setRows(rows);
+    Q_EMIT changed();
 }
 
-QVariantList NotificationsScreenState::follows() const
+QList<QVariantMap> NotificationsScreenState::rowsOf(const QString &kind) const
 {
-    QVariantList lines;
-    for (const FollowedSeries &series : m_follows) {
-        lines.append(QVariantMap{{QStringLiteral("id"), series.id},
-                                 {QStringLiteral("title"), series.title},
-                                 {QStringLiteral("subtitle"), series.year.value_or(QString())},
-                                 {QStringLiteral("poster"), textOrNone(series.poster)}});
+    QList<QVariantMap> rows;
+    for (const QVariantMap &row : m_rows->rows()) {
+        if (row.value(QStringLiteral("kind")) == kind)
+            rows.append(row);
     }
-    return lines;
+    return rows;
 }
 
 QString NotificationsScreenState::emptyText() const
@@ -155,6 +178,9 @@ QCoro::Task<NotificationsScreenState::Answer> NotificationsScreenState::fetch(st
     const JsonReader r(*notices, QStringLiteral("notifications"));
     Answer answer;
     answer.notices = r.records<NotificationEntry>(QStringLiteral("items"), &NotificationEntry::fromJson);
+    // No more than were asked for, whatever the server sends.
+    if (answer.notices.size() > take)
+        answer.notices.resize(take);
     answer.unread = r.integer(QStringLiteral("unread"), 0);
     const JsonReader list(QJsonObject{{QStringLiteral("follows"), follows.value_or(QJsonValue())}},
                           QStringLiteral("followed series"));
@@ -171,7 +197,7 @@ void NotificationsScreenState::apply(Answer answer)
 {
     m_notices = std::move(answer.notices);
     m_follows = std::move(answer.follows);
-    Q_EMIT changed();
+    update();
     // The lines keep the unread marks they came with for this visit.
     if (answer.unread > 0) {
         act(api()->post(QStringLiteral("/api/notifications/read")),
@@ -202,7 +228,7 @@ void NotificationsScreenState::unfollow(int index)
     const QString id = m_follows.at(index).id;
     act(unfollowSeries(api(), id), [this, id] {
         m_follows.removeIf([&id](const FollowedSeries &series) { return series.id == id; });
-        Q_EMIT changed();
+        update();
     });
 }
 
@@ -210,6 +236,6 @@ void NotificationsScreenState::clear()
 {
     act(clearNotices(api()), [this] {
         m_notices = QList<NotificationEntry>();
-        Q_EMIT changed();
+        update();
     });
 }

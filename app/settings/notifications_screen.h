@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -90,16 +90,23 @@ struct FollowedSeries
 // some are unread) and the bell's count drops to 0 once the server took it.
 // Unfollow and "Clear all" change the lists once the server agreed; a
 // refusal shows in the message bar and changes nothing.
+//
+// The page's one list (`rows`) holds a row per notification, then, when
+// some series are followed, the "Following" heading and a row per series;
+// a change touches only the rows it changes, so the lines under the focus
+// stay.
 class NotificationsScreenState : public PageState
 {
     Q_OBJECT
     QML_ELEMENT
     // Whether the notifications came (none before and after a failed load).
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    // {title, subtitle, poster, isNew, openable} per notification.
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
-    // {id, title, subtitle, poster} per followed series.
-    Q_PROPERTY(QVariantList follows READ follows NOTIFY changed)
+    // Whether some notifications are shown ("Clear all" is offered then).
+    Q_PROPERTY(bool hasNotices READ hasNotices NOTIFY changed)
+    // The rows: {kind: "notice", index, title, subtitle, poster, isNew,
+    // openable}, {kind: "heading"}, {kind: "follow", index, id, title,
+    // subtitle, poster}.
+    Q_PROPERTY(KeyedRows *rows READ rows CONSTANT)
     // "No notifications." when loaded and none came; empty otherwise.
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
 
@@ -109,8 +116,11 @@ public:
     explicit NotificationsScreenState(QObject *parent = nullptr);
 
     bool loaded() const { return m_notices.has_value(); }
-    QVariantList lines() const;
-    QVariantList follows() const;
+    bool hasNotices() const { return m_notices && !m_notices->isEmpty(); }
+    KeyedRows *rows() const { return m_rows; }
+    // The rows of one kind, in order.
+    QList<QVariantMap> lines() const { return rowsOf(QStringLiteral("notice")); }
+    QList<QVariantMap> follows() const { return rowsOf(QStringLiteral("follow")); }
     QString emptyText() const;
     const QList<FollowedSeries> &followed() const { return m_follows; }
 
@@ -133,7 +143,11 @@ private:
     };
     static QCoro::Task<Answer> fetch(std::shared_ptr<Api> api);
     void apply(Answer answer);
+    // Builds the rows from the lists and tells the view.
+    void update();
+    QList<QVariantMap> rowsOf(const QString &kind) const;
 
     std::optional<QList<NotificationEntry>> m_notices;
     QList<FollowedSeries> m_follows;
+    KeyedRows *m_rows;
 };

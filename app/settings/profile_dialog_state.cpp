@@ -19,7 +19,8 @@ int graphemeCount(const QString &text)
 } // namespace
 
 ProfileDialogState::ProfileDialogState(std::optional<ProfileSummary> profile, QList<int> ages, QObject *parent)
-    : QObject(parent), m_profile(std::move(profile)), m_ages(std::move(ages))
+    : QObject(parent), m_profile(std::move(profile)), m_ages(std::move(ages)),
+      m_chipRows(new KeyedRows(this, QStringLiteral("value")))
 {
     if (m_profile) {
         m_name = clamped(m_profile->name, maxName);
@@ -27,6 +28,8 @@ ProfileDialogState::ProfileDialogState(std::optional<ProfileSummary> profile, QL
         m_kids = m_profile->isKids;
         m_age = m_profile->maxAge;
     }
+    m_chipRows->setRows(chips());
+    connect(this, &ProfileDialogState::changed, this, [this] { m_chipRows->setRows(chips()); });
 }
 
 QString ProfileDialogState::title() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/records/me.h"
 
 #include <QObject>
@@ -28,6 +29,9 @@ class ProfileDialogState : public QObject
     Q_PROPERTY(bool kids READ kids WRITE setKids NOTIFY changed)
     // The chips: maps {value (null for "Everything"), label, selected}.
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    // The same for the view, matched by value: picking one changes only
+    // the marks, so the focused chip stays.
+    Q_PROPERTY(KeyedRows *chipRows READ chipRows CONSTANT)
 
 public:
     static constexpr auto kind = "profileEdit";
@@ -47,6 +51,7 @@ public:
     void setKids(bool kids);
     std::optional<int> age() const { return m_age; }
     QVariantList chips() const;
+    KeyedRows *chipRows() const { return m_chipRows; }
     // A chip's value: null for "Everything".
     Q_INVOKABLE void choose(const QVariant &age);
     Q_INVOKABLE void save();
@@ -66,4 +71,5 @@ private:
     int m_avatar = 0;
     bool m_kids = false;
     std::optional<int> m_age;
+    KeyedRows *m_chipRows;
 };

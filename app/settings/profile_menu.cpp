@@ -6,6 +6,7 @@
 #include "l10n/l.h"
 #include "playback/party/join_dialog_state.h"
 #include "settings/account_page.h"
+#include "settings/settings_page_state.h"
 
 namespace {
 
@@ -63,10 +64,22 @@ QCoro::Task<void> openProfileMenu(ProfileMenu *opener)
     const PageState::Guard standing = opener->standing();
     // The first entry has the focus: "Switch profile" when it is there,
     // else "Profile settings".
-    const std::optional<int> chosen = co_await DialogService::instance()->sheet(me.profile.name, labels, icons, hints);
-    if (!chosen || *chosen < 0 || *chosen >= entries.size() || !standing)
+    // The sheet is headed by the profile's avatar and name; a divider
+    // stands before "Sign out", the last entry.
+    QVariantMap args;
+    args.insert(QStringLiteral("title"), QString());
+    args.insert(QStringLiteral("profile"), SettingsPageState::currentProfile());
+    args.insert(QStringLiteral("options"), labels);
+    args.insert(QStringLiteral("icons"), icons);
+    args.insert(QStringLiteral("hints"), hints);
+    args.insert(QStringLiteral("dividerBefore"), int(entries.size()) - 1);
+    const QVariant answer =
+        co_await DialogService::instance()->open(QString::fromLatin1(DialogService::sheetKind), args);
+    bool ok = false;
+    const int chosen = answer.toInt(&ok);
+    if (!answer.isValid() || !ok || chosen < 0 || chosen >= entries.size() || !standing)
         co_return;
-    const QString result = entries.at(*chosen).result;
+    const QString result = entries.at(chosen).result;
     if (result == QLatin1String(ProfileMenu::switchEntry)) {
         session->chooseProfile();
     } else if (result == QLatin1String(ProfileMenu::settingsEntry)) {

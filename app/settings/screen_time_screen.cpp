@@ -77,8 +77,14 @@ ScreenTimeSchedule ScreenTimeSchedule::fromJson(const Api::Answer &answer)
     return schedule;
 }
 
-ScreenTimeScreenState::ScreenTimeScreenState(QObject *parent) : PageState(parent)
+ScreenTimeScreenState::ScreenTimeScreenState(QObject *parent)
+    : PageState(parent), m_limits(new KeyedRows(this, QStringLiteral("key"))),
+      m_bedtimes(new KeyedRows(this, QStringLiteral("key")))
 {
+    connect(this, &ScreenTimeScreenState::changed, this, [this] {
+        m_limits->setRows(limitRows());
+        m_bedtimes->setRows(bedtimeRows());
+    });
     connect(this, &PageState::errorChanged, this, &ScreenTimeScreenState::changed);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, [this] {
         Q_EMIT profileChanged();

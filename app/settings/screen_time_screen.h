@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "core/records/me.h"
@@ -46,9 +47,11 @@ class ScreenTimeScreenState : public PageState
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // "Today: 20 of 60 min watched", or empty when no limit applies today.
     Q_PROPERTY(QString usage READ usage NOTIFY changed)
-    // The choice rows of the two sections: maps {key, title, icon, label}.
-    Q_PROPERTY(QVariantList limitRows READ limitRows NOTIFY changed)
-    Q_PROPERTY(QVariantList bedtimeRows READ bedtimeRows NOTIFY changed)
+    // The choice rows of the two sections: maps {key, title, icon, label},
+    // matched by their key, so an answer changes only the rows it changes
+    // and the row under the focus stays.
+    Q_PROPERTY(KeyedRows *limits READ limitList CONSTANT)
+    Q_PROPERTY(KeyedRows *bedtimes READ bedtimeList CONSTANT)
     // A bedtime is set: "No bedtime tonight" is offered.
     Q_PROPERTY(bool bedtime READ bedtime NOTIFY changed)
 
@@ -72,6 +75,8 @@ public:
     QString usage() const;
     QVariantList limitRows() const;
     QVariantList bedtimeRows() const;
+    KeyedRows *limitList() const { return m_limits; }
+    KeyedRows *bedtimeList() const { return m_bedtimes; }
     bool bedtime() const;
 
     // The options of a settings key, in the dialog's order.
@@ -117,4 +122,6 @@ private:
     std::deque<std::function<QCoro::Task<void>()>> m_queue;
     bool m_draining = false;
     bool m_started = false;
+    KeyedRows *m_limits;
+    KeyedRows *m_bedtimes;
 };

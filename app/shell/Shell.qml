@@ -45,6 +45,13 @@ FocusScope {
         Kit.FocusNavigator.standIn = node
     }
 
+    // A page may name where the focus goes when it comes from the menu
+    // (enterFromMenu(), true when it placed it).
+    function enterPage() {
+        const page = pageLoader.item
+        return page !== null && typeof page.enterFromMenu === "function" && page.enterFromMenu()
+    }
+
     function loadPage() {
         pageLoader.source = ""
         pageLoader.setSource(Pages.url(state.pageName), state.pageProperties)
@@ -69,6 +76,7 @@ FocusScope {
         shellState: state
         visible: shell.wide
         height: parent.height
+        enterPage: () => shell.enterPage()
         onProfileMenu: shell.openProfileMenu()
         onNotifications: shell.openNotifications()
         onJoinParty: shell.joinPartyWithCode()

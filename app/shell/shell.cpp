@@ -66,7 +66,8 @@ ShellState::ShellState(QObject *parent) : QAbstractListModel(parent)
 {
     m_bellTimer.setSingleShot(false);
     QObject::connect(&m_bellTimer, &QTimer::timeout, this, &ShellState::refreshUnread);
-    QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, &ShellState::rebuild);
+    // A new language renames the destinations; each stays the one it was.
+    QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, [this] { rebuild(true); });
     if (Session *session = Session::instance())
         QObject::connect(session, &Session::changed, this, &ShellState::profileChanged);
     m_destinations = build();
@@ -100,8 +101,9 @@ QList<ShellDestination> ShellState::build() const
     return list;
 }
 
-void ShellState::rebuild()
+void ShellState::rebuild(bool relabel)
 {
+    const QString shown = m_destinations.value(m_index).key;
     const QList<ShellDestination> next = build();
     const int previousIndex = m_index;
     const int previousBar = barIndex();
@@ -142,7 +144,10 @@ void ShellState::rebuild()
     const QString key = pageKey();
     if (key != m_pageKey) {
         m_pageKey = key;
-        Q_EMIT pageChanged();
+        // Only renamed (a new language): the page shown stays, and the
+        // focus in it.
+        if (!relabel || m_destinations.value(m_index).key != shown)
+            Q_EMIT pageChanged();
     }
 }
 
@@ -248,7 +253,7 @@ void ShellState::chooseBarEntry(int entry)
 
 QString ShellState::pageKey() const
 {
-    return QStringLiteral("page-%1-%2").arg(m_index).arg(m_destinations.value(m_index).label);
+    return QStringLiteral("page-%1-%2").arg(QString::number(m_index), m_destinations.value(m_index).label);
 }
 
 QString ShellState::pageName() const

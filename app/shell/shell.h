@@ -131,7 +131,9 @@ Q_SIGNALS:
 
 private:
     QList<ShellDestination> build() const;
-    void rebuild();
+    // With `relabel` (the same destinations, renamed) the page shown is
+    // not made afresh.
+    void rebuild(bool relabel = false);
     void emitSelection(int previous);
     void onUrlChanged();
     void runUpdateCheck();

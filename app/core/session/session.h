@@ -144,6 +144,10 @@ public:
     QCoro::Task<void> signOut();
     QCoro::Task<void> changeServer();
     QCoro::Task<void> refreshMe();
+    // The account's profiles as their management just loaded them: the
+    // list and the current profile (its name, avatar and marks) take them
+    // at once. Nothing changes when the current profile is not among them.
+    void takeProfiles(const QList<ProfileSummary> &profiles);
     // The device record sent at sign-in.
     JsonBody deviceInfo();
     // This installation's id, made once.

@@ -248,3 +248,16 @@ QCoro::Task<void> Session::refreshMe()
     m_me = std::move(me);
     Q_EMIT changed();
 }
+
+void Session::takeProfiles(const QList<ProfileSummary> &profiles)
+{
+    if (!m_me)
+        return;
+    const auto current = std::find_if(profiles.cbegin(), profiles.cend(),
+                                      [this](const ProfileSummary &p) { return p.id == m_me->profile.id; });
+    if (current == profiles.cend())
+        return;
+    m_me->profile = *current;
+    m_me->profiles = profiles;
+    Q_EMIT changed();
+}

@@ -13,11 +13,39 @@ import Orvelo.Core
 // the focus.
 //
 // With `args.large` the choices are in large text (a list of years).
+// With `args.profile` (a profile map: name, avatar) the sheet is headed by
+// the profile's avatar and its name on one line; with `args.dividerBefore`
+// a divider stands before that choice.
 DialogFrame {
     id: sheet
     bottomSheet: true
     readonly property bool marking: sheet.args.current !== undefined
     readonly property int current: marking ? sheet.args.current : -1
+
+    Row {
+        objectName: "sheetProfile"
+        readonly property var profile: sheet.args.profile || null
+        visible: profile !== null
+        x: 24
+        width: parent ? parent.width - 48 : 0
+        spacing: 12
+        ProfileAvatar {
+            id: headAvatar
+            profile: parent.profile
+            size: 40
+        }
+        Text {
+            objectName: "sheetProfileName"
+            width: parent.width - headAvatar.width - parent.spacing
+            anchors.verticalCenter: headAvatar.verticalCenter
+            text: parent.profile ? (parent.profile.name || "") : ""
+            font: ThemeText.titleLarge
+            color: Ov.text
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            textFormat: Text.PlainText
+        }
+    }
 
     Repeater {
         model: sheet.args.options || []
@@ -28,6 +56,8 @@ DialogFrame {
             readonly property string iconName: (sheet.args.icons || [])[index] || ""
             readonly property string hint: (sheet.args.hints || [])[index] || ""
             readonly property bool marked: index === sheet.current
+            // A divider above this choice: 8 free, the line, 8 free.
+            readonly property bool divided: sheet.args.dividerBefore === index
             objectName: "sheetOption-" + index
             width: parent ? parent.width : implicitWidth
             text: modelData
@@ -36,11 +66,22 @@ DialogFrame {
             flat: true
             leftPadding: 24
             rightPadding: 24
-            topPadding: 10
+            topPadding: 10 + (divided ? 17 : 0)
+            topInset: divided ? 17 : 0
             bottomPadding: 10
             implicitHeight: Math.max(48, contentItem.implicitHeight + topPadding + bottomPadding)
             Accessible.name: option.hint !== "" ? option.text + ". " + option.hint : option.text
             onClicked: sheet.answer(index)
+
+            Rectangle {
+                objectName: "sheetDivider"
+                visible: option.divided
+                x: 24
+                y: 8
+                width: option.width - 48
+                height: 1
+                color: Ov.line
+            }
 
             background: Rectangle {
                 radius: 14

@@ -51,6 +51,11 @@ Item {
                     font.pixelSize: 15
                     font.weight: row.selected ? 700 : 500
                     color: row.selected ? Ov.text : Ov.muted
+                    // A label a little too long for the menu's width is
+                    // set a size smaller rather than cut ("Meekijken met
+                    // een code"); only a much longer one is cut.
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     textFormat: Text.PlainText

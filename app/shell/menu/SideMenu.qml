@@ -16,6 +16,10 @@ Rectangle {
     signal notifications()
     signal joinParty()
 
+    // Moves the focus into the shown page at the place it names; false when
+    // the page names none. Null: no page to enter.
+    property var enterPage: null
+
     width: 232
     color: Ov.surface
 
@@ -145,6 +149,12 @@ Rectangle {
                         selected: parent.selected
                         focusNode: parent.selected ? menu.selectedNode : null
                         onAction: menu.shellState.currentIndex = parent.index
+                        // Right from the shown destination's row enters its
+                        // page where the page says (the settings' shown
+                        // category), not at whatever stands level with it.
+                        Keys.onRightPressed: event => {
+                            event.accepted = parent.selected && menu.enterPage !== null && menu.enterPage()
+                        }
                     }
                 }
             }

@@ -16,6 +16,29 @@ FocusScope {
     }
 
     readonly property int tileWidth: 120 + 6   // the tile and its focus ring
+    // The current profile's tile, which the focus belongs on.
+    property Item currentTile: null
+
+    // Reached from a menu of the shell, the screen that fades out may take
+    // the focus back as that menu closes (or lose it as it goes): while no
+    // dialog is open and the focus stands outside this screen, on nothing
+    // or on something disabled, the current profile's tile takes it.
+    function claimFocus() {
+        const window = screen.Window.window
+        if (!window || !screen.enabled || !screen.visible || screen.currentTile === null)
+            return
+        if (Kit.FocusNavigator.layerOf(screen) !== window.contentItem)
+            return
+        for (let item = window.activeFocusItem; item; item = item.parent) {
+            if (item === screen)
+                return
+        }
+        screen.currentTile.forceActiveFocus()
+    }
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(screen.claimFocus) }
+    }
     readonly property int gap: 24
     readonly property int perRow: Math.max(1, Math.floor((scroller.width - 64 + gap) / (tileWidth + gap)))
     // The profiles in rows of at most perRow, for a wrap whose rows are
@@ -77,10 +100,17 @@ FocusScope {
                             Repeater {
                                 model: modelData
                                 ProfileTile {
+                                    id: profileTile
                                     required property var modelData
                                     profile: modelData.profile
                                     autofocus: modelData.position === picker.currentIndex
                                     onTap: picker.pick(modelData.profile.id)
+                                    Component.onCompleted: {
+                                        if (autofocus) {
+                                            screen.currentTile = profileTile
+                                            Qt.callLater(screen.claimFocus)
+                                        }
+                                    }
                                 }
                             }
                         }

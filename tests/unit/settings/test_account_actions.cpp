@@ -225,6 +225,7 @@ void TestAccountActions::passwordSave()
     auto flow = fixtures::track(::changePassword(&page));
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.last().kind, u"password"_s);
+    QCOMPARE(dialogs.last().args.value(u"title"_s).toString(), u"Change password"_s);
     QPointer<PasswordDialogState> model = qobject_cast<PasswordDialogState *>(dialogs.last().model.data());
     QVERIFY(model);
 

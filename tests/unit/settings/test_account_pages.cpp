@@ -20,6 +20,8 @@
 #include "task_wait.h"
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void readMark();
     void unfollowRemovesEveryEntryOfThatSeries();
     void refusedClearKeepsTheLines();
+    void noMoreNotificationsThanAskedFor();
 
     void deviceIcon_data();
     void deviceIcon();
@@ -78,8 +81,8 @@ private Q_SLOTS:
     void removableDevices();
     void rename_data();
     void rename();
-    void cancelledRemovalSendsNothing_data();
-    void cancelledRemovalSendsNothing();
+    void removal_data();
+    void removal();
     void approvalReloadsOnce_data();
     void approvalReloadsOnce();
 
@@ -87,6 +90,7 @@ private Q_SLOTS:
     void newsletterShown();
     void newsletterSwitch_data();
     void newsletterSwitch();
+    void changedEmailIsSentTrimmed();
 
     void sectionLabel_data();
     void sectionLabel();
@@ -322,24 +326,36 @@ void TestAccountPages::readMark()
     NotificationsScreen::unread().setCount(5);
 
     NotificationsScreenState page;
+    // Every request the page makes is counted as it ends, so once none is
+    // running the count of read marks is final, whatever the timing.
+    QNetworkAccessManager *client = page.api()->client().get();
+    int sent = 0;
+    const auto counter = connect(client, &QNetworkAccessManager::finished, [&sent](QNetworkReply *reply) {
+        if (reply->url().path() == "/api/notifications/read"_L1)
+            ++sent;
+    });
+    const auto running = [client] {
+        const QList<QNetworkReply *> replies = client->findChildren<QNetworkReply *>();
+        return std::count_if(replies.cbegin(), replies.cend(), [](QNetworkReply *r) { return !r->isFinished(); });
+    };
     page.load();
     QTRY_VERIFY(page.loaded());
-    QTRY_COMPARE(server().count(u"POST"_s, u"/api/notifications/read"_s), posts);
+    QTRY_COMPARE(running(), 0);
+    disconnect(counter);
+    QCOMPARE(sent, posts);
+    QCOMPARE(server().count(u"POST"_s, u"/api/notifications/read"_s), posts);
     QTRY_COMPARE(NotificationsScreen::unread().count(), count);
     QTRY_COMPARE(page.error(), error);
     if (posts)
         QCOMPARE(server().last().body, QByteArray("{}"));
-    // No late request is left for the next case.
-    fixtures::settle();
-    QCOMPARE(server().count(u"POST"_s, u"/api/notifications/read"_s), posts);
     QCOMPARE(server().requests().first().rawQuery, u"take=60"_s);
 
     // The lines keep their marks for the visit.
-    const QVariantList lines = page.lines();
+    const QList<QVariantMap> lines = page.lines();
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines.at(0).toMap().value(u"isNew"_s).toBool(), true);
-    QCOMPARE(lines.at(1).toMap().value(u"isNew"_s).toBool(), false);
-    QCOMPARE(lines.at(1).toMap().value(u"openable"_s).toBool(), false);
+    QCOMPARE(lines.at(0).value(u"isNew"_s).toBool(), true);
+    QCOMPARE(lines.at(1).value(u"isNew"_s).toBool(), false);
+    QCOMPARE(lines.at(1).value(u"openable"_s).toBool(), false);
 }
 
 void TestAccountPages::unfollowRemovesEveryEntryOfThatSeries()
@@ -378,6 +394,25 @@ void TestAccountPages::refusedClearKeepsTheLines()
     QCOMPARE(MessageBar::instance().text(), errorText(L::of(), u"forbidden"_s));
     QCOMPARE(page.lines().size(), 1);
     QVERIFY(page.emptyText().isEmpty());
+}
+
+void TestAccountPages::noMoreNotificationsThanAskedFor()
+{
+    QJsonArray items;
+    for (int i = 0; i < NotificationsScreenState::take + 10; ++i)
+        items.append(QJsonObject{{"title", u"N%1"_s.arg(i)}});
+    server().route(u"GET"_s, u"/api/notifications"_s, Reply::json(QJsonObject{{"items", items}}));
+    server().route(u"GET"_s, u"/api/follows"_s, Reply::json(QJsonArray{QJsonObject{{"id", "s"}, {"title", "S"}}}));
+    NotificationsScreenState page;
+    page.load();
+    QTRY_VERIFY(page.loaded());
+    const QList<QVariantMap> lines = page.lines();
+    QCOMPARE(lines.size(), NotificationsScreenState::take);
+    QCOMPARE(lines.last().value(u"title"_s).toString(), u"N%1"_s.arg(NotificationsScreenState::take - 1));
+    // The followed series come after the notifications, under their heading.
+    QCOMPARE(page.rows()->count(), NotificationsScreenState::take + 2);
+    QCOMPARE(page.rows()->at(NotificationsScreenState::take).value(u"kind"_s).toString(), u"heading"_s);
+    QCOMPARE(page.follows().first().value(u"title"_s).toString(), u"S"_s);
 }
 
 // --- devices ---------------------------------------------------------------------
@@ -427,7 +462,7 @@ void TestAccountPages::removableDevices()
     QTRY_VERIFY(page.list().has_value());
     for (int i = 0; i < removable.size(); ++i) {
         QCOMPARE(page.removable(i), removable.at(i));
-        QCOMPARE(page.deviceLines().at(i).toMap().value(u"removable"_s).toBool(), removable.at(i));
+        QCOMPARE(page.deviceLines().at(i).value(u"removable"_s).toBool(), removable.at(i));
         // The page refuses it whatever the view offers.
         if (!removable.at(i))
             page.remove(i);
@@ -440,21 +475,25 @@ void TestAccountPages::removableDevices()
 void TestAccountPages::rename_data()
 {
     QTest::addColumn<QVariant>("typed"); // invalid: cancelled
+    QTest::addColumn<int>("status");     // of the PUT
     QTest::addColumn<QByteArray>("body"); // empty: nothing sent
 
-    QTest::newRow("trimmed") << QVariant(u"  TV  "_s) << QByteArray(R"({"name":"TV"})");
-    QTest::newRow("blanks") << QVariant(u"   "_s) << QByteArray();
-    QTest::newRow("cancelled") << QVariant() << QByteArray();
+    QTest::newRow("trimmed") << QVariant(u"  TV  "_s) << 204 << QByteArray(R"({"name":"TV"})");
+    QTest::newRow("blanks") << QVariant(u"   "_s) << 204 << QByteArray();
+    QTest::newRow("cancelled") << QVariant() << 204 << QByteArray();
+    QTest::newRow("refused") << QVariant(u"TV"_s) << 403 << QByteArray(R"({"name":"TV"})");
 }
 
 void TestAccountPages::rename()
 {
     QFETCH(QVariant, typed);
+    QFETCH(int, status);
     QFETCH(QByteArray, body);
 
     server().route(u"GET"_s, u"/api/devices"_s,
                    Reply::json(QJsonArray{QJsonObject{{"id", "d 1"}, {"name", "Den"}, {"platform", "web"}}}));
-    server().route(u"PUT"_s, u"/api/devices/*"_s, Reply::empty());
+    server().route(u"PUT"_s, u"/api/devices/*"_s,
+                   status == 204 ? Reply::empty() : Reply::error(u"forbidden"_s, status));
     fixtures::ScriptedDialogs dialogs;
     dialogs.answerNext(typed);
     DevicesScreenState page;
@@ -471,6 +510,17 @@ void TestAccountPages::rename()
         QCOMPARE(server().count(u"GET"_s, u"/api/devices"_s), 1);
         return;
     }
+    if (status != 204) {
+        // Refused: the message bar tells it, the page's error line does
+        // not, and the list is not loaded again.
+        QTRY_VERIFY(MessageBar::instance().shown());
+        QCOMPARE(MessageBar::instance().text(), errorText(L::of(), u"forbidden"_s));
+        QCOMPARE(page.error(), QString());
+        fixtures::settle();
+        QCOMPARE(server().count(u"GET"_s, u"/api/devices"_s), 1);
+        QCOMPARE(page.deviceLines().at(0).value(u"name"_s).toString(), u"Den"_s);
+        return;
+    }
     QTRY_COMPARE(server().count(u"GET"_s, u"/api/devices"_s), 2);
     QCOMPARE(server().count(u"PUT"_s, u"/api/devices/*"_s), 1);
     const RecordedRequest put = server().requests().at(1);
@@ -478,32 +528,46 @@ void TestAccountPages::rename()
     QCOMPARE(put.body, body);
 }
 
-void TestAccountPages::cancelledRemovalSendsNothing_data()
+void TestAccountPages::removal_data()
 {
     QTest::addColumn<QVariant>("answer");
-    QTest::newRow("cancelled") << QVariant(false);
-    QTest::newRow("dismissed") << QVariant();
+    QTest::addColumn<int>("deletes");
+    QTest::newRow("cancelled") << QVariant(false) << 0;
+    QTest::newRow("dismissed") << QVariant() << 0;
+    QTest::newRow("confirmed") << QVariant(true) << 1;
 }
 
-void TestAccountPages::cancelledRemovalSendsNothing()
+void TestAccountPages::removal()
 {
     QFETCH(QVariant, answer);
+    QFETCH(int, deletes);
 
-    server().route(u"GET"_s, u"/api/devices"_s,
-                   Reply::json(QJsonArray{QJsonObject{{"id", "d1"}, {"isCurrent", true}},
-                                          QJsonObject{{"id", "d2"}, {"name", "Phone"}}}));
-    server().route(u"DELETE"_s, u"/api/devices/*"_s, Reply::empty());
+    QJsonArray devices{QJsonObject{{"id", "d1"}, {"isCurrent", true}}, QJsonObject{{"id", "d 2"}, {"name", "Phone"}},
+                       QJsonObject{{"id", "d3"}, {"name", "TV"}}};
+    server().route(u"GET"_s, u"/api/devices"_s, [&devices](const RecordedRequest &) { return Reply::json(devices); });
+    server().route(u"DELETE"_s, u"/api/devices/*"_s, [&devices](const RecordedRequest &) {
+        devices.removeAt(1);
+        return Reply::empty();
+    });
     fixtures::ScriptedDialogs dialogs;
     dialogs.answerNext(answer);
     DevicesScreenState page;
     page.load();
     QTRY_VERIFY(page.list().has_value());
+    // The line after the removed one stays the same row of the model.
+    const QPersistentModelIndex third(page.rows()->index(2));
     page.remove(1);
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.last().args.value(u"title"_s).toString(), u"Remove Phone?"_s);
+    QTRY_COMPARE(server().count(u"GET"_s, u"/api/devices"_s), 1 + deletes);
     fixtures::settle();
-    QCOMPARE(server().count(u"DELETE"_s, u"/api/devices/*"_s), 0);
-    QCOMPARE(server().count(u"GET"_s, u"/api/devices"_s), 1);
+    QCOMPARE(server().count(u"DELETE"_s, u"/api/devices/*"_s), deletes);
+    if (deletes)
+        QCOMPARE(server().requests().at(1).path, u"/api/devices/d%202"_s);
+    // Reloaded after a removal: the device is gone from the lines.
+    QTRY_COMPARE(page.rows()->count(), 3 - deletes);
+    QVERIFY(third.isValid());
+    QCOMPARE(page.rows()->at(third.row()).value(u"name"_s).toString(), u"TV"_s);
 }
 
 void TestAccountPages::approvalReloadsOnce_data()
@@ -582,16 +646,18 @@ void TestAccountPages::newsletterSwitch_data()
     QTest::addColumn<QVariant>("typed");     // the address question's answer; invalid: not asked or cancelled
     QTest::addColumn<int>("questions");
     QTest::addColumn<QByteArray>("body");    // empty: nothing sent
+    QTest::addColumn<int>("status");         // of the PUT
 
     const QJsonObject without{{"enabled", true}};
     const QJsonObject with{{"enabled", true}, {"email", "a@b.nl"}};
-    QTest::newRow("on without address, cancelled") << without << true << QVariant() << 1 << QByteArray();
-    QTest::newRow("on without address, blank") << without << true << QVariant(u"  "_s) << 1 << QByteArray();
+    QTest::newRow("on without address, cancelled") << without << true << QVariant() << 1 << QByteArray() << 204;
+    QTest::newRow("on without address, blank") << without << true << QVariant(u"  "_s) << 1 << QByteArray() << 204;
     QTest::newRow("on without address, typed")
-        << without << true << QVariant(u" c@d.nl "_s) << 1 << QByteArray(R"({"subscribed":true,"email":"c@d.nl"})");
-    QTest::newRow("on with address") << with << true << QVariant() << 0 << QByteArray(R"({"subscribed":true})");
+        << without << true << QVariant(u" c@d.nl "_s) << 1 << QByteArray(R"({"subscribed":true,"email":"c@d.nl"})") << 204;
+    QTest::newRow("on with address") << with << true << QVariant() << 0 << QByteArray(R"({"subscribed":true})") << 204;
+    QTest::newRow("refused") << with << true << QVariant() << 0 << QByteArray(R"({"subscribed":true})") << 403;
     QTest::newRow("off") << QJsonObject{{"enabled", true}, {"email", "a@b.nl"}, {"subscribed", true}} << false
-                         << QVariant() << 0 << QByteArray(R"({"subscribed":false})");
+                         << QVariant() << 0 << QByteArray(R"({"subscribed":false})") << 204;
 }
 
 void TestAccountPages::newsletterSwitch()
@@ -601,9 +667,11 @@ void TestAccountPages::newsletterSwitch()
     QFETCH(QVariant, typed);
     QFETCH(int, questions);
     QFETCH(QByteArray, body);
+    QFETCH(int, status);
 
     server().route(u"GET"_s, u"/api/newsletter"_s, Reply::json(answer));
-    server().route(u"PUT"_s, u"/api/newsletter"_s, Reply::empty());
+    server().route(u"PUT"_s, u"/api/newsletter"_s,
+                   status == 204 ? Reply::empty() : Reply::error(u"forbidden"_s, status));
     fixtures::ScriptedDialogs dialogs;
     if (questions)
         dialogs.answerNext(typed);
@@ -618,10 +686,34 @@ void TestAccountPages::newsletterSwitch()
         QCOMPARE(dialogs.last().args.value(u"label"_s).toString(), u"Email"_s);
     }
     QCOMPARE(server().count(u"PUT"_s, u"/api/newsletter"_s), body.isEmpty() ? 0 : 1);
-    if (!body.isEmpty()) {
+    if (status != 204) {
+        // Refused: the message bar tells it and the tile keeps its answer.
+        QCOMPARE(server().requests().at(1).body, body);
+        QTRY_VERIFY(MessageBar::instance().shown());
+        QCOMPARE(MessageBar::instance().text(), errorText(L::of(), u"forbidden"_s));
+        QCOMPARE(tile.on(), false);
+    } else if (!body.isEmpty()) {
         QCOMPARE(server().requests().at(1).body, body);
         QTRY_COMPARE(server().count(u"GET"_s, u"/api/newsletter"_s), 2);
+    } else {
+        QVERIFY(!MessageBar::instance().shown());
     }
+}
+
+void TestAccountPages::changedEmailIsSentTrimmed()
+{
+    server().route(u"GET"_s, u"/api/newsletter"_s,
+                   Reply::json(QJsonObject{{"enabled", true}, {"subscribed", true}, {"email", "a@b.nl"}}));
+    server().route(u"PUT"_s, u"/api/newsletter"_s, Reply::empty());
+    fixtures::ScriptedDialogs dialogs;
+    dialogs.answerNext(u"  c@d.nl  "_s);
+    NewsletterTileState tile;
+    tile.load();
+    QTRY_VERIFY(tile.shown());
+    fixtures::wait(tile.askEmail());
+    QCOMPARE(dialogs.last().args.value(u"text"_s).toString(), u"a@b.nl"_s);
+    QTRY_COMPARE(server().count(u"PUT"_s, u"/api/newsletter"_s), 1);
+    QCOMPARE(server().requests().at(1).body, QByteArray(R"({"subscribed":true,"email":"c@d.nl"})"));
 }
 
 // --- home layout -----------------------------------------------------------------

@@ -94,6 +94,8 @@ private Q_SLOTS:
     void dtsOffOverSpdifStoresAc3Alone();
     void delayButtons_data();
     void delayButtons();
+    void aDelayButtonDisabledByItsPressHandsTheFocusOn_data();
+    void aDelayButtonDisabledByItsPressHandsTheFocusOn();
     void sliderStoresWholeMilliseconds_data();
     void sliderStoresWholeMilliseconds();
     void delayRowBreaksAt520_data();
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void deviceAddressesAreIpv4Only_data();
     void deviceAddressesAreIpv4Only();
     void lastChosenAfterCheckingAgain();
+    void checkingAgainTriesTheSavedAddresses();
     void directOffAddsTheNote();
     void modePickedDuringACheck();
 
@@ -327,6 +330,48 @@ void TestDeviceSettings::delayButtons()
     QCOMPARE(session().player()->audioDelayMs(), std::max(std::min(delay + 10, 500) - 20, -500));
 }
 
+void TestDeviceSettings::aDelayButtonDisabledByItsPressHandsTheFocusOn_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("disabled"); // by the press
+    QTest::newRow("Reset") << 40 << u"delayReset"_s << true;
+    QTest::newRow("minus to -500") << -490 << u"delayLower"_s << true;
+    QTest::newRow("plus to +500") << 490 << u"delayRaise"_s << true;
+    QTest::newRow("plus, still enabled") << 0 << u"delayRaise"_s << false;
+}
+
+void TestDeviceSettings::aDelayButtonDisabledByItsPressHandsTheFocusOn()
+{
+    QFETCH(int, delay);
+    QFETCH(QString, button);
+    QFETCH(bool, disabled);
+    session().player()->setAudioDelayMs(delay);
+    QQuickItem *root = body(u"sound"_s);
+    QVERIFY(root);
+    QQuickItem *pressed = findItem(root, button);
+    QVERIFY(pressed);
+    pressed->forceActiveFocus();
+    QVERIFY(pressed->hasActiveFocus());
+    QVERIFY(QMetaObject::invokeMethod(pressed, "clicked"));
+    fixtures::settle();
+    QCOMPARE(!pressed->isEnabled(), disabled);
+    // The slider of the same row takes the focus; a button still enabled
+    // keeps it.
+    const QQuickItem *focus = m_window->activeFocusItem();
+    QVERIFY(focus);
+    QQuickItem *slider = findItem(root, u"delaySlider"_s);
+    QVERIFY(slider);
+    const auto within = [](const QQuickItem *item, const QQuickItem *ancestor) {
+        for (; item; item = item->parentItem()) {
+            if (item == ancestor)
+                return true;
+        }
+        return false;
+    };
+    QCOMPARE(within(focus, disabled ? slider : pressed), true);
+}
+
 void TestDeviceSettings::sliderStoresWholeMilliseconds_data()
 {
     QTest::addColumn<double>("position");
@@ -539,6 +584,26 @@ void TestDeviceSettings::lastChosenAfterCheckingAgain()
     QCOMPARE(factValue(connection.facts(), u"Laatst gekozen"_s),
              QLocale(u"nl"_s).toString(clock.now().toLocalTime().time(), QLocale::ShortFormat)
                  + u", door jou gecontroleerd"_s);
+}
+
+void TestDeviceSettings::checkingAgainTriesTheSavedAddresses()
+{
+    // The address in use answers no more; the server is still reachable at
+    // an address the device saved, which "Check again" finds.
+    const QString base = session().api()->baseUrl();
+    const QString savedKey = QString::fromLatin1(Session::addressesKey);
+    const std::optional<QStringList> saved = prefs().stringList(savedKey);
+    prefs().setStringList(savedKey, {base});
+    session().api()->setBase(u"http://127.0.0.1:1"_s);
+    ConnectionState connection;
+    fixtures::wait(connection.runRecheck());
+    const QString reached = session().api()->baseUrl();
+    session().api()->setBase(base);
+    if (saved)
+        prefs().setStringList(savedKey, *saved);
+    else
+        prefs().remove(savedKey);
+    QCOMPARE(reached, base);
 }
 
 void TestDeviceSettings::directOffAddsTheNote()

@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +136,8 @@ private Q_SLOTS:
     void pin();
     void deletingTheProfileInUseEndsInThePicker_data();
     void deletingTheProfileInUseEndsInThePicker();
+    void theMainProfileIsNeverDeleted();
+    void aRenamedCurrentProfileShowsAtOnce();
 
     // The screen-time schedule.
     void changesSendTheWholeSettings_data();
@@ -158,6 +161,7 @@ private Q_SLOTS:
 
     // The views build and show their state.
     void viewsBuild();
+    void rightFromACardReachesItsButtons();
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
@@ -570,6 +574,49 @@ void TestProfiles::deletingTheProfileInUseEndsInThePicker()
 
 // --- the screen-time schedule ------------------------------------------------
 
+void TestProfiles::theMainProfileIsNeverDeleted()
+{
+    // The view offers no Delete on the main profile; the state refuses it
+    // too, by its place in the list and as a profile.
+    const QJsonArray list{profile("p0", "Anna", {{"isMain", true}}), profile("p1", "Mia")};
+    auto state = loadedProfiles(list);
+    QVERIFY(state);
+    server().route("DELETE", "/api/profiles/*", Reply::empty());
+    fixtures::ScriptedDialogs dialogs;
+    dialogs.answerNext(true);
+    state->remove(0);
+    fixtures::wait(state->del(state->profiles()->at(0)));
+    QTest::qWait(30);
+    QVERIFY(dialogs.requests().isEmpty());
+    QCOMPARE(server().count("DELETE", "/api/profiles/*"), 0);
+}
+
+void TestProfiles::aRenamedCurrentProfileShowsAtOnce()
+{
+    // The account as the server last told it keeps the old name; the list
+    // loaded after the change is newer and is taken at once.
+    const QJsonArray list{profile("p0", "Anna", {{"isMain", true}}), profile("p1", "Mia")};
+    const QJsonObject account{{"id", "u1"}, {"username", "anna"}, {"profiles", list}, {"profile", list.at(0)}};
+    server().route("GET", "/api/auth/me", Reply::json(account));
+    fixtures::wait(m_bed->session().session().refreshMe());
+    auto state = loadedProfiles(list);
+    QVERIFY(state);
+    const QJsonArray renamed{profile("p0", "Anneke", {{"isMain", true}}), profile("p1", "Mia")};
+    server().route("GET", "/api/profiles", Reply::json(QJsonObject{{"profiles", renamed}}));
+    server().route("PUT", "/api/profiles/*", Reply::empty());
+    fixtures::ScriptedDialogs dialogs;
+    state->edit(0);
+    auto *model = awaitModel<ProfileDialogState>(dialogs, 1);
+    QVERIFY(model);
+    model->setName(u"Anneke"_s);
+    model->save();
+    QVERIFY(until([&] { return server().count("GET", "/api/auth/me") == 1 && !state->busy(); }));
+    const std::optional<Me> &me = m_bed->session().session().me();
+    QVERIFY(me);
+    QVERIFY(until([&] { return me->profile.name == u"Anneke"_s; }));
+    QCOMPARE(me->profiles.at(0).name, u"Anneke"_s);
+}
+
 void TestProfiles::changesSendTheWholeSettings_data()
 {
     QTest::addColumn<QJsonObject>("stored");
@@ -616,6 +663,11 @@ void TestProfiles::changesSendTheWholeSettings()
     QVERIFY(at != options.cend());
     fixtures::ScriptedDialogs dialogs;
     dialogs.answerNext(int(at - options.cbegin()));
+    // The rows the answer keeps stay the same rows (the focused one among
+    // them): the first row of each section is never taken away.
+    const QPersistentModelIndex weekdays(state->limitList()->index(0));
+    const QPersistentModelIndex bedtime(state->bedtimeList()->index(0));
+    QSignalSpy resets(state->limitList(), &QAbstractItemModel::modelReset);
     state->pick(key);
     if (sent.isUndefined()) {
         QVERIFY(until([&] { return !dialogs.requests().isEmpty(); }));
@@ -629,6 +681,10 @@ void TestProfiles::changesSendTheWholeSettings()
     QVERIFY(until([&] { return QJsonValue(*state->settings()) == sent; }));
     QCOMPARE(state->bedtime(), !sent.toObject().value("bedtimeFrom").isNull()
                                    && !sent.toObject().value("bedtimeFrom").isUndefined());
+    QVERIFY(weekdays.isValid() && bedtime.isValid());
+    QCOMPARE(weekdays.row(), 0);
+    QCOMPARE(bedtime.row(), 0);
+    QCOMPARE(resets.size(), 0);
 }
 
 void TestProfiles::rowsAndUsage_data()
@@ -890,11 +946,16 @@ void TestProfiles::viewsBuild()
     {
         const char *file;
         QVariantMap properties;
-        const char *shown; // an item that stands once the page loaded
+        const char *shown;   // an item that stands once the page loaded
+        const char *focused; // the item that has the initial focus
     } pages[] = {
-        {"ManageProfilesScreen.qml", {}, "profileCard1"},
-        {"ScreenTimeScreen.qml", {{"profile", QVariant::fromValue(kid)}}, "noBedtimeTonight"},
-        {"LinkedServerScreen.qml", {{"linked", QVariant::fromValue(cabin())}, {"standalone", true}}, "linkedTile1"},
+        {"ManageProfilesScreen.qml", {}, "profileCard1", "profileOpen0"},
+        {"ScreenTimeScreen.qml", {{"profile", QVariant::fromValue(kid)}}, "noBedtimeTonight",
+         "screenTimeRow-weekdayLimitMinutes"},
+        // Standalone, no tile takes the focus: the server's chip does.
+        {"LinkedServerScreen.qml", {{"linked", QVariant::fromValue(cabin())}, {"standalone", true}}, "linkedTile1",
+         "linkedChip-"},
+        {"LinkedServerScreen.qml", {{"linked", QVariant::fromValue(cabin())}}, "linkedTile1", "linkedTile0"},
     };
     for (const auto &page : pages) {
         std::unique_ptr<QQuickWindow> window;
@@ -907,7 +968,32 @@ void TestProfiles::viewsBuild()
                      return shown && shown->isVisible() && shown->width() >= 100;
                  }),
                  page.file);
+        QVERIFY2(until([&] {
+                     const QQuickItem *focus = window->activeFocusItem();
+                     return focus && focus->objectName() == QString::fromLatin1(page.focused);
+                 }),
+                 page.focused);
     }
+}
+
+void TestProfiles::rightFromACardReachesItsButtons()
+{
+    // The buttons stand inside the card's area; Right from the card goes to
+    // the first of them and Left from there back to the card.
+    server().route("GET", "/api/profiles", Reply::json(QJsonObject{{"profiles", profilesOf(2)}}));
+    std::unique_ptr<QQuickWindow> window;
+    auto item = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/ManageProfilesScreen.qml"_s), {}, window);
+    QVERIFY(item);
+    const auto focused = [&] {
+        const QQuickItem *focus = window->activeFocusItem();
+        return focus ? focus->objectName() : QString();
+    };
+    QVERIFY(until([&] { return fixtures::findItem(item.get(), u"profileOpen1"_s) != nullptr; }));
+    fixtures::findItem(item.get(), u"profileOpen1"_s)->forceActiveFocus();
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QCOMPARE(focused(), u"profilePin"_s);
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    QCOMPARE(focused(), u"profileOpen1"_s);
 }
 
 ORVELO_TEST_MAIN(TestProfiles)

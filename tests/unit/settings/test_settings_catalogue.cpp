@@ -21,6 +21,8 @@
 #include "task_wait.h"
 
 #include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -108,6 +110,8 @@ private Q_SLOTS:
 
     void profilePageDefaults();
     void choiceSendsItsValue();
+    void controlWritesItsKey_data();
+    void controlWritesItsKey();
     void switchWhileUnreachableStays();
 };
 
@@ -164,6 +168,12 @@ void TestSettingsCatalogue::catalogue_data()
         << int(SessionStart::Attached) << account(profileJson(u"p0"_s, false), 2) << false << signedIn
         << QStringList{u"manageProfiles"_s, u"switchProfile"_s} << QStringList{u"devices"_s, u"approveCode"_s}
         << u"Quick Connect"_s << u"2 profiles"_s << u"2 profielen"_s;
+    QJsonObject limited = profileJson(u"p0"_s, false);
+    limited.insert("maxAge", 12);
+    QTest::newRow("an age-limited profile")
+        << int(SessionStart::Attached) << account(limited, 2) << false << signedIn
+        << QStringList{u"switchProfile"_s} << QStringList{u"devices"_s, u"approveCode"_s} << u"Quick Connect"_s
+        << u"2 profiles"_s << u"2 profielen"_s;
 }
 
 void TestSettingsCatalogue::catalogue()
@@ -345,11 +355,15 @@ void TestSettingsCatalogue::profileMenu()
 
     QCOMPARE(dialogs.requests().size(), 1);
     const QVariantMap args = dialogs.last().args;
-    QCOMPARE(args.value(u"title"_s).toString(), u"Anna"_s);
+    // Headed by the profile (its avatar and name) instead of a title.
+    QCOMPARE(args.value(u"title"_s).toString(), QString());
+    QCOMPARE(args.value(u"profile"_s).toMap().value(u"name"_s).toString(), u"Anna"_s);
     QStringList entries{u"Profile settings"_s, u"Join a watch party"_s, u"Year in review"_s, u"Sign out"_s};
     if (profiles > 1)
         entries.prepend(u"Switch profile"_s);
     QCOMPARE(args.value(u"options"_s).toStringList(), entries);
+    // A divider before "Sign out".
+    QCOMPARE(args.value(u"dividerBefore"_s).toInt(), entries.size() - 1);
     QCOMPARE(entries.first(), first);
     // No entry is marked: the first has the focus.
     QVERIFY(!args.contains(u"current"_s) || args.value(u"current"_s).toInt() < 0);
@@ -424,6 +438,51 @@ void TestSettingsCatalogue::choiceSendsItsValue()
     QCOMPARE(bed.server().last().body, QByteArray(R"({"preferredAudioLanguage":"de"})"));
     QTRY_COMPARE(state.values().value(u"preferredAudioLanguage"_s).toString(), u"de"_s);
     QVERIFY(spy.size() >= 1);
+}
+
+void TestSettingsCatalogue::controlWritesItsKey_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control"); // its objectName
+    QTest::addColumn<QVariant>("value");  // a bool toggles a switch, else a choice picks it
+    QTest::addColumn<QByteArray>("body");
+
+    const auto row = [](const char *page, const char *control, const QVariant &value, const char *body) {
+        QTest::addRow("%s %s", page, control) << QString::fromLatin1(page) << QString::fromLatin1(control) << value
+                                               << QByteArray(body);
+    };
+    row("Languages", "audioLanguage", u"de"_s, R"({"preferredAudioLanguage":"de"})");
+    row("Languages", "secondAudioLanguage", u"fr"_s, R"({"fallbackAudioLanguage":"fr"})");
+    row("Languages", "askAudioLanguage", true, R"({"askAudioLanguage":true})");
+    row("Languages", "subtitleMode", u"Always"_s, R"({"subtitleMode":"Always"})");
+    row("Languages", "subtitleLanguage", u"nl"_s, R"({"preferredSubtitleLanguage":"nl"})");
+    row("Languages", "secondSubtitleLanguage", u"none"_s, R"({"fallbackSubtitleLanguage":"none"})");
+    row("Playback", "autoplayNext", false, R"({"autoplayNext":false})");
+    row("Playback", "autoSkipIntro", true, R"({"autoSkipIntro":true})");
+    row("Notifications", "notifyInApp", false, R"({"notifyInApp":false})");
+    row("Notifications", "notifyEmail", true, R"({"notifyEmail":true})");
+}
+
+void TestSettingsCatalogue::controlWritesItsKey()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(QVariant, value);
+    QFETCH(QByteArray, body);
+
+    fixtures::PageTestBed bed;
+    bed.server().route(u"PUT"_s, u"/api/auth/me/preferences"_s, Reply::json(fixtures::defaultAccount()));
+    std::unique_ptr<QQuickWindow> window;
+    auto root = bed.showInWindow(QUrl(u"qrc:/Orvelo/"_s + page + u".qml"_s), {}, window);
+    QVERIFY(root);
+    QQuickItem *item = fixtures::findItem(root.get(), control);
+    QVERIFY(item);
+    if (value.typeId() == QMetaType::Bool)
+        QVERIFY(QMetaObject::invokeMethod(item, "toggled", Q_ARG(bool, value.toBool())));
+    else
+        QVERIFY(QMetaObject::invokeMethod(item, "picked", Q_ARG(QVariant, value)));
+    QTRY_COMPARE(bed.server().count(u"PUT"_s, u"/api/auth/me/preferences"_s), 1);
+    QCOMPARE(bed.server().last().body, body);
 }
 
 void TestSettingsCatalogue::switchWhileUnreachableStays()

@@ -7,6 +7,7 @@
 #include "core/net/connection_manager.h"
 #include "signed_in_session.h"
 #include "kit/message_bar.h"
+#include "l10n/l_texts.h"
 #include "settings/notifications_screen.h"
 #include "settings/settings_back.h"
 #include "shell/shell.h"
@@ -197,6 +198,15 @@ void TestShell::selectionStaysWhenLibrariesArriveLate()
     // A position beyond the end is clamped to Settings.
     shell.setCurrentIndex(42);
     QCOMPARE(shell.currentIndex(), 5);
+
+    // Another language renames Settings; the page shown stays (and the
+    // focus in it).
+    const qsizetype made = page.count();
+    LTexts::instance().setLocale(QStringLiteral("nl"));
+    QCOMPARE(shell.pageKey(), "page-5-Instellingen");
+    QCOMPARE(page.count(), made);
+    LTexts::instance().setLocale(QStringLiteral("en"));
+    QCOMPARE(page.count(), made);
 }
 
 void TestShell::wideFrom720()

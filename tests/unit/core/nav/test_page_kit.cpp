@@ -7,6 +7,7 @@
 #include "test_program.h"
 #include "core/nav/completion.h"
 #include "core/nav/dialog_service.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/launch.h"
 #include "core/nav/page_registry.h"
 #include "core/nav/page_state.h"
@@ -22,6 +23,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -93,6 +95,7 @@ class TestPageKit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void keyedRowsChangeLongListsInOneStep();
     void failureCodes_data();
     void failureCodes();
     void refusalsAndReadsThePageHandlesItself();
@@ -540,6 +543,47 @@ void TestPageKit::launchReportsAnUnexpectedFailureWithItsType()
     });
     QCOMPARE(reported, QStringList{"MalformedAnswer: malformed answer: not a record"});
     QCOMPARE(describeFailure(std::make_exception_ptr(std::runtime_error("boom"))), "std::runtime_error: boom");
+}
+
+// A page's list of many thousand rows is set, reloaded and cleared a run
+// at a time: a view told row by row (or reset) would rebuild its lines
+// once per row, or lose the focused one.
+void TestPageKit::keyedRowsChangeLongListsInOneStep()
+{
+    const auto rowsOf = [](int count, const QString &title) {
+        QList<QVariantMap> rows;
+        rows.reserve(count);
+        for (int i = 0; i < count; ++i)
+            rows.append({{QStringLiteral("id"), QString::number(i)}, {QStringLiteral("title"), title}});
+        return rows;
+    };
+    KeyedRows model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    model.setRows(rowsOf(100000, QStringLiteral("a")));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(model.count(), 100000);
+    // The same list again tells nothing; new values are told as one run.
+    model.setRows(rowsOf(100000, QStringLiteral("a")));
+    QCOMPARE(changed.size(), 0);
+    model.setRows(rowsOf(100000, QStringLiteral("b")));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.at(99999).value(QStringLiteral("title")).toString(), QStringLiteral("b"));
+    // One row gone from the middle, then all.
+    QList<QVariantMap> fewer = rowsOf(100000, QStringLiteral("b"));
+    fewer.removeAt(500);
+    model.setRows(fewer);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(model.at(500).value(QStringLiteral("id")).toString(), QStringLiteral("501"));
+    model.clear();
+    QCOMPARE(removed.size(), 2);
+    QCOMPARE(model.count(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(resets.size(), 0);
 }
 
 ORVELO_TEST_MAIN(TestPageKit)
