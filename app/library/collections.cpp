@@ -7,15 +7,15 @@ MediaCard collectionCard(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("collection"));
     MediaCard card;
-    const auto id = r.anyText(QStringLiteral("id"));
+    const auto id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole);
     if (!id)
         r.fail(QStringLiteral("id"), QStringLiteral("missing"));
     card.id = *id;
     card.type = QStringLiteral("Collection");
     card.title = r.text(QStringLiteral("name"), QString());
-    card.poster = r.text(QStringLiteral("poster"));
-    card.backdrop = r.text(QStringLiteral("backdrop"));
-    card.covers = r.texts(QStringLiteral("covers")).value_or(QStringList());
+    card.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
+    card.backdrop = r.text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
+    card.covers = r.texts(QStringLiteral("covers"), JsonReader::Length::Whole).value_or(QStringList());
     return card;
 }
 

@@ -68,7 +68,7 @@ QList<LibraryScreenState::Artist> readArtists(const QJsonValue &value)
         LibraryScreenState::Artist a;
         a.artist = r.anyText(QStringLiteral("artist")).value_or(QString());
         a.count = JsonReader::clampToInt(r.integer(QStringLiteral("count"), 0));
-        a.poster = r.text(QStringLiteral("poster"));
+        a.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
         return a;
     });
 }

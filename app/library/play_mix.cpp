@@ -28,7 +28,7 @@ QCoro::Task<QStringList> fetchMix(const QObject *context, QString libraryId, std
         throw MalformedAnswer(QStringLiteral("shuffle: not a list"));
     QStringList ids;
     for (const QJsonValue &id : value.toArray()) {
-        const auto text = JsonReader::textForm(id);
+        const auto text = JsonReader::textForm(id, JsonReader::Length::Whole);
         if (!text || text->isEmpty())
             throw MalformedAnswer(QStringLiteral("shuffle: an id is not text"));
         ids.append(*text);

@@ -218,7 +218,8 @@ QCoro::Task<QList<SearchScreenState::LinkedResult>> SearchScreenState::fetchLink
     for (const QJsonValue &element : list) {
         const JsonReader r(element.toObject(), QStringLiteral("linked result"));
         LinkedResult result;
-        result.server.id = JsonReader::textForm(r.object().value(QStringLiteral("id"))).value_or(QStringLiteral("null"));
+        result.server.id = JsonReader::textForm(r.object().value(QStringLiteral("id")), JsonReader::Length::Whole)
+                               .value_or(QStringLiteral("null"));
         result.server.name = r.text(QStringLiteral("name"), QString());
         result.server.online = true;
         const auto results = r.objectAt(QStringLiteral("results"));

@@ -16,13 +16,13 @@ WatchlistSummary WatchlistSummary::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("watch list"));
     WatchlistSummary list;
-    const auto id = r.anyText(QStringLiteral("id"));
+    const auto id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole);
     if (!id)
         r.fail(QStringLiteral("id"), QStringLiteral("missing"));
     list.id = *id;
     list.name = r.text(QStringLiteral("name"));
     list.isDefault = r.boolean(QStringLiteral("isDefault"), false);
-    list.shareToken = r.text(QStringLiteral("shareToken"));
+    list.shareToken = r.text(QStringLiteral("shareToken"), JsonReader::Length::Whole);
     list.count = r.int32(QStringLiteral("count"), 0);
     return list;
 }

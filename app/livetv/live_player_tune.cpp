@@ -17,8 +17,8 @@
 QString LivePlayerScreenState::readSessionPath(const Api::Answer &answer)
 {
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("live session"));
-    const auto sessionId = r.anyText(QStringLiteral("sessionId"));
-    const auto viewer = r.anyText(QStringLiteral("viewer"));
+    const auto sessionId = r.anyText(QStringLiteral("sessionId"), JsonReader::Length::Whole);
+    const auto viewer = r.anyText(QStringLiteral("viewer"), JsonReader::Length::Whole);
     if (!sessionId)
         r.fail(QStringLiteral("sessionId"), QStringLiteral("missing"));
     if (!viewer)
@@ -31,7 +31,7 @@ LivePlayerScreenState::Watch LivePlayerScreenState::readWatch(const Api::Answer 
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("live session"));
     Watch watch;
     watch.sessionPath = std::move(sessionPath);
-    watch.url = r.requiredText(QStringLiteral("url"));
+    watch.url = r.requiredText(QStringLiteral("url"), JsonReader::Length::Whole);
     // A path on the server: one leading "/", no "." or ".." segment.
     if (!watch.url.startsWith(QLatin1Char('/')) || watch.url.startsWith(QStringLiteral("//"))
         || Api::hasDotSegment(watch.url))

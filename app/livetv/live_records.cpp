@@ -37,13 +37,13 @@ LiveChannel LiveChannel::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("channel"));
     LiveChannel channel;
-    const auto id = r.anyText(QStringLiteral("id"));
+    const auto id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole);
     if (!id)
         r.fail(QStringLiteral("id"), QStringLiteral("missing"));
     channel.id = *id;
     channel.name = r.text(QStringLiteral("name"), QString());
     channel.number = r.anyText(QStringLiteral("number"));
-    channel.logo = r.text(QStringLiteral("logo"));
+    channel.logo = r.text(QStringLiteral("logo"), JsonReader::Length::Whole);
     r.text(QStringLiteral("group")); // text or nothing; not kept
     return channel;
 }
@@ -52,7 +52,7 @@ std::optional<LiveChannel> LiveChannel::fromEntry(const QJsonObject &entry)
 {
     const JsonReader e(entry, QStringLiteral("channel entry"));
     const QJsonObject channel = e.objectAt(QStringLiteral("channel")).value_or(QJsonObject());
-    if (!JsonReader(channel, QStringLiteral("channel")).anyText(QStringLiteral("id")))
+    if (!JsonReader(channel, QStringLiteral("channel")).anyText(QStringLiteral("id"), JsonReader::Length::Whole))
         return std::nullopt;
     return fromJson(channel);
 }
@@ -78,7 +78,7 @@ Programme Programme::fromJson(const QJsonObject &object)
     programme.category = r.text(QStringLiteral("category"));
     programme.rawStart = r.text(QStringLiteral("start"));
     programme.recording = r.text(QStringLiteral("recording"));
-    programme.recordingId = r.anyText(QStringLiteral("recordingId"));
+    programme.recordingId = r.anyText(QStringLiteral("recordingId"), JsonReader::Length::Whole);
     programme.series = r.boolean(QStringLiteral("series"), false);
     return programme;
 }

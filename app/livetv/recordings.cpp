@@ -31,7 +31,7 @@ QDateTime requiredTimeOf(const JsonReader &r, const QString &key)
 
 QString requiredId(const JsonReader &r)
 {
-    const auto id = r.anyText(QStringLiteral("id"));
+    const auto id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole);
     if (!id)
         r.fail(QStringLiteral("id"), QStringLiteral("missing"));
     return *id;
@@ -66,8 +66,8 @@ Recording Recording::fromJson(const QJsonObject &object)
     recording.state = r.text(QStringLiteral("state"), QStringLiteral("scheduled"));
     recording.subTitle = r.text(QStringLiteral("subTitle"));
     recording.error = r.text(QStringLiteral("error"));
-    recording.itemId = r.anyText(QStringLiteral("itemId"));
-    recording.ruleId = r.anyText(QStringLiteral("ruleId"));
+    recording.itemId = r.anyText(QStringLiteral("itemId"), JsonReader::Length::Whole);
+    recording.ruleId = r.anyText(QStringLiteral("ruleId"), JsonReader::Length::Whole);
     recording.start = requiredTimeOf(r, QStringLiteral("start"));
     recording.end = requiredTimeOf(r, QStringLiteral("end"));
     recording.recordFrom = timeOf(r, QStringLiteral("recordFrom"));
@@ -78,7 +78,7 @@ Recording Recording::fromJson(const QJsonObject &object)
     recording.conflict = r.boolean(QStringLiteral("conflict"), false);
     recording.by = r.text(QStringLiteral("by"), QString());
     // Read, not kept.
-    r.text(QStringLiteral("logo"));
+    r.text(QStringLiteral("logo"), JsonReader::Length::Whole);
     r.text(QStringLiteral("description"));
     return recording;
 }
@@ -115,7 +115,7 @@ RecordingList RecordingList::fromJson(const QJsonObject &object)
     const JsonReader r(object, QStringLiteral("recordings"));
     RecordingList list;
     list.canRecord = r.boolean(QStringLiteral("canRecord"), false);
-    list.libraryId = r.anyText(QStringLiteral("libraryId"));
+    list.libraryId = r.anyText(QStringLiteral("libraryId"), JsonReader::Length::Whole);
     list.upcoming = r.records<Recording>(QStringLiteral("upcoming"), &Recording::fromJson);
     list.recorded = r.records<Recording>(QStringLiteral("recorded"), &Recording::fromJson);
     list.problems = r.records<Recording>(QStringLiteral("problems"), &Recording::fromJson);

@@ -15,31 +15,50 @@ Item {
     property var shown: []
     readonly property var newest: shown.length > 0 ? shown[shown.length - 1] : null
 
+    // The file of each kind's dialog: the QML of a dialog is read when a
+    // dialog of its kind first opens, not when the window starts.
     readonly property var kinds: ({
-        "sheet": sheetDialog,
-        "question": questionDialog,
-        "text": textDialog,
-        "profilePin": profilePinDialog,
-        "request": requestDialog,
-        "chooseLists": addToListDialog,
-        "shareList": shareListDialog,
-        "notice": noticeDialog,
-        "joinParty": joinPartyDialog,
-        "partyShare": partyShareDialog,
-        "programme": programmeDialog,
-        "playerPanel": playerPanel,
-        "subtitleSearch": subtitleSearchDialog,
-        "castDevices": castDevicesDialog,
-        "chapterPicker": chapterPickerDialog,
-        "password": passwordDialog,
-        "fixMatch": fixMatchDialog,
-        "collections": collectionsDialog,
-        "profileEdit": profileEditDialog,
-        "pinEntry": pinEntryDialog,
-        "addPodcast": addPodcastDialog,
-        "podcastSettings": podcastSettingsDialog,
-        "removePodcast": removePodcastDialog
+        "sheet": "Kit/SheetDialog.qml",
+        "question": "Kit/QuestionDialog.qml",
+        "text": "Kit/TextInputDialog.qml",
+        "profilePin": "ProfilePinDialog.qml",
+        "request": "RequestDialog.qml",
+        "chooseLists": "AddToListDialog.qml",
+        "shareList": "ShareListDialog.qml",
+        "notice": "Kit/NoticeDialog.qml",
+        "joinParty": "JoinDialog.qml",
+        "partyShare": "PartyShareDialog.qml",
+        "programme": "ProgrammeDialog.qml",
+        "playerPanel": "PlayerSidePanel.qml",
+        "subtitleSearch": "SubtitleSearchDialog.qml",
+        "castDevices": "DevicePickerDialog.qml",
+        "chapterPicker": "ChapterPicker.qml",
+        "password": "PasswordDialog.qml",
+        "fixMatch": "FixMatchDialog.qml",
+        "collections": "CollectionsDialog.qml",
+        "profileEdit": "ProfileDialog.qml",
+        "pinEntry": "PinEntryDialog.qml",
+        "addPodcast": "AddPodcastDialog.qml",
+        "podcastSettings": "PodcastSettingsDialog.qml",
+        "removePodcast": "RemovePodcastDialog.qml"
     })
+    // The components made so far, by kind.
+    property var components: ({})
+
+    // The component of a kind's dialog, made at its first use; null for a
+    // kind that has none.
+    function componentOf(kind) {
+        if (!host.kinds.hasOwnProperty(kind))
+            return null
+        if (!host.components[kind])
+            host.components[kind] = Qt.createComponent("qrc:/Orvelo/" + host.kinds[kind])
+        const component = host.components[kind]
+        if (component.status === Component.Error) {
+            console.warn(component.errorString())
+            return null
+        }
+        return component
+    }
 
     function remove(dialog) {
         host.shown = host.shown.filter(d => d !== dialog)
@@ -48,7 +67,7 @@ Item {
     Connections {
         target: DialogService
         function onOpened(id, kind, args, model) {
-            const component = host.kinds[kind]
+            const component = host.componentOf(kind)
             if (!component) {
                 console.warn("No dialog shows requests of kind", kind)
                 DialogService.dismiss(id)
@@ -75,37 +94,6 @@ Item {
                 if (dialog.requestId === id)
                     dialog.close()
             }
-        }
-    }
-
-    Component { id: sheetDialog; Kit.SheetDialog {} }
-    Component { id: questionDialog; Kit.QuestionDialog {} }
-    Component { id: textDialog; Kit.TextInputDialog {} }
-    Component { id: requestDialog; RequestDialog {} }
-    Component { id: addToListDialog; AddToListDialog {} }
-    Component { id: shareListDialog; ShareListDialog {} }
-    Component { id: noticeDialog; Kit.NoticeDialog {} }
-    Component { id: joinPartyDialog; JoinDialog {} }
-    Component { id: partyShareDialog; PartyShareDialog {} }
-    Component { id: programmeDialog; ProgrammeDialog {} }
-    Component { id: playerPanel; PlayerSidePanel {} }
-    Component { id: subtitleSearchDialog; SubtitleSearchDialog {} }
-    Component { id: chapterPickerDialog; ChapterPicker {} }
-    Component { id: castDevicesDialog; DevicePickerDialog {} }
-    Component { id: passwordDialog; PasswordDialog {} }
-    Component { id: fixMatchDialog; FixMatchDialog {} }
-    Component { id: collectionsDialog; CollectionsDialog {} }
-    Component { id: profileEditDialog; ProfileDialog {} }
-    Component { id: pinEntryDialog; PinEntryDialog {} }
-    Component { id: addPodcastDialog; AddPodcastDialog {} }
-    Component { id: podcastSettingsDialog; PodcastSettingsDialog {} }
-    Component { id: removePodcastDialog; RemovePodcastDialog {} }
-    Component {
-        id: profilePinDialog
-        PinDialog {
-            property int requestId: -1
-            property var args: ({})
-            Component.onDestruction: DialogService.release(requestId)
         }
     }
 }

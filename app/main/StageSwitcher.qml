@@ -18,13 +18,15 @@ FocusScope {
     onStageChanged: show()
     Component.onCompleted: show()
 
-    function componentFor(stage) {
+    // The file of each stage's screen: a screen's QML is read when its
+    // stage first comes, so the start reads the splash alone.
+    function screenFor(stage) {
         switch (stage) {
-        case Stage.Connect: return connectScreen
-        case Stage.Login: return loginScreen
-        case Stage.Profiles: return profilesScreen
-        case Stage.Ready: return shell
-        default: return splash
+        case Stage.Connect: return "ConnectScreen.qml"
+        case Stage.Login: return "LoginScreen.qml"
+        case Stage.Profiles: return "ProfilesScreen.qml"
+        case Stage.Ready: return "Shell.qml"
+        default: return "Splash.qml"
         }
     }
 
@@ -34,7 +36,7 @@ FocusScope {
         currentStage = stage
         const previous = current
         // The first screen stands at once: the first frame shows it.
-        const next = holder.createObject(switcher, { screen: componentFor(stage),
+        const next = holder.createObject(switcher, { screen: "qrc:/Orvelo/" + screenFor(stage),
                                                      opacity: previous ? 0 : 1 })
         current = next
         next.focus = true
@@ -52,7 +54,7 @@ FocusScope {
         id: holder
         FocusScope {
             id: box
-            property Component screen
+            property url screen
             anchors.fill: parent
             opacity: 0
             Behavior on opacity { NumberAnimation { duration: 280; easing.type: Easing.Linear } }
@@ -61,14 +63,8 @@ FocusScope {
             Loader {
                 anchors.fill: parent
                 focus: true
-                sourceComponent: box.screen
+                source: box.screen
             }
         }
     }
-
-    Component { id: splash; Splash {} }
-    Component { id: connectScreen; ConnectScreen {} }
-    Component { id: loginScreen; LoginScreen {} }
-    Component { id: profilesScreen; ProfilesScreen {} }
-    Component { id: shell; Shell {} }
 }

@@ -11,9 +11,10 @@ const QString separator = QStringLiteral(" \u00B7 ");
 MediaCard readSeasonSummary(const QJsonObject &object, QMap<QString, SeasonCount> &counts)
 {
     const JsonReader r(object, QStringLiteral("season"));
-    MediaCard card = MediaCard::make(r.requiredText(QStringLiteral("id")), QStringLiteral("Season"),
+    MediaCard card = MediaCard::make(r.requiredText(QStringLiteral("id"), JsonReader::Length::Whole),
+                                     QStringLiteral("Season"),
                                      r.text(QStringLiteral("title"), QString()));
-    card.poster = r.text(QStringLiteral("poster"));
+    card.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     card.year = r.int32(QStringLiteral("year"));
     card.season = r.int32(QStringLiteral("season"));
     const int episodes = r.int32(QStringLiteral("episodes"), 0);
@@ -43,7 +44,7 @@ CastMember CastMember::fromJson(const QJsonObject &object)
     member.id = r.integer(QStringLiteral("id"));
     member.name = r.text(QStringLiteral("name"), QString());
     member.character = r.text(QStringLiteral("character"));
-    member.profile = r.text(QStringLiteral("profile"));
+    member.profile = r.text(QStringLiteral("profile"), JsonReader::Length::Whole);
     return member;
 }
 
@@ -140,14 +141,15 @@ ItemDetail ItemDetail::fromJson(const QJsonObject &object)
     d.inWatchlist = r.boolean(QStringLiteral("inWatchlist"), false);
     if (const auto lists = r.list(QStringLiteral("lists"))) {
         for (const QJsonValue &element : *lists) {
-            if (const auto id = JsonReader::textForm(element))
+            if (const auto id = JsonReader::textForm(element, JsonReader::Length::Whole))
                 d.lists.insert(*id);
         }
     }
     d.following = r.boolean(QStringLiteral("following"), false);
-    d.libraryId = r.anyText(QStringLiteral("libraryId"));
+    d.libraryId = r.anyText(QStringLiteral("libraryId"), JsonReader::Length::Whole);
     if (const auto show = r.objectAt(QStringLiteral("show")))
-        d.backdrop = JsonReader(*show, QStringLiteral("show")).text(QStringLiteral("backdrop"));
+        d.backdrop =
+            JsonReader(*show, QStringLiteral("show")).text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
     d.files = r.records<QString>(QStringLiteral("files"), &ItemDetail::fileLabel);
     return d;
 }
@@ -173,7 +175,7 @@ Person Person::fromJson(const QJsonObject &object)
     p.birthday = r.text(QStringLiteral("birthday"));
     p.deathday = r.text(QStringLiteral("deathday"));
     p.placeOfBirth = r.text(QStringLiteral("placeOfBirth"));
-    p.profile = r.text(QStringLiteral("profile"));
+    p.profile = r.text(QStringLiteral("profile"), JsonReader::Length::Whole);
     p.inLibrary = r.records<PersonCredit>(QStringLiteral("inLibrary"), [](const QJsonObject &element) {
         const JsonReader e(element, QStringLiteral("credit"));
         PersonCredit credit;
@@ -186,7 +188,7 @@ Person Person::fromJson(const QJsonObject &object)
         ElsewhereCredit credit;
         credit.title = e.text(QStringLiteral("title"), QString());
         credit.year = e.int32(QStringLiteral("year"));
-        credit.poster = e.text(QStringLiteral("poster"));
+        credit.poster = e.text(QStringLiteral("poster"), JsonReader::Length::Whole);
         credit.character = e.text(QStringLiteral("character"));
         credit.isShow = e.anyText(QStringLiteral("mediaType")) == QStringLiteral("tv");
         return credit;

@@ -1,6 +1,7 @@
 #include "core/records/json_reader.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -53,24 +54,57 @@ int JsonReader::clampToInt(qint64 value)
     return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-std::optional<QString> JsonReader::text(const QString &key) const
+QString JsonReader::shown(QString text)
+{
+    if (text.size() <= shownLength)
+        return text;
+    // Whether a character boundary stands at the cut depends on what stands
+    // just before it and on the character after it (two units when that is
+    // a surrogate pair): the finder reads no further, so a text of any
+    // length costs the same.
+    const qsizetype window = std::min(text.size(), shownLength + 2);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), window);
+    finder.setPosition(shownLength);
+    qsizetype cut = shownLength;
+    if (!finder.isAtBoundary()) {
+        const qsizetype previous = finder.toPreviousBoundary();
+        if (previous > 0)
+            cut = previous;
+        else if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+    }
+    text.truncate(cut);
+    text.append(u'\u2026');
+    return text;
+}
+
+namespace {
+
+QString inLength(QString text, JsonReader::Length length)
+{
+    return length == JsonReader::Length::Whole ? text : JsonReader::shown(std::move(text));
+}
+
+} // namespace
+
+std::optional<QString> JsonReader::text(const QString &key, Length length) const
 {
     const QJsonValue v = present(key);
     if (v.isUndefined())
         return std::nullopt;
     if (!v.isString())
         fail(key, QStringLiteral("not text"));
-    return v.toString();
+    return inLength(v.toString(), length);
 }
 
-QString JsonReader::text(const QString &key, const QString &fallback) const
+QString JsonReader::text(const QString &key, const QString &fallback, Length length) const
 {
-    return text(key).value_or(fallback);
+    return text(key, length).value_or(fallback);
 }
 
-QString JsonReader::requiredText(const QString &key) const
+QString JsonReader::requiredText(const QString &key, Length length) const
 {
-    const auto v = text(key);
+    const auto v = text(key, length);
     if (!v)
         fail(key, QStringLiteral("missing"));
     return *v;
@@ -175,7 +209,7 @@ std::optional<QJsonArray> JsonReader::list(const QString &key) const
     return v.toArray();
 }
 
-std::optional<QStringList> JsonReader::textsOnly(const QString &key) const
+std::optional<QStringList> JsonReader::textsOnly(const QString &key, Length length) const
 {
     const auto elements = list(key);
     if (!elements)
@@ -183,12 +217,12 @@ std::optional<QStringList> JsonReader::textsOnly(const QString &key) const
     QStringList texts;
     for (const QJsonValue &element : *elements) {
         if (element.isString())
-            texts.append(element.toString());
+            texts.append(inLength(element.toString(), length));
     }
     return texts;
 }
 
-std::optional<QStringList> JsonReader::texts(const QString &key) const
+std::optional<QStringList> JsonReader::texts(const QString &key, Length length) const
 {
     const auto elements = list(key);
     if (!elements)
@@ -198,21 +232,21 @@ std::optional<QStringList> JsonReader::texts(const QString &key) const
     for (const QJsonValue &element : *elements) {
         if (!element.isString())
             fail(key, QStringLiteral("an element is not text"));
-        result.append(element.toString());
+        result.append(inLength(element.toString(), length));
     }
     return result;
 }
 
-std::optional<QString> JsonReader::anyText(const QString &key) const
+std::optional<QString> JsonReader::anyText(const QString &key, Length length) const
 {
-    return textForm(present(key));
+    return textForm(present(key), length);
 }
 
-std::optional<QString> JsonReader::textForm(const QJsonValue &v)
+std::optional<QString> JsonReader::textForm(const QJsonValue &v, Length length)
 {
     switch (v.type()) {
     case QJsonValue::String:
-        return v.toString();
+        return inLength(v.toString(), length);
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
@@ -225,9 +259,9 @@ std::optional<QString> JsonReader::textForm(const QJsonValue &v)
         return QString::number(d, 'g', 17);
     }
     case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+        return inLength(QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)), length);
     case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+        return inLength(QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact)), length);
     default:
         return std::nullopt;
     }

@@ -16,9 +16,18 @@
 // its field needs, else the whole answer is malformed (MalformedAnswer);
 // numbers may be integers or floating point, and integer fields cut the
 // fraction toward zero.
+//
+// Texts are read for showing: one longer than `shownLength` is cut to what a
+// screen can show (see `shown`), so a huge text never stalls a page that lays
+// it out. A text the client sends back or opens (an id, a token, an address)
+// is read with `Length::Whole` and stays exactly as the server gave it.
 class JsonReader
 {
 public:
+    enum class Length { Shown, Whole };
+    // A few screens of text: the most a page shows of one server text.
+    static constexpr qsizetype shownLength = 4096;
+
     // `what` names the record in failure messages.
     JsonReader(const QJsonValue &value, QString what);
     explicit JsonReader(const QJsonObject &object, QString what = QString());
@@ -26,9 +35,9 @@ public:
     const QJsonObject &object() const { return m_object; }
     bool has(const QString &key) const;
 
-    std::optional<QString> text(const QString &key) const;
-    QString text(const QString &key, const QString &fallback) const;
-    QString requiredText(const QString &key) const;
+    std::optional<QString> text(const QString &key, Length length = Length::Shown) const;
+    QString text(const QString &key, const QString &fallback, Length length = Length::Shown) const;
+    QString requiredText(const QString &key, Length length = Length::Shown) const;
 
     std::optional<bool> boolean(const QString &key) const;
     bool boolean(const QString &key, bool fallback) const;
@@ -48,12 +57,12 @@ public:
 
     std::optional<QJsonArray> list(const QString &key) const;
     // A list whose every element must be text.
-    std::optional<QStringList> texts(const QString &key) const;
+    std::optional<QStringList> texts(const QString &key, Length length = Length::Shown) const;
     // The text elements of a list; other elements are left out.
-    std::optional<QStringList> textsOnly(const QString &key) const;
+    std::optional<QStringList> textsOnly(const QString &key, Length length = Length::Shown) const;
     // A value of any JSON type in its text form (a number as its decimal
     // text, true as "true").
-    std::optional<QString> anyText(const QString &key) const;
+    std::optional<QString> anyText(const QString &key, Length length = Length::Shown) const;
     // A text in ISO 8601 as a date and time in UTC (a text without a zone
     // is taken as UTC); a text that does not parse gives none, a value
     // that is not text fails.
@@ -86,7 +95,13 @@ public:
 
     // The text form of any JSON value, as anyText reads it; none for null
     // and undefined.
-    static std::optional<QString> textForm(const QJsonValue &value);
+    static std::optional<QString> textForm(const QJsonValue &value, Length length = Length::Shown);
+    // The text as far as a screen shows it: a text longer than `shownLength`
+    // is cut there and ends in an ellipsis. The cut falls between two
+    // characters as a reader sees them (a surrogate pair, or a letter with
+    // its accents, stays whole); only a single character longer than the
+    // whole length is cut inside, and then never inside a surrogate pair.
+    static QString shown(QString text);
     // ISO 8601 date and time (with or without fraction and zone) in UTC;
     // none when the text does not parse. A text without a zone is taken in
     // `zoneless` (UTC, or the machine's local time).

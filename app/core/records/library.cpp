@@ -9,7 +9,7 @@ Library Library::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("library"));
     Library l;
-    l.id = r.requiredText(QStringLiteral("id"));
+    l.id = r.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
     l.name = r.text(QStringLiteral("name"), QString());
     l.kind = r.text(QStringLiteral("kind"), l.kind);
     l.count = JsonReader::clampToInt(r.integer(QStringLiteral("count"), 0));

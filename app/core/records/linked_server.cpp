@@ -7,7 +7,7 @@ LinkedServer LinkedServer::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("linked server"));
     LinkedServer s;
-    s.id = r.anyText(QStringLiteral("id")).value_or(s.id);
+    s.id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(s.id);
     s.name = r.text(QStringLiteral("name"), QString());
     s.online = r.boolean(QStringLiteral("online"), true);
     s.libraries = r.records<Library>(QStringLiteral("libraries"), &Library::fromJson);

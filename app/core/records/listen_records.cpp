@@ -9,7 +9,7 @@ namespace {
 
 QString listenId(const JsonReader &r)
 {
-    return r.anyText(QStringLiteral("id")).value_or(QStringLiteral("null"));
+    return r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(QStringLiteral("null"));
 }
 
 std::optional<QDateTime> listenTime(const JsonReader &r, const QString &key)
@@ -57,7 +57,7 @@ Podcast Podcast::fromJson(const QJsonObject &object)
     p.id = listenId(r);
     p.title = r.text(QStringLiteral("title"), QString());
     p.author = r.text(QStringLiteral("author"));
-    p.poster = r.text(QStringLiteral("poster"));
+    p.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     p.episodes = count(r, QStringLiteral("episodes"));
     p.unplayed = count(r, QStringLiteral("unplayed"));
     return p;
@@ -70,7 +70,7 @@ PodcastFeed PodcastFeed::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("podcast feed"));
     PodcastFeed f;
-    f.feedUrl = r.text(QStringLiteral("feedUrl"), QString());
+    f.feedUrl = r.text(QStringLiteral("feedUrl"), QString(), JsonReader::Length::Whole);
     f.autoDownload = r.boolean(QStringLiteral("autoDownload"), true);
     f.keepEpisodes = count(r, QStringLiteral("keepEpisodes"));
     f.lastCheckedAtUtc = listenTime(r, QStringLiteral("lastCheckedAtUtc"));
@@ -86,9 +86,9 @@ PodcastSearchResult PodcastSearchResult::fromJson(const QJsonObject &object)
     const JsonReader r(object, QStringLiteral("podcast search result"));
     PodcastSearchResult s;
     s.title = r.text(QStringLiteral("title"), QString());
-    s.feedUrl = r.text(QStringLiteral("feedUrl"), QString());
+    s.feedUrl = r.text(QStringLiteral("feedUrl"), QString(), JsonReader::Length::Whole);
     s.author = r.text(QStringLiteral("author"));
-    s.image = r.text(QStringLiteral("image"));
+    s.image = r.text(QStringLiteral("image"), JsonReader::Length::Whole);
     s.genre = r.text(QStringLiteral("genre"));
     return s;
 }
@@ -103,7 +103,7 @@ Episode Episode::fromJson(const QJsonObject &object)
     Episode e;
     e.id = listenId(r);
     e.title = r.text(QStringLiteral("title"), QString());
-    e.podcastId = r.anyText(QStringLiteral("podcastId"));
+    e.podcastId = r.anyText(QStringLiteral("podcastId"), JsonReader::Length::Whole);
     e.podcast = r.text(QStringLiteral("podcast"));
     e.description = r.text(QStringLiteral("description"));
     e.publishedUtc = listenTime(r, QStringLiteral("publishedUtc"));
@@ -128,7 +128,7 @@ Book Book::fromJson(const QJsonObject &object)
     b.title = r.text(QStringLiteral("title"), QString());
     b.author = r.text(QStringLiteral("author"));
     b.narrator = r.text(QStringLiteral("narrator"));
-    b.poster = r.text(QStringLiteral("poster"));
+    b.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     b.year = heldYear(r, QStringLiteral("year"));
     b.duration = seconds(r, QStringLiteral("duration"));
     b.position = heldPosition(r, QStringLiteral("position"), b.duration);

@@ -7,7 +7,7 @@ ProfileSummary ProfileSummary::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("profile"));
     ProfileSummary p;
-    p.id = r.requiredText(QStringLiteral("id"));
+    p.id = r.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
     p.name = r.text(QStringLiteral("name"), QString());
     p.avatar = JsonReader::clampToInt(r.integer(QStringLiteral("avatar"), 0));
     p.isKids = r.boolean(QStringLiteral("isKids"), false);
@@ -23,7 +23,7 @@ Me Me::fromJson(const QJsonValue &value)
     const JsonReader r(value, QStringLiteral("account"));
     Me me;
     me.raw = r.object();
-    r.requiredText(QStringLiteral("id"));
+    r.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
     me.username = r.text(QStringLiteral("username"), QString());
     me.role = r.text(QStringLiteral("role"), me.role);
     me.uiLanguage = r.text(QStringLiteral("uiLanguage"), me.uiLanguage);

@@ -15,18 +15,18 @@ MediaCard MediaCard::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("card"));
     MediaCard c;
-    c.id = r.requiredText(QStringLiteral("id"));
+    c.id = r.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
     c.type = r.text(QStringLiteral("type"), c.type);
     c.title = r.text(QStringLiteral("title"), QString());
     c.year = r.int32(QStringLiteral("year"));
-    c.poster = r.text(QStringLiteral("poster"));
-    c.backdrop = r.text(QStringLiteral("backdrop"));
-    c.still = r.text(QStringLiteral("still"));
-    c.logo = r.text(QStringLiteral("logo"));
+    c.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
+    c.backdrop = r.text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
+    c.still = r.text(QStringLiteral("still"), JsonReader::Length::Whole);
+    c.logo = r.text(QStringLiteral("logo"), JsonReader::Length::Whole);
     c.progress = r.number(QStringLiteral("progress"), 0);
     c.watched = r.boolean(QStringLiteral("watched"), false);
     c.showTitle = r.text(QStringLiteral("showTitle"));
-    c.showId = r.anyText(QStringLiteral("showId"));
+    c.showId = r.anyText(QStringLiteral("showId"), JsonReader::Length::Whole);
     c.season = r.int32(QStringLiteral("season"));
     c.episode = r.int32(QStringLiteral("episode"));
     c.overview = r.text(QStringLiteral("overview"));
@@ -34,7 +34,7 @@ MediaCard MediaCard::fromJson(const QJsonObject &object)
     c.contentRating = r.text(QStringLiteral("contentRating"));
     c.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
     c.rating = r.number(QStringLiteral("rating"));
-    c.covers = r.texts(QStringLiteral("covers")).value_or(QStringList());
+    c.covers = r.texts(QStringLiteral("covers"), JsonReader::Length::Whole).value_or(QStringList());
     c.upNext = r.text(QStringLiteral("upNext"));
     c.unwatched = r.int32(QStringLiteral("unwatched"));
     c.addedAtUtc = r.dateTime(QStringLiteral("addedAtUtc"));

@@ -7,7 +7,7 @@ namespace {
 
 QString idOf(const JsonReader &r)
 {
-    return r.anyText(QStringLiteral("id")).value_or(QStringLiteral("null"));
+    return r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(QStringLiteral("null"));
 }
 
 QString joined(std::initializer_list<std::optional<QString>> parts)
@@ -29,7 +29,7 @@ Album Album::fromJson(const QJsonObject &object)
     a.id = idOf(r);
     a.title = r.text(QStringLiteral("title"), QString());
     a.artist = r.text(QStringLiteral("artist"));
-    a.poster = r.text(QStringLiteral("poster"));
+    a.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     a.year = r.integer(QStringLiteral("year"));
     return a;
 }
@@ -49,8 +49,8 @@ Artist Artist::fromJson(const QJsonObject &object)
     Artist a;
     a.id = idOf(r);
     a.name = r.text(QStringLiteral("name"), QString());
-    a.poster = r.text(QStringLiteral("poster"));
-    a.backdrop = r.text(QStringLiteral("backdrop"));
+    a.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
+    a.backdrop = r.text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
     return a;
 }
 
@@ -65,7 +65,7 @@ Track Track::fromJson(const QJsonObject &object)
     t.title = r.text(QStringLiteral("title"), QString());
     t.artist = r.text(QStringLiteral("artist"));
     t.album = r.text(QStringLiteral("album"));
-    t.poster = r.text(QStringLiteral("poster"));
+    t.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     t.number = r.integer(QStringLiteral("number"));
     t.duration = r.number(QStringLiteral("duration"), 0);
     return t;

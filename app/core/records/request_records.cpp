@@ -6,13 +6,13 @@ MediaRequest MediaRequest::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("request"));
     MediaRequest m;
-    m.id = r.anyText(QStringLiteral("id")).value_or(m.id);
+    m.id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(m.id);
     m.title = r.text(QStringLiteral("title"), QString());
     m.status = r.text(QStringLiteral("status"), m.status);
     m.year = r.int32(QStringLiteral("year"));
-    m.poster = r.text(QStringLiteral("poster"));
+    m.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     m.adminNote = r.text(QStringLiteral("adminNote"));
-    m.itemId = r.text(QStringLiteral("itemId"));
+    m.itemId = r.text(QStringLiteral("itemId"), JsonReader::Length::Whole);
     m.own = r.boolean(QStringLiteral("own"), true);
     return m;
 }
@@ -25,9 +25,9 @@ RequestCandidate RequestCandidate::fromJson(const QJsonObject &object)
     c.isTv = r.anyText(QStringLiteral("mediaType")) == QStringLiteral("tv");
     c.title = r.text(QStringLiteral("title"), QString());
     c.year = r.int32(QStringLiteral("year"));
-    c.poster = r.text(QStringLiteral("poster"));
+    c.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     c.overview = r.text(QStringLiteral("overview"));
-    c.itemId = r.text(QStringLiteral("itemId"));
+    c.itemId = r.text(QStringLiteral("itemId"), JsonReader::Length::Whole);
     c.status = r.text(QStringLiteral("status"));
     c.onServer = r.boolean(QStringLiteral("onServer"), false);
     return c;
@@ -44,7 +44,7 @@ DiscoverCategory DiscoverCategory::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("discover category"));
     DiscoverCategory d;
-    d.id = r.anyText(QStringLiteral("id")).value_or(d.id);
+    d.id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(d.id);
     d.name = r.text(QStringLiteral("name"), QString());
     d.nameNl = r.text(QStringLiteral("nameNl"));
     return d;

@@ -6,7 +6,7 @@ ServerInfo ServerInfo::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("server"));
     ServerInfo info;
-    if (const auto id = r.text(QStringLiteral("id")))
+    if (const auto id = r.text(QStringLiteral("id"), JsonReader::Length::Whole))
         info.id = id->toLower();
     info.name = r.text(QStringLiteral("name"), info.name);
     info.version = r.text(QStringLiteral("version"), QString());

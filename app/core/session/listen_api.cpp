@@ -150,7 +150,7 @@ QCoro::Task<QString> ListenApi::subscribe(QString libraryId, QString feedUrl)
     body["url"] = feedUrl.toStdString();
     const Api::Answer answer = co_await api->post(listenPath(libraryId, "/podcasts"), std::move(body));
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("subscription"));
-    co_return r.anyText(QStringLiteral("id")).value_or(QStringLiteral("null"));
+    co_return r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(QStringLiteral("null"));
 }
 
 QCoro::Task<qint64> ListenApi::refresh(QString podcastId)

@@ -99,8 +99,8 @@ QCoro::Task<QuickConnectCode> Session::startQuickConnect()
     const Api::Answer answer = co_await api->post(QStringLiteral("/api/auth/quick-connect/start"), body);
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("quick connect"));
     QuickConnectCode code;
-    code.code = r.requiredText(QStringLiteral("code"));
-    code.secret = r.requiredText(QStringLiteral("secret"));
+    code.code = r.requiredText(QStringLiteral("code"), JsonReader::Length::Whole);
+    code.secret = r.requiredText(QStringLiteral("secret"), JsonReader::Length::Whole);
     const auto expires = JsonReader::parseDateTime(r.requiredText(QStringLiteral("expiresAtUtc")));
     if (!expires)
         r.fail(QStringLiteral("expiresAtUtc"), QStringLiteral("not a time"));
@@ -142,7 +142,7 @@ QCoro::Task<void> Session::signedIn(Api::Answer answer)
     QPointer<Session> self(this);
     const auto api = requireApi();
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("sign-in"));
-    const QString token = r.requiredText(QStringLiteral("token"));
+    const QString token = r.requiredText(QStringLiteral("token"), JsonReader::Length::Whole);
     // The token goes into a header line: anything but printable ASCII
     // without blanks could break out of it.
     if (!Api::isUsableToken(token))

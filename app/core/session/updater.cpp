@@ -112,8 +112,8 @@ UpdateCheck UpdateCheck::fromJson(const QJsonValue &value)
     c.isDowngrade = r.boolean(QStringLiteral("isDowngrade"), false);
     c.notes = r.text(QStringLiteral("notes"));
     c.size = r.integer(QStringLiteral("size"));
-    c.downloadUrl = r.text(QStringLiteral("downloadUrl"));
-    c.checksumUrl = r.text(QStringLiteral("checksumUrl"));
+    c.downloadUrl = r.text(QStringLiteral("downloadUrl"), JsonReader::Length::Whole);
+    c.checksumUrl = r.text(QStringLiteral("checksumUrl"), JsonReader::Length::Whole);
     return c;
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<CollectionScreenState::Page> CollectionScreenState::fetch(std::share
     Page page;
     page.name = r.text(QStringLiteral("name"), QString());
     page.overview = r.text(QStringLiteral("overview"));
-    page.backdrop = r.text(QStringLiteral("backdrop"));
+    page.backdrop = r.text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
     page.total = r.integer(QStringLiteral("total"), 0);
     page.items = r.records<MediaCard>(QStringLiteral("items"), &MediaCard::fromJson);
     co_return page;

@@ -27,9 +27,9 @@ QString extraKindLabel(const L &l, const std::optional<QString> &kind)
 MediaCard extraCard(const L &l, const QJsonObject &extra)
 {
     const JsonReader r(extra, u"extra"_s);
-    MediaCard card = MediaCard::make(r.anyText(u"id"_s).value_or(QString()), u"Extra"_s,
+    MediaCard card = MediaCard::make(r.anyText(u"id"_s, JsonReader::Length::Whole).value_or(QString()), u"Extra"_s,
                                      r.text(u"title"_s, QString()));
-    card.still = r.text(u"poster"_s);
+    card.still = r.text(u"poster"_s, JsonReader::Length::Whole);
     QString subtitle = extraKindLabel(l, r.text(u"kind"_s));
     if (const auto duration = r.number(u"duration"_s))
         subtitle += u" · "_s + clockText(*duration);

@@ -7,13 +7,13 @@ AlbumEntry AlbumEntry::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("album entry"));
     AlbumEntry e;
-    const std::optional<QString> id = r.anyText(QStringLiteral("id"));
+    const std::optional<QString> id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole);
     if (!id)
         r.fail(QStringLiteral("id"), QStringLiteral("missing"));
     e.id = *id;
     e.isVideo = r.text(QStringLiteral("type"), QString()) == QLatin1String("Video");
     e.title = r.text(QStringLiteral("title"), QString());
-    e.poster = r.text(QStringLiteral("poster"));
+    e.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     if (const auto taken = r.dateTime(QStringLiteral("takenAtUtc")))
         e.takenAt = taken->toLocalTime();
     e.place = r.text(QStringLiteral("place"));

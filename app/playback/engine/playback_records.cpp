@@ -34,7 +34,7 @@ SubtitleInfo SubtitleInfo::fromJson(const QJsonObject &object)
 {
     const JsonReader reader(object, QStringLiteral("subtitle"));
     SubtitleInfo subtitle;
-    subtitle.key = reader.requiredText(QStringLiteral("key"));
+    subtitle.key = reader.requiredText(QStringLiteral("key"), JsonReader::Length::Whole);
     subtitle.codec = reader.text(QStringLiteral("codec"));
     subtitle.language = reader.text(QStringLiteral("language"));
     subtitle.title = reader.text(QStringLiteral("title"));
@@ -64,7 +64,7 @@ PlayableFile PlayableFile::fromJson(const QJsonObject &object)
 {
     const JsonReader reader(object, QStringLiteral("file"));
     PlayableFile file;
-    file.id = reader.requiredText(QStringLiteral("id"));
+    file.id = reader.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
     file.duration = reader.number(QStringLiteral("duration"), 0);
     file.height = reader.int32(QStringLiteral("height"), 0);
     file.width = reader.int32(QStringLiteral("width"), 0);
@@ -72,7 +72,7 @@ PlayableFile PlayableFile::fromJson(const QJsonObject &object)
     file.subtitles = reader.records<SubtitleInfo>(QStringLiteral("subtitles"), &SubtitleInfo::fromJson);
     file.segments = reader.records<Segment>(QStringLiteral("segments"), &Segment::fromJson);
     file.defaultAudio = reader.int32(QStringLiteral("defaultAudio"));
-    file.defaultSubtitle = reader.text(QStringLiteral("defaultSubtitle"));
+    file.defaultSubtitle = reader.text(QStringLiteral("defaultSubtitle"), JsonReader::Length::Whole);
     file.videoCodec = reader.text(QStringLiteral("videoCodec"));
     file.container = reader.text(QStringLiteral("container"));
     file.dynamicRange = reader.text(QStringLiteral("dynamicRange"));
@@ -155,15 +155,16 @@ StreamStart StreamStart::fromJson(const QJsonObject &object)
     const JsonReader reader(object, QStringLiteral("stream start"));
     StreamStart stream;
     stream.method = reader.text(QStringLiteral("method"), QStringLiteral("DirectPlay"));
-    stream.url = *serverPath(reader, QStringLiteral("url"), reader.requiredText(QStringLiteral("url")));
-    stream.sessionId = reader.text(QStringLiteral("sessionId"));
+    stream.url = *serverPath(reader, QStringLiteral("url"),
+                             reader.requiredText(QStringLiteral("url"), JsonReader::Length::Whole));
+    stream.sessionId = reader.text(QStringLiteral("sessionId"), JsonReader::Length::Whole);
     stream.offsetSeconds = reader.number(QStringLiteral("offsetSeconds"), 0);
     stream.durationSeconds = reader.number(QStringLiteral("durationSeconds"), 0);
-    stream.fileId = reader.requiredText(QStringLiteral("fileId"));
+    stream.fileId = reader.requiredText(QStringLiteral("fileId"), JsonReader::Length::Whole);
     stream.audioIndex = reader.int32(QStringLiteral("audioIndex"));
-    stream.subtitleKey = reader.text(QStringLiteral("subtitleKey"));
+    stream.subtitleKey = reader.text(QStringLiteral("subtitleKey"), JsonReader::Length::Whole);
     stream.subtitleUrl = serverPath(reader, QStringLiteral("subtitleUrl"),
-                                    reader.text(QStringLiteral("subtitleUrl")));
+                                    reader.text(QStringLiteral("subtitleUrl"), JsonReader::Length::Whole));
     stream.subtitleBurned = reader.boolean(QStringLiteral("subtitleBurned"), false);
     for (const QJsonValue &reason : reader.list(QStringLiteral("reasons")).value_or(QJsonArray())) {
         if (const auto text = JsonReader::textForm(reason))

@@ -67,7 +67,7 @@ QCoro::Task<QString> PartyClient::create(std::shared_ptr<Api> api, QString itemI
     body["hostOnly"] = false;
     body["playing"] = playing;
     const auto answer = co_await api->post(u"/api/parties"_s, std::move(body));
-    co_return JsonReader(answer.value_or(QJsonValue()), u"party"_s).requiredText(u"code"_s);
+    co_return JsonReader(answer.value_or(QJsonValue()), u"party"_s).requiredText(u"code"_s, JsonReader::Length::Whole);
 }
 
 QCoro::Task<std::optional<QString>> PartyClient::lookup(std::shared_ptr<Api> api, QString code)
@@ -368,8 +368,8 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
 {
     const JsonReader reader(message, u"party message"_s);
     if (type == u"hello"_s) {
-        const auto you = reader.anyText(u"you"_s);
-        const auto host = reader.anyText(u"hostProfileId"_s);
+        const auto you = reader.anyText(u"you"_s, JsonReader::Length::Whole);
+        const auto host = reader.anyText(u"hostProfileId"_s, JsonReader::Length::Whole);
         const bool hostOnly = reader.boolean(u"hostOnly"_s, false);
         auto chat = reader.records<PartyChat>(u"chat"_s, &PartyChat::fromJson);
         for (PartyChat &line : chat)
@@ -396,7 +396,7 @@ void PartyClient::handle(const QString &type, const QJsonObject &message)
         if (state)
             applyState(*state);
     } else if (type == u"members"_s) {
-        const auto host = reader.anyText(u"hostProfileId"_s);
+        const auto host = reader.anyText(u"hostProfileId"_s, JsonReader::Length::Whole);
         const auto members = reader.records<PartyMember>(u"members"_s, &PartyMember::fromJson);
         m_hostProfileId = host;
         m_members = members;

@@ -134,6 +134,9 @@ private Q_SLOTS:
     void linkedServerBrowsable();
     void dateTimes_data();
     void dateTimes();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
+    void longTextsInRecords();
 };
 
 void TestRecords::readings_data()
@@ -609,6 +612,84 @@ void TestRecords::dateTimes()
         QCOMPARE(*parsed, expected);
         QCOMPARE(parsed->timeSpec(), Qt::UTC);
     }
+}
+
+void TestRecords::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("kept"); // units kept before the ellipsis; -1: the whole text
+
+    constexpr qsizetype limit = JsonReader::shownLength;
+    const QString pair = QStringLiteral("\U0001F600"); // two UTF-16 units
+    QTest::newRow("a short text") << QStringLiteral("Ab\u00E9") << qsizetype(-1);
+    QTest::newRow("exactly the length") << QString(limit, u'a') << qsizetype(-1);
+    QTest::newRow("one past the length") << QString(limit + 1, u'a') << limit;
+    QTest::newRow("a line of 10 MB") << QString(10 * 1024 * 1024, u'x') << limit;
+    QTest::newRow("a million characters of two units")
+        << pair.repeated(1000000) << limit;
+    QTest::newRow("a surrogate pair across the cut")
+        << QString(limit - 1, u'a') + pair.repeated(10) << limit - 1;
+    QTest::newRow("a surrogate pair just before the cut")
+        << QString(limit - 2, u'a') + pair + QString(10, u'b') << limit;
+    QTest::newRow("an accent after its letter at the cut")
+        << QString(limit - 1, u'a') + QStringLiteral("e\u0301") + QString(10, u'b') << limit - 1;
+    QTest::newRow("a flag of two pairs across the cut")
+        << QString(limit - 3, u'a') + QStringLiteral("\U0001F1F3\U0001F1F1") + QString(10, u'b') << limit - 3;
+    // One character longer than the whole length: cut inside it, but
+    // never between the units of a pair.
+    QTest::newRow("one letter with endless accents")
+        << QStringLiteral("a") + QString(limit * 3, QChar(0x0301)) << limit;
+    QTest::newRow("one letter with endless paired marks")
+        << QStringLiteral("a") + QStringLiteral("\U0001D167").repeated(limit) << limit - 1;
+}
+
+// Server texts are cut as they are read, so that no page lays out a text
+// of megabytes; a text read whole (an id, an address) stays as it came.
+void TestRecords::longTextsAreCut()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, kept);
+
+    const QJsonObject object{{"t", text}, {"list", QJsonArray{text, 7}}};
+    const JsonReader reader(object, QStringLiteral("test"));
+    const QString expected = kept < 0 ? text : text.left(kept) + QChar(0x2026);
+    QCOMPARE(reader.text(QStringLiteral("t")), std::optional<QString>(expected));
+    QCOMPARE(reader.requiredText(QStringLiteral("t")), expected);
+    QCOMPARE(reader.anyText(QStringLiteral("t")), std::optional<QString>(expected));
+    QCOMPARE(JsonReader::textForm(object.value(QStringLiteral("t"))), std::optional<QString>(expected));
+    QCOMPARE(reader.textsOnly(QStringLiteral("list")), std::optional<QStringList>(QStringList{expected}));
+    QVERIFY(expected.size() <= JsonReader::shownLength + 1);
+    if (kept >= 0)
+        QVERIFY2(!expected.at(kept - 1).isHighSurrogate(), "a surrogate pair was split");
+
+    constexpr auto whole = JsonReader::Length::Whole;
+    QCOMPARE(reader.text(QStringLiteral("t"), whole), std::optional<QString>(text));
+    QCOMPARE(reader.requiredText(QStringLiteral("t"), whole), text);
+    QCOMPARE(reader.anyText(QStringLiteral("t"), whole), std::optional<QString>(text));
+    QCOMPARE(reader.textsOnly(QStringLiteral("list"), whole), std::optional<QStringList>(QStringList{text}));
+}
+
+// Through the records: the titles and overviews a page shows are cut, the
+// id the page sends back and the poster address it opens are not.
+void TestRecords::longTextsInRecords()
+{
+    const QString id = QStringLiteral("i").repeated(3 * JsonReader::shownLength);
+    const QString poster = QStringLiteral("/images/") + QStringLiteral("p").repeated(3 * JsonReader::shownLength);
+    const QString huge = QStringLiteral("Title ").repeated(200000);
+    const QJsonObject json{{"id", id}, {"title", huge}, {"overview", huge}, {"poster", poster},
+                           {"genres", QJsonArray{huge}}};
+    const MediaCard card = MediaCard::fromJson(json);
+    QCOMPARE(card.id, id);
+    QCOMPARE(card.poster, std::optional<QString>(poster));
+    QVERIFY(card.title.size() <= JsonReader::shownLength + 1);
+    QVERIFY(huge.startsWith(card.title.chopped(1)));
+    QVERIFY(card.overview && card.overview->size() <= JsonReader::shownLength + 1);
+    QVERIFY(card.genres.value(0).size() <= JsonReader::shownLength + 1);
+
+    const ItemDetail detail = ItemDetail::fromJson(QJsonObject{{"item", json}, {"libraryId", id}});
+    QCOMPARE(detail.item.id, id);
+    QCOMPARE(detail.libraryId, std::optional<QString>(id));
+    QVERIFY(detail.item.title.size() <= JsonReader::shownLength + 1);
 }
 
 ORVELO_TEST_GUILESS_MAIN(TestRecords)
