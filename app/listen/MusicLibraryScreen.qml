@@ -105,7 +105,13 @@ FocusScope {
 
         property bool pinned: true
         onMovementStarted: grid.pinned = false
-        onActiveFocusChanged: if (grid.activeFocus) grid.pinned = false
+        // The focus moving into the view unpins it, all but the initial
+        // focus on Shuffle, which stands at the top anyway.
+        readonly property Item focusedItem: grid.Window.activeFocusItem
+        onFocusedItemChanged: {
+            if (grid.activeFocus && !(grid.headerItem && grid.focusedItem === grid.headerItem.shuffleButton))
+                grid.pinned = false
+        }
         onContentYChanged: page.nearEnd()
         // A page shown that leaves the view short of its end asks for the
         // next at once: a tall window never scrolls otherwise.

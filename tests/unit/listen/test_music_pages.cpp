@@ -483,6 +483,9 @@ void TestMusicPages::theKeysReachEveryRow()
         return added && added->isVisible() && played && played->isVisible()
                && fixtures::findItem(page.get(), u"musicCell-0"_s);
     }));
+    // The view stays at its top while the rows come: Shuffle is in sight.
+    fixtures::settle();
+    QVERIFY(fixtures::findItem(page.get(), u"musicShuffle"_s)->mapToScene({}).y() >= 0);
     QStringList seen;
     for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
         QTest::keyClick(window.get(), Qt::Key(key));
