@@ -500,8 +500,9 @@ void TestMusicPages::theKeysReachEveryRow()
     // The cell below is the one the view draws below.
     QQuickItem *first = fixtures::findItem(page.get(), u"musicCell-0"_s);
     QQuickItem *below = fixtures::findItem(page.get(), u"musicCell-%1"_s.arg(columns));
-    QCOMPARE(below->mapToScene({}).x(), first->mapToScene({}).x());
-    QVERIFY(below->mapToScene({}).y() > first->mapToScene({}).y());
+    // (Places in the view: a focused tile grows about its middle.)
+    QCOMPARE(below->x(), first->x());
+    QVERIFY(below->y() > first->y());
 }
 
 void TestMusicPages::rowSteps_data()
