@@ -4,6 +4,7 @@
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "core/net/attempt.h"
+#include "core/session/engine_hook.h"
 #include "core/session/music_queue_model.h"
 #include "core/net/json_body.h"
 
@@ -94,20 +95,8 @@ void MusicPlayer::setQueue(QList<Track> queue, int index)
 
 AudioEngine *MusicPlayer::ensure()
 {
-    if (m_engine || !m_opener)
-        return m_engine.get();
-    m_engine = m_opener();
-    AudioEngine *engine = m_engine.get();
-    if (!engine)
-        return nullptr;
-    connect(engine, &AudioEngine::positionChanged, this, &MusicPlayer::onPosition);
-    connect(engine, &AudioEngine::playingChanged, this, &MusicPlayer::setPlaying);
-    connect(engine, &AudioEngine::bufferingChanged, this, [this](bool buffering) {
-        m_buffering = buffering;
-        Q_EMIT changed();
-    });
-    connect(engine, &AudioEngine::completedChanged, this, &MusicPlayer::onCompleted);
-    return engine;
+    return ensureEngine(this, m_engine, m_opener, m_buffering, &MusicPlayer::onPosition, &MusicPlayer::setPlaying,
+                        &MusicPlayer::onCompleted);
 }
 
 QCoro::Task<void> MusicPlayer::open(double start, bool paused)
