@@ -5,7 +5,8 @@ import Orvelo.Kit as Kit
 
 // The tile of one music album: its square cover with rounded corners, the
 // title and "<artist> · <year>" below it, each on one line. Picking it
-// opens the album's page. The tile is the cover's size plus 6 wide.
+// opens the album's page. The tile is the cover's size plus 6 wide. The
+// texts keep clear of the focus ring along the tile's edge.
 //
 //   AlbumTile { album: modelData; size: 110 }
 Kit.Pickable {
@@ -41,6 +42,8 @@ Kit.Pickable {
         Text {
             objectName: "albumTitle"
             width: parent.width
+            leftPadding: 4
+            rightPadding: 4
             text: tile.album ? tile.album.title : ""
             textFormat: Text.PlainText
             font.family: ThemeText.family
@@ -53,6 +56,8 @@ Kit.Pickable {
         Text {
             objectName: "albumByline"
             width: parent.width
+            leftPadding: 4
+            rightPadding: 4
             text: tile.album ? tile.album.byline : ""
             textFormat: Text.PlainText
             font: ThemeText.bodySmall
@@ -60,5 +65,6 @@ Kit.Pickable {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
+        Item { width: 1; height: 5 }
     }
 }

@@ -5,7 +5,9 @@ import Orvelo.Kit as Kit
 
 // The tile of one music artist: the picture as a circle and the name
 // centred below it on one line. Picking it opens the artist's page. The
-// tile is the picture's size plus 6 wide.
+// tile is the picture's size plus 6 wide. The focus ring is round, around
+// the picture alone: a ring around the whole tile would cut through the
+// name.
 //
 //   ArtistTile { artist: modelData; size: 110 }
 Kit.Pickable {
@@ -16,6 +18,7 @@ Kit.Pickable {
     property real size: 110
 
     radius: tile.size / 2 + 3
+    ringColor: "transparent"
     focusScale: 1.04
     onTap: Navigator.pushUnscopedPage("artist", { artistId: tile.artist.id }, tile)
 
@@ -35,6 +38,16 @@ Kit.Pickable {
                 anchors.fill: parent
                 kind: "thumb"
                 path: tile.artist ? tile.artist.poster : undefined
+            }
+            Rectangle {
+                objectName: "artistRing"
+                anchors.fill: parent
+                anchors.margins: -3
+                visible: tile.focused
+                radius: width / 2
+                color: "transparent"
+                border.width: 3
+                border.color: Ov.bulb
             }
         }
         Text {

@@ -108,8 +108,11 @@ MusicFrame {
                             width: parent.width
                             text: album.album ? album.album.title : ""
                             textFormat: Text.PlainText
-                            font: ThemeText.displaySmall
+                            font: ThemeText.displayLarge
+                            lineHeight: ThemeText.displayLineHeight
                             wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
                             color: Ov.text
                         }
                         Kit.TextButton {

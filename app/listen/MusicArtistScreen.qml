@@ -102,8 +102,11 @@ MusicFrame {
                         width: parent.width
                         text: artist.artist ? artist.artist.name : ""
                         textFormat: Text.PlainText
-                        font: ThemeText.displaySmall
+                        font: ThemeText.displayLarge
+                        lineHeight: ThemeText.displayLineHeight
                         wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         color: Ov.text
                     }
                     Kit.FilledButton {

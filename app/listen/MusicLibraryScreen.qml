@@ -27,8 +27,19 @@ FocusScope {
         library: page.library
     }
 
-    // After the first frame: the overview and the first page.
-    Component.onCompleted: Qt.callLater(music.start)
+    // After the first frame: the overview and the first page. The focus
+    // comes into the page at once, on Shuffle, its main action (ready
+    // before any answer).
+    Component.onCompleted: {
+        Qt.callLater(music.start)
+        shuffleFocus.requestFocus()
+    }
+
+    Kit.FocusNode {
+        id: shuffleFocus
+        debugLabel: "musicShuffle"
+        item: grid.headerItem ? grid.headerItem.shuffleButton : null
+    }
 
     // Until the user moves the view or into it, it stays at its top while
     // the header grows (the overview's rows) and the first cells come.
@@ -78,7 +89,10 @@ FocusScope {
         x: page.side
         width: page.gridWidth + 12
         height: page.height
-        cellWidth: width / page.columns
+        // Whole pixels: a fraction can leave the view one column short of
+        // `columns` (1012 / (1012 / 7) reads as 6.99…), and the row steps
+        // would then land one column off on every row.
+        cellWidth: Math.floor(width / page.columns)
         cellHeight: 204 + 14
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
@@ -91,7 +105,13 @@ FocusScope {
 
         property bool pinned: true
         onMovementStarted: grid.pinned = false
-        onActiveFocusChanged: if (grid.activeFocus) grid.pinned = false
+        // The focus moving into the view unpins it, all but the initial
+        // focus on Shuffle, which stands at the top anyway.
+        readonly property Item focusedItem: grid.Window.activeFocusItem
+        onFocusedItemChanged: {
+            if (grid.activeFocus && !(grid.headerItem && grid.focusedItem === grid.headerItem.shuffleButton))
+                grid.pinned = false
+        }
         onContentYChanged: page.nearEnd()
         // A page shown that leaves the view short of its end asks for the
         // next at once: a tall window never scrolls otherwise.

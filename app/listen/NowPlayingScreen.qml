@@ -151,9 +151,19 @@ FocusScope {
                 height: 72
                 leftPadding: 0
                 rightPadding: 0
-                iconName: music.playing ? "pause" : "play_arrow"
+                // Waiting for data: loading, not a Pause over a frozen
+                // position.
+                iconName: music.buffering ? "" : music.playing ? "pause" : "play_arrow"
                 Accessible.name: music.playing ? L.musicPause : L.musicPlay
                 onClicked: music.toggle()
+                Kit.Spinner {
+                    objectName: "nowPlayingBuffering"
+                    anchors.centerIn: parent
+                    size: 24
+                    stroke: 2.5
+                    color: Ov.onBulb
+                    visible: music.buffering
+                }
             }
             Kit.IconButton {
                 objectName: "nowPlayingNext"

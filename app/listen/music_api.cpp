@@ -2,6 +2,7 @@
 
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
+#include "core/records/records_of.h"
 
 #include <QJsonArray>
 
@@ -13,17 +14,11 @@ QString libraryPath(const QString &libraryId, const char *tail)
 }
 
 template<typename Record>
-QList<Record> listOf(const JsonReader &r, const QString &key)
-{
-    return r.records<Record>(key, [](const QJsonObject &object) { return Record::fromJson(object); });
-}
-
-template<typename Record>
 ResultPage<Record> pageOf(const Api::Answer &answer, const QString &what)
 {
     const JsonReader r(answer.value_or(QJsonValue()), what);
     ResultPage<Record> page;
-    page.items = listOf<Record>(r, QStringLiteral("items"));
+    page.items = recordsOf<Record>(r, QStringLiteral("items"));
     page.total = r.integer(QStringLiteral("total"), 0);
     return page;
 }
@@ -38,8 +33,8 @@ QCoro::Task<MusicOverview> MusicApi::overview(QString libraryId)
     const Api::Answer answer = co_await api->get(libraryPath(libraryId, "/overview"));
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("music overview"));
     MusicOverview overview;
-    overview.recentlyAdded = listOf<Album>(r, QStringLiteral("recentlyAdded"));
-    overview.recentlyPlayed = listOf<Album>(r, QStringLiteral("recentlyPlayed"));
+    overview.recentlyAdded = recordsOf<Album>(r, QStringLiteral("recentlyAdded"));
+    overview.recentlyPlayed = recordsOf<Album>(r, QStringLiteral("recentlyPlayed"));
     overview.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
     overview.albums = r.integer(QStringLiteral("albums"), 0);
     overview.artists = r.integer(QStringLiteral("artists"), 0);
@@ -80,9 +75,9 @@ QCoro::Task<AlbumDetail> MusicApi::album(QString albumId)
     detail.album = Album::fromJson(r.requiredObject(QStringLiteral("album")));
     if (const auto artist = r.objectAt(QStringLiteral("artist")))
         detail.artist = Artist::fromJson(*artist);
-    detail.tracks = listOf<Track>(r, QStringLiteral("tracks"));
+    detail.tracks = recordsOf<Track>(r, QStringLiteral("tracks"));
     detail.duration = r.number(QStringLiteral("duration"), 0);
-    detail.more = listOf<Album>(r, QStringLiteral("more"));
+    detail.more = recordsOf<Album>(r, QStringLiteral("more"));
     co_return detail;
 }
 
@@ -94,8 +89,8 @@ QCoro::Task<ArtistDetail> MusicApi::artist(QString artistId)
     ArtistDetail detail;
     detail.artist = Artist::fromJson(r.requiredObject(QStringLiteral("artist")));
     detail.libraryId = r.anyText(QStringLiteral("libraryId"));
-    detail.albums = listOf<Album>(r, QStringLiteral("albums"));
-    detail.popular = listOf<Track>(r, QStringLiteral("popular"));
+    detail.albums = recordsOf<Album>(r, QStringLiteral("albums"));
+    detail.popular = recordsOf<Track>(r, QStringLiteral("popular"));
     co_return detail;
 }
 

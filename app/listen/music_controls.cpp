@@ -76,6 +76,11 @@ bool MusicControls::playing() const
     return m_music && m_music->playing();
 }
 
+bool MusicControls::buffering() const
+{
+    return m_music && m_music->active() && m_music->buffering();
+}
+
 double MusicControls::position() const
 {
     return m_music ? m_music->position() : 0;

@@ -39,6 +39,9 @@ class MusicControls : public PageState
     Q_PROPERTY(QString byline READ byline NOTIFY changed)
     Q_PROPERTY(QVariant poster READ poster NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
+    // The current track waits for data (its stream stalls or is still
+    // opening): the views show it loading rather than a frozen Pause.
+    Q_PROPERTY(bool buffering READ buffering NOTIFY changed)
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY changed)
     // The position over the duration within 0 and 1; 0 without a duration.
@@ -69,6 +72,7 @@ public:
     QString byline() const;
     QVariant poster() const;
     bool playing() const;
+    bool buffering() const;
     double position() const;
     double duration() const;
     double progress() const;

@@ -2,6 +2,7 @@
 
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
+#include "core/records/records_of.h"
 #include "core/net/json_body.h"
 
 #include <algorithm>
@@ -21,12 +22,6 @@ QString podcastPath(const QString &id, const char *tail = "")
 QString episodePath(const QString &id, const char *tail)
 {
     return QStringLiteral("/api/listen/episodes/") + Api::segment(id) + QLatin1String(tail);
-}
-
-template<typename Record>
-QList<Record> recordsOf(const JsonReader &r, const QString &key)
-{
-    return r.records<Record>(key, [](const QJsonObject &object) { return Record::fromJson(object); });
 }
 
 // The records of a page asked for with take=<take>: an answer that gives

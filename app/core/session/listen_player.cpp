@@ -5,6 +5,7 @@
 #include "core/net/attempt.h"
 #include "core/records/media_card.h"
 #include "core/session/clock.h"
+#include "core/session/engine_hook.h"
 #include "core/session/listen_api.h"
 
 #include <QCoroTimer>
@@ -122,20 +123,8 @@ double ListenPlayer::held(double position) const
 
 AudioEngine *ListenPlayer::ensure()
 {
-    if (m_engine || !m_opener)
-        return m_engine.get();
-    m_engine = m_opener();
-    AudioEngine *engine = m_engine.get();
-    if (!engine)
-        return nullptr;
-    connect(engine, &AudioEngine::positionChanged, this, &ListenPlayer::onPosition);
-    connect(engine, &AudioEngine::playingChanged, this, &ListenPlayer::onPlaying);
-    connect(engine, &AudioEngine::bufferingChanged, this, [this](bool buffering) {
-        m_buffering = buffering;
-        Q_EMIT changed();
-    });
-    connect(engine, &AudioEngine::completedChanged, this, &ListenPlayer::onCompleted);
-    return engine;
+    return ensureEngine(this, m_engine, m_opener, m_buffering, &ListenPlayer::onPosition, &ListenPlayer::onPlaying,
+                        &ListenPlayer::onCompleted);
 }
 
 QCoro::Task<void> ListenPlayer::play(ListenItem item, double start)

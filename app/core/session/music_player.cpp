@@ -2,7 +2,9 @@
 
 #include "core/nav/launch.h"
 #include "core/net/api.h"
+#include "core/net/api_exception.h"
 #include "core/net/attempt.h"
+#include "core/session/engine_hook.h"
 #include "core/session/music_queue_model.h"
 #include "core/net/json_body.h"
 
@@ -19,11 +21,22 @@ QString trackPath(const QString &id, const char *tail)
     return QStringLiteral("/api/music/tracks/") + Api::segment(id) + QLatin1String(tail);
 }
 
-// A play report: sent without anyone waiting, and whatever becomes of it
-// changes nothing.
-QCoro::Task<void> sendReport(std::shared_ptr<Api> api, QString path, JsonBody body)
+// Whether a report that failed so is worth sending again: no answer came
+// (no server, a broken connection, a stall) or the server failed. A refusal
+// would be refused again.
+bool worthSendingAgain(const std::exception_ptr &failure)
 {
-    co_await attempt(api->post(std::move(path), std::move(body)));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException &e) {
+        return e.status() == 0 || e.status() >= 500 || e.status() == 408 || e.status() == 429;
+    } catch (const TransferFailed &) {
+        // The server answered before the answer broke off: it took the
+        // report, and a second one would count the play twice.
+        return false;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -82,20 +95,8 @@ void MusicPlayer::setQueue(QList<Track> queue, int index)
 
 AudioEngine *MusicPlayer::ensure()
 {
-    if (m_engine || !m_opener)
-        return m_engine.get();
-    m_engine = m_opener();
-    AudioEngine *engine = m_engine.get();
-    if (!engine)
-        return nullptr;
-    connect(engine, &AudioEngine::positionChanged, this, &MusicPlayer::onPosition);
-    connect(engine, &AudioEngine::playingChanged, this, &MusicPlayer::setPlaying);
-    connect(engine, &AudioEngine::bufferingChanged, this, [this](bool buffering) {
-        m_buffering = buffering;
-        Q_EMIT changed();
-    });
-    connect(engine, &AudioEngine::completedChanged, this, &MusicPlayer::onCompleted);
-    return engine;
+    return ensureEngine(this, m_engine, m_opener, m_buffering, &MusicPlayer::onPosition, &MusicPlayer::setPlaying,
+                        &MusicPlayer::onCompleted);
 }
 
 QCoro::Task<void> MusicPlayer::open(double start, bool paused)
@@ -263,6 +264,10 @@ QCoro::Task<void> MusicPlayer::stop()
     }
     setQueue({}, -1);
     m_playing = false;
+    // What the server has not taken goes once more, under the profile that
+    // listened, and is forgotten: the next profile never sends it.
+    sendReports();
+    m_reports.clear();
     Q_EMIT changed();
 }
 
@@ -314,14 +319,60 @@ void MusicPlayer::report(bool completed)
     if (!track)
         return;
     m_reported = true;
-    const Attempt<std::pair<std::shared_ptr<Api>, QString>> target = attemptNow([&] {
-        return std::pair(m_api(), trackPath(track->id, "/played"));
-    });
-    if (target.failure)
-        return; // no server, or an id that cannot stand in a path: nothing to send
+    const Attempt<QString> path = attemptNow([&] { return trackPath(track->id, "/played"); });
+    if (path.failure)
+        return; // an id that cannot stand in a path: nothing to send
+    PlayReport entry;
+    entry.id = ++m_reportIds;
+    entry.path = *path.value;
+    entry.seconds = m_position;
+    entry.completed = completed;
+    entry.device = m_deviceName();
+    m_reports.append(std::move(entry));
+    // The oldest of those waiting go first when too many wait.
+    qsizetype waiting = std::count_if(m_reports.cbegin(), m_reports.cend(),
+                                      [](const PlayReport &r) { return !r.sending; });
+    for (auto it = m_reports.begin(); waiting > keptReports && it != m_reports.end();) {
+        if (it->sending) {
+            ++it;
+            continue;
+        }
+        it = m_reports.erase(it);
+        --waiting;
+    }
+    sendReports();
+}
+
+void MusicPlayer::sendReports()
+{
+    const Attempt<std::shared_ptr<Api>> api = attemptNow([&] { return m_api(); });
+    if (api.failure)
+        return; // no server: kept for the next report
+    for (PlayReport &entry : m_reports) {
+        if (entry.sending)
+            continue;
+        entry.sending = true;
+        launch(sendReport(*api.value, entry));
+    }
+}
+
+// Sent without anyone waiting; whatever becomes of it, the player goes on.
+QCoro::Task<void> MusicPlayer::sendReport(std::shared_ptr<Api> api, PlayReport report)
+{
+    const std::weak_ptr<int> life = m_life;
     JsonBody body = JsonBody::object();
-    body["seconds"] = m_position;
-    body["completed"] = completed;
-    body["device"] = m_deviceName().toStdString();
-    launch(sendReport(target.value->first, target.value->second, std::move(body)));
+    body["seconds"] = report.seconds;
+    body["completed"] = report.completed;
+    body["device"] = report.device.toStdString();
+    const Attempt<Api::Answer> sent = co_await attempt(api->post(report.path, std::move(body)));
+    if (life.expired())
+        co_return;
+    const auto it = std::find_if(m_reports.begin(), m_reports.end(),
+                                 [&](const PlayReport &r) { return r.id == report.id; });
+    if (it == m_reports.end())
+        co_return; // forgotten by stop()
+    if (sent.failure && worthSendingAgain(sent.failure))
+        it->sending = false; // goes again with the next report
+    else
+        m_reports.erase(it);
 }

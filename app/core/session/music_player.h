@@ -30,6 +30,12 @@ class MusicQueueModel;
 // start of an open until the newest open has loaded, so the end of the
 // track before, landing after a Next, neither reports nor skips the next
 // one. Position reports notify through positionChanged() alone.
+//
+// A play report that finds no server, no answer or a server error is kept
+// and sent again with the next report (a report still on its way is never
+// sent twice, and never holds up the next one); a refusal is dropped.
+// stop() sends what is kept once more and forgets it: the reports belong
+// to the profile that listened.
 class MusicPlayer : public QObject
 {
     Q_OBJECT
@@ -61,6 +67,8 @@ public:
     // A track is reported as played at half its length when that is under
     // a minute, else at this many seconds.
     static constexpr double reportAfter = 30.0;
+    // At most this many unsent play reports are kept; the oldest go first.
+    static constexpr int keptReports = 100;
 
     MusicPlayer(ApiSource api, DeviceNameSource deviceName, QObject *parent = nullptr);
     ~MusicPlayer() override;
@@ -143,6 +151,20 @@ private:
     void maybeReport();
     void report(bool completed);
 
+    // One play report, kept until the server took or refused it.
+    struct PlayReport
+    {
+        quint64 id = 0;
+        QString path;
+        double seconds = 0;
+        bool completed = false;
+        QString device;
+        bool sending = false;
+    };
+    // Sends every kept report that is not on its way.
+    void sendReports();
+    QCoro::Task<void> sendReport(std::shared_ptr<Api> api, PlayReport report);
+
     ApiSource m_api;
     DeviceNameSource m_deviceName;
     Opener m_opener;
@@ -154,6 +176,8 @@ private:
     double m_position = 0;
     // A play report went out for the current play of the current track.
     bool m_reported = false;
+    QList<PlayReport> m_reports;
+    quint64 m_reportIds = 0;
     // Counts the opens; reports count once the newest has loaded.
     quint64 m_generation = 0;
     bool m_settled = true;

@@ -1,5 +1,7 @@
 #include "core/session/music_queue_model.h"
 
+#include <algorithm>
+
 int MusicQueueModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_queue.size());
@@ -40,10 +42,46 @@ QHash<int, QByteArray> MusicQueueModel::roleNames() const
 
 void MusicQueueModel::setQueue(const QList<Track> &queue, int current)
 {
-    beginResetModel();
-    m_queue = queue;
+    // Changed in place: the rows that stay keep their delegates, so a
+    // focused row and the view's scroll position survive an added track,
+    // a shuffle or a new list. Only the stretch between the common start
+    // and the common end changes.
+    const QString before = currentId();
+    const qsizetype oldCount = m_queue.size();
+    const qsizetype newCount = queue.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && m_queue.at(head) == queue.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head
+           && m_queue.at(oldCount - 1 - tail) == queue.at(newCount - 1 - tail))
+        ++tail;
+    const int oldMiddle = int(oldCount - head - tail);
+    const int newMiddle = int(newCount - head - tail);
+    const int shared = std::min(oldMiddle, newMiddle);
+    const int first = int(head);
+
+    // The rows both lists hold in the middle change their content.
+    for (int i = 0; i < shared; ++i)
+        m_queue[first + i] = queue.at(first + i);
+    if (newMiddle > oldMiddle) {
+        beginInsertRows({}, first + shared, first + newMiddle - 1);
+        for (int i = shared; i < newMiddle; ++i)
+            m_queue.insert(first + i, queue.at(first + i));
+        endInsertRows();
+    } else if (oldMiddle > newMiddle) {
+        beginRemoveRows({}, first + shared, first + oldMiddle - 1);
+        m_queue.remove(first + shared, oldMiddle - shared);
+        endRemoveRows();
+    }
     m_current = current;
-    endResetModel();
+    if (shared > 0)
+        Q_EMIT dataChanged(index(first), index(first + shared - 1));
+    const QString after = currentId();
+    if (before != after) {
+        markRowsOf(before);
+        markRowsOf(after);
+    }
 }
 
 QString MusicQueueModel::currentId() const

@@ -30,7 +30,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // A new queue: the rows are rebuilt.
+    // A new queue: the rows change in place (inserted, removed or
+    // updated), never reset.
     void setQueue(const QList<Track> &queue, int current);
     // Only the current entry moved.
     void setCurrent(int current);

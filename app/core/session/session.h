@@ -139,6 +139,9 @@ public:
     // The status: "pending", "approved" (already signed in), "expired", ...
     QCoro::Task<QString> pollQuickConnect(QString secret);
     QCoro::Task<void> cancelQuickConnect(QString secret);
+    // Another profile's music queue and listen item are not this one's: the
+    // players stop (and report under the profile that listened) before the
+    // switch is asked for. Picking the current profile again keeps them.
     QCoro::Task<void> switchProfile(ProfileSummary profile, std::optional<QString> pin);
     void chooseProfile();
     QCoro::Task<void> signOut();
@@ -188,6 +191,9 @@ Q_SIGNALS:
 private:
     void installHooks();
     QCoro::Task<void> signedIn(Api::Answer answer);
+    // Stops the music and closes the listen player, each one that was made;
+    // a player that fails to stop never holds up what follows.
+    QCoro::Task<void> stopPlayers();
     // The session's Api; fails with "network" while there is none.
     std::shared_ptr<Api> requireApi() const;
     void onBaseUrlChanged();

@@ -171,6 +171,11 @@ QCoro::Task<void> Session::switchProfile(ProfileSummary profile, std::optional<Q
     JsonBody body = JsonBody::object();
     body["pin"] = pin ? JsonBody(pin->toStdString()) : JsonBody(nullptr);
     const QString path = QStringLiteral("/api/profiles/") + Api::segment(profile.id) + QStringLiteral("/switch");
+    if (!m_me || m_me->profile.id != profile.id) {
+        co_await stopPlayers();
+        if (!self)
+            co_return;
+    }
     const Api::Answer answer = co_await api->post(path, body);
     Me me = Me::fromJson(answer.value_or(QJsonValue()));
     if (!self || m_api != api)
@@ -184,11 +189,10 @@ void Session::chooseProfile()
     go(Stage::Profiles);
 }
 
-QCoro::Task<void> Session::signOut()
+QCoro::Task<void> Session::stopPlayers()
 {
     QPointer<Session> self(this);
-    // A player that fails to stop never keeps the user signed in. A player
-    // that was never made has nothing to stop.
+    // A player that was never made has nothing to stop.
     if (m_music) {
         try {
             co_await m_music->stop();
@@ -203,6 +207,13 @@ QCoro::Task<void> Session::signOut()
         } catch (...) {
         }
     }
+}
+
+QCoro::Task<void> Session::signOut()
+{
+    QPointer<Session> self(this);
+    // A player that fails to stop never keeps the user signed in.
+    co_await stopPlayers();
     if (!self)
         co_return;
     if (const auto api = m_api) {

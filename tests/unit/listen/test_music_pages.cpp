@@ -7,6 +7,7 @@
 #include "core/session/music_player.h"
 #include "core/session/music_queue_model.h"
 #include "core/session/session.h"
+#include "core/style/theme_text.h"
 #include "kit/focus/focus_navigator.h"
 #include "kit/focus/hold_tap.h"
 #include "l10n/l_texts.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void fastUpAndDownStayInTheGrid();
     void rowSteps_data();
     void rowSteps();
+    void theKeysReachEveryRow();
 
     // The album and artist pages.
     void albumNumbers();
@@ -132,6 +134,10 @@ private Q_SLOTS:
     void songCount();
     void anAlbumWithoutArtist();
     void popularShowsTenAndPlaysAll();
+    void titlesUseTheLargeDisplayStyle_data();
+    void titlesUseTheLargeDisplayStyle();
+    void tileRingsKeepClearOfTheText_data();
+    void tileRingsKeepClearOfTheText();
     void artistShuffle_data();
     void artistShuffle();
 
@@ -144,6 +150,10 @@ private Q_SLOTS:
     void stoppingEmptiesTheOpenPage();
     void theSliderSeeksOnTheUsersMovesOnly();
     void heldOkOpensATracksMenu();
+    void aQueueChangeKeepsTheFocusedRow_data();
+    void aQueueChangeKeepsTheFocusedRow();
+    void theMusicBarsButtonsAreInReach();
+    void aStallShowsLoadingInsteadOfPause();
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
@@ -439,6 +449,62 @@ void TestMusicPages::fastUpAndDownStayInTheGrid()
     QVERIFY(page->hasActiveFocus()); // on the header's controls
 }
 
+// From its first frame the page holds the focus, on Shuffle; the arrows
+// reach both album rows and the grid, and the grid's rows are the rows the
+// view draws (a width whose columns do not divide it evenly included).
+void TestMusicPages::theKeysReachEveryRow()
+{
+    QJsonObject answer = overview(true);
+    answer.insert(u"recentlyPlayed"_s, QJsonArray{albumJson(800), albumJson(801)});
+    server().route("GET", libraryPath + u"overview"_s, Reply::json(answer));
+    server().route("GET", libraryPath + u"albums"_s,
+                   [](const fixtures::RecordedRequest &request) { return pageOf(request, 400); });
+    Library library;
+    library.id = u"lib1"_s;
+    std::unique_ptr<QQuickWindow> window;
+    // 1048 wide: seven columns of 1012 / 7 pixels.
+    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MusicLibraryScreen.qml"_s),
+                                    {{u"library"_s, QVariant::fromValue(library)}}, window, {1048, 720});
+    QVERIFY(page);
+    FocusNavigator::instance().install(window.get());
+    const auto focusedIn = [&]() -> QString {
+        for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+            const QString name = item->objectName();
+            if (name == u"musicShuffle"_s || name == u"musicRecentlyPlayed"_s || name == u"musicRecentlyAdded"_s
+                || name == u"musicViewSwitch"_s || name.startsWith(u"musicCell-"_s))
+                return name;
+        }
+        return QString();
+    };
+    QVERIFY(until([&] { return focusedIn() == u"musicShuffle"_s; }));
+    QVERIFY(until([&] {
+        QQuickItem *added = fixtures::findItem(page.get(), u"musicRecentlyAdded"_s);
+        QQuickItem *played = fixtures::findItem(page.get(), u"musicRecentlyPlayed"_s);
+        return added && added->isVisible() && played && played->isVisible()
+               && fixtures::findItem(page.get(), u"musicCell-0"_s);
+    }));
+    // The view stays at its top while the rows come: Shuffle is in sight.
+    fixtures::settle();
+    QVERIFY(fixtures::findItem(page.get(), u"musicShuffle"_s)->mapToScene({}).y() >= 0);
+    QStringList seen;
+    for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+        QTest::keyClick(window.get(), Qt::Key(key));
+        seen << focusedIn();
+    }
+    QCOMPARE(seen, (QStringList{u"musicRecentlyPlayed"_s, u"musicRecentlyAdded"_s, u"musicRecentlyPlayed"_s,
+                                u"musicRecentlyAdded"_s, u"musicViewSwitch"_s, u"musicCell-0"_s}));
+    const int columns = page->property("columns").toInt();
+    QCOMPARE(columns, 7);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QCOMPARE(focusedIn(), u"musicCell-%1"_s.arg(columns));
+    // The cell below is the one the view draws below.
+    QQuickItem *first = fixtures::findItem(page.get(), u"musicCell-0"_s);
+    QQuickItem *below = fixtures::findItem(page.get(), u"musicCell-%1"_s.arg(columns));
+    // (Places in the view: a focused tile grows about its middle.)
+    QCOMPARE(below->x(), first->x());
+    QVERIFY(below->y() > first->y());
+}
+
 void TestMusicPages::rowSteps_data()
 {
     // 10 entries in rows of 4: 0-3, 4-7, 8-9.
@@ -548,6 +614,107 @@ void TestMusicPages::popularShowsTenAndPlaysAll()
     QVERIFY(until([&] { return music()->active(); }));
     QCOMPARE(music()->queue().size(), 25);
     QCOMPARE(music()->index(), 2);
+}
+
+void TestMusicPages::titlesUseTheLargeDisplayStyle_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("album") << u"Album"_s << u"albumTitle"_s;
+    QTest::newRow("artist") << u"Artist"_s << u"artistName"_s;
+}
+
+void TestMusicPages::titlesUseTheLargeDisplayStyle()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    server().route("GET", u"/api/music/albums/x1"_s,
+                   Reply::json(QJsonObject{{"album", albumJson(1)}, {"tracks", QJsonArray{trackJson(u"a"_s)}}}));
+    server().route("GET", u"/api/music/artists/x1"_s,
+                   Reply::json(QJsonObject{{"artist", QJsonObject{{"id", "x1"}, {"name", "Someone"}}}}));
+    std::unique_ptr<QQuickWindow> window;
+    auto shown = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/Music"_s + page + u"Screen.qml"_s),
+                                     {{page.toLower() + u"Id"_s, u"x1"_s}}, window);
+    QVERIFY(shown);
+    QQuickItem *text = nullptr;
+    QVERIFY(until([&] { return (text = fixtures::findItem(shown.get(), title)) && text->isVisible(); }));
+    const QFont font = text->property("font").value<QFont>();
+    const QFont large = ThemeText::displayLarge();
+    QCOMPARE(font.family(), large.family());
+    QCOMPARE(font.pixelSize(), large.pixelSize());
+    QCOMPARE(font.weight(), large.weight());
+}
+
+void TestMusicPages::tileRingsKeepClearOfTheText_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<QString>("ring");
+    QTest::newRow("album") << u"AlbumTile"_s << u"focusRing"_s;
+    QTest::newRow("artist") << u"ArtistTile"_s << u"artistRing"_s;
+}
+
+// The ring a focused tile draws never touches its texts: each text's
+// painted box lies wholly inside the ring's inner edge or wholly outside
+// it, a few pixels clear.
+void TestMusicPages::tileRingsKeepClearOfTheText()
+{
+    QFETCH(QString, tile);
+    QFETCH(QString, ring);
+    const QString long_ = u"A title long enough to fill the whole line and more"_s;
+    Album album;
+    album.id = u"al1"_s;
+    album.title = long_;
+    album.artist = long_;
+    album.year = 1999;
+    Artist artist;
+    artist.id = u"ar1"_s;
+    artist.name = long_;
+    std::unique_ptr<QQuickWindow> window;
+    QVariantMap properties{{u"size"_s, 140}};
+    if (tile == u"AlbumTile"_s)
+        properties.insert(u"album"_s, QVariant::fromValue(album));
+    else
+        properties.insert(u"artist"_s, QVariant::fromValue(artist));
+    auto shown = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/"_s + tile + u".qml"_s), properties, window, {400, 400});
+    QVERIFY(shown);
+    shown->setPosition({100, 100});
+    shown->forceActiveFocus();
+    QVERIFY(shown->hasActiveFocus());
+    QQuickItem *drawn = nullptr;
+    const QList<QQuickItem *> all = shown->findChildren<QQuickItem *>();
+    // The ring fades in.
+    QVERIFY(until([&] {
+        for (QQuickItem *item : all) {
+            if (item->objectName() == ring && item->isVisible()
+                && item->property("border").value<QObject *>()->property("color").value<QColor>().alpha() == 255)
+                drawn = item;
+        }
+        return drawn != nullptr;
+    }));
+    const QRectF outer = drawn->mapRectToScene(QRectF(0, 0, drawn->width(), drawn->height()));
+    const qreal band = drawn->property("border").value<QObject *>()->property("width").toReal();
+    const QRectF inner = outer.adjusted(band, band, -band, -band);
+    constexpr qreal clear = 2;
+    int texts = 0;
+    for (QQuickItem *item : all) {
+        if (!item->inherits("QQuickText") || !item->isVisible() || item->property("text").toString().isEmpty())
+            continue;
+        ++texts;
+        // The painted box: inside the paddings, as wide as the text needs.
+        const qreal left = item->property("leftPadding").toReal();
+        const qreal right = item->property("rightPadding").toReal();
+        const qreal painted = std::min(item->property("contentWidth").toReal(), item->width() - left - right);
+        const qreal x = item->property("horizontalAlignment").toInt() == Qt::AlignHCenter
+                            ? (item->width() - painted) / 2
+                            : left;
+        const QRectF box = item->mapRectToScene(QRectF(x, 0, painted, item->property("contentHeight").toReal()));
+        const bool inside = inner.adjusted(clear, clear, -clear, -clear).contains(box);
+        const bool outside = !outer.adjusted(-clear, -clear, clear, clear).intersects(box);
+        if (!inside && !outside)
+            qWarning() << item->objectName() << box << "ring" << outer;
+        QVERIFY(inside || outside);
+    }
+    QVERIFY(texts > 0);
 }
 
 void TestMusicPages::artistShuffle_data()
@@ -753,13 +920,133 @@ void TestMusicPages::heldOkOpensATracksMenu()
     QCOMPARE(music()->index(), 0); // the current track plays on
 
     // A click on a row's menu button opens the menu too, and plays nothing.
-    QQuickItem *button = fixtures::findItem(fixtures::findItem(page.get(), u"queueRow-2"_s), u"trackMenu"_s);
+    // The row that was second is third now: the view places it anew.
+    QQuickItem *third = nullptr;
+    QVERIFY(until([&] { return (third = fixtures::findItem(page.get(), u"queueRow-2"_s)); }));
+    QQuickItem *button = fixtures::findItem(third, u"trackMenu"_s);
     QVERIFY(button);
     dialogs.answerNext(QVariant()); // dismissed
     QTest::mouseClick(window.get(), Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
     QVERIFY(until([&] { return dialogs.requests().size() == 2; }));
     QCOMPARE(music()->index(), 0);
+}
+
+void TestMusicPages::aQueueChangeKeepsTheFocusedRow_data()
+{
+    QTest::addColumn<int>("change"); // 0 play next, 1 add to queue, 2 shuffle
+    QTest::newRow("play next") << 0;
+    QTest::newRow("add to queue") << 1;
+    QTest::newRow("shuffle") << 2;
+}
+
+// The queue's rows change in place: the row under the focus stays, with
+// the focus, and the list keeps its scroll position.
+void TestMusicPages::aQueueChangeKeepsTheFocusedRow()
+{
+    QFETCH(int, change);
+    QList<Track> tracks;
+    for (int i = 0; i < 30; ++i)
+        tracks << track(u"t%1"_s.arg(i));
+    fixtures::wait(music()->playAll(tracks, 2));
+    std::unique_ptr<QQuickWindow> window;
+    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/NowPlayingScreen.qml"_s), {}, window, {1280, 720});
+    QVERIFY(page);
+    FocusNavigator::instance().install(window.get());
+    QQuickItem *found = nullptr;
+    QVERIFY(until([&] { return (found = fixtures::findItem(page.get(), u"queueRow-12"_s)); }));
+    const QPointer<QQuickItem> row = found;
+    row->forceActiveFocus();
+    QQuickItem *list = fixtures::findItem(page.get(), u"nowPlayingQueue"_s);
+    QVERIFY(list);
+    FocusNavigator::instance().finishScroll(list); // the list scrolled the row into view
+    const qreal contentY = list->property("contentY").toReal();
+    QVERIFY(contentY > 0);
+    switch (change) {
+    case 0:
+        fixtures::wait(music()->addNext(track(u"x"_s)));
+        break;
+    case 1:
+        fixtures::wait(music()->addToQueue(track(u"x"_s)));
+        break;
+    default:
+        music()->shuffleQueue();
+        break;
+    }
+    QCOMPARE(music()->queue().size(), change == 2 ? 30 : 31);
+    QVERIFY(row);
+    QVERIFY(row->hasActiveFocus());
+    QCOMPARE(list->property("contentY").toReal(), contentY);
+}
+
+void TestMusicPages::theMusicBarsButtonsAreInReach()
+{
+    fixtures::wait(music()->playAll({track(u"a"_s), track(u"b"_s)}));
+    std::unique_ptr<QQuickWindow> window;
+    auto mini = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MiniPlayer.qml"_s), {}, window, {1280, 100});
+    QVERIFY(mini);
+    FocusNavigator::instance().install(window.get());
+    const auto focused = [&] {
+        for (QQuickItem *item = window->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName().startsWith(u"musicBar"_s))
+                return item->objectName();
+        }
+        return QString();
+    };
+    QQuickItem *open = nullptr;
+    QVERIFY(until([&] { return (open = fixtures::findItem(mini.get(), u"musicBarOpen"_s)) && open->isVisible(); }));
+    open->forceActiveFocus();
+    QStringList seen{focused()};
+    for (const int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+        QTest::keyClick(window.get(), Qt::Key(key));
+        seen << focused();
+    }
+    QCOMPARE(seen, (QStringList{u"musicBarOpen"_s, u"musicBarPrevious"_s, u"musicBarToggle"_s, u"musicBarNext"_s,
+                                u"musicBarNext"_s, u"musicBarToggle"_s, u"musicBarPrevious"_s}));
+    // OK on Next is the Next of the bar, not the bar's own page.
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QVERIFY(until([&] { return music()->index() == 1; }));
+    QCOMPARE(focused(), u"musicBarNext"_s);
+}
+
+// The engine says the stream waits for data: the bar and the page show
+// it loading where Pause stood, and Pause comes back when data comes.
+void TestMusicPages::aStallShowsLoadingInsteadOfPause()
+{
+    fixtures::wait(music()->playAll({track(u"a"_s)}));
+    AudioEngine *engine = music()->engine();
+    QVERIFY(engine);
+    emit engine->playingChanged(true);
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickWindow> barWindow;
+    auto page = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/NowPlayingScreen.qml"_s), {}, window, {1280, 900});
+    auto mini = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/MiniPlayer.qml"_s), {}, barWindow, {1280, 100});
+    QVERIFY(page && mini);
+    QQuickItem *pageToggle = nullptr;
+    QVERIFY(until([&] { return (pageToggle = fixtures::findItem(page.get(), u"nowPlayingToggle"_s)); }));
+    QQuickItem *barToggle = fixtures::findItem(mini.get(), u"musicBarToggle"_s);
+    QVERIFY(barToggle);
+    const auto shows = [&](const QString &icon, bool loading) {
+        return pageToggle->property("iconName").toString() == icon
+               && barToggle->property("iconName").toString() == icon
+               && fixtures::findItem(page.get(), u"nowPlayingBuffering"_s)->isVisible() == loading
+               && fixtures::findItem(mini.get(), u"musicBarBuffering"_s)->isVisible() == loading;
+    };
+    QVERIFY(shows(u"pause"_s, false));
+    emit engine->bufferingChanged(true);
+    QVERIFY(shows(QString(), true));
+    // Still a toggle: OK pauses.
+    QVERIFY(barToggle->isEnabled());
+    emit engine->bufferingChanged(false);
+    QVERIFY(shows(u"pause"_s, false));
+    // Stopped, nothing waits.
+    emit engine->bufferingChanged(true);
+    fixtures::wait(music()->stop());
+    MusicControls controls;
+    QVERIFY(!controls.buffering());
+    emit engine->bufferingChanged(false);
 }
 
 ORVELO_TEST_MAIN(TestMusicPages)

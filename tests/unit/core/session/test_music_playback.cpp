@@ -159,11 +159,14 @@ private Q_SLOTS:
     void seekIsHeldInsideTheTrack();
     void aFailedReportChangesNothing_data();
     void aFailedReportChangesNothing();
+    void aFailedReportGoesAgainWithTheNext_data();
+    void aFailedReportGoesAgainWithTheNext();
     void anEndThatLandsAfterNextSkipsNothing();
     void threeQuickNextsPlayTheThird();
     void aRouteChangeReopensPausedWhereItWas();
     void toggleAfterStopPlaysNothing();
     void aMissingStreamLeavesPlayingFalse();
+    void aStallingStreamShowsBuffering();
 };
 
 void TestMusicPlayback::initTestCase()
@@ -349,6 +352,94 @@ void TestMusicPlayback::aFailedReportChangesNothing()
     QCOMPARE(attempts(), sent);
 }
 
+namespace {
+
+enum class ReportFault { ServerError, Reset, Refusal, Stall };
+
+} // namespace
+
+void TestMusicPlayback::aFailedReportGoesAgainWithTheNext_data()
+{
+    QTest::addColumn<ReportFault>("fault");
+    // The reports the server takes, "<track> <completed>", in any order.
+    QTest::addColumn<QStringList>("taken");
+    QTest::newRow("a server error goes again")
+        << ReportFault::ServerError << QStringList{u"t1 false"_s, u"t1 false"_s, u"t1 true"_s, u"t2 false"_s};
+    QTest::newRow("a reset connection goes again")
+        << ReportFault::Reset << QStringList{u"t1 false"_s, u"t1 true"_s, u"t2 false"_s};
+    QTest::newRow("a refusal is dropped")
+        << ReportFault::Refusal << QStringList{u"t1 false"_s, u"t1 true"_s, u"t2 false"_s};
+    // Still on its way: never sent twice, and the next ones go meanwhile.
+    QTest::newRow("a stalled report holds nothing up")
+        << ReportFault::Stall << QStringList{u"t1 true"_s, u"t2 false"_s};
+}
+
+// A play that the server did not take is not lost: the report goes again
+// with the next one, once, and a report still waiting for its answer holds
+// up nothing.
+void TestMusicPlayback::aFailedReportGoesAgainWithTheNext()
+{
+    QFETCH(ReportFault, fault);
+    QFETCH(QStringList, taken);
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    const bool elsewhere = fault == ReportFault::Reset || fault == ReportFault::Stall;
+    fixtures::FaultServer faulty(fault == ReportFault::Reset ? fixtures::FaultServer::Mode::ResetBeforeAnswer
+                                                             : fixtures::FaultServer::Mode::Hang);
+    QVERIFY(faulty.listen());
+    int posts = 0;
+    f.server().route("POST", "/api/music/tracks/*/played", [&](const RecordedRequest &) {
+        ++posts;
+        if (posts == 1 && fault == ReportFault::ServerError)
+            return Reply::error(u"boom"_s, 503);
+        if (posts == 1 && fault == ReportFault::Refusal)
+            return Reply::error(u"not_found"_s, 404);
+        return Reply::empty();
+    });
+    f.server().route("GET", "/api/ping", Reply::empty());
+    for (const QString &id : {u"t1"_s, u"t2"_s})
+        f.server().serveFile(streamPath(id), Media::tone(25), "audio/wav");
+    std::shared_ptr<Api> to = f.api();
+    MusicPlayer player([&to] { return to; }, [] { return u"pc"_s; });
+    player.setOpener([] { return std::make_unique<AudioOpener>(); });
+    const auto playingFrom = [&] { return fixtures::waitFor([&] { return player.playing() && player.position() > 0.1; }); };
+    const auto moveTo = [&](double seconds) { fixtures::wait(player.engine()->seek(milliseconds(qRound64(seconds * 1000)))); };
+
+    fixtures::wait(player.playAll({track(u"t1"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(playingFrom());
+    // The first report, at half the track, meets the fault.
+    if (elsewhere)
+        to = Api::create(faulty.baseUrl().toString(), u"tok"_s);
+    moveTo(19.6);
+    QVERIFY(fixtures::waitFor([&] { return elsewhere ? faulty.connectionCount() >= 1 : posts >= 1; }));
+    to = f.api();
+    // The end of the track, then half of the next one: two more reports.
+    moveTo(24.5);
+    QVERIFY(fixtures::waitFor([&] { return !player.playing(); }));
+    fixtures::wait(player.playAll({track(u"t2"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(playingFrom());
+    moveTo(19.6);
+
+    const auto takenNow = [&] {
+        QStringList seen;
+        for (const RecordedRequest &request : f.server().requests()) {
+            if (request.method != u"POST"_s || !request.path.endsWith(u"/played"_s))
+                continue;
+            const bool completed = request.body.contains("\"completed\":true");
+            seen << request.path.section(u'/', 4, 4) + (completed ? u" true"_s : u" false"_s);
+        }
+        seen.sort();
+        return seen;
+    };
+    QVERIFY(fixtures::waitFor([&] { return takenNow() == taken; }));
+    // Stopping sends what is kept once more and forgets it; nothing the
+    // server took or refused goes again.
+    fixtures::wait(player.stop());
+    fixtures::wait(f.api()->get(u"/api/ping"_s));
+    QCOMPARE(takenNow(), taken);
+    if (fault == ReportFault::Stall)
+        QCOMPARE(faulty.connectionCount(), 1);
+}
+
 void TestMusicPlayback::anEndThatLandsAfterNextSkipsNothing()
 {
     Bed b;
@@ -473,6 +564,34 @@ void TestMusicPlayback::aMissingStreamLeavesPlayingFalse()
     QVERIFY(b.player->active());
     QTRY_VERIFY(!b.engine()->engine()->playing());
     QVERIFY(!b.player->playing());
+}
+
+// A stream whose data comes slower than it plays: the track plays, then
+// waits for data, and the player says so while the position stands still
+// (the user's play state stays); when data comes it plays on.
+void TestMusicPlayback::aStallingStreamShowsBuffering()
+{
+    QFile tone(Media::tone(25));
+    QVERIFY(tone.open(QIODevice::ReadOnly));
+    const QByteArray wav = tone.readAll();
+    fixtures::FaultServer slow(fixtures::FaultServer::Mode::Trickle);
+    slow.setBody(wav, "audio/wav");
+    // A second of sound every second and a half.
+    slow.setTrickle(int(wav.size() / 25), 1500ms);
+    QVERIFY(slow.listen());
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+    const std::shared_ptr<Api> api = Api::create(slow.baseUrl().toString(), u"tok"_s);
+    MusicPlayer player([api] { return api; }, [] { return u"pc"_s; });
+    player.setOpener([] { return std::make_unique<AudioOpener>(); });
+    fixtures::wait(player.playAll({track(u"t1"_s, 25)}), fixtures::playerStartTimeout);
+    QVERIFY(fixtures::waitFor([&] { return player.playing() && !player.buffering() && player.position() > 0.2; },
+                              fixtures::playerStartTimeout));
+    QVERIFY(fixtures::waitFor([&] { return player.buffering(); }, fixtures::playerStartTimeout));
+    QVERIFY(player.playing());
+    const double stalledAt = player.position();
+    QVERIFY(fixtures::waitFor([&] { return !player.buffering() && player.position() > stalledAt + 0.2; },
+                              fixtures::playerStartTimeout));
 }
 
 ORVELO_TEST_MAIN(TestMusicPlayback)

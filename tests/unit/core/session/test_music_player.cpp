@@ -11,6 +11,7 @@
 #include "signed_in_session.h"
 #include "task_wait.h"
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void shuffleKeepsTheCurrentTrackFirst();
     void repeatCycles();
     void theModelFollowsTheQueue();
+    void theModelChangesInPlace_data();
+    void theModelChangesInPlace();
     void anIdThatCannotStandInAPathOpensNothing();
 };
 
@@ -253,6 +256,71 @@ void TestMusicPlayer::theModelFollowsTheQueue()
     QCOMPARE(modelIds(model), (QStringList{u"t1"_s, u"t2"_s, u"t3"_s, u"x"_s}));
     fixtures::wait(b.player->stop());
     QCOMPARE(model->rowCount(), 0);
+}
+
+enum class QueueChange { AddNext, AddToQueue, Shuffle, Longer, Shorter, Other, Stop };
+
+void TestMusicPlayer::theModelChangesInPlace_data()
+{
+    QTest::addColumn<QueueChange>("change");
+    // Whether the row watched (the fourth track, as a focused view row
+    // would hold it) is still in the queue afterwards.
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("play next") << QueueChange::AddNext << true;
+    QTest::newRow("add to queue") << QueueChange::AddToQueue << true;
+    QTest::newRow("shuffle") << QueueChange::Shuffle << true;
+    QTest::newRow("a longer list") << QueueChange::Longer << true;
+    QTest::newRow("a shorter list") << QueueChange::Shorter << false;
+    QTest::newRow("another list") << QueueChange::Other << true;
+    QTest::newRow("stop") << QueueChange::Stop << false;
+}
+
+// Every change of the queue reaches the views as inserted, removed or
+// changed rows, never as a reset, so the row under the focus and the
+// view's scroll position survive it.
+void TestMusicPlayer::theModelChangesInPlace()
+{
+    QFETCH(QueueChange, change);
+    QFETCH(bool, stays);
+    Bed b;
+    QAbstractItemModel *model = b.player->queueModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    fixtures::wait(b.player->playAll(tracks(6), 1));
+    const QPersistentModelIndex watched = model->index(3, 0);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    switch (change) {
+    case QueueChange::AddNext:
+        fixtures::wait(b.player->addNext(track(u"x"_s)));
+        break;
+    case QueueChange::AddToQueue:
+        fixtures::wait(b.player->addToQueue(track(u"x"_s)));
+        break;
+    case QueueChange::Shuffle:
+        b.player->shuffleQueue();
+        break;
+    case QueueChange::Longer:
+        fixtures::wait(b.player->playAll(tracks(9), 7));
+        break;
+    case QueueChange::Shorter:
+        fixtures::wait(b.player->playAll(tracks(2)));
+        break;
+    case QueueChange::Other: {
+        QList<Track> other;
+        for (const char *id : {"a", "b", "c", "d", "e"})
+            other << track(QString::fromLatin1(id));
+        fixtures::wait(b.player->playAll(other, 4));
+        break;
+    }
+    case QueueChange::Stop:
+        fixtures::wait(b.player->stop());
+        break;
+    }
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(modelIds(model), ids(b.player->queue()));
+    QCOMPARE(modelCurrent(model), b.player->queue().isEmpty() ? -1 : b.player->index());
+    QCOMPARE(watched.isValid(), stays);
+    if (stays && change != QueueChange::Shuffle && change != QueueChange::Other)
+        QCOMPARE(watched.data(MusicQueueModel::IdRole).toString(), u"t4"_s);
 }
 
 void TestMusicPlayer::anIdThatCannotStandInAPathOpensNothing()

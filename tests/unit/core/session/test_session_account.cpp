@@ -1,6 +1,9 @@
 // Connecting, signing in (password and quick connect), switching profile,
 // signing out and changing server, against a fake server on loopback.
 #include "test_program.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
+#include "recording_audio_engine.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void signInNeedsAServer();
     void quickConnect();
     void switchProfileSendsNullPin();
+    void switchingProfileStopsThePlayers_data();
+    void switchingProfileStopsThePlayers();
     void signOutKeepsTheServer();
     void changeServerForgetsIt();
     void signInThatLandsAfterAServerChangeIsDropped();
@@ -244,6 +249,61 @@ void TestSessionAccount::switchProfileSendsNullPin()
     f.session().chooseProfile();
     QCOMPARE(f.session().stage(), Stage::Profiles);
     QVERIFY(f.session().me());
+}
+
+void TestSessionAccount::switchingProfileStopsThePlayers_data()
+{
+    QTest::addColumn<QString>("profile");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("another profile") << "p1" << true;
+    QTest::newRow("the current profile again") << "p0" << false;
+}
+
+// The music queue and the listen item belong to the profile that started
+// them: a switch to another profile stops both, and the listen player's
+// last progress goes out before the switch, under the profile that
+// listened.
+void TestSessionAccount::switchingProfileStopsThePlayers()
+{
+    QFETCH(QString, profile);
+    QFETCH(bool, stops);
+    fixtures::SignedInSession f({.account = accountJson(2)});
+    auto opened = std::make_shared<QList<AudioStream>>();
+    MusicPlayer *music = f.session().music();
+    ListenPlayer *listen = f.session().listen();
+    music->setOpener(fixtures::RecordingAudioEngine::maker(opened));
+    listen->setOpener(fixtures::RecordingAudioEngine::maker(opened));
+    f.server().route("PUT", "/api/listen/*/progress", Reply::empty());
+    QJsonObject switched = accountJson(2);
+    switched["profile"] = QJsonObject{{"id", profile}, {"isMain", profile == "p0"}};
+    f.server().route("POST", "/api/profiles/*/switch", Reply::json(switched));
+
+    Track song;
+    song.id = QStringLiteral("t1");
+    fixtures::wait(music->playAll({song}));
+    ListenItem book;
+    book.id = QStringLiteral("b1");
+    book.parts.append(BookPart{QStringLiteral("f1"), 600, 0});
+    fixtures::wait(listen->play(book, 0));
+    QVERIFY(music->active());
+    QVERIFY(listen->hasItem());
+
+    ProfileSummary picked;
+    picked.id = profile;
+    fixtures::wait(f.session().switchProfile(picked, std::nullopt));
+    QCOMPARE(f.session().stage(), Stage::Ready);
+    QCOMPARE(f.session().me()->profile.id, profile);
+    QCOMPARE(music->active(), !stops);
+    QCOMPARE(listen->hasItem(), !stops);
+    if (stops) {
+        QStringList calls;
+        for (const auto &request : f.server().requests()) {
+            if (request.method == "PUT" || request.method == "POST")
+                calls << request.method + u' ' + request.path;
+        }
+        QCOMPARE(calls.mid(calls.size() - 2),
+                 (QStringList{"PUT /api/listen/b1/progress", "POST /api/profiles/p1/switch"}));
+    }
 }
 
 void TestSessionAccount::signOutKeepsTheServer()
