@@ -35,5 +35,7 @@ Button {
         name: control.iconName
         size: 24
         color: control.iconColor
+        // Disabled: the icon fades too, not only the fill.
+        opacity: control.enabled ? 1 : 0.38
     }
 }
