@@ -8,6 +8,7 @@
 #include "kit/focus/hold_tap.h"
 #include "guide_test_server.h"
 #include "library_test_server.h"
+#include "page_walker.h"
 #include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
 
@@ -162,6 +163,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
         engine->rootContext()->setContextProperty(QStringLiteral("liveDriver"), &m_live);
+        engine->rootContext()->setContextProperty(QStringLiteral("pageWalker"), &m_walker);
         // The library page's tests.
         if (!m_library)
             m_library = std::make_unique<LibraryTestServer>();
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
     LiveDriver m_live;
+    PageWalker m_walker;
     std::unique_ptr<LibraryTestServer> m_library;
     std::unique_ptr<GuideTestServer> m_guide;
 };
