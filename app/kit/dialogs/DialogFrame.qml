@@ -47,24 +47,29 @@ Popup {
     readonly property real maxContentHeight: parent
         ? parent.height - (bottomSheet ? 24 : 48) - topPadding - bottomPadding : 10000
 
-    // The width the body's content asks for: an element's own width when it
-    // does not follow the body's, else its implicit width (a wrapping text
-    // asks for at most 560) or the `preferredWidth` it declares (a column,
-    // whose implicit width is its own).
-    function naturalWidth() {
+    // The width the body's content asks for: each element's width, implicit
+    // width (a wrapping text asks for at most 560) or the `preferredWidth`
+    // it declares (a column, whose implicit width is its own), whichever is
+    // largest. Measured when the content changes, not bound: the body's
+    // width follows from it, so the card grows and never narrows while it
+    // shows.
+    property real naturalWidth: 0
+    function measure() {
         let widest = 0
         for (let i = 0; i < body.children.length; ++i) {
             const child = body.children[i]
-            if (!child.visible)
+            // Before the card shows every child counts (none is visible
+            // yet); once open only the ones that show.
+            if (frame.opened && !child.visible)
                 continue
             let wanted = Math.max(child.implicitWidth, child.preferredWidth || 0)
             if (child.wrapMode !== undefined && child.wrapMode !== Text.NoWrap)
                 wanted = Math.min(560, wanted)
-            if (Math.abs(child.width - body.width) > 0.5)
-                wanted = Math.max(wanted, child.width)
+            // A child that follows the body's width asks for what it has.
+            wanted = Math.max(wanted, child.width)
             widest = Math.max(widest, wanted)
         }
-        return widest
+        frame.naturalWidth = widest
     }
 
     // The element that had the focus before the dialog took it gets it
@@ -72,10 +77,12 @@ Popup {
     // dialog that opened meanwhile holds the focus.
     property Item focusBefore: null
     onAboutToShow: {
+        frame.measure()
         const window = frame.parent ? frame.parent.Window.window : null
         frame.focusBefore = window ? window.activeFocusItem : null
     }
     onOpened: {
+        frame.measure()
         Navigator.addDialog(frame)
         // The element that takes the focus first shows, also far down a
         // list taller than the window.
@@ -110,7 +117,7 @@ Popup {
 
     contentItem: FocusScope {
         implicitWidth: Math.min(frame.maxCardWidth - frame.leftPadding - frame.rightPadding,
-                                Math.max(360, frame.naturalWidth()))
+                                Math.max(360, frame.naturalWidth))
         implicitHeight: column.implicitHeight
         focus: true
 
@@ -175,6 +182,7 @@ Popup {
                         id: body
                         width: parent.width
                         spacing: 12
+                        onChildrenRectChanged: Qt.callLater(frame.measure)
                     }
                 }
             }

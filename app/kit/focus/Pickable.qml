@@ -127,6 +127,7 @@ Item {
 
     Item {
         id: holder
+        objectName: "pickableContent"
         anchors.fill: parent
         anchors.margins: 3
         // A disabled element looks it.
