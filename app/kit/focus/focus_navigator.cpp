@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -659,6 +660,47 @@ void FocusNavigator::giveFocusBack(QQuickItem *item)
             return;
     }
     item->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height) const
+{
+    if (!item || !item->window())
+        return {};
+    QQuickWindow *window = item->window();
+    constexpr qreal gap = 8;
+    const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF bounds(QPointF(), window->size());
+    // Above, below, right, left: positions relative to the item.
+    const QPointF spots[] = {
+        {(item->width() - width) / 2, -height - gap},
+        {(item->width() - width) / 2, item->height() + gap},
+        {item->width() + gap, (item->height() - height) / 2},
+        {-width - gap, (item->height() - height) / 2},
+    };
+    const QList<Element> others = elementsOf(window, layer(window));
+    QPointF best = spots[0];
+    qreal leastCovered = std::numeric_limits<qreal>::max();
+    for (const QPointF &spot : spots) {
+        QRectF tip(own.topLeft() + spot, QSizeF(width, height));
+        // Kept inside the window sideways, as the tool tip itself does.
+        tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
+        if (!bounds.contains(tip))
+            continue;
+        qreal covered = 0;
+        for (const Element &other : others) {
+            if (other.item == item || contains(item, other.item) || contains(other.item, item))
+                continue;
+            const QRectF overlap = tip.intersected(other.rect);
+            covered += overlap.width() * overlap.height();
+        }
+        if (covered < leastCovered) {
+            leastCovered = covered;
+            best = tip.topLeft() - own.topLeft();
+        }
+        if (covered <= 0)
+            break;
+    }
+    return best;
 }
 
 bool FocusNavigator::activate(QQuickItem *item)

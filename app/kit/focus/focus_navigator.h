@@ -107,6 +107,12 @@ public:
     // there, and the view never falls behind quick keys.
     Q_INVOKABLE void finishScroll(QQuickItem *view);
 
+    // Where a tool tip of `size` shown for `item` stands, relative to
+    // `item`: above it, else below, right or left of it, the first place
+    // that covers no other element of the layer and stays in the window
+    // (else the one that covers the least).
+    Q_INVOKABLE QPointF tipPosition(QQuickItem *item, qreal width, qreal height) const;
+
     // Activates `item` as an OK key does; false when it cannot be activated.
     Q_INVOKABLE bool activate(QQuickItem *item);
 

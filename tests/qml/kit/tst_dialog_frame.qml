@@ -5,7 +5,8 @@ import Orvelo.Kit as Kit
 
 // The dialogs' frame in a 1280×720 window: the card as wide as its content,
 // a sheet taller than the window scrolling with its focused row in view, a
-// click outside closing it; and the disabled look of the kit's controls.
+// click outside closing it; and the disabled look of the kit's controls, and
+// a tool tip shown on focus that covers none of the controls beside.
 Item {
     id: stage
     width: 1280
@@ -48,6 +49,19 @@ Item {
     Component { id: textButton; Kit.TextButton { text: "Reset" } }
     Component { id: outlinedButton; Kit.OutlinedButton { text: "Later" } }
     Component { id: chip; Kit.Chip { text: "Films" } }
+
+    Component {
+        id: tipRow
+        Item {
+            anchors.fill: parent
+            property alias button: button
+            // A row of controls right above the button, as a page's
+            // transport row under its slider.
+            Kit.TextButton { objectName: "above"; x: 500; y: 300; width: 300; height: 48; text: "Above" }
+            Kit.IconButton { id: button; x: 626; y: 352; iconName: "play_arrow"; text: "Play or pause the episode" }
+            Kit.TextButton { objectName: "left"; x: 400; y: 352; width: 200; height: 48; text: "Left" }
+        }
+    }
 
     TestCase {
         id: test
@@ -134,6 +148,22 @@ Item {
             compare(data.look(control).opacity, 1)
             control.enabled = false
             verify(data.look(control).opacity < 0.5, "the label or icon fades")
+        }
+    
+        function test_focusToolTipCoversNoNeighbour() {
+            const row = createTemporaryObject(tipRow, stage)
+            waitForRendering(row)
+            row.button.forceActiveFocus(Qt.TabFocusReason)
+            const tip = row.button.ToolTip.toolTip
+            tryVerify(() => tip.opened, 2000)
+            const box = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height)
+            for (const name of ["above", "left"]) {
+                const other = findChild(row, name)
+                const r = other.mapToItem(null, 0, 0, other.width, other.height)
+                const apart = box.x >= r.x + r.width || box.x + box.width <= r.x
+                              || box.y >= r.y + r.height || box.y + box.height <= r.y
+                verify(apart, "the tip covers " + name)
+            }
         }
     }
 }
