@@ -35,7 +35,7 @@ public:
         FocusNavigator &navigator = FocusNavigator::instance();
         const QList<QQuickItem *> all = pageElements(window, page);
         if (all.isEmpty())
-            return failures;
+            return {label + QStringLiteral(": shows no element to focus")};
         QQuickItem *start = elementAround(window->activeFocusItem());
         if (!start || !inPage(page, start)) {
             failures << label + QStringLiteral(": opens with %1 focused")

@@ -12,8 +12,9 @@ import Orvelo.Core
 // are walked in the shell, the other pages pushed over it.
 //
 // Not walked here: the video and live players, the cast remote and the
-// photo viewer (they need the video output or a playing item), and the
-// library gate (the lock in front of a library page).
+// photo viewer (they need the video output or a playing item), the library
+// gate (the lock in front of a library page), and the person and photo
+// album pages (reached from the item and photo pages).
 TestCase {
     id: test
     name: "PageWalk"
@@ -126,12 +127,13 @@ TestCase {
         const pages = [
             { page: "item", properties: { itemId: "demo-film-1", title: "Film" } },
             { page: "item", tag: "show", properties: { itemId: "demo-show-1", title: "Show" } },
-            { page: "podcast", properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
-            { page: "audiobook", properties: { itemId: "book-quiet", title: "The Quiet Harbour" } },
+            { unscoped: true, page: "podcast", properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
+            { unscoped: true, page: "audiobook", properties: { itemId: "book-quiet", title: "The Quiet Harbour" } },
             { page: "listenNow", properties: {} },
-            { page: "album", properties: { albumId: "al-phase" } },
-            { page: "artist", properties: { artistId: "ar-sine" } },
+            { unscoped: true, page: "album", properties: { albumId: "al-phase" } },
+            { unscoped: true, page: "artist", properties: { artistId: "ar-sine" } },
             { page: "nowPlaying", properties: {} },
+            { page: "collection", properties: { itemId: "lib-films-col-1", title: "Northern Trilogy" } },
             { page: "home", properties: {} },
             { page: "search", properties: {} },
             { page: "watchlist", properties: {} },
@@ -159,7 +161,7 @@ TestCase {
         for (const size of sizes) {
             for (const entry of pages) {
                 rows.push({ tag: (entry.tag ? entry.page + " " + entry.tag : entry.page) + " " + size[0] + "x" + size[1],
-                            page: entry.page, properties: entry.properties, size: size })
+                            page: entry.page, properties: entry.properties, size: size, unscoped: !!entry.unscoped })
             }
         }
         return rows
@@ -168,7 +170,10 @@ TestCase {
     function test_pushedPages(data) {
         root.width = data.size[0]
         root.height = data.size[1]
-        const page = Navigator.pushPage(data.page, data.properties)
+        // The music and spoken-audio pages talk to the account's own server
+        // wherever they are opened from, as their tiles open them.
+        const page = data.unscoped ? Navigator.pushUnscopedPage(data.page, data.properties)
+                                   : Navigator.pushPage(data.page, data.properties)
         verify(page !== null, "the page is made")
         tryCompare(Navigator, "depth", 2, 3000)
         tryVerify(() => page.visible && !Navigator.view.busy, 3000)
