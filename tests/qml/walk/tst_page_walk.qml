@@ -3,7 +3,7 @@ import QtTest
 import Orvelo
 import Orvelo.Core
 
-// Every page with the demo account's data, walked with the arrow keys alone
+// Every page with the demo program's data (its whole sample library), walked with the arrow keys alone
 // at 1280×720 and 1920×1080 (PageWalker): each opens with an element of its
 // own focused, every element it shows is reached, no arrow leaves it for
 // the mini player or the side menu while it has an element that way; a
@@ -50,7 +50,7 @@ TestCase {
 
     function initTestCase() {
         sessionDriver.go(Stage.Starting)
-        sessionDriver.signInDemo()
+        verify(sessionDriver.signInDemoProgram(), "the demo program serves")
         tryCompare(Session, "stage", Stage.Profiles, 10000)
         root = rootComponent.createObject(test, { width: 1280, height: 720 })
         sessionDriver.go(Stage.Ready)
