@@ -8,6 +8,8 @@ import Orvelo.Kit as Kit
 // take the focus first: the Install button has it.
 Column {
     property var entry: ({})
+    // The card of 560 the confirmation stands in, less its padding.
+    readonly property real preferredWidth: 512
     spacing: 12
     Text {
         text: L.whatsNew.toUpperCase()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Orvelo.Core
+import Orvelo.Kit
 
 // A round button with one icon and its text as the tooltip (also the
 // accessible name). `tonal` gives it a filled background; otherwise it is
@@ -23,6 +24,19 @@ Button {
     ToolTip.visible: control.text !== "" && (control.hovered || control.visualFocus)
     ToolTip.text: control.text
     ToolTip.delay: 500
+    // The window's one tool tip stands where it covers none of the
+    // elements beside the button; it gets its usual place back after.
+    ToolTip.onVisibleChanged: {
+        const tip = ToolTip.toolTip
+        if (ToolTip.visible) {
+            const spot = FocusNavigator.tipPosition(control, tip.implicitWidth, tip.implicitHeight)
+            tip.x = spot.x
+            tip.y = spot.y
+        } else {
+            tip.x = Qt.binding(() => tip.parent ? (tip.parent.width - tip.implicitWidth) / 2 : 0)
+            tip.y = Qt.binding(() => -tip.implicitHeight - 24)
+        }
+    }
 
     background: Rectangle {
         radius: height / 2
@@ -35,5 +49,7 @@ Button {
         name: control.iconName
         size: 24
         color: control.iconColor
+        // Disabled: the icon fades too, not only the fill.
+        opacity: control.enabled ? 1 : 0.38
     }
 }

@@ -4,7 +4,8 @@ import Orvelo.Core
 
 // A choice of segments, exactly one selected, without a check mark.
 // model: [{ icon: "qr_code", text: "..." }, ...]; a segment without an
-// icon shows its text alone.
+// icon shows its text alone. Every segment has the same width: its share of
+// the row's width, and at least what the widest segment's text needs.
 Row {
     id: segmented
     spacing: 8
@@ -12,15 +13,29 @@ Row {
     property int current: 0
     signal chosen(int index)
 
+    // What the widest segment needs.
+    readonly property real widest: {
+        let widest = 0
+        for (let i = 0; i < segments.count; ++i) {
+            const segment = segments.itemAt(i)
+            if (segment)
+                widest = Math.max(widest, segment.implicitWidth)
+        }
+        return widest
+    }
+
     Repeater {
+        id: segments
         model: segmented.model
         Button {
             id: segment
             required property var modelData
             required property int index
             readonly property bool selected: index === segmented.current
-            width: segmented.width > 0 ? (segmented.width - segmented.spacing * (segmented.model.length - 1))
-                                         / segmented.model.length : implicitWidth
+            objectName: "segment" + index
+            width: Math.max(segmented.widest,
+                            segmented.width > 0 ? (segmented.width - segmented.spacing * (segmented.model.length - 1))
+                                                  / segmented.model.length : 0)
             implicitHeight: 48
             leftPadding: 18
             rightPadding: 18
@@ -38,6 +53,7 @@ Row {
             }
             contentItem: Row {
                 spacing: 8
+                opacity: segment.enabled ? 1 : 0.38
                 Icon {
                     name: segment.modelData.icon || ""
                     visible: name !== ""

@@ -23,6 +23,7 @@ Button {
     }
     contentItem: Row {
         spacing: 8
+        opacity: control.enabled ? 1 : 0.38
         Icon {
             name: control.iconName
             visible: control.iconName !== ""

@@ -3,14 +3,15 @@ import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The letter column beside a library's titles: one key per letter, sharing
-// the height (each between 22 and 28 high), scrolling when they do not fit.
+// the height (each between 16 and 28 high, so that the whole alphabet fits
+// a 720-pixel window), scrolling when they do not fit.
 // The right arrow stays on the bar; the left one leaves it for the titles.
 Kit.FocusGroup {
     id: bar
     property var letters: []
     signal jump(int index)
 
-    readonly property real cellHeight: Math.max(Math.min(28, height / Math.max(1, letters.length)), 22)
+    readonly property real cellHeight: Math.max(Math.min(28, height / Math.max(1, letters.length)), 16)
 
     width: 34
     Keys.onRightPressed: (event) => { event.accepted = true }
@@ -37,7 +38,7 @@ Kit.FocusGroup {
                 onTap: bar.jump(modelData.index)
                 Item {
                     width: 26
-                    height: Math.max(4, bar.cellHeight - 12)
+                    height: Math.max(10, bar.cellHeight - 8)
                     Text {
                         anchors.centerIn: parent
                         text: modelData.letter

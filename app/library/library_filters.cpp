@@ -226,7 +226,7 @@ QList<FilterPick> LibraryFilters::picks(const L &l, const QString &kind, const L
         for (const QString &code : facetValues(facet)) {
             const int count = values.value(code, 0);
             if (count >= 1)
-                pick.options.append(Option{code, QStringLiteral("%1 (%2)").arg(valueLabel(code)).arg(count)});
+                pick.options.append(Option{code, QStringLiteral("%1 (%2)").arg(valueLabel(code), QString::number(count))});
         }
         if (pick.options.size() > 1)
             list.append(pick);

@@ -43,7 +43,8 @@ Kit.DialogFrame {
     }
 
     Flickable {
-        width: 560
+        implicitWidth: 560
+        width: parent.width
         height: Math.min(contentHeight, dialog.parent ? dialog.parent.height * 0.7 : 560)
         contentWidth: width
         contentHeight: column.implicitHeight

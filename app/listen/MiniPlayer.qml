@@ -7,6 +7,8 @@ import Orvelo
 FocusScope {
     id: mini
     objectName: "miniPlayer"
+    // A bar at the window's edge for the arrows: entered with Down only.
+    readonly property string focusEdge: "bottom"
 
     implicitHeight: controls.bar === "listen" ? listenBar.implicitHeight
                   : controls.bar === "music" ? musicBar.implicitHeight : 0

@@ -13,7 +13,8 @@ Kit.DialogFrame {
     property PodcastSettingsState model
 
     Column {
-        width: 460
+        readonly property real preferredWidth: 460
+        width: parent.width
         spacing: 12
 
         TextEdit {

@@ -8,11 +8,15 @@
 #include "kit/focus/hold_tap.h"
 #include "guide_test_server.h"
 #include "library_test_server.h"
+#include "page_walker.h"
 #include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
 
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -40,6 +44,39 @@ public:
             m_demo->listen();
         }
         launch(signIn(m_session, m_demo->baseUrl().toString()));
+    }
+    // The same against the demo program (build/orvelo-demo-server), which
+    // serves the whole sample library: films and shows, music, podcasts
+    // and books, photos, requests, account, profiles and administration.
+    Q_INVOKABLE bool signInDemoProgram()
+    {
+        if (!m_program) {
+            // A free port for it (the program writes its address only
+            // when it ends: its output is buffered).
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0))
+                return false;
+            const QString port = QString::number(probe.serverPort());
+            probe.close();
+            m_program = std::make_unique<QProcess>();
+            m_program->setProgram(qEnvironmentVariable("ORVELO_BUILD_DIR") + QStringLiteral("/orvelo-demo-server"));
+            m_program->setArguments({QStringLiteral("--port"), port});
+            m_program->start();
+            // Listening once a connection is taken (it makes its media first).
+            bool up = false;
+            for (int i = 0; i < 300 && !up && m_program->state() != QProcess::NotRunning; ++i) {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, quint16(port.toUInt()));
+                up = socket.waitForConnected(100);
+                if (!up)
+                    m_program->waitForFinished(100);
+            }
+            if (!up)
+                return false;
+            m_programUrl = QStringLiteral("http://127.0.0.1:") + port;
+        }
+        launch(signIn(m_session, m_programUrl));
+        return true;
     }
     // The stored home page of the current server and profile.
     Q_INVOKABLE void storeHome(const QVariantMap &home) { m_session->setCachedHome(QJsonObject::fromVariantMap(home)); }
@@ -87,6 +124,8 @@ private:
     std::shared_ptr<Api> m_previousApi;
     std::unique_ptr<fixtures::DemoServer> m_demo;
     std::unique_ptr<fixtures::DemoSample> m_sample;
+    std::unique_ptr<QProcess> m_program;
+    QString m_programUrl;
     QJsonObject m_screenTime;
 };
 
@@ -162,6 +201,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
         engine->rootContext()->setContextProperty(QStringLiteral("liveDriver"), &m_live);
+        engine->rootContext()->setContextProperty(QStringLiteral("pageWalker"), &m_walker);
         // The library page's tests.
         if (!m_library)
             m_library = std::make_unique<LibraryTestServer>();
@@ -184,6 +224,7 @@ private:
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
     LiveDriver m_live;
+    PageWalker m_walker;
     std::unique_ptr<LibraryTestServer> m_library;
     std::unique_ptr<GuideTestServer> m_guide;
 };

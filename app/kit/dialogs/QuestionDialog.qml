@@ -23,6 +23,8 @@ DialogFrame {
     Flickable {
         objectName: "questionContent"
         width: parent.width
+        // A view that needs more room than the text says so (`preferredWidth`).
+        implicitWidth: content.item ? Math.max(content.item.implicitWidth, content.item.preferredWidth || 0) : 0
         visible: !!question.args.content
         height: visible ? Math.min(contentHeight, question.parent ? question.parent.height * 0.5 : 400) : 0
         contentHeight: content.item ? content.item.implicitHeight : 0

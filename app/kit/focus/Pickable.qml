@@ -127,8 +127,11 @@ Item {
 
     Item {
         id: holder
+        objectName: "pickableContent"
         anchors.fill: parent
         anchors.margins: 3
+        // A disabled element looks it.
+        opacity: root.enabled ? 1 : 0.38
     }
 
     // The ring: 3 pixels wide along the element's edge, in the bulb colour

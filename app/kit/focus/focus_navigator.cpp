@@ -3,6 +3,7 @@
 #include "core/nav/qml_singleton.h"
 
 #include "kit/focus/focus_group.h"
+#include "kit/focus/focus_keeper.h"
 #include "kit/focus/focus_node.h"
 #include "kit/focus/remote_keys.h"
 #include "kit/focus/scroll_into_view.h"
@@ -13,6 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -44,6 +47,8 @@ struct Element
 {
     QQuickItem *item;
     QRectF rect;
+    // The bar at the window's edge it stands in, if any.
+    const QQuickItem *edge = nullptr;
 };
 
 // A node of the traversal tree: an element, or a group of them.
@@ -52,17 +57,21 @@ struct Unit
     QQuickItem *element = nullptr;
     QList<Unit> members;
     QRectF rect;
+    const QQuickItem *edge = nullptr;
 };
 
-void collect(QQuickItem *item, const QQuickItem *skip, Unit &into)
+void collect(QQuickItem *item, const QQuickItem *skip, Unit &into, const QQuickItem *edge)
 {
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children) {
         if (child == skip || !child->isVisible() || !child->isEnabled() || child->opacity() <= 0)
             continue;
+        const QQuickItem *childEdge = edge;
+        if (!child->property("focusEdge").toString().isEmpty())
+            childEdge = child;
         if (qobject_cast<FocusGroup *>(child)) {
             Unit group;
-            collect(child, skip, group);
+            collect(child, skip, group, childEdge);
             if (group.members.isEmpty())
                 continue;
             for (const Unit &member : std::as_const(group.members))
@@ -71,8 +80,8 @@ void collect(QQuickItem *item, const QQuickItem *skip, Unit &into)
             continue;
         }
         if (FocusNavigator::isFocusable(child))
-            into.members.append(Unit{child, {}, sceneRect(child)});
-        collect(child, skip, into);
+            into.members.append(Unit{child, {}, sceneRect(child), childEdge});
+        collect(child, skip, into, childEdge);
     }
 }
 
@@ -106,7 +115,7 @@ void flatten(QList<Unit> units, QList<Element> &out)
     sortReading(units);
     for (const Unit &unit : std::as_const(units)) {
         if (unit.element)
-            out.append(Element{unit.element, unit.rect});
+            out.append(Element{unit.element, unit.rect, unit.edge});
         else
             flatten(unit.members, out);
     }
@@ -126,7 +135,8 @@ QQuickItem *overlayOf(QQuickWindow *window)
 QList<Element> elementsOf(QQuickWindow *window, QQuickItem *layer)
 {
     Unit root;
-    collect(layer, layer == window->contentItem() ? overlayOf(window) : nullptr, root);
+    collect(layer, layer == window->contentItem() ? overlayOf(window) : nullptr, root,
+            FocusKeeper::edgeOf(layer));
     QList<Element> elements;
     flatten(root.members, elements);
     return elements;
@@ -152,6 +162,34 @@ bool isCandidate(const QRectF &src, const QRectF &dest, Direction d)
         return (src.top() < dest.top() || src.bottom() <= dest.top()) && src.bottom() < dest.bottom();
     }
     return false;
+}
+
+// The arrow that points toward a bar at the window's edge.
+std::optional<Direction> edgeDirection(const QQuickItem *edge)
+{
+    if (!edge)
+        return std::nullopt;
+    const QString side = edge->property("focusEdge").toString();
+    if (side == QLatin1String("bottom"))
+        return FocusNavigator::Down;
+    if (side == QLatin1String("top"))
+        return FocusNavigator::Up;
+    if (side == QLatin1String("left"))
+        return FocusNavigator::Left;
+    if (side == QLatin1String("right"))
+        return FocusNavigator::Right;
+    return std::nullopt;
+}
+
+Direction opposite(Direction d)
+{
+    switch (d) {
+    case FocusNavigator::Up: return FocusNavigator::Down;
+    case FocusNavigator::Down: return FocusNavigator::Up;
+    case FocusNavigator::Left: return FocusNavigator::Right;
+    case FocusNavigator::Right: return FocusNavigator::Left;
+    }
+    return d;
 }
 
 bool horizontal(Direction d)
@@ -310,7 +348,11 @@ void FocusNavigator::install(QQuickWindow *window)
     m_windows.insert(window);
     window->installEventFilter(this);
     window->contentItem()->installEventFilter(this);
-    connect(window, &QObject::destroyed, this, [this, window] { m_windows.remove(window); });
+    m_keepers.insert(window, new FocusKeeper(this, window));
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_windows.remove(window);
+        m_keepers.remove(window);
+    });
 }
 
 bool FocusNavigator::isFocusable(const QQuickItem *item)
@@ -349,6 +391,16 @@ QQuickItem *FocusNavigator::layer(QQuickWindow *window) const
     return content;
 }
 
+QList<QQuickItem *> FocusNavigator::elementsIn(QQuickWindow *window, QQuickItem *within) const
+{
+    QList<QQuickItem *> items;
+    if (!window || !within)
+        return items;
+    for (const Element &element : elementsOf(window, within))
+        items.append(element.item);
+    return items;
+}
+
 QQuickItem *FocusNavigator::layerOf(QQuickItem *context) const
 {
     return context ? layer(context->window()) : nullptr;
@@ -371,9 +423,6 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
     if (!window)
         return false;
     QQuickItem *root = layer(window);
-    const QList<Element> elements = elementsOf(window, root);
-    if (elements.isEmpty())
-        return false;
 
     // The focused element: the focus item or the element around it.
     QQuickItem *source = nullptr;
@@ -386,18 +435,71 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
         }
     }
     if (!source) {
-        focus(elements.first().item);
+        // The first element of the page, else of a bar.
+        const QList<Element> elements = elementsOf(window, root);
+        if (elements.isEmpty())
+            return false;
+        const auto page = std::find_if(elements.cbegin(), elements.cend(),
+                                       [](const Element &element) { return !element.edge; });
+        focus(page != elements.cend() ? page->item : elements.first().item);
         return true;
     }
 
+    // Leaving a bar toward the page returns to where the user was.
+    const QQuickItem *edge = FocusKeeper::edgeOf(source);
+    if (edge && edgeDirection(edge) == opposite(direction)) {
+        const FocusKeeper *keeper = m_keepers.value(window);
+        QQuickItem *last = keeper ? keeper->lastOutsideEdges() : nullptr;
+        if (last && contains(root, last) && isFocusable(last) &&
+            isCandidate(sceneRect(source), sceneRect(last), direction)) {
+            focus(last);
+            return true;
+        }
+    }
+
+    if (moveAlong(window, source, direction, false))
+        return true;
+    // Nothing that way among what is built and shows. A view that builds
+    // its cells as they come into view (and a scroll toward the focused
+    // element still running) can hide the next one: the view is moved on
+    // at once and the search runs again; when that finds nothing either,
+    // the view goes back.
+    if (retry) {
+        const QPointer<QQuickItem> stillThere(source);
+        const OnwardScroll onward = scrollOnward(source, !horizontal(direction),
+                                                 direction == Down || direction == Right);
+        if (onward.view) {
+            if (stillThere && moveAlong(window, source, direction, false))
+                return true;
+            undoScroll(onward);
+        }
+        if (!stillThere)
+            return false;
+    }
+    // Only then a bar at the window's edge.
+    return moveAlong(window, source, direction, true);
+}
+
+bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Direction direction, bool edges)
+{
+    QQuickItem *root = layer(window);
+    const QList<Element> elements = elementsOf(window, root);
     const QRectF src = sceneRect(source);
     const FocusGroup *group = nullptr;
     for (QQuickItem *p = source->parentItem(); p && p != root && !group; p = p->parentItem())
         group = qobject_cast<FocusGroup *>(p);
+    const QQuickItem *sourceEdge = FocusKeeper::edgeOf(source);
 
     const Element *best = nullptr;
     for (const Element &element : elements) {
         if (element.item == source)
+            continue;
+        // First the source's own part (the page, or the bar it is in), then
+        // the other bars: from the page only the bar the arrow points to.
+        const bool ownPart = element.edge == sourceEdge || (sourceEdge && !element.edge);
+        if (ownPart == edges)
+            continue;
+        if (edges && !sourceEdge && edgeDirection(element.edge) != direction)
             continue;
         // Sideways out of a group only to an element level with this one.
         if (group && horizontal(direction) && !contains(group, element.item) &&
@@ -408,26 +510,10 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
         if (better)
             best = &element;
     }
-    if (best) {
-        focus(best->item);
-        return true;
-    }
-    // Nothing that way among what is built and shows. A view that builds
-    // its cells as they come into view (and a scroll toward the focused
-    // element still running) can hide the next one: the view is moved on
-    // at once and the search runs again; when that finds nothing either,
-    // the view goes back.
-    if (!retry)
+    if (!best)
         return false;
-    const QPointer<QQuickItem> stillThere(from);
-    const OnwardScroll onward = scrollOnward(source, !horizontal(direction),
-                                             direction == Down || direction == Right);
-    if (!onward.view)
-        return false;
-    if (stillThere && moveIn(window, from, direction, false))
-        return true;
-    undoScroll(onward);
-    return false;
+    focus(best->item);
+    return true;
 }
 
 bool FocusNavigator::next(QQuickItem *context)
@@ -576,6 +662,47 @@ void FocusNavigator::giveFocusBack(QQuickItem *item)
     item->forceActiveFocus(Qt::PopupFocusReason);
 }
 
+QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height) const
+{
+    if (!item || !item->window())
+        return {};
+    QQuickWindow *window = item->window();
+    constexpr qreal gap = 8;
+    const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF bounds(QPointF(), window->size());
+    // Above, below, right, left: positions relative to the item.
+    const QPointF spots[] = {
+        {(item->width() - width) / 2, -height - gap},
+        {(item->width() - width) / 2, item->height() + gap},
+        {item->width() + gap, (item->height() - height) / 2},
+        {-width - gap, (item->height() - height) / 2},
+    };
+    const QList<Element> others = elementsOf(window, layer(window));
+    QPointF best = spots[0];
+    qreal leastCovered = std::numeric_limits<qreal>::max();
+    for (const QPointF &spot : spots) {
+        QRectF tip(own.topLeft() + spot, QSizeF(width, height));
+        // Kept inside the window sideways, as the tool tip itself does.
+        tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
+        if (!bounds.contains(tip))
+            continue;
+        qreal covered = 0;
+        for (const Element &other : others) {
+            if (other.item == item || contains(item, other.item) || contains(other.item, item))
+                continue;
+            const QRectF overlap = tip.intersected(other.rect);
+            covered += overlap.width() * overlap.height();
+        }
+        if (covered < leastCovered) {
+            leastCovered = covered;
+            best = tip.topLeft() - own.topLeft();
+        }
+        if (covered <= 0)
+            break;
+    }
+    return best;
+}
+
 bool FocusNavigator::activate(QQuickItem *item)
 {
     if (!item || !item->isEnabled())
@@ -609,9 +736,28 @@ bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
     // A key that no element took reaches the content item, or first a
     // dialog's item, which would keep it from going on.
     auto *item = qobject_cast<QQuickItem *>(watched);
-    if (item && item->window() &&
-        (item == item->window()->contentItem() || item->inherits("QQuickPopupItem")))
+    if (!item || !item->window())
+        return false;
+    if (item == item->window()->contentItem() && toRoot(item->window(), key))
+        return true;
+    if (item == item->window()->contentItem() || item->inherits("QQuickPopupItem"))
         return unhandled(item->window(), key);
+    return false;
+}
+
+bool FocusNavigator::toRoot(QQuickWindow *window, QKeyEvent *event)
+{
+    // The focus stands outside the installed roots (nothing has it, or
+    // only the window's own content item): the root's keys still work.
+    const QQuickItem *focused = window->activeFocusItem();
+    for (QQuickItem *root : std::as_const(m_roots)) {
+        if (root->window() != window || contains(root, focused))
+            continue;
+        event->setAccepted(false);
+        QCoreApplication::sendEvent(root, event);
+        if (event->isAccepted())
+            return true;
+    }
     return false;
 }
 

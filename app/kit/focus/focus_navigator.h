@@ -2,11 +2,13 @@
 
 #include "kit/focus/focus_node.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
+class FocusKeeper;
 class QJSEngine;
 class QKeyEvent;
 class QQmlEngine;
@@ -33,6 +35,17 @@ class QQuickWindow;
 //   (`Pickable` does).
 // - The arrow keys are taken away from list and grid views around the
 //   focused element, whose own key navigation would steal them.
+// - A key that reaches the window while nothing inside the installed root
+//   has the focus (the focused element went away) goes to that root, so
+//   its keys (the back keys above all) work whether or not anything has
+//   the focus.
+// - Bars at the window's edge (an item with `focusEdge`: "bottom" for the
+//   mini player and the bottom bar, "left" for the side menu) are entered
+//   only with the arrow toward them, and only when the page has nothing
+//   that way (after scrolling on); leaving a bar toward the page returns to
+//   the page's last focused element when it lies that way.
+// - When the focused element is destroyed, hidden or disabled, the focus
+//   moves at once to the nearest element left in its place (FocusKeeper).
 //
 // An element counts as focusable when it takes the focus from Tab
 // (`activeFocusOnTab`), is visible, enabled, not fully transparent and has a
@@ -94,6 +107,12 @@ public:
     // there, and the view never falls behind quick keys.
     Q_INVOKABLE void finishScroll(QQuickItem *view);
 
+    // Where a tool tip of `size` shown for `item` stands, relative to
+    // `item`: above it, else below, right or left of it, the first place
+    // that covers no other element of the layer and stays in the window
+    // (else the one that covers the least).
+    Q_INVOKABLE QPointF tipPosition(QQuickItem *item, qreal width, qreal height) const;
+
     // Activates `item` as an OK key does; false when it cannot be activated.
     Q_INVOKABLE bool activate(QQuickItem *item);
 
@@ -124,6 +143,8 @@ public:
     void pageFocus(QQuickWindow *window, Direction direction);
     QQuickItem *layer(QQuickWindow *window) const;
     static bool isFocusable(const QQuickItem *item);
+    // The focusable elements inside `within`, in reading order.
+    QList<QQuickItem *> elementsIn(QQuickWindow *window, QQuickItem *within) const;
 
 Q_SIGNALS:
     void pageFocusFinished(int moves);
@@ -133,14 +154,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class FocusKeeper;
     FocusNavigator() = default;
+    bool moveAlong(QQuickWindow *window, QQuickItem *source, Direction direction, bool edges);
     bool beforeDelivery(QQuickWindow *window, QKeyEvent *event);
     bool unhandled(QQuickWindow *window, QKeyEvent *event);
+    bool toRoot(QQuickWindow *window, QKeyEvent *event);
     void focus(QQuickItem *item);
     void ensureVisible(QQuickItem *item);
 
     QSet<QQuickWindow *> m_windows;
     QSet<QQuickItem *> m_roots;
+    QHash<QQuickWindow *, FocusKeeper *> m_keepers;
     QPointer<QQuickItem> m_lastRevealed;
     QPointer<FocusNode> m_standIn;
 };

@@ -81,9 +81,7 @@ QCoro::Task<CollectionScreenState::Page> CollectionScreenState::fetch(std::share
                                                                       qint64 skip)
 {
     const QString path = QStringLiteral("/api/collections/%1?skip=%2&take=%3")
-                             .arg(Api::segment(id))
-                             .arg(skip)
-                             .arg(pageSize);
+                             .arg(Api::segment(id), QString::number(skip), QString::number(pageSize));
     const Api::Answer answer = co_await api->get(path);
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("collection"));
     Page page;

@@ -8,6 +8,8 @@ import Orvelo.Kit as Kit
 Kit.Pickable {
     id: back
     radius: 25
+    // The focus falls back here only when the page has nothing else.
+    readonly property bool backButton: true
     onTap: Navigator.goBack()
     ToolTip.visible: back.hovered
     ToolTip.text: L.itemBack

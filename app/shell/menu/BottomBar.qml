@@ -12,6 +12,8 @@ Rectangle {
     required property ShellState shellState
     // Follows the selected entry, so the shell can give it the focus.
     property Kit.FocusNode selectedNode: Kit.FocusNode { debugLabel: "barSelected" }
+    // A bar at the window's edge for the arrows: entered with Down only.
+    readonly property string focusEdge: "bottom"
 
     implicitHeight: 80
     color: Ov.surface

@@ -12,6 +12,8 @@ Rectangle {
     required property ShellState shellState
     // Follows the selected row, so the shell can give it the focus.
     property Kit.FocusNode selectedNode: Kit.FocusNode { debugLabel: "menuSelected" }
+    // A bar at the window's edge for the arrows: entered with Left only.
+    readonly property string focusEdge: "left"
     signal profileMenu()
     signal notifications()
     signal joinParty()

@@ -5,7 +5,9 @@ import Orvelo.Kit as Kit
 
 // The window's focus model: geometric arrow moves in a grid and between a
 // row and the page, Tab order by group, the dialog layer, pending focus
-// requests, paging, the OK keys on toolkit controls and RemoteSlider.
+// requests, paging, the OK keys on toolkit controls and RemoteSlider; the
+// focus kept when its element goes, the back keys with nothing focused and
+// the bars at the window's edge.
 // The test's items stand in `stage`: a TestCase itself is not visible.
 Item {
     id: stage
@@ -13,6 +15,15 @@ Item {
     height: 800
 
     Component.onCompleted: Kit.FocusNavigator.install(stage)
+
+    // The back keys that reach the root.
+    property int backs: 0
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape) {
+            stage.backs += 1
+            event.accepted = true
+        }
+    }
 
     TestCase {
         id: test
@@ -555,6 +566,208 @@ Item {
             keyClick(Qt.Key_Back)
             keyClick(Qt.Key_Backspace)
             compare(item.seen, [true, false, true, false])
+        }
+
+        // --- the focus kept when its element goes -------------------------
+        // A row of named cells (a repeater, or a list view with a button in
+        // each cell), a loaded box between two buttons, and a back button.
+        Component {
+            id: keptComponent
+            Item {
+                anchors.fill: parent
+                property var names: ["a", "b", "c", "d", "e"]
+                property alias row: row
+                property alias list: list
+                property alias box: box
+                Button { objectName: "pageBack"; x: 0; y: 0; width: 40; height: 40; property string iconName: "arrow_back" }
+                Row {
+                    id: row
+                    x: 100
+                    y: 100
+                    spacing: 10
+                    Repeater {
+                        model: names
+                        Kit.Pickable {
+                            required property string modelData
+                            objectName: "r" + modelData
+                            width: 80
+                            height: 60
+                            onTap: {}
+                        }
+                    }
+                }
+                ListView {
+                    id: list
+                    x: 100
+                    y: 200
+                    width: 600
+                    height: 300
+                    model: names
+                    delegate: Item {
+                        required property string modelData
+                        width: 600
+                        height: 50
+                        Kit.Pickable { objectName: "l" + modelData; width: 300; height: 44; onTap: {} }
+                        Button { objectName: "m" + modelData; x: 320; width: 100; height: 44 }
+                    }
+                }
+                Loader {
+                    id: box
+                    x: 100
+                    y: 560
+                    sourceComponent: Button { objectName: "boxed"; width: 100; height: 40 }
+                }
+                Button { objectName: "nearBox"; x: 100; y: 640; width: 100; height: 40 }
+            }
+        }
+
+        function test_focusGoesToTheNearestElementLeft_data() {
+            // from: the focused element; change(page, item): takes it away;
+            // to: where the focus must be at once
+            return [
+                { tag: "destroyed in a repeater: the same index", from: "rc",
+                  change: (page) => { page.names = ["a", "b", "d", "e"] }, to: "rd" },
+                { tag: "the last one destroyed: the one before", from: "re",
+                  change: (page) => { page.names = ["a", "b", "c", "d"] }, to: "rd" },
+                { tag: "hidden: its neighbour", from: "rc", change: (page, item) => { item.visible = false }, to: "rb" },
+                { tag: "disabled: its neighbour", from: "rc", change: (page, item) => { item.enabled = false }, to: "rb" },
+                { tag: "list view reset: the same index and button", from: "mc",
+                  change: (page) => { page.names = ["v", "w", "x", "y", "z"] }, to: "mx" },
+                { tag: "list view row removed", from: "lb",
+                  change: (page) => { page.names = ["a", "c", "d", "e"] }, to: "lc" },
+                { tag: "repeater reset with the same items", from: "rb",
+                  change: (page) => { page.names = page.names.slice() }, to: "rb" },
+                { tag: "a section gone: the nearest element, not the back button", from: "boxed",
+                  change: (page) => { page.box.active = false }, to: "nearBox" },
+            ]
+        }
+
+        function test_focusGoesToTheNearestElementLeft(data) {
+            const page = createTemporaryObject(keptComponent, stage)
+            waitForRendering(page)
+            const item = findChild(page, data.from)
+            item.forceActiveFocus()
+            data.change(page, item)
+            tryVerify(() => focused() !== null && focused().objectName !== "" && focused().visible
+                      && focused().enabled && focused().Window.window !== null, 1000)
+            compare(focusedName(), data.to)
+        }
+
+        function test_focusReturnsFromAChainOfDialogs() {
+            const page = createTemporaryObject(chainComponent, stage)
+            waitForRendering(page)
+            findChild(page, "opener").forceActiveFocus()
+            page.first.open()
+            tryCompare(page.first, "opened", true)
+            findChild(page.first.contentItem, "next").forceActiveFocus()
+            // The first dialog hands over to the second and closes.
+            page.second.open()
+            page.first.close()
+            tryCompare(page.second, "opened", true)
+            tryCompare(page.first, "visible", false)
+            keyClick(Qt.Key_Escape)
+            tryCompare(page.second, "visible", false)
+            tryVerify(() => focusedName() === "opener", 1000)
+        }
+
+        Component {
+            id: chainComponent
+            Item {
+                anchors.fill: parent
+                property alias first: first
+                property alias second: second
+                Button { objectName: "opener"; x: 100; y: 100; width: 100; height: 40 }
+                Button { objectName: "other"; x: 100; y: 300; width: 100; height: 40 }
+                Popup {
+                    id: first
+                    x: 300; y: 100; width: 200; height: 100
+                    modal: true; focus: true
+                    Button { objectName: "next"; width: 100; height: 40 }
+                }
+                Popup {
+                    id: second
+                    x: 300; y: 300; width: 200; height: 100
+                    modal: true; focus: true
+                    Button { objectName: "inner"; width: 100; height: 40 }
+                }
+            }
+        }
+
+        // A key reaches the installed root when nothing has the focus: the
+        // back keys work after the focused element went away for good.
+        function test_backKeysReachTheRootWithNothingFocused() {
+            const page = createTemporaryObject(aloneComponent, stage)
+            waitForRendering(page)
+            const only = findChild(page, "only")
+            only.forceActiveFocus()
+            stage.backs = 0
+            only.destroy()
+            wait(0)
+            verify(focused() === null || !focused().activeFocusOnTab, "nothing left to focus")
+            keyClick(Qt.Key_Escape)
+            compare(stage.backs, 1)
+        }
+
+        Component {
+            id: aloneComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "only"; x: 100; y: 100; width: 100; height: 40 }
+            }
+        }
+
+        // --- bars at the window's edge ----------------------------------------
+        // A side menu at the left, a page of two rows of three tiles, and a
+        // mini player across the bottom of the page.
+        Component {
+            id: edgesComponent
+            Item {
+                anchors.fill: parent
+                Column {
+                    property string focusEdge: "left"
+                    x: 0; y: 0; spacing: 10
+                    Repeater {
+                        model: 6
+                        Kit.Pickable { required property int index; objectName: "menu" + index; width: 150; height: 60; onTap: {} }
+                    }
+                }
+                Grid {
+                    x: 200; y: 100; columns: 3; spacing: 10
+                    Repeater {
+                        model: 6
+                        Kit.Pickable { required property int index; objectName: "tile" + index; width: 100; height: 100; onTap: {} }
+                    }
+                }
+                Item {
+                    property string focusEdge: "bottom"
+                    x: 200; y: 700; width: 800; height: 80
+                    Button { objectName: "stop"; x: 700; width: 80; height: 60 }
+                    Button { objectName: "play"; x: 0; width: 80; height: 60 }
+                }
+            }
+        }
+
+        function test_barsAreEnteredOnlyTowardThem_data() {
+            return [
+                { tag: "Right at a row's end stays", from: "tile2", keys: [Qt.Key_Right], to: ["tile2"] },
+                { tag: "Right on the last row's end stays", from: "tile5", keys: [Qt.Key_Right], to: ["tile5"] },
+                { tag: "Up from the top row stays", from: "tile0", keys: [Qt.Key_Up], to: ["tile0"] },
+                { tag: "Down from the last row into the mini player and Up back", from: "tile4",
+                  keys: [Qt.Key_Down, Qt.Key_Up], to: ["play", "tile4"] },
+                { tag: "Left into the side menu and Right back", from: "tile3",
+                  keys: [Qt.Key_Left, Qt.Key_Right], to: ["menu3", "tile3"] },
+                { tag: "within the mini player", from: "play", keys: [Qt.Key_Right], to: ["stop"] },
+            ]
+        }
+
+        function test_barsAreEnteredOnlyTowardThem(data) {
+            const page = createTemporaryObject(edgesComponent, stage)
+            waitForRendering(page)
+            findChild(page, data.from).forceActiveFocus()
+            for (let i = 0; i < data.keys.length; ++i) {
+                keyClick(data.keys[i])
+                compare(focusedName(), data.to[i], "after key " + i)
+            }
         }
     }
 }

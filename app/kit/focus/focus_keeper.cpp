@@ -1,0 +1,326 @@
+#include "kit/focus/focus_keeper.h"
+
+#include "kit/focus/focus_navigator.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <limits>
+
+namespace keeper {
+
+bool isListView(const QQuickItem *item)
+{
+    return item && item->inherits("QQuickItemView");
+}
+
+bool isRepeater(const QQuickItem *item)
+{
+    return item && item->inherits("QQuickRepeater");
+}
+
+// A page of the navigator's stack stands directly in a StackView.
+bool isPage(const QQuickItem *item)
+{
+    return item && item->parentItem() && item->parentItem()->inherits("QQuickStackView");
+}
+
+// The focusable element around `item` (or itself) that shows in a window
+// (a cell that a list let go keeps the focus for a while, out of it).
+QQuickItem *elementAround(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->window() && FocusNavigator::isFocusable(p))
+            return p;
+    }
+    return nullptr;
+}
+
+qreal centreDistance(const QRectF &a, const QRectF &b)
+{
+    const QPointF d = a.center() - b.center();
+    return d.x() * d.x() + d.y() * d.y();
+}
+
+QQuickItem *listCell(QQuickItem *list, int index)
+{
+    QQuickItem *cell = nullptr;
+    const char *method = isListView(list) ? "itemAtIndex" : "itemAt";
+    QMetaObject::invokeMethod(list, method, Q_RETURN_ARG(QQuickItem *, cell), Q_ARG(int, index));
+    return cell;
+}
+
+// The index of `cell` in `list`, or -1.
+int cellIndex(QQuickItem *list, QQuickItem *cell)
+{
+    if (isListView(list)) {
+        const QRectF box(cell->position(), cell->size());
+        int index = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index),
+                                  Q_ARG(qreal, box.center().x()), Q_ARG(qreal, box.center().y()));
+        return index;
+    }
+    const int count = list->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        if (listCell(list, i) == cell)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace keeper
+
+using namespace keeper;
+
+FocusKeeper::FocusKeeper(FocusNavigator *navigator, QQuickWindow *window)
+    : QObject(window), m_navigator(navigator), m_window(window)
+{
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &FocusKeeper::focusChanged);
+    focusChanged();
+}
+
+QQuickItem *FocusKeeper::edgeOf(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (!p->property("focusEdge").toString().isEmpty())
+            return const_cast<QQuickItem *>(p);
+    }
+    return nullptr;
+}
+
+bool FocusKeeper::isBackButton(const QQuickItem *item)
+{
+    return item->property("backButton").toBool() ||
+           item->property("iconName").toString() == QLatin1String("arrow_back");
+}
+
+QQuickItem *FocusKeeper::layerAround(const QQuickItem *item) const
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (p->inherits("QQuickPopupItem"))
+            return const_cast<QQuickItem *>(p);
+    }
+    return m_window->contentItem();
+}
+
+FocusKeeper::Place *FocusKeeper::placeOf(const QQuickItem *layer)
+{
+    m_places.removeIf([](const Place &place) { return place.layer.isNull(); });
+    for (Place &place : m_places) {
+        if (place.layer == layer)
+            return &place;
+    }
+    return nullptr;
+}
+
+void FocusKeeper::focusChanged()
+{
+    QQuickItem *element = elementAround(m_window->activeFocusItem());
+    if (element)
+        track(element);
+    else
+        scheduleCheck();
+}
+
+void FocusKeeper::track(QQuickItem *element)
+{
+    if (element == m_tracked)
+        return;
+    for (const auto &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_tracked = element;
+    const auto lost = [this] { scheduleCheck(); };
+    m_connections = {
+        connect(element, &QObject::destroyed, this, lost),
+        connect(element, &QQuickItem::visibleChanged, this, lost),
+        connect(element, &QQuickItem::enabledChanged, this, lost),
+        connect(element, &QQuickItem::opacityChanged, this, lost),
+        connect(element, &QQuickItem::windowChanged, this, lost),
+    };
+
+    Place place;
+    place.layer = layerAround(element);
+    place.element = element;
+    place.rect = element->mapRectToScene(QRectF(0, 0, element->width(), element->height()));
+    place.edge = edgeOf(element);
+    for (QQuickItem *p = element->parentItem(); p && p != place.layer; p = p->parentItem())
+        place.ancestors.append(p);
+    // The nearest list around it, with the element's cell.
+    for (QQuickItem *cell = element; cell && cell != place.layer && !place.list; cell = cell->parentItem()) {
+        QQuickItem *parent = cell->parentItem();
+        if (!parent)
+            break;
+        QQuickItem *list = nullptr;
+        if (isListView(parent->parentItem()) && parent == parent->parentItem()->property("contentItem").value<QQuickItem *>())
+            list = parent->parentItem();
+        else {
+            const QList<QQuickItem *> siblings = parent->childItems();
+            for (QQuickItem *sibling : siblings) {
+                if (isRepeater(sibling) && cellIndex(sibling, cell) >= 0) {
+                    list = sibling;
+                    break;
+                }
+            }
+        }
+        if (!list)
+            continue;
+        const int index = cellIndex(list, cell);
+        if (index < 0)
+            break; // a header or footer
+        place.list = list;
+        place.index = index;
+        place.inCell = element->mapRectToItem(cell, QRectF(0, 0, element->width(), element->height()));
+    }
+    if (!place.edge)
+        m_outsideEdges = element;
+    if (Place *old = placeOf(place.layer))
+        *old = place;
+    else
+        m_places.append(place);
+}
+
+void FocusKeeper::scheduleCheck()
+{
+    if (m_checkPending)
+        return;
+    m_checkPending = true;
+    // After the change that took the element away is done: a list that
+    // is rebuilt has its new cells then.
+    QTimer::singleShot(0, this, [this] {
+        m_checkPending = false;
+        check();
+    });
+}
+
+void FocusKeeper::check()
+{
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (QQuickItem *element = elementAround(focused)) {
+        track(element);
+        return;
+    }
+    QQuickItem *layer = m_navigator->layer(m_window);
+    Place *found = placeOf(layer);
+    if (!found)
+        return;
+    const Place place = *found;
+    // A focus placed on purpose on an item of its own (one that takes the
+    // keys itself) stays there. Lost is a focus that stays on the element
+    // itself (hidden), that Qt gave to a focus scope around it (destroyed,
+    // disabled), that a list view around it gave to its current cell, or
+    // that went to the layer or nowhere.
+    const bool lost = !focused || focused == m_window->contentItem() || focused->inherits("QQuickPopupItem") ||
+                      focused == place.element ||
+                      (place.ancestors.contains(focused) && (focused->flags() & QQuickItem::ItemIsFocusScope)) ||
+                      inListAround(place, focused);
+    if (!lost)
+        return;
+    if (place.element && place.element->window() == m_window && FocusNavigator::isFocusable(place.element)) {
+        m_navigator->focus(place.element);
+        return;
+    }
+    rescue(place);
+}
+
+bool FocusKeeper::inListAround(const Place &place, const QQuickItem *item)
+{
+    for (const QPointer<QQuickItem> &ancestor : place.ancestors) {
+        if (!isListView(ancestor))
+            continue;
+        for (const QQuickItem *p = item; p; p = p->parentItem()) {
+            if (p == ancestor)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool FocusKeeper::rescueInList(const Place &place)
+{
+    QQuickItem *list = place.list;
+    if (!list || !list->isVisible() || place.index < 0)
+        return false;
+    if (isListView(list))
+        QMetaObject::invokeMethod(list, "forceLayout");
+    const int count = list->property("count").toInt();
+    if (count <= 0)
+        return false;
+    // The same index, else the nearest one the list has made (a cell that
+    // scrolled out of a list view is let go: the view stays where it was
+    // scrolled to).
+    const int start = qMin(place.index, count - 1);
+    for (int step = 0; step < count; ++step) {
+        for (int index : {start - step, start + step}) {
+            if (index < 0 || index >= count || (step == 0 && index != start))
+                continue;
+            QQuickItem *cell = listCell(list, index);
+            if (!cell || !cell->isVisible())
+                continue;
+            QQuickItem *best = nullptr;
+            qreal bestDistance = std::numeric_limits<qreal>::max();
+            for (QQuickItem *element : m_navigator->elementsIn(m_window, cell)) {
+                const QRectF r = element->mapRectToItem(cell, QRectF(0, 0, element->width(), element->height()));
+                const qreal d = centreDistance(r, place.inCell);
+                if (d < bestDistance) {
+                    best = element;
+                    bestDistance = d;
+                }
+            }
+            if (FocusNavigator::isFocusable(cell) &&
+                (!best || centreDistance(QRectF(QPointF(), cell->size()), place.inCell) <= bestDistance))
+                best = cell;
+            if (best) {
+                m_navigator->focus(best);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool FocusKeeper::rescue(const Place &place)
+{
+    if (rescueInList(place))
+        return true;
+    // The nearest remaining ancestor that holds an element, up to the page.
+    QQuickItem *backButton = nullptr;
+    for (const QPointer<QQuickItem> &ancestor : place.ancestors) {
+        if (!ancestor || ancestor->window() != m_window)
+            continue;
+        // Not past the window's root view: what stands there belongs to
+        // no part of the element's page.
+        if (m_navigator->m_roots.contains(ancestor.data()))
+            break;
+        if (ancestor->isVisible()) {
+            QQuickItem *best = nullptr;
+            qreal bestDistance = std::numeric_limits<qreal>::max();
+            for (QQuickItem *element : m_navigator->elementsIn(m_window, ancestor)) {
+                const QQuickItem *edge = edgeOf(element);
+                if (edge && edge != place.edge)
+                    continue;
+                if (isBackButton(element)) {
+                    backButton = backButton ? backButton : element;
+                    continue;
+                }
+                const QRectF r = element->mapRectToScene(QRectF(0, 0, element->width(), element->height()));
+                const qreal d = centreDistance(r, place.rect);
+                if (d < bestDistance) {
+                    best = element;
+                    bestDistance = d;
+                }
+            }
+            if (best) {
+                m_navigator->focus(best);
+                return true;
+            }
+        }
+        if (isPage(ancestor))
+            break;
+    }
+    // A page with nothing but its back button.
+    if (backButton) {
+        m_navigator->focus(backButton);
+        return true;
+    }
+    return false;
+}

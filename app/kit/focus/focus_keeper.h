@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+
+class FocusNavigator;
+class QQuickItem;
+class QQuickWindow;
+
+// Keeps the focus of one window on an element. It remembers where the
+// focused element of each layer (the page, an open dialog) stands; when
+// that element is destroyed, hidden, disabled or leaves the window, or a
+// closing dialog hands the focus back to nothing, it moves the focus at
+// once to the nearest element left in its place:
+//
+// - the cell at the same index of the list, grid or repeater it stood in
+//   (the one before when the list got shorter), on the element of that
+//   cell nearest to where the old one stood in its cell;
+// - else the nearest element inside its nearest remaining ancestor (its
+//   row, its section, its page), never past the page, never into a bar at
+//   the window's edge (`focusEdge`) it was not in, and to a back button
+//   only when the page has nothing else;
+// - after a dialog closed: the element the layer below remembers, while it
+//   can take the focus.
+//
+// A focus that someone placed on another item on purpose stays there.
+class FocusKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    FocusKeeper(FocusNavigator *navigator, QQuickWindow *window);
+
+    // The last focused element outside the window's edge bars, while it
+    // still exists.
+    QQuickItem *lastOutsideEdges() const { return m_outsideEdges; }
+
+    // The item with a `focusEdge` around `item` (or itself), else null.
+    static QQuickItem *edgeOf(const QQuickItem *item);
+    // Whether `item` is a page's back button.
+    static bool isBackButton(const QQuickItem *item);
+
+private:
+    struct Place
+    {
+        QPointer<QQuickItem> layer;
+        QPointer<QQuickItem> element;
+        QRectF rect;
+        // From the element's parent up to the layer.
+        QList<QPointer<QQuickItem>> ancestors;
+        QPointer<QQuickItem> edge;
+        // The list view or repeater around the element, its cell and index,
+        // and the element's box within the cell.
+        QPointer<QQuickItem> list;
+        int index = -1;
+        QRectF inCell;
+    };
+
+    void focusChanged();
+    void track(QQuickItem *element);
+    void scheduleCheck();
+    void check();
+    bool rescue(const Place &place);
+    bool rescueInList(const Place &place);
+    static bool inListAround(const Place &place, const QQuickItem *item);
+    Place *placeOf(const QQuickItem *layer);
+    QQuickItem *layerAround(const QQuickItem *item) const;
+
+    FocusNavigator *m_navigator;
+    QQuickWindow *m_window;
+    QList<Place> m_places;
+    QPointer<QQuickItem> m_tracked;
+    QPointer<QQuickItem> m_outsideEdges;
+    QList<QMetaObject::Connection> m_connections;
+    bool m_checkPending = false;
+};

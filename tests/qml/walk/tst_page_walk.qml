@@ -1,0 +1,191 @@
+import QtQuick
+import QtTest
+import Orvelo
+import Orvelo.Core
+
+// Every page with the demo program's data (its whole sample library), walked with the arrow keys alone
+// at 1280×720 and 1920×1080 (PageWalker): each opens with an element of its
+// own focused, every element it shows is reached, no arrow leaves it for
+// the mini player or the side menu while it has an element that way; a
+// pushed page pops with Escape after the walk; after the page's state loads
+// again (its lists answered anew) the focus is still on an element of it. The shell's destinations
+// are walked in the shell, the other pages pushed over it.
+//
+// Not walked here: the video and live players, the cast remote and the
+// photo viewer (they need the video output or a playing item), the library
+// gate (the lock in front of a library page), and the person and photo
+// album pages (reached from the item and photo pages).
+TestCase {
+    id: test
+    name: "PageWalk"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 720
+
+    Component {
+        id: rootComponent
+        OrveloApp {}
+    }
+
+    property var root: null
+    property var shell: null
+
+    function find(parent, name) {
+        if (!parent)
+            return null
+        if (parent.objectName === name)
+            return parent
+        for (const list of [parent.children, parent.resources]) {
+            if (!list)
+                continue
+            for (let i = 0; i < list.length; ++i) {
+                const found = find(list[i], name)
+                if (found)
+                    return found
+            }
+        }
+        return null
+    }
+
+    function initTestCase() {
+        sessionDriver.go(Stage.Starting)
+        verify(sessionDriver.signInDemoProgram(), "the demo program serves")
+        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        root = rootComponent.createObject(test, { width: 1280, height: 720 })
+        sessionDriver.go(Stage.Ready)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
+        tryVerify(() => shell.shellState.count > 3, 5000)
+    }
+
+    function cleanupTestCase() {
+        Navigator.popToFirst()
+        if (root)
+            root.destroy()
+    }
+
+    function init() {
+        Navigator.popToFirst()
+        tryCompare(Navigator, "depth", 1, 3000)
+    }
+
+    // The page's own focus, once its content came (or after a second).
+    function settle(page) {
+        for (let i = 0; i < 20 && !pageWalker.pageHasFocus(page); ++i)
+            wait(50)
+        // Let a page that builds in steps finish.
+        wait(50)
+    }
+
+    // The page's lists answered anew (its state loads again): the focus
+    // stays on an element of the page.
+    function reloadKeepsTheFocus(page, label, failures) {
+        if (!pageWalker.pageHasFocus(page) || !pageWalker.reloadPage(page))
+            return
+        const before = pageWalker.focusedName(page)
+        wait(300)
+        if (!pageWalker.pageHasFocus(page))
+            failures.push(label + ": after the page loaded again the focus went from " + before + " to "
+                          + pageWalker.focusedName(page))
+    }
+
+    function report(failures) {
+        if (failures.length > 0)
+            fail("\n" + failures.join("\n"))
+    }
+
+    readonly property var sizes: [[1280, 720], [1920, 1080]]
+
+    // The shell's destinations by position: Home, Search, Watchlist, Live
+    // TV, the libraries, the linked server, Requests, Settings.
+    function test_shellDestinations_data() {
+        const rows = []
+        for (const size of sizes) {
+            for (let i = 0; i < 15; ++i)
+                rows.push({ tag: "destination " + i + " " + size[0] + "x" + size[1], index: i, size: size })
+        }
+        return rows
+    }
+
+    function test_shellDestinations(data) {
+        root.width = data.size[0]
+        root.height = data.size[1]
+        if (data.index >= shell.shellState.count)
+            skip("the demo account has fewer destinations")
+        shell.shellState.currentIndex = data.index
+        tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
+        const page = shell.page.item
+        settle(page)
+        const label = shell.shellState.pageName + " (" + data.tag + ")"
+        const failures = pageWalker.walk(page, label)
+        reloadKeepsTheFocus(page, label, failures)
+        report(failures)
+    }
+
+    // The pages pushed over the shell, with the demo server's items.
+    function test_pushedPages_data() {
+        const pages = [
+            { page: "item", properties: { itemId: "demo-film-1", title: "Film" } },
+            { page: "item", tag: "show", properties: { itemId: "demo-show-1", title: "Show" } },
+            { unscoped: true, page: "podcast", properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
+            { unscoped: true, page: "audiobook", properties: { itemId: "book-quiet", title: "The Quiet Harbour" } },
+            { page: "listenNow", properties: {} },
+            { unscoped: true, page: "album", properties: { albumId: "al-phase" } },
+            { unscoped: true, page: "artist", properties: { artistId: "ar-sine" } },
+            { page: "nowPlaying", properties: {} },
+            { page: "collection", properties: { itemId: "lib-films-col-1", title: "Northern Trilogy" } },
+            { page: "home", properties: {} },
+            { page: "search", properties: {} },
+            { page: "watchlist", properties: {} },
+            { page: "live", properties: {} },
+            { page: "requests", properties: {} },
+            { page: "settings", properties: {} },
+            { page: "settingsCategory", tag: "appearance", properties: { categoryId: "appearance" } },
+            { page: "settingsCategory", tag: "sound", properties: { categoryId: "sound" } },
+            { page: "settingsCategory", tag: "playback", properties: { categoryId: "playback" } },
+            { page: "settingsCategory", tag: "updates", properties: { categoryId: "updates" } },
+            { page: "settingsCategory", tag: "info", properties: { categoryId: "info" } },
+            { page: "profileSettings", properties: {} },
+            { page: "notifications", properties: {} },
+            { page: "history", properties: {} },
+            { page: "homeLayout", properties: {} },
+            { page: "devices", properties: {} },
+            { page: "manageProfiles", properties: {} },
+            { page: "screenTime", properties: { profile: pageWalker.profile("p-noor", "Noor") } },
+            { page: "wrapped", properties: { year: 2026 } },
+            { page: "whatsNew", properties: {} },
+            { page: "dashboard", properties: {} },
+            { page: "importedUsers", properties: {} },
+        ]
+        const rows = []
+        for (const size of sizes) {
+            for (const entry of pages) {
+                rows.push({ tag: (entry.tag ? entry.page + " " + entry.tag : entry.page) + " " + size[0] + "x" + size[1],
+                            page: entry.page, properties: entry.properties, size: size, unscoped: !!entry.unscoped })
+            }
+        }
+        return rows
+    }
+
+    function test_pushedPages(data) {
+        root.width = data.size[0]
+        root.height = data.size[1]
+        // The music and spoken-audio pages talk to the account's own server
+        // wherever they are opened from, as their tiles open them.
+        const page = data.unscoped ? Navigator.pushUnscopedPage(data.page, data.properties)
+                                   : Navigator.pushPage(data.page, data.properties)
+        verify(page !== null, "the page is made")
+        tryCompare(Navigator, "depth", 2, 3000)
+        tryVerify(() => page.visible && !Navigator.view.busy, 3000)
+        settle(page)
+        const failures = pageWalker.walk(page, data.tag)
+        reloadKeepsTheFocus(page, data.tag, failures)
+        // Back pops it, wherever the walk left the focus.
+        keyClick(Qt.Key_Escape)
+        for (let i = 0; i < 20 && Navigator.depth > 1; ++i)
+            wait(50)
+        if (Navigator.depth > 1)
+            failures.push(data.tag + ": Escape does not pop the page (the focus is on " + pageWalker.focusedName(page) + ")")
+        report(failures)
+    }
+}
