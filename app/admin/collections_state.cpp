@@ -125,7 +125,7 @@ QCoro::Task<void> CollectionsState::toggling(int index)
     if (!api || !m_list || index < 0 || index >= m_list->size())
         co_return;
     const QJsonObject entry = m_list->at(index).toObject();
-    const QString id = JsonReader::textForm(entry.value(u"id"_s)).value_or(QString());
+    const QString id = JsonReader::textForm(entry.value(u"id"_s), JsonReader::Length::Whole).value_or(QString());
     const bool contains = entry.value(u"contains"_s) == QJsonValue(true);
     co_await reloadAfter(setCollectionMember(api, id, m_itemId, !contains));
 }

@@ -20,7 +20,7 @@ ImportedUsersState::Account readAccount(const QJsonObject &object)
 {
     const JsonReader r(object, u"imported account"_s);
     ImportedUsersState::Account account;
-    account.id = r.anyText(u"id"_s).value_or(QString());
+    account.id = r.anyText(u"id"_s, JsonReader::Length::Whole).value_or(QString());
     account.username = r.anyText(u"username"_s).value_or(QString());
     account.email = r.text(u"email"_s);
     account.source = r.text(u"source"_s, QString());

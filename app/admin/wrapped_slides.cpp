@@ -68,7 +68,7 @@ QList<WrappedSlide::Poster> posters(const L &l, const QList<QJsonObject> &entrie
     QList<WrappedSlide::Poster> result;
     for (const QJsonObject &entry : entries.mid(0, 5)) {
         const JsonReader r(entry, u"top title"_s);
-        result.append({r.text(u"poster"_s, QString()),
+        result.append({r.text(u"poster"_s, QString(), JsonReader::Length::Whole),
                        QString::number(result.size() + 1) + u". "_s + r.text(u"title"_s, QString()),
                        hoursLabel(l, figure(r, u"hours"_s))});
     }

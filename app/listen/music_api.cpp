@@ -88,7 +88,7 @@ QCoro::Task<ArtistDetail> MusicApi::artist(QString artistId)
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("artist detail"));
     ArtistDetail detail;
     detail.artist = Artist::fromJson(r.requiredObject(QStringLiteral("artist")));
-    detail.libraryId = r.anyText(QStringLiteral("libraryId"));
+    detail.libraryId = r.anyText(QStringLiteral("libraryId"), JsonReader::Length::Whole);
     detail.albums = recordsOf<Album>(r, QStringLiteral("albums"));
     detail.popular = recordsOf<Track>(r, QStringLiteral("popular"));
     co_return detail;

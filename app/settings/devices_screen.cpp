@@ -34,7 +34,7 @@ SignedInDevice SignedInDevice::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("device"));
     SignedInDevice device;
-    device.id = r.anyText(QStringLiteral("id"));
+    device.id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole);
     device.name = r.anyText(QStringLiteral("name")).value_or(QString());
     device.platform = r.anyText(QStringLiteral("platform")).value_or(QString());
     device.appVersion = r.anyText(QStringLiteral("appVersion"));

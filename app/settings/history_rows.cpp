@@ -13,7 +13,7 @@ HistoryEntry HistoryEntry::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("history entry"));
     HistoryEntry entry;
-    entry.itemId = r.anyText(QStringLiteral("itemId"));
+    entry.itemId = r.anyText(QStringLiteral("itemId"), JsonReader::Length::Whole);
     entry.itemType = r.text(QStringLiteral("itemType"), QStringLiteral("Movie"));
     entry.title = r.text(QStringLiteral("title"), QString());
     entry.showTitle = r.text(QStringLiteral("showTitle"));
@@ -26,7 +26,7 @@ HistoryEntry HistoryEntry::fromJson(const QJsonObject &object)
     entry.device = r.anyText(QStringLiteral("device"));
     entry.completed = r.boolean(QStringLiteral("completed"), false);
     entry.available = r.boolean(QStringLiteral("available"), false);
-    entry.poster = r.text(QStringLiteral("poster"));
+    entry.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     return entry;
 }
 

@@ -13,7 +13,7 @@ QJsonObject entryWithId(const QJsonArray &list, const QString &id, const QString
 {
     for (const QJsonValue &value : list) {
         const QJsonObject entry = value.toObject();
-        const auto entryId = JsonReader::textForm(entry.value(QStringLiteral("id")));
+        const auto entryId = JsonReader::textForm(entry.value(QStringLiteral("id")), JsonReader::Length::Whole);
         if (entryId && prefix + *entryId == id)
             return entry;
     }
@@ -33,7 +33,7 @@ HomeLayout HomeLayout::fromJson(const QJsonObject &object)
     HomeLayout layout;
     layout.sections = r.records<Section>(QStringLiteral("sections"), [](const QJsonObject &entry) {
         const JsonReader s(entry, QStringLiteral("home section"));
-        return Section{s.anyText(QStringLiteral("id")).value_or(QString()),
+        return Section{s.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(QString()),
                        s.boolean(QStringLiteral("visible"), true)};
     });
     for (const QJsonValue &id : r.list(QStringLiteral("hiddenLibraries")).value_or(QJsonArray())) {
@@ -66,7 +66,7 @@ QString HomeLayout::label(const L &l, const QString &id) const
         const QJsonObject row = entryWithId(rows, id);
         const QString rowType = JsonReader::textForm(row.value(QStringLiteral("rowType"))).value_or(fields.value(1));
         const QString libraryId =
-            JsonReader::textForm(row.value(QStringLiteral("libraryId"))).value_or(fields.last());
+            JsonReader::textForm(row.value(QStringLiteral("libraryId")), JsonReader::Length::Whole).value_or(fields.last());
         const QString library = entryName(entryWithId(libraries, libraryId));
         std::optional<QString> value;
         if (rowType == QLatin1String("topInGenre"))

@@ -40,7 +40,7 @@ QVariantList HomeLayoutScreenState::libraryLines() const
         return lines;
     for (const QJsonValue &value : m_layout->libraries) {
         const QJsonObject library = value.toObject();
-        const QString id = JsonReader::textForm(library.value(QStringLiteral("id"))).value_or(QString());
+        const QString id = JsonReader::textForm(library.value(QStringLiteral("id")), JsonReader::Length::Whole).value_or(QString());
         lines.append(QVariantMap{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), JsonReader::textForm(library.value(QStringLiteral("name"))).value_or(QString())},

@@ -81,10 +81,10 @@ NotificationEntry NotificationEntry::fromJson(const QJsonObject &object)
     if (const auto data = r.objectAt(QStringLiteral("data")))
         notice.count = JsonReader(*data, QStringLiteral("notification data")).integer(QStringLiteral("count"), 1);
     notice.title = r.anyText(QStringLiteral("title")).value_or(QString());
-    notice.poster = r.text(QStringLiteral("poster"));
+    notice.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     notice.created = ShortDate::date(object.value(QStringLiteral("createdAtUtc")));
     notice.unread = object.value(QStringLiteral("read")) == QJsonValue(false);
-    notice.itemId = r.anyText(QStringLiteral("itemId"));
+    notice.itemId = r.anyText(QStringLiteral("itemId"), JsonReader::Length::Whole);
     return notice;
 }
 
@@ -104,9 +104,9 @@ QString NotificationEntry::subtitle() const
 FollowedSeries FollowedSeries::fromJson(const QJsonObject &object)
 {
     const JsonReader r(object, QStringLiteral("followed series"));
-    return FollowedSeries{r.anyText(QStringLiteral("id")).value_or(QString()),
+    return FollowedSeries{r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(QString()),
                           r.anyText(QStringLiteral("title")).value_or(QString()), r.anyText(QStringLiteral("year")),
-                          r.text(QStringLiteral("poster"))};
+                          r.text(QStringLiteral("poster"), JsonReader::Length::Whole)};
 }
 
 NotificationsScreenState::NotificationsScreenState(QObject *parent)
