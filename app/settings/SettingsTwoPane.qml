@@ -25,8 +25,6 @@ FocusScope {
         id: settings
         pane: paneScope
     }
-    // The page opens with the focus on the shown category's row.
-    Component.onCompleted: Qt.callLater(layout.enterFromMenu)
 
     Keys.onPressed: (event) => {
         if (settings.onKey(event.key, true, event.isAutoRepeat))
