@@ -10,8 +10,8 @@ import Orvelo.Kit as Kit
 // above them. Right, OK and Space go on, Left goes back, a tap in the left
 // third goes back and elsewhere on; the pager can be swiped too.
 //
-// The whole page is the one focus target: it takes the initial focus and
-// handles the keys itself; the close button is for the pointer (Escape
+// One item as large as the page is the one focus target: it takes the
+// initial focus and handles the keys itself; the close button is for the pointer (Escape
 // closes). While it is the top page and no dialog stands, a focus that went
 // outside it comes back (the year picker that opened it hands the focus
 // back to the menu under it as it closes).
@@ -34,18 +34,15 @@ FocusScope {
         }
     }
 
-    focus: true
-    activeFocusOnTab: true
-    Kit.FocusNode {
-        id: node
-        item: page
-    }
     Component.onCompleted: {
         node.requestFocus()
         Qt.callLater(review.load)
     }
+    // Taken off the navigator: the focus is no longer the page's to keep.
+    property bool removed: false
+    StackView.onRemoved: page.removed = true
     function keepFocus() {
-        if (!page.visible || page.activeFocus || !page.Window.window || DialogService.openCount > 0)
+        if (page.removed || !page.visible || page.activeFocus || !page.Window.window || DialogService.openCount > 0)
             return
         if (page.StackView.view && page.StackView.status !== StackView.Active)
             return
@@ -59,8 +56,6 @@ FocusScope {
         target: DialogService
         function onOpenCountChanged() { Qt.callLater(page.keepFocus) }
     }
-    Keys.onPressed: (event) => { event.accepted = review.key(event.key, false) }
-    Keys.onReleased: (event) => { event.accepted = review.key(event.key, true) }
 
     Rectangle {
         anchors.fill: parent
@@ -143,6 +138,21 @@ FocusScope {
         TapHandler {
             onTapped: (point) => review.tap(point.position.x, pager.width)
         }
+    }
+
+    // The one focus target: as large as the page, it takes the keys.
+    Item {
+        id: slides
+        objectName: "wrappedSlides"
+        anchors.fill: parent
+        focus: true
+        activeFocusOnTab: true
+        Kit.FocusNode {
+            id: node
+            item: slides
+        }
+        Keys.onPressed: (event) => { event.accepted = review.key(event.key, false) }
+        Keys.onReleased: (event) => { event.accepted = review.key(event.key, true) }
     }
 
     // The top bar: close, the dots, and a space as wide as close.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Orvelo
 import Orvelo.Core
 
@@ -17,6 +18,14 @@ FocusScope {
     function enterFromMenu() {
         return loader.item !== null && typeof loader.item.enterFromMenu === "function"
                && loader.item.enterFromMenu()
+    }
+
+    // Pushed as a page of its own (not a destination of the shell) it
+    // opens with the focus on the shown category's row.
+    property bool opened: false
+    StackView.onActivated: {
+        if (!screen.opened)
+            screen.opened = screen.enterFromMenu()
     }
 
     Loader {

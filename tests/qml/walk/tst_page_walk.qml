@@ -139,7 +139,9 @@ TestCase {
             { page: "watchlist", properties: {} },
             { page: "live", properties: {} },
             { page: "requests", properties: {} },
-            { page: "settings", properties: {} },
+            // Escape in the settings pane first returns the focus to the
+            // category list; the next one pops the page.
+            { page: "settings", backSteps: 2, properties: {} },
             { page: "settingsCategory", tag: "appearance", properties: { categoryId: "appearance" } },
             { page: "settingsCategory", tag: "sound", properties: { categoryId: "sound" } },
             { page: "settingsCategory", tag: "playback", properties: { categoryId: "playback" } },
@@ -161,7 +163,8 @@ TestCase {
         for (const size of sizes) {
             for (const entry of pages) {
                 rows.push({ tag: (entry.tag ? entry.page + " " + entry.tag : entry.page) + " " + size[0] + "x" + size[1],
-                            page: entry.page, properties: entry.properties, size: size, unscoped: !!entry.unscoped })
+                            page: entry.page, properties: entry.properties, size: size, unscoped: !!entry.unscoped,
+                            backSteps: entry.backSteps || 1 })
             }
         }
         return rows
@@ -180,10 +183,13 @@ TestCase {
         settle(page)
         const failures = pageWalker.walk(page, data.tag)
         reloadKeepsTheFocus(page, data.tag, failures)
-        // Back pops it, wherever the walk left the focus.
-        keyClick(Qt.Key_Escape)
-        for (let i = 0; i < 20 && Navigator.depth > 1; ++i)
-            wait(50)
+        // Back pops it, wherever the walk left the focus (after as many
+        // presses as the page takes back steps first).
+        for (let step = 0; step < data.backSteps && Navigator.depth > 1; ++step) {
+            keyClick(Qt.Key_Escape)
+            for (let i = 0; i < 20 && Navigator.depth > 1; ++i)
+                wait(50)
+        }
         if (Navigator.depth > 1)
             failures.push(data.tag + ": Escape does not pop the page (the focus is on " + pageWalker.focusedName(page) + ")")
         report(failures)

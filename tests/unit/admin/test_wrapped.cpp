@@ -5,6 +5,7 @@
 #include "admin/wrapped_screen.h"
 #include "admin/wrapped_slides.h"
 #include "bar_host.h"
+#include "kit/focus/focus_navigator.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "page_test_bed.h"
@@ -445,12 +446,16 @@ void TestWrapped::theViewShowsTheSlidesAndDots()
     QTest::keyClick(window.get(), Qt::Key_Left);
     QCOMPARE(state->current(), 0);
 
-    // The page is the one focus target: OK goes on from the first slide,
-    // and Right walks to the last slide without leaving the page (the close
-    // button takes no focus).
+    // The page has one focus target, which the navigator sees and which
+    // holds the focus: OK goes on from the first slide, and Right walks to
+    // the last slide without leaving the page (the close button takes no
+    // focus).
     QTRY_VERIFY(page->hasActiveFocus());
     auto *close = fixtures::findItem(page.get(), u"wrappedClose"_s);
     QVERIFY(close && !close->activeFocusOnTab());
+    const QList<QQuickItem *> elements = FocusNavigator::instance().elementsIn(window.get(), page.get());
+    QCOMPARE(elements.size(), 1);
+    QVERIFY(elements.first()->hasActiveFocus());
     QTest::keyClick(window.get(), Qt::Key_Return);
     QCOMPARE(state->current(), 1);
     for (int i = 0; i < 9; ++i)
