@@ -142,6 +142,10 @@ FocusScope {
             list.topOffset = list.contentY - list.originY
         }
 
+        // The header (with the hero's "Play" button) is made when the list
+        // first lays out, which may come after the data.
+        onHeaderItemChanged: Qt.callLater(page.placeFocus)
+
         onDragEnded: {
             if (page.pull >= page.pullThreshold && !home.refreshing)
                 home.refresh()
