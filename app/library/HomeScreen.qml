@@ -31,8 +31,19 @@ FocusScope {
     // The page's initial focus is taken while the focus is nowhere else
     // (or only on the shell's stand-in for it), never from an element the
     // user went to.
+    // Never while a page pushed over it is on top.
     function mayTakeFocus() {
-        return Kit.FocusNavigator.mayPlaceFocus(page)
+        return page.onTop() && Kit.FocusNavigator.mayPlaceFocus(page)
+    }
+    function onTop() {
+        const top = Navigator.view ? Navigator.view.currentItem : null
+        if (!top)
+            return true
+        for (let p = page; p; p = p.parent) {
+            if (p === top)
+                return true
+        }
+        return false
     }
 
     // With a hero its "Play" button takes the initial focus; without one
@@ -68,6 +79,11 @@ FocusScope {
             if (Kit.FocusNavigator.standIn && Kit.FocusNavigator.standIn.hasFocus)
                 page.takeInitialFocus()
         }
+    }
+    // A page pushed over it went: it may be on top again.
+    Connections {
+        target: Navigator
+        function onDepthChanged() { Qt.callLater(page.takeInitialFocus) }
     }
     Connections {
         target: Kit.FocusNavigator.standIn
@@ -141,6 +157,10 @@ FocusScope {
                 list.contentY = list.originY
             list.topOffset = list.contentY - list.originY
         }
+
+        // The header (with the hero's "Play" button) is made when the list
+        // first lays out, which may come after the data.
+        onHeaderItemChanged: Qt.callLater(page.placeFocus)
 
         onDragEnded: {
             if (page.pull >= page.pullThreshold && !home.refreshing)

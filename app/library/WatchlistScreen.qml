@@ -19,6 +19,41 @@ FocusScope {
 
     Component.onCompleted: Qt.callLater(watchlist.reload)
 
+    // With the lists known the selected list's chip (else "New list")
+    // takes the initial focus once they come, while the focus is nowhere
+    // else on the page or only on the shell's stand-in for it.
+    property bool focusPlaced: false
+    function placeFocus() {
+        if (page.focusPlaced || !watchlist.listsKnown || !Kit.FocusNavigator.mayPlaceFocus(page))
+            return
+        let target = newChip
+        for (let i = 0; i < chipRepeater.count; ++i) {
+            const chip = chipRepeater.itemAt(i)
+            if (chip && chip.selected) {
+                target = chip
+                break
+            }
+        }
+        page.focusPlaced = true
+        // Carried out once the page shows (it may still be coming in).
+        firstFocus.item = target
+        firstFocus.requestFocus()
+    }
+    Kit.FocusNode {
+        id: firstFocus
+    }
+    Connections {
+        target: watchlist
+        function onListsChanged() { Qt.callLater(page.placeFocus) }
+    }
+    Connections {
+        target: Kit.FocusNavigator.standIn
+        function onHasFocusChanged() {
+            if (Kit.FocusNavigator.standIn.hasFocus)
+                page.placeFocus()
+        }
+    }
+
     Column {
         id: head
         x: 24
@@ -63,6 +98,7 @@ FocusScope {
                 // By count, so a reload of the same number of lists updates
                 // the chips in place and the focus stays where it is.
                 Repeater {
+                    id: chipRepeater
                     model: watchlist.lists.length
                     Kit.Chip {
                         required property int index
@@ -76,6 +112,7 @@ FocusScope {
                     }
                 }
                 Kit.Chip {
+                    id: newChip
                     objectName: "watchlistNew"
                     text: L.watchlistNew
                     iconName: "add"

@@ -63,7 +63,9 @@ AccountPage {
         spacing: 4
         bottomMargin: 24
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: 600
+        // Rows stay made well beyond the view, so the rows a move of the
+        // focus passes over are not made again under it.
+        cacheBuffer: 2000
         model: history.rows
 
         // Near the end the next page loads; one at a time.
