@@ -69,9 +69,11 @@ TestCase {
         tryCompare(Navigator, "depth", 1, 3000)
     }
 
-    // The page's own focus, once its content came (or after a second).
+    // The page's own focus, once its content came (or after five seconds:
+    // under a loaded machine or a sanitized build the demo server's answers
+    // can take that long).
     function settle(page) {
-        for (let i = 0; i < 20 && !pageWalker.pageHasFocus(page); ++i)
+        for (let i = 0; i < 100 && !pageWalker.pageHasFocus(page); ++i)
             wait(50)
         // Let a page that builds in steps finish.
         wait(50)
