@@ -357,7 +357,9 @@ void TestMusicPages::aTallWindowAsksForTheSecondPage()
     // The first page fits into the window, and so do the first two: the
     // pages come until the view reaches past its end and the loading
     // distance.
-    QVERIFY(until([&] { return state->entries()->rowCount() == 180 && !state->busy(); }));
+    // Three pages, each answered and laid out: a sanitized build under load
+    // takes longer than the usual wait.
+    QVERIFY(until([&] { return state->entries()->rowCount() == 180 && !state->busy(); }, 15000));
     QTest::qWait(100);
     QCOMPARE(listRequests().size(), 3);
     // Tiles are made only near the view.
