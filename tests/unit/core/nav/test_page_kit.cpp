@@ -572,13 +572,13 @@ void TestPageKit::keyedRowsChangeLongListsInOneStep()
     QCOMPARE(changed.size(), 0);
     model.setRows(rowsOf(100000, QStringLiteral("b")));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(model.at(99999).value(QStringLiteral("title")).toString(), QStringLiteral("b"));
+    QCOMPARE(model.at(99999).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("b"));
     // One row gone from the middle, then all.
     QList<QVariantMap> fewer = rowsOf(100000, QStringLiteral("b"));
     fewer.removeAt(500);
     model.setRows(fewer);
     QCOMPARE(removed.size(), 1);
-    QCOMPARE(model.at(500).value(QStringLiteral("id")).toString(), QStringLiteral("501"));
+    QCOMPARE(model.at(500).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("501"));
     model.clear();
     QCOMPARE(removed.size(), 2);
     QCOMPARE(model.count(), 0);
