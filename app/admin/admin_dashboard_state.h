@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/admin_rows.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QDateTime>
@@ -32,7 +32,7 @@ class AdminDashboardState : public PageState
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
     // Rows of paused, title, line and fraction (the bar's, -1 for none),
     // changed in place by each live answer.
-    Q_PROPERTY(AdminRows *viewerRows READ viewerRows CONSTANT)
+    Q_PROPERTY(KeyedRows *viewerRows READ viewerRows CONSTANT)
 
 public:
     static std::chrono::milliseconds liveInterval;
@@ -77,7 +77,7 @@ public:
     QVariantList tiles() const;
     // The viewers' rows as a list (for tests).
     QVariantList viewers() const;
-    AdminRows *viewerRows() { return &m_viewers; }
+    KeyedRows *viewerRows() { return &m_viewers; }
     // Whether the live timer runs.
     bool following() const { return m_timer.isActive(); }
 
@@ -96,5 +96,6 @@ private:
     bool m_liveRunning = false;
     std::optional<Overview> m_overview;
     std::optional<Live> m_live;
-    AdminRows m_viewers;
+    // Viewers have no identity of their own: matched by place.
+    KeyedRows m_viewers{nullptr, KeyedRows::Key()};
 };

@@ -4,10 +4,11 @@
 #include "admin/request_look.h"
 #include "core/nav/launch.h"
 
-CandidateRowState::CandidateRowState(QObject *parent) : PageState(parent)
+CandidateRowState::CandidateRowState(QObject *parent)
+    : PageState(parent), m_itemRows(nullptr, qOverload<const QVariant &>(&requestLook::candidateKey))
 {
     connect(this, &CandidateRowState::itemsChanged, this, [this] {
-        m_itemRows.setRows(items(), [](const QVariant &row) { return requestLook::candidateKey(row); });
+        m_itemRows.setRows(items());
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/admin_rows.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/records/request_records.h"
 
@@ -23,7 +23,7 @@ class CandidateRowState : public PageState
     // What the row shows.
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
     // The same as the row's model, changed in place.
-    Q_PROPERTY(AdminRows *itemRows READ itemRows CONSTANT)
+    Q_PROPERTY(KeyedRows *itemRows READ itemRows CONSTANT)
 
 public:
     explicit CandidateRowState(QObject *parent = nullptr);
@@ -33,7 +33,7 @@ public:
     void setCandidateList(const QList<RequestCandidate> &candidates);
     QVariantList items() const { return toVariantList(m_items); }
     const QList<RequestCandidate> &itemList() const { return m_items; }
-    AdminRows *itemRows() { return &m_itemRows; }
+    KeyedRows *itemRows() { return &m_itemRows; }
 
     // Opens the request dialog for the title at `index`.
     Q_INVOKABLE void pick(int index);
@@ -47,5 +47,5 @@ Q_SIGNALS:
 private:
     QList<RequestCandidate> m_given;
     QList<RequestCandidate> m_items;
-    AdminRows m_itemRows;
+    KeyedRows m_itemRows;
 };

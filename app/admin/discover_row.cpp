@@ -11,10 +11,10 @@
 using namespace Qt::StringLiterals;
 
 DiscoverRowState::DiscoverRowState(DiscoverCategory category, QObject *parent)
-    : PageState(parent), m_category(std::move(category))
+    : PageState(parent), m_category(std::move(category)), m_itemRows(nullptr, qOverload<const QVariant &>(&requestLook::candidateKey))
 {
     connect(this, &DiscoverRowState::itemsChanged, this, [this] {
-        m_itemRows.setRows(items(), [](const QVariant &row) { return requestLook::candidateKey(row); });
+        m_itemRows.setRows(items());
     });
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &DiscoverRowState::labelChanged);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/admin_rows.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/records/request_records.h"
 
@@ -29,7 +29,7 @@ class DiscoverRowState : public PageState
     // The same as the row's model, changed in place: a tile that stays
     // keeps its delegate (and the focus) when a title is requested or a
     // page is added.
-    Q_PROPERTY(AdminRows *itemRows READ itemRows CONSTANT)
+    Q_PROPERTY(KeyedRows *itemRows READ itemRows CONSTANT)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY itemsChanged)
     // False while the row has no titles and no further page: it takes no
     // room.
@@ -49,7 +49,7 @@ public:
     QString label() const;
     QVariantList items() const { return toVariantList(m_items); }
     const QList<RequestCandidate> &itemList() const { return m_items; }
-    AdminRows *itemRows() { return &m_itemRows; }
+    KeyedRows *itemRows() { return &m_itemRows; }
     std::optional<int> nextPage() const { return m_next; }
     bool hasMore() const { return m_next.has_value(); }
     bool shown() const { return !m_items.isEmpty() || m_next.has_value(); }
@@ -82,7 +82,7 @@ private:
 
     DiscoverCategory m_category;
     QList<RequestCandidate> m_items;
-    AdminRows m_itemRows;
+    KeyedRows m_itemRows;
     // Every title tested so far, as "tv-<tmdbId>" or "movie-<tmdbId>".
     QSet<QString> m_keys;
     std::optional<int> m_next = 1;

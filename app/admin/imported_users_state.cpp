@@ -88,7 +88,7 @@ ImportedUsersState::ImportedUsersState(QObject *parent) : PageState(parent)
     setBusy(true);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &ImportedUsersState::changed);
     connect(this, &ImportedUsersState::changed, this, [this] {
-        m_rows.setRows(accounts(), [](const QVariant &row) { return row.toMap().value(u"id"_s).toString(); });
+        m_rows.setRows(accounts());
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/admin_rows.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QDateTime>
@@ -32,7 +32,7 @@ class ImportedUsersState : public PageState
     Q_PROPERTY(QVariantList accounts READ accounts NOTIFY changed)
     // The same maps (with the account's id) as the list's model, changed in
     // place: a row that stays keeps its delegate and the focus on it.
-    Q_PROPERTY(AdminRows *accountRows READ accountRows CONSTANT)
+    Q_PROPERTY(KeyedRows *accountRows READ accountRows CONSTANT)
     Q_PROPERTY(int mailableCount READ mailableCount NOTIFY changed)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY changed)
     // Every account that can be mailed is selected (at least one): the
@@ -58,7 +58,7 @@ public:
 
     bool loaded() const { return m_accounts.has_value(); }
     QVariantList accounts() const;
-    AdminRows *accountRows() { return &m_rows; }
+    KeyedRows *accountRows() { return &m_rows; }
     int mailableCount() const { return int(mailableIds().size()); }
     int selectedCount() const { return int(m_selection.size()); }
     bool allSelected() const;
@@ -90,5 +90,5 @@ private:
     std::optional<QList<Account>> m_accounts;
     QStringList m_selection;
     bool m_sending = false;
-    AdminRows m_rows;
+    KeyedRows m_rows;
 };

@@ -66,7 +66,8 @@ QCoro::Task<void> deleteRequest(std::shared_ptr<Api> api, QString id)
 
 } // namespace
 
-RequestsScreenState::RequestsScreenState(QObject *parent) : PageState(parent)
+RequestsScreenState::RequestsScreenState(QObject *parent)
+    : PageState(parent), m_candidateRows(nullptr, qOverload<const QVariant &>(&requestLook::candidateKey))
 {
     // The search of the first frame is on its way from the start.
     setBusy(true);
@@ -190,12 +191,12 @@ void RequestsScreenState::setCategories(const QList<DiscoverCategory> &categorie
 
 void RequestsScreenState::syncCandidates()
 {
-    m_candidateRows.setRows(candidates(), [](const QVariant &row) { return requestLook::candidateKey(row); });
+    m_candidateRows.setRows(candidates());
 }
 
 void RequestsScreenState::syncMine()
 {
-    m_mineRows.setRows(mine(), [](const QVariant &row) { return row.toMap().value(u"id"_s).toString(); });
+    m_mineRows.setRows(mine());
 }
 
 QList<QObject *> RequestsScreenState::rows() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/admin_rows.h"
+#include "core/nav/keyed_rows.h"
 #include "admin/discover_row.h"
 #include "core/nav/page_state.h"
 #include "core/records/request_records.h"
@@ -41,11 +41,11 @@ class RequestsScreenState : public PageState
     Q_PROPERTY(bool nothingFound READ nothingFound NOTIFY shownChanged)
     // RequestCandidate values: the results grid, changed in place (a title
     // that stays keeps its tile).
-    Q_PROPERTY(AdminRows *candidateRows READ candidateRows CONSTANT)
+    Q_PROPERTY(KeyedRows *candidateRows READ candidateRows CONSTANT)
     // The own requests as the rows show them: maps of id, title, poster,
     // status (its label), tone (a palette role), withdrawable and opens
     // (activating the row opens its item), changed in place by request id.
-    Q_PROPERTY(AdminRows *mineRows READ mineRows CONSTANT)
+    Q_PROPERTY(KeyedRows *mineRows READ mineRows CONSTANT)
     // One DiscoverRowState per category, in the categories' order.
     Q_PROPERTY(QList<QObject *> rows READ rows NOTIFY rowsChanged)
 
@@ -63,8 +63,8 @@ public:
     QVariantList candidates() const { return toVariantList(m_candidates); }
     const QList<RequestCandidate> &candidateList() const { return m_candidates; }
     QVariantList mine() const;
-    AdminRows *candidateRows() { return &m_candidateRows; }
-    AdminRows *mineRows() { return &m_mineRows; }
+    KeyedRows *candidateRows() { return &m_candidateRows; }
+    KeyedRows *mineRows() { return &m_mineRows; }
     const QList<MediaRequest> &mineList() const { return m_mine; }
     QList<QObject *> rows() const;
     const QList<DiscoverRowState *> &rowList() const { return m_rows; }
@@ -112,6 +112,6 @@ private:
     QList<RequestCandidate> m_candidates;
     QList<MediaRequest> m_mine;
     QList<DiscoverRowState *> m_rows;
-    AdminRows m_candidateRows;
-    AdminRows m_mineRows;
+    KeyedRows m_candidateRows;
+    KeyedRows m_mineRows;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/admin_rows.h"
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 
 #include <QVariantList>
@@ -14,7 +14,7 @@ class WhatsNewScreenState : public PageState
     QML_ELEMENT
     // The entries in the server's order (ChangelogEntry::toVariant), as
     // the list's model: cards are built only near the view.
-    Q_PROPERTY(AdminRows *entryRows READ entryRows CONSTANT)
+    Q_PROPERTY(KeyedRows *entryRows READ entryRows CONSTANT)
     // The load ended without entries: the server has no changelog, or an
     // empty one.
     Q_PROPERTY(bool empty READ empty NOTIFY loaded)
@@ -23,7 +23,7 @@ public:
     explicit WhatsNewScreenState(QObject *parent = nullptr);
 
     const QVariantList &entries() const { return m_entries.rows(); }
-    AdminRows *entryRows() { return &m_entries; }
+    KeyedRows *entryRows() { return &m_entries; }
     bool empty() const { return m_empty; }
 
     Q_INVOKABLE void load();
@@ -32,6 +32,7 @@ Q_SIGNALS:
     void loaded();
 
 private:
-    AdminRows m_entries;
+    // Matched by place.
+    KeyedRows m_entries{nullptr, KeyedRows::Key()};
     bool m_empty = false;
 };

@@ -2,7 +2,8 @@
 
 QVariantMap RecordingRows::row(const QString &id) const
 {
-    for (const QVariantMap &row : rows()) {
+    for (const QVariant &value : rows()) {
+        const QVariantMap row = value.toMap();
         if (row.value(QStringLiteral("id")).toString() == id)
             return row;
     }

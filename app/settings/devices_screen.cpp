@@ -74,6 +74,15 @@ DevicesScreenState::DevicesScreenState(QObject *parent) : PageState(parent), m_r
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &DevicesScreenState::update);
 }
 
+QList<QVariantMap> DevicesScreenState::deviceLines() const
+{
+    QList<QVariantMap> lines;
+    lines.reserve(m_rows->count());
+    for (const QVariant &row : m_rows->rows())
+        lines.append(row.toMap());
+    return lines;
+}
+
 bool DevicesScreenState::removable(int index) const
 {
     if (!m_devices || index < 0 || index >= m_devices->size())

@@ -54,7 +54,7 @@ public:
 
     const std::optional<QList<SignedInDevice>> &list() const { return m_devices; }
     KeyedRows *rows() const { return m_rows; }
-    const QList<QVariantMap> &deviceLines() const { return m_rows->rows(); }
+    QList<QVariantMap> deviceLines() const;
     // Whether the device at `index` may be signed out from here.
     bool removable(int index) const;
 

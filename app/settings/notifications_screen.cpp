@@ -155,7 +155,8 @@ void NotificationsScreenState::update()
 QList<QVariantMap> NotificationsScreenState::rowsOf(const QString &kind) const
 {
     QList<QVariantMap> rows;
-    for (const QVariantMap &row : m_rows->rows()) {
+    for (const QVariant &value : m_rows->rows()) {
+        const QVariantMap row = value.toMap();
         if (row.value(QStringLiteral("kind")) == kind)
             rows.append(row);
     }

@@ -3,9 +3,12 @@
 #include <QHash>
 #include <QSet>
 
-KeyedRows::KeyedRows(QObject *parent, QString keyName) : QAbstractListModel(parent), m_keyName(std::move(keyName))
+KeyedRows::KeyedRows(QObject *parent, const QString &keyName)
+    : KeyedRows(parent, [keyName](const QVariant &row) { return row.toMap().value(keyName).toString(); })
 {
 }
+
+KeyedRows::KeyedRows(QObject *parent, Key key) : QAbstractListModel(parent), m_key(std::move(key)) {}
 
 int KeyedRows::rowCount(const QModelIndex &parent) const
 {
@@ -24,18 +27,15 @@ QHash<int, QByteArray> KeyedRows::roleNames() const
     return {{RowRole, QByteArrayLiteral("row")}};
 }
 
-QVariantMap KeyedRows::at(int index) const
-{
-    return index >= 0 && index < m_rows.size() ? m_rows.at(index) : QVariantMap();
-}
-
-QList<QString> KeyedRows::keysOf(const QList<QVariantMap> &rows) const
+QList<QString> KeyedRows::keysOf(const QVariantList &rows) const
 {
     QList<QString> keys;
     keys.reserve(rows.size());
     QHash<QString, int> repeats;
-    for (const QVariantMap &row : rows) {
-        const QString key = row.value(m_keyName).toString();
+    for (const QVariant &row : rows) {
+        // Without a key function every key is empty, so the repeat numbers
+        // match the rows by place.
+        const QString key = m_key ? m_key(row) : QString();
         const int repeat = repeats[key]++;
         // The repeat number after a character no key text holds.
         keys.append(repeat == 0 ? key : key + QChar(0) + QString::number(repeat));
@@ -64,16 +64,26 @@ void KeyedRows::removeGone(const QList<QString> &keys)
     }
 }
 
-void KeyedRows::setRows(const QVariantList &rows)
+void KeyedRows::setRows(const QList<QVariantMap> &rows)
 {
-    QList<QVariantMap> maps;
-    maps.reserve(rows.size());
-    for (const QVariant &row : rows)
-        maps.append(row.toMap());
-    setRows(maps);
+    QVariantList values;
+    values.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        values.append(row);
+    setRows(values);
 }
 
-void KeyedRows::setRows(const QList<QVariantMap> &rows)
+void KeyedRows::setRow(int index, const QVariant &row)
+{
+    if (index < 0 || index >= m_rows.size() || m_rows.at(index) == row)
+        return;
+    // Matched as a whole list, so a row whose key changed is still told right.
+    QVariantList rows = m_rows;
+    rows[index] = row;
+    setRows(rows);
+}
+
+void KeyedRows::setRows(const QVariantList &rows)
 {
     const int before = count();
     const QList<QString> keys = keysOf(rows);
@@ -107,7 +117,7 @@ void KeyedRows::setRows(const QList<QVariantMap> &rows)
             while (end < rows.size() && !standing.contains(keys.at(end)))
                 ++end;
             beginInsertRows(QModelIndex(), i, end - 1);
-            m_rows.insert(i, end - i, QVariantMap());
+            m_rows.insert(i, end - i, QVariant());
             m_keys.insert(i, end - i, QString());
             for (int j = i; j < end; ++j) {
                 m_rows[j] = rows.at(j);

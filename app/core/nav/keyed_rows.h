@@ -3,15 +3,20 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
-// The rows of a list a page shows, each a map of what its line shows, under
-// the one role "row". A new list is matched to the rows by a key of each
-// row ("id" unless told otherwise): a row that stays keeps its delegate
-// (and the focus inside it) and only its changed values are told; rows
-// that went are removed, new ones inserted and moved ones moved. Rows that
-// share a key are matched in their order. Runs of rows are inserted,
+// The rows of a list a page shows, one value per row (a map of what its
+// line shows, or a record the view reads by its properties) under the one
+// role "row". A new list is matched to the rows by a key of each row: the
+// map's "id" unless told another field, or a key function; with an empty
+// key function the rows are matched by place. A row that stays keeps its
+// delegate (and the focus inside it) and only its changed values are told;
+// rows that went are removed, new ones inserted and moved ones moved. Rows
+// that share a key are matched in their order. Runs of rows are inserted,
 // removed and changed at once, so a list of many thousands is set or
 // cleared in one step and a reload of the same list in linear time.
 class KeyedRows : public QAbstractListModel
@@ -22,31 +27,36 @@ class KeyedRows : public QAbstractListModel
 
 public:
     enum Role { RowRole = Qt::UserRole + 1 };
+    // The identity of a row across lists.
+    using Key = std::function<QString(const QVariant &)>;
 
-    explicit KeyedRows(QObject *parent = nullptr, QString keyName = QStringLiteral("id"));
+    explicit KeyedRows(QObject *parent = nullptr, const QString &keyName = QStringLiteral("id"));
+    KeyedRows(QObject *parent, Key key);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_rows.size()); }
-    const QList<QVariantMap> &rows() const { return m_rows; }
-    // The row at `index`, or an empty map.
-    Q_INVOKABLE QVariantMap at(int index) const;
-    void setRows(const QList<QVariantMap> &rows);
-    // The same from a list of maps.
+    const QVariantList &rows() const { return m_rows; }
+    // The row at `index`, or an empty value.
+    Q_INVOKABLE QVariant at(int index) const { return m_rows.value(index); }
     void setRows(const QVariantList &rows);
-    void clear() { setRows(QList<QVariantMap>()); }
+    // The same from a list of maps.
+    void setRows(const QList<QVariantMap> &rows);
+    // One row changed; told in place while its key stays.
+    void setRow(int index, const QVariant &row);
+    void clear() { setRows(QVariantList()); }
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<QString> keysOf(const QList<QVariantMap> &rows) const;
+    QList<QString> keysOf(const QVariantList &rows) const;
     void removeGone(const QList<QString> &keys);
 
-    QString m_keyName;
-    QList<QVariantMap> m_rows;
+    Key m_key;
+    QVariantList m_rows;
     // The key of each row, made unique by its repeat number.
     QList<QString> m_keys;
 };

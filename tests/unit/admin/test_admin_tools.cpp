@@ -322,7 +322,7 @@ void TestAdminTools::aFailedLiveReadKeepsTheLastAnswer()
 
     // A new answer changes the rows in place: the row that stays is
     // updated, the new viewer is added after it, nothing is rebuilt.
-    AdminRows *rows = state.viewerRows();
+    KeyedRows *rows = state.viewerRows();
     QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
     QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);

@@ -178,9 +178,9 @@ void TestRecordingsView::rowsKeepTheirPlaces()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
     const auto rowsOf = [](const QStringList &ids, const QString &title) {
-        QList<QVariantMap> rows;
+        QVariantList rows;
         for (const QString &id : ids)
-            rows.append({{u"id"_s, id}, {u"title"_s, title + id}});
+            rows.append(QVariantMap{{u"id"_s, id}, {u"title"_s, title + id}});
         return rows;
     };
     RecordingRows model;
@@ -200,7 +200,7 @@ void TestRecordingsView::rowsKeepTheirPlaces()
         if (after.contains(id) && before.count(id) == 1)
             QVERIFY(kept.at(i).isValid());
         if (kept.at(i).isValid())
-            QCOMPARE(model.rows().at(kept.at(i).row()).value(u"id"_s).toString(), id);
+            QCOMPARE(model.rows().at(kept.at(i).row()).toMap().value(u"id"_s).toString(), id);
         else
             QVERIFY(before.count(id) > after.count(id));
     }

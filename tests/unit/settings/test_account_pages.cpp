@@ -411,7 +411,7 @@ void TestAccountPages::noMoreNotificationsThanAskedFor()
     QCOMPARE(lines.last().value(u"title"_s).toString(), u"N%1"_s.arg(NotificationsScreenState::take - 1));
     // The followed series come after the notifications, under their heading.
     QCOMPARE(page.rows()->count(), NotificationsScreenState::take + 2);
-    QCOMPARE(page.rows()->at(NotificationsScreenState::take).value(u"kind"_s).toString(), u"heading"_s);
+    QCOMPARE(page.rows()->at(NotificationsScreenState::take).toMap().value(u"kind"_s).toString(), u"heading"_s);
     QCOMPARE(page.follows().first().value(u"title"_s).toString(), u"S"_s);
 }
 
@@ -567,7 +567,7 @@ void TestAccountPages::removal()
     // Reloaded after a removal: the device is gone from the lines.
     QTRY_COMPARE(page.rows()->count(), 3 - deletes);
     QVERIFY(third.isValid());
-    QCOMPARE(page.rows()->at(third.row()).value(u"name"_s).toString(), u"TV"_s);
+    QCOMPARE(page.rows()->at(third.row()).toMap().value(u"name"_s).toString(), u"TV"_s);
 }
 
 void TestAccountPages::approvalReloadsOnce_data()

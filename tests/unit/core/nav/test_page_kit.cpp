@@ -96,6 +96,7 @@ class TestPageKit : public QObject
 
 private Q_SLOTS:
     void keyedRowsChangeLongListsInOneStep();
+    void keyedRowsMatchByKeyFunctionOrPlace();
     void failureCodes_data();
     void failureCodes();
     void refusalsAndReadsThePageHandlesItself();
@@ -572,18 +573,58 @@ void TestPageKit::keyedRowsChangeLongListsInOneStep()
     QCOMPARE(changed.size(), 0);
     model.setRows(rowsOf(100000, QStringLiteral("b")));
     QCOMPARE(changed.size(), 1);
-    QCOMPARE(model.at(99999).value(QStringLiteral("title")).toString(), QStringLiteral("b"));
+    QCOMPARE(model.at(99999).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("b"));
     // One row gone from the middle, then all.
     QList<QVariantMap> fewer = rowsOf(100000, QStringLiteral("b"));
     fewer.removeAt(500);
     model.setRows(fewer);
     QCOMPARE(removed.size(), 1);
-    QCOMPARE(model.at(500).value(QStringLiteral("id")).toString(), QStringLiteral("501"));
+    QCOMPARE(model.at(500).toMap().value(QStringLiteral("id")).toString(), QStringLiteral("501"));
     model.clear();
     QCOMPARE(removed.size(), 2);
     QCOMPARE(model.count(), 0);
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(resets.size(), 0);
+}
+
+// Rows of any value, matched by a key function or, without one, by place;
+// one row set on its own is told in place.
+void TestPageKit::keyedRowsMatchByKeyFunctionOrPlace()
+{
+    const auto s = [](const char *text) { return QVariant(QString::fromLatin1(text)); };
+    KeyedRows byKey(nullptr, [](const QVariant &row) { return row.toString().section(QLatin1Char(':'), 0, 0); });
+    QAbstractItemModelTester keyTester(&byKey, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    byKey.setRows(QVariantList{s("a:1"), s("b:1"), s("c:1")});
+    const QPersistentModelIndex b(byKey.index(1));
+    QSignalSpy resets(&byKey, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&byKey, &QAbstractItemModel::dataChanged);
+    byKey.setRows(QVariantList{s("c:1"), s("b:2"), s("d:1")});
+    QCOMPARE(byKey.rows(), (QVariantList{s("c:1"), s("b:2"), s("d:1")}));
+    QCOMPARE(b.row(), 1);
+    QCOMPARE(changed.size(), 1);
+    byKey.setRow(1, s("b:3"));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(changed.last().at(0).value<QModelIndex>().row(), 1);
+    // A row given another key is matched as such.
+    byKey.setRow(2, s("e:1"));
+    QCOMPARE(byKey.rows(), (QVariantList{s("c:1"), s("b:3"), s("e:1")}));
+    QCOMPARE(b.row(), 1);
+    QCOMPARE(byKey.at(3), QVariant());
+    QCOMPARE(resets.size(), 0);
+
+    KeyedRows byPlace(nullptr, KeyedRows::Key());
+    QAbstractItemModelTester placeTester(&byPlace, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    byPlace.setRows(QVariantList{s("x"), s("y"), s("z")});
+    const QPersistentModelIndex first(byPlace.index(0));
+    QSignalSpy removed(&byPlace, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy placeChanged(&byPlace, &QAbstractItemModel::dataChanged);
+    byPlace.setRows(QVariantList{s("x"), s("w")});
+    QCOMPARE(byPlace.rows(), (QVariantList{s("x"), s("w")}));
+    QCOMPARE(first.row(), 0);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 2);
+    QCOMPARE(placeChanged.size(), 1);
+    QCOMPARE(placeChanged.first().at(0).value<QModelIndex>().row(), 1);
 }
 
 ORVELO_TEST_MAIN(TestPageKit)
