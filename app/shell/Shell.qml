@@ -34,8 +34,10 @@ FocusScope {
     // On arrival the shown destination's menu row or bar entry holds the
     // focus until the page places its own initial focus (the home page's
     // Play, once its content is there); a page that placed it first keeps
-    // it.
+    // it, and so does a page pushed over the shell meanwhile.
     function focusSelected() {
+        if (Navigator.depth > 1)
+            return
         for (let item = shell.Window.activeFocusItem; item; item = item.parent) {
             if (item === pageLoader)
                 return

@@ -1,15 +1,21 @@
 #pragma once
 
+#include "core/net/api.h"
 #include "core/records/me.h"
 #include "kit/focus/focus_keeper.h"
 #include "kit/focus/focus_navigator.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QTest>
 
 // Walks a page with the arrow keys alone, the way a remote control user
 // does: from the page's initial focus, every arrow from every element
@@ -26,14 +32,54 @@ public:
     // The elements a walk visits at most (a long grid is walked as far).
     static constexpr int maxVisits = 150;
 
+    PageWalker()
+    {
+        // Every HTTP client the session makes is known, so that settle()
+        // can tell when no answer is on its way.
+        Api::clientFactory = [make = Api::clientFactory, this] {
+            QNetworkAccessManager *client = make();
+            m_clients.append(client);
+            return client;
+        };
+    }
+
+    // Waits until the page is quiet: no request of the session in flight
+    // and the page's elements (which, and where) the same over three looks
+    // in a row, or `timeoutMs` passed. Whether it became quiet.
+    Q_INVOKABLE bool settle(QQuickItem *page, int timeoutMs = 5000)
+    {
+        if (!page || !page->window())
+            return false;
+        const QDeadlineTimer deadline(timeoutMs);
+        QList<QPair<QQuickItem *, QRectF>> last;
+        int same = 0;
+        while (!deadline.hasExpired()) {
+            QTest::qWait(40);
+            if (!page->window())
+                return false;
+            QList<QPair<QQuickItem *, QRectF>> now;
+            for (QQuickItem *element : pageElements(page->window(), page))
+                now.append({element, sceneRect(element)});
+            same = (requestsInFlight() == 0 && now == last) ? same + 1 : 0;
+            last = now;
+            if (same >= 3)
+                return true;
+        }
+        return false;
+    }
+
     Q_INVOKABLE QStringList walk(QQuickItem *page, const QString &label)
     {
         QStringList failures;
         if (!page || !page->window())
             return {label + QStringLiteral(": the page is not shown")};
         QQuickWindow *window = page->window();
-        FocusNavigator &navigator = FocusNavigator::instance();
+        // What the page shows as it opens (it is quiet by now) must all be
+        // reached; what a list makes as the walk scrolls it is walked too.
+        QMap<QString, QString> shown;
         const QList<QQuickItem *> all = pageElements(window, page);
+        for (QQuickItem *element : all)
+            shown.insert(place(page, element), name(element));
         if (all.isEmpty())
             return {label + QStringLiteral(": shows no element to focus")};
         QQuickItem *start = elementAround(window->activeFocusItem());
@@ -43,57 +89,14 @@ public:
                                                : QStringLiteral("nothing"));
             start = all.first();
         }
-        QList<QQuickItem *> queue{start};
-        QSet<QQuickItem *> seen{start};
-        static const struct
-        {
-            int key;
-            FocusNavigator::Direction direction;
-            const char *name;
-        } arrows[] = {{Qt::Key_Up, FocusNavigator::Up, "Up"},
-                      {Qt::Key_Down, FocusNavigator::Down, "Down"},
-                      {Qt::Key_Left, FocusNavigator::Left, "Left"},
-                      {Qt::Key_Right, FocusNavigator::Right, "Right"}};
-        for (qsizetype at = 0; at < queue.size() && at < maxVisits; ++at) {
-            const QPointer<QQuickItem> from = queue[at];
-            for (const auto &arrow : arrows) {
-                if (!from || !FocusNavigator::isFocusable(from))
-                    break;
-                from->forceActiveFocus(Qt::TabFocusReason);
-                const QRectF src = sceneRect(from);
-                const QString fromName = name(from);
-                click(window, arrow.key);
-                QQuickItem *to = elementAround(window->activeFocusItem());
-                if (!to)
-                    continue;
-                if (!inPage(page, to)) {
-                    const QQuickItem *edge = FocusKeeper::edgeOf(to);
-                    if (!edge)
-                        continue;
-                    const QString side = edge->property("focusEdge").toString();
-                    const bool vertical = arrow.direction == FocusNavigator::Up ||
-                                          arrow.direction == FocusNavigator::Down;
-                    if (vertical && (side == QLatin1String("left") || side == QLatin1String("right"))) {
-                        failures << label + QStringLiteral(": %1 from %2 lands in %3")
-                                                .arg(QLatin1String(arrow.name), fromName, name(edge));
-                    } else if (QQuickItem *there = pageElementThatWay(window, page, src, arrow.direction)) {
-                        failures << label + QStringLiteral(": %1 from %2 lands in %3 though %4 lies that way")
-                                                .arg(QLatin1String(arrow.name), fromName, name(edge), name(there));
-                    }
-                    continue;
-                }
-                if (!seen.contains(to)) {
-                    seen.insert(to);
-                    queue.append(to);
-                }
-            }
+        QSet<QString> seen;
+        if (!walkFrom(page, label, start, seen, failures))
+            return failures;
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            if (!seen.contains(it.key()))
+                failures << label + QStringLiteral(": %1 cannot be reached with the arrows").arg(it.value());
         }
-        if (queue.size() <= maxVisits) {
-            for (QQuickItem *element : pageElements(window, page)) {
-                if (!seen.contains(element))
-                    failures << label + QStringLiteral(": %1 cannot be reached with the arrows").arg(name(element));
-            }
-        }
+        failures.removeDuplicates();
         return failures;
     }
 
@@ -150,6 +153,169 @@ public:
     }
 
 private:
+    // Every arrow from `start`, and from every element the arrows reach;
+    // `seen` ends as the places reached. False when the walk stopped at
+    // maxVisits (a long grid), so what is left is not unreached.
+    bool walkFrom(QQuickItem *page, const QString &label, QQuickItem *start, QSet<QString> &seen,
+                  QStringList &failures)
+    {
+        QQuickWindow *window = page->window();
+        FocusNavigator &navigator = FocusNavigator::instance();
+        static const bool trace = qEnvironmentVariableIsSet("ORVELO_WALK_TRACE");
+        static const struct
+        {
+            int key;
+            FocusNavigator::Direction direction;
+            const char *name;
+        } arrows[] = {{Qt::Key_Up, FocusNavigator::Up, "Up"},
+                      {Qt::Key_Down, FocusNavigator::Down, "Down"},
+                      {Qt::Key_Left, FocusNavigator::Left, "Left"},
+                      {Qt::Key_Right, FocusNavigator::Right, "Right"}};
+        QList<Visit> queue{visitOf(page, start)};
+        seen.insert(queue.first().place);
+        for (qsizetype at = 0; at < queue.size(); ++at) {
+            if (at >= maxVisits)
+                return false;
+            const Visit visit = queue[at];
+            for (const auto &arrow : arrows) {
+                QQuickItem *from = find(page, visit);
+                if (!from)
+                    break;
+                // Shown first: the focus never stays on an element out of
+                // sight (it would move to the nearest one in sight).
+                navigator.reveal(from, 0);
+                from->forceActiveFocus(Qt::TabFocusReason);
+                const QRectF src = sceneRect(from);
+                const QString fromName = name(from);
+                click(window, arrow.key);
+                QQuickItem *to = elementAround(window->activeFocusItem());
+                // ORVELO_WALK_TRACE=1 prints every step.
+                if (trace)
+                    qInfo().noquote() << fromName << arrow.name << "->"
+                                      << (to ? name(to) + QLatin1Char(' ') + place(page, to) : QStringLiteral("nothing"));
+                if (!to)
+                    continue;
+                if (!inPage(page, to)) {
+                    const QQuickItem *edge = FocusKeeper::edgeOf(to);
+                    if (!edge)
+                        continue;
+                    const QString side = edge->property("focusEdge").toString();
+                    const bool vertical = arrow.direction == FocusNavigator::Up ||
+                                          arrow.direction == FocusNavigator::Down;
+                    if (vertical && (side == QLatin1String("left") || side == QLatin1String("right"))) {
+                        failures << label + QStringLiteral(": %1 from %2 lands in %3")
+                                                .arg(QLatin1String(arrow.name), fromName, name(edge));
+                    } else if (QQuickItem *there = pageElementThatWay(window, page, src, arrow.direction)) {
+                        failures << label + QStringLiteral(": %1 from %2 lands in %3 though %4 lies that way")
+                                                .arg(QLatin1String(arrow.name), fromName, name(edge), name(there));
+                    }
+                    continue;
+                }
+                if (const Visit visit = visitOf(page, to); !seen.contains(visit.place)) {
+                    seen.insert(visit.place);
+                    queue.append(visit);
+                }
+            }
+        }
+        return true;
+    }
+
+    // An element reached, to be walked from later: where it stands, and
+    // where the lists around it were scrolled to then.
+    struct Visit
+    {
+        QPointer<QQuickItem> element;
+        QString place;
+        QList<QPair<QPointer<QQuickItem>, QPointF>> scrolled;
+    };
+
+    static Visit visitOf(const QQuickItem *page, QQuickItem *element)
+    {
+        Visit visit{element, place(page, element), {}};
+        for (QQuickItem *p = element->parentItem(); p && p != page; p = p->parentItem()) {
+            if (scrollerContent(p))
+                visit.scrolled.prepend({p, QPointF(p->property("contentX").toReal(), p->property("contentY").toReal())});
+        }
+        return visit;
+    }
+
+    // The element of a visit: the same one when it still stands there, else
+    // (a list's cell was used for another row meanwhile, or scrolled away)
+    // the one in its place once its lists are scrolled back.
+    static QQuickItem *find(QQuickItem *page, const Visit &visit)
+    {
+        const auto there = [&](QQuickItem *element) {
+            return element && FocusNavigator::isFocusable(element) && place(page, element) == visit.place;
+        };
+        if (there(visit.element))
+            return visit.element;
+        for (const auto &[scroller, position] : visit.scrolled) {
+            if (!scroller)
+                return nullptr;
+            scroller->setProperty("contentX", position.x());
+            scroller->setProperty("contentY", position.y());
+            if (scroller->metaObject()->indexOfMethod("forceLayout()") >= 0)
+                QMetaObject::invokeMethod(scroller, "forceLayout");
+        }
+        for (QQuickItem *element : pageElements(page->window(), page)) {
+            if (there(element))
+                return element;
+        }
+        return nullptr;
+    }
+
+    // Where an element stands in the page's content, whatever its lists
+    // scrolled to: its kind and box in the content of each list or
+    // scrolling area around it, without scale (a focused cell may grow). A
+    // list's cell made anew in the same place (scrolled away and back, or
+    // answered anew) is the same element.
+    static QString place(const QQuickItem *page, const QQuickItem *element)
+    {
+        QString at;
+        const QQuickItem *inner = element;
+        QPointF offset;
+        for (const QQuickItem *p = element; p; p = p->parentItem()) {
+            if (p == page || (p != element && scrollerContent(p))) {
+                at += QStringLiteral("%1@%2,%3,%4x%5/")
+                          .arg(QString::fromLatin1(inner->metaObject()->className()))
+                          .arg(qRound(offset.x()))
+                          .arg(qRound(offset.y()))
+                          .arg(qRound(inner->width()))
+                          .arg(qRound(inner->height()));
+                if (p == page)
+                    break;
+                inner = p;
+                offset = {};
+            }
+            // A scrolling area's content moves with the scroll: left out.
+            const QQuickItem *parent = p->parentItem();
+            if (!parent || scrollerContent(parent) != p)
+                offset += p->position();
+        }
+        return at;
+    }
+
+    // The content of a list or scrolling area, or null for other items.
+    static const QQuickItem *scrollerContent(const QQuickItem *item)
+    {
+        if (item->metaObject()->indexOfProperty("contentY") < 0)
+            return nullptr;
+        return item->property("contentItem").value<QQuickItem *>();
+    }
+
+    int requestsInFlight()
+    {
+        int count = 0;
+        m_clients.removeAll(nullptr);
+        for (const QPointer<QNetworkAccessManager> &client : std::as_const(m_clients)) {
+            for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
+                count += reply->isFinished() ? 0 : 1;
+        }
+        return count;
+    }
+
+    QList<QPointer<QNetworkAccessManager>> m_clients;
+
     static void click(QQuickWindow *window, int key)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

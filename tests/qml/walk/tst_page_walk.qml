@@ -69,14 +69,13 @@ TestCase {
         tryCompare(Navigator, "depth", 1, 3000)
     }
 
-    // The page's own focus, once its content came (or after five seconds:
-    // under a loaded machine or a sanitized build the demo server's answers
-    // can take that long).
+    // The page once its content came and stands still (no answer on its way,
+    // no element moving), with its own focus: a page may hand the focus in
+    // as its content lands.
     function settle(page) {
-        for (let i = 0; i < 100 && !pageWalker.pageHasFocus(page); ++i)
+        pageWalker.settle(page, 10000)
+        for (let i = 0; i < 40 && !pageWalker.pageHasFocus(page); ++i)
             wait(50)
-        // Let a page that builds in steps finish.
-        wait(50)
     }
 
     // The page's lists answered anew (its state loads again): the focus
@@ -85,7 +84,7 @@ TestCase {
         if (!pageWalker.pageHasFocus(page) || !pageWalker.reloadPage(page))
             return
         const before = pageWalker.focusedName(page)
-        wait(300)
+        pageWalker.settle(page)
         if (!pageWalker.pageHasFocus(page))
             failures.push(label + ": after the page loaded again the focus went from " + before + " to "
                           + pageWalker.focusedName(page))
@@ -112,8 +111,16 @@ TestCase {
     function test_shellDestinations(data) {
         root.width = data.size[0]
         root.height = data.size[1]
+        for (let i = 0; i < 40 && data.index >= shell.shellState.count; ++i)
+            wait(50)
         if (data.index >= shell.shellState.count)
             skip("the demo account has fewer destinations")
+        // Opened anew: a destination already shown keeps the focus where
+        // the last page pushed over it left it.
+        if (shell.shellState.currentIndex === data.index) {
+            shell.shellState.currentIndex = data.index === 0 ? 1 : 0
+            tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
+        }
         shell.shellState.currentIndex = data.index
         tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
         const page = shell.page.item
