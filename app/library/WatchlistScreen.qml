@@ -95,14 +95,15 @@ FocusScope {
                 width: parent.width
                 spacing: 8
 
-                // By count, so a reload of the same number of lists updates
-                // the chips in place and the focus stays where it is.
+                // Changed in place by list id: a reload keeps the chips and
+                // the focus where it is.
                 Repeater {
                     id: chipRepeater
-                    model: watchlist.lists.length
+                    model: watchlist.listRows
                     Kit.Chip {
                         required property int index
-                        readonly property var list: watchlist.lists[index] || ({})
+                        required property var row
+                        readonly property var list: row
                         objectName: "watchlistChip-" + index
                         text: list.chipText || ""
                         selected: list.selected === true
@@ -179,14 +180,15 @@ FocusScope {
         cellHeight: 287
         cacheBuffer: 2000
         boundsBehavior: Flickable.StopAtBounds
-        // By count, as the chips.
-        model: watchlist.items.length
+        // Changed in place by item id, as the chips.
+        model: watchlist.itemRows
 
         delegate: Kit.MediaTile {
             id: tile
             required property int index
+            required property var row
             objectName: "watchlistTile-" + index
-            card: watchlist.items[index]
+            card: row
             tileWidth: 130
             wide: false
             // Only the single-list page, without chips, focuses a tile.

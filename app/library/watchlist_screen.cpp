@@ -51,8 +51,13 @@ QCoro::Task<Api::Answer> sendChange(QByteArray method, QString listId, QString r
 
 } // namespace
 
-WatchlistScreenState::WatchlistScreenState(QObject *parent) : PageState(parent)
+WatchlistScreenState::WatchlistScreenState(QObject *parent)
+    : PageState(parent),
+      m_listRows(new KeyedRows(this)),
+      m_itemRows(new KeyedRows(this, [](const QVariant &card) { return card.value<MediaCard>().id; }))
 {
+    connect(this, &WatchlistScreenState::listsChanged, this, [this] { m_listRows->setRows(listsVariant()); });
+    connect(this, &WatchlistScreenState::itemsChanged, this, [this] { m_itemRows->setRows(itemsVariant()); });
     // Labels and texts follow the language and the session.
     const auto refresh = [this] {
         Q_EMIT listsChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "core/records/media_card.h"
@@ -29,16 +30,16 @@ class WatchlistScreenState : public PageState
     // False before the first list answer and in the single-list fallback.
     Q_PROPERTY(bool listsKnown READ listsKnown NOTIFY listsChanged)
     // One map per list, in the server's order: id, label, chipText,
-    // shared, isDefault, selected.
-    Q_PROPERTY(QVariantList lists READ listsVariant NOTIFY listsChanged)
+    // shared, isDefault, selected; changed in place by list id.
+    Q_PROPERTY(KeyedRows *listRows READ listRows CONSTANT)
     Q_PROPERTY(QString selectedId READ selectedIdText NOTIFY listsChanged)
     // A list is selected and known: the list buttons show.
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY listsChanged)
     Q_PROPERTY(bool selectedShared READ selectedShared NOTIFY listsChanged)
     Q_PROPERTY(bool selectedDeletable READ selectedDeletable NOTIFY listsChanged)
-    // The items of the selected list as mediaCard values; empty while
-    // they load.
-    Q_PROPERTY(QVariantList items READ itemsVariant NOTIFY itemsChanged)
+    // The items of the selected list as mediaCard values, changed in place
+    // by item id; empty while they load.
+    Q_PROPERTY(KeyedRows *itemRows READ itemRows CONSTANT)
     Q_PROPERTY(bool itemsLoaded READ itemsLoaded NOTIFY itemsChanged)
     // "<n> titles" while at least one item is loaded, else empty.
     Q_PROPERTY(QString countText READ countText NOTIFY itemsChanged)
@@ -57,6 +58,8 @@ public:
 
     bool listsKnown() const { return m_lists.has_value(); }
     QVariantList listsVariant() const;
+    KeyedRows *listRows() const { return m_listRows; }
+    KeyedRows *itemRows() const { return m_itemRows; }
     QString selectedIdText() const { return m_selectedId.value_or(QString()); }
     bool hasSelection() const { return list().has_value(); }
     bool selectedShared() const;
@@ -104,4 +107,6 @@ private:
     std::optional<QList<WatchlistSummary>> m_lists;
     std::optional<QString> m_selectedId;
     std::optional<QList<MediaCard>> m_items;
+    KeyedRows *m_listRows;
+    KeyedRows *m_itemRows;
 };

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -137,6 +138,15 @@ void TestWatchlistScreen::listsShowAsChips()
     QCOMPARE(child(u"watchlistCount"_s)->property("text").toString(), u"3 titles"_s);
     QVERIFY(!shown(u"watchlistEmpty"_s));
     QVERIFY(!child(u"watchlistTile-0"_s)->hasActiveFocus());
+
+    // A reload of the same lists keeps their chips and tiles (and so the
+    // focus on them).
+    const QPointer<QQuickItem> chip = films;
+    const QPointer<QQuickItem> tile = child(u"watchlistTile-2"_s);
+    fixtures::wait(state->load());
+    QTRY_VERIFY(shown(u"watchlistTile-2"_s));
+    QVERIFY(chip && chip == child(u"watchlistChip-1"_s));
+    QVERIFY(tile && tile == child(u"watchlistTile-2"_s));
 }
 
 void TestWatchlistScreen::anOlderServerShowsItsOneList()
