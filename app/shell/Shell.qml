@@ -18,7 +18,12 @@ FocusScope {
 
     ShellState {
         id: state
-        onPageChanged: shell.loadPage()
+        // A destination picked anew: its row stands in for the page's own
+        // initial focus, as on arrival.
+        onPageChanged: {
+            shell.loadPage()
+            Qt.callLater(shell.focusSelected)
+        }
         onUpdateOffered: (check) => updateDialog.createObject(shell, { check: check }).open()
     }
 
@@ -31,10 +36,11 @@ FocusScope {
         Qt.callLater(shell.focusSelected)
     }
 
-    // On arrival the shown destination's menu row or bar entry holds the
-    // focus until the page places its own initial focus (the home page's
-    // Play, once its content is there); a page that placed it first keeps
-    // it, and so does a page pushed over the shell meanwhile.
+    // On arrival and when a destination is picked, the shown destination's
+    // menu row or bar entry holds the focus until the page places its own
+    // initial focus (the home page's Play, once its content is there); a
+    // page that placed it first keeps it, and so does a page pushed over
+    // the shell meanwhile.
     function focusSelected() {
         if (Navigator.depth > 1)
             return
