@@ -137,7 +137,7 @@ void AdminDashboardState::load()
 
 QCoro::Task<void> AdminDashboardState::loading()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api)
         co_return;
     bool stored = false;
@@ -155,7 +155,7 @@ QCoro::Task<void> AdminDashboardState::loading()
 
 QCoro::Task<void> AdminDashboardState::readLive()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api || m_liveRunning || closed())
         co_return;
     m_liveRunning = true;

@@ -36,7 +36,7 @@ QCoro::Task<void> chooseWrappedYear(const QObject *context)
     const bool bar = MessageBar::instance().hosted();
     Asking asking(context);
     const PageState::Guard shown = asking.state().standing();
-    const Session *session = Session::instance();
+    const Session *session = asking.state().session();
     std::shared_ptr<Api> api = session ? session->api() : nullptr;
     if (!api)
         co_return;

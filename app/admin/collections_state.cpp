@@ -94,7 +94,7 @@ void CollectionsState::load()
 
 QCoro::Task<void> CollectionsState::loadList()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api)
         co_return;
     co_await loadingPart<QJsonArray>(
@@ -121,7 +121,7 @@ void CollectionsState::toggle(int index)
 
 QCoro::Task<void> CollectionsState::toggling(int index)
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api || !m_list || index < 0 || index >= m_list->size())
         co_return;
     const QJsonObject entry = m_list->at(index).toObject();
@@ -137,7 +137,7 @@ void CollectionsState::addNew()
 
 QCoro::Task<void> CollectionsState::adding()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api)
         co_return;
     const Guard dialog = standing();

@@ -31,7 +31,7 @@ QCoro::Task<void> deleteCollection(std::shared_ptr<Api> api, QString id)
 
 QCoro::Task<std::optional<QString>> runEdit(PageState *page, QString id, QString name)
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(page->session());
     if (!api)
         co_return std::nullopt;
     const L &l = L::of();

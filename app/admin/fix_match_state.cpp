@@ -119,7 +119,7 @@ void FixMatchState::search()
 
 QCoro::Task<void> FixMatchState::searching()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api)
         co_return;
     setMessage(QString());
@@ -139,7 +139,7 @@ void FixMatchState::pick(int index)
 
 QCoro::Task<void> FixMatchState::picking(int index)
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api || !m_results || index < 0 || index >= m_results->size())
         co_return;
     const QJsonObject result = m_results->at(index).toObject();

@@ -162,7 +162,7 @@ void ImportedUsersState::load()
 
 QCoro::Task<void> ImportedUsersState::loading()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api)
         co_return;
     co_await PageState::loading<QList<Account>>(
@@ -225,7 +225,7 @@ void ImportedUsersState::send()
 
 QCoro::Task<void> ImportedUsersState::sendingMails()
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api)
         co_return;
     setSending(true);
@@ -254,7 +254,7 @@ void ImportedUsersState::changeEmail(int index)
 
 QCoro::Task<void> ImportedUsersState::changingEmail(int index)
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(session());
     if (!api || !m_accounts || index < 0 || index >= m_accounts->size())
         co_return;
     const Account account = m_accounts->at(index);

@@ -24,7 +24,7 @@ QCoro::Task<void> refreshItem(std::shared_ptr<Api> api, QString id)
 
 QCoro::Task<bool> showItemAdmin(PageState *page, ItemDetail detail)
 {
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(page->session());
     if (!api)
         co_return false;
     const MediaCard &card = detail.item;

@@ -9,16 +9,15 @@
 
 using namespace Qt::StringLiterals;
 
-std::shared_ptr<Api> adminApi()
+std::shared_ptr<Api> adminApi(const Session *session)
 {
-    const Session *session = Session::instance();
     return session ? session->api() : nullptr;
 }
 
 QCoro::Task<void> openWebAdmin(PageState *page)
 {
     const PageState::Guard stands = page->standing();
-    const std::shared_ptr<Api> api = adminApi();
+    const std::shared_ptr<Api> api = adminApi(page->session());
     if (!api)
         co_return;
     const QString address = api->baseUrl() + u"/admin"_s;

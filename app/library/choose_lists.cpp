@@ -2,6 +2,7 @@
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
+#include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "core/net/attempt.h"
 #include "kit/message_bar.h"
@@ -13,9 +14,9 @@
 namespace {
 
 // Puts an item into a list, or takes it out.
-QCoro::Task<Api::Answer> sendItem(QString listId, QString itemId, bool add)
+QCoro::Task<Api::Answer> sendItem(const Session *session, QString listId, QString itemId, bool add)
 {
-    const std::shared_ptr<Api> api = watchlistApi();
+    const std::shared_ptr<Api> api = watchlistApi(session);
     const QString path =
         QStringLiteral("/api/watchlists/%1/items/%2").arg(Api::segment(listId), Api::segment(itemId));
     if (add)
@@ -66,7 +67,7 @@ QCoro::Task<void> ChooseListsDialog::send(QString listId, bool add)
     const PageState::Guard dialog = m_stands.standing();
     m_busy.insert(listId);
     Q_EMIT rowsChanged();
-    const bool sent = co_await m_stands.acting<Api::Answer>(sendItem(listId, m_itemId, add), {});
+    const bool sent = co_await m_stands.acting<Api::Answer>(sendItem(m_stands.session(), listId, m_itemId, add), {});
     if (!dialog)
         co_return;
     m_busy.remove(listId);
@@ -91,7 +92,7 @@ QCoro::Task<void> ChooseListsDialog::create()
 QCoro::Task<void> chooseLists(const QObject *context, QStringList listIds, QString itemId)
 {
     const QPointer<QObject> asker(const_cast<QObject *>(context));
-    Attempt<QList<WatchlistSummary>> lists = co_await attempt(loadWatchlists(watchlistApi()));
+    Attempt<QList<WatchlistSummary>> lists = co_await attempt(loadWatchlists(watchlistApi(sessionOf(context))));
     if (!asker)
         co_return;
     if (lists.failure) {

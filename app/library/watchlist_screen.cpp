@@ -31,16 +31,17 @@ QString listPath(const QString &id)
 }
 
 // The cards of a list (none: the single list of an older server).
-QCoro::Task<QList<MediaCard>> fetchCards(std::optional<QString> listId)
+QCoro::Task<QList<MediaCard>> fetchCards(const Session *session, std::optional<QString> listId)
 {
     const QString path = listId ? listPath(*listId) : QStringLiteral("/api/watchlist");
-    co_return cardsOf(co_await watchlistApi()->get(path));
+    co_return cardsOf(co_await watchlistApi(session)->get(path));
 }
 
 // One change of a list: to its path and `rest`.
-QCoro::Task<Api::Answer> sendChange(QByteArray method, QString listId, QString rest, std::optional<JsonBody> body)
+QCoro::Task<Api::Answer> sendChange(const Session *session, QByteArray method, QString listId, QString rest,
+                                    std::optional<JsonBody> body)
 {
-    const std::shared_ptr<Api> api = watchlistApi();
+    const std::shared_ptr<Api> api = watchlistApi(session);
     const QString path = listPath(listId) + rest;
     if (method == "PUT")
         co_return co_await api->put(path, body.value_or(JsonBody::object()));
@@ -160,7 +161,7 @@ void WatchlistScreenState::failed(std::exception_ptr failure)
 QCoro::Task<void> WatchlistScreenState::load()
 {
     const Guard guard = begin();
-    const Attempt<QList<WatchlistSummary>> lists = co_await attempt(loadWatchlists(watchlistApi()));
+    const Attempt<QList<WatchlistSummary>> lists = co_await attempt(loadWatchlists(watchlistApi(session())));
     if (!guard)
         co_return;
     if (lists.failure) {
@@ -193,7 +194,7 @@ QCoro::Task<void> WatchlistScreenState::loadOld(Guard load)
 QCoro::Task<void> WatchlistScreenState::loadCards(Guard load, std::optional<QString> listId)
 {
     const Guard items = begin(QStringLiteral("items"));
-    const Attempt<QList<MediaCard>> cards = co_await attempt(fetchCards(listId));
+    const Attempt<QList<MediaCard>> cards = co_await attempt(fetchCards(session(), listId));
     // Dropped when the page is gone, a newer load began, the user picked
     // another list or asked for this one again.
     if (!load || !items || (listId && m_selectedId != listId))
@@ -217,7 +218,7 @@ QCoro::Task<void> WatchlistScreenState::selectList(QString id)
 QCoro::Task<void> WatchlistScreenState::run(QByteArray method, QString listId, QString rest,
                                             std::optional<JsonBody> body)
 {
-    const bool sent = co_await acting<Api::Answer>(sendChange(method, listId, rest, body), {});
+    const bool sent = co_await acting<Api::Answer>(sendChange(session(), method, listId, rest, body), {});
     if (sent)
         co_await load();
 }

@@ -1,6 +1,7 @@
 #include "library/watchlist_share_sheet.h"
 
 #include "core/nav/launch.h"
+#include "core/nav/page_scope.h"
 #include "library/watchlist_screen.h"
 
 #include <QClipboard>
@@ -25,7 +26,7 @@ WatchlistSummary WatchlistShareSheet::list() const
 QString WatchlistShareSheet::link() const
 {
     const WatchlistSummary current = list();
-    return current.shareToken ? watchlistShareLink(*current.shareToken) : QString();
+    return current.shareToken ? watchlistShareLink(sessionOf(this), *current.shareToken) : QString();
 }
 
 void WatchlistShareSheet::setShared(bool shared)

@@ -1,6 +1,7 @@
 #include "library/watchlist_summary.h"
 
 #include "core/nav/dialog_service.h"
+#include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "core/net/attempt.h"
 #include "core/records/json_reader.h"
@@ -39,9 +40,8 @@ QString WatchlistSummary::label() const
     return label(L::of());
 }
 
-std::shared_ptr<Api> watchlistApi()
+std::shared_ptr<Api> watchlistApi(const Session *session)
 {
-    const Session *session = Session::instance();
     std::shared_ptr<Api> api = session ? session->api() : nullptr;
     if (!api)
         throw ApiException(0, QStringLiteral("network"));
@@ -66,11 +66,11 @@ QCoro::Task<QList<WatchlistSummary>> loadWatchlists(std::shared_ptr<Api> api)
 
 namespace {
 
-QCoro::Task<WatchlistSummary> postWatchlist(QString name)
+QCoro::Task<WatchlistSummary> postWatchlist(const Session *session, QString name)
 {
     JsonBody body = JsonBody::object();
     body["name"] = name.toStdString();
-    const Api::Answer answer = co_await watchlistApi()->post(QStringLiteral("/api/watchlists"), body);
+    const Api::Answer answer = co_await watchlistApi(session)->post(QStringLiteral("/api/watchlists"), body);
     if (!answer || !answer->isObject())
         throw MalformedAnswer(QStringLiteral("the new watch list is not an object"));
     co_return WatchlistSummary::fromJson(answer->toObject());
@@ -81,6 +81,7 @@ QCoro::Task<WatchlistSummary> postWatchlist(QString name)
 QCoro::Task<std::optional<WatchlistSummary>> createWatchlist(const QObject *context)
 {
     const QPointer<QObject> asker(const_cast<QObject *>(context));
+    const Session *session = sessionOf(context);
     const L &l = L::of();
     const std::optional<QString> typed =
         co_await DialogService::instance()->askText(l.text(QStringLiteral("watchlistNew")),
@@ -90,7 +91,7 @@ QCoro::Task<std::optional<WatchlistSummary>> createWatchlist(const QObject *cont
         co_return std::nullopt;
     // Every failure gets its message: a refusal, a broken transfer and an
     // unreadable answer alike.
-    const Attempt<WatchlistSummary> made = co_await attempt(postWatchlist(name));
+    const Attempt<WatchlistSummary> made = co_await attempt(postWatchlist(session, name));
     if (made.failure) {
         if (asker)
             MessageBar::instance().showFailure(made.failure);
@@ -99,10 +100,10 @@ QCoro::Task<std::optional<WatchlistSummary>> createWatchlist(const QObject *cont
     co_return made.value;
 }
 
-QString watchlistShareLink(const QString &token)
+QString watchlistShareLink(const Session *session, const QString &token)
 {
     QString base;
-    if (const Session *session = Session::instance()) {
+    if (session) {
         if (session->config() && session->config()->publicUrl)
             base = Api::normalizeAddress(*session->config()->publicUrl);
         if (base.isEmpty() && session->api())

@@ -10,6 +10,7 @@
 class Api;
 class L;
 class QObject;
+class Session;
 
 // One watch list of the signed-in user.
 struct WatchlistSummary
@@ -34,7 +35,7 @@ struct WatchlistSummary
 
 // The Api every watch-list call goes through: the session's own, also
 // inside a linked server's scope. Fails with "network" while there is none.
-std::shared_ptr<Api> watchlistApi();
+std::shared_ptr<Api> watchlistApi(const Session *session);
 
 // Every list of the user in the server's order. A failure reaches the
 // caller as it is (ApiException, MalformedAnswer).
@@ -49,4 +50,4 @@ QCoro::Task<std::optional<WatchlistSummary>> createWatchlist(const QObject *cont
 // configuration names one (a link made at home must open elsewhere too),
 // else the session's current address; then "/shared/" and the token as
 // one encoded path segment.
-QString watchlistShareLink(const QString &token);
+QString watchlistShareLink(const Session *session, const QString &token);

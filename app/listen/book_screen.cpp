@@ -31,7 +31,7 @@ BookScreenState::BookScreenState(QObject *parent) : PageState(parent), m_chapter
 
 ListenPlayer *BookScreenState::player() const
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     return session ? session->listen() : nullptr;
 }
 

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-EpisodeTileState::EpisodeTileState(QObject *parent) : PageState(parent), m_admin(isAdmin(Session::instance()))
+EpisodeTileState::EpisodeTileState(QObject *parent) : PageState(parent), m_admin(isAdmin(session()))
 {
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &EpisodeTileState::shownChanged);
     if (ListenPlayer *listen = player()) {
@@ -26,7 +26,7 @@ EpisodeTileState::EpisodeTileState(QObject *parent) : PageState(parent), m_admin
 
 ListenPlayer *EpisodeTileState::player() const
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     return session ? session->listen() : nullptr;
 }
 

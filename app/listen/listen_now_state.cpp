@@ -23,7 +23,7 @@ const QList<int> ListenNowState::sleepMinutes{5, 10, 15, 30, 45, 60};
 ListenNowState::ListenNowState(QObject *parent) : PageState(parent), m_chapters(new ChapterRows(this))
 {
     connect(&LTexts::instance(), &LTexts::languageChanged, m_chapters, &ChapterRows::retranslate);
-    if (Session *s = Session::instance())
+    if (Session *s = session())
         setPlayer(s->listen());
 }
 

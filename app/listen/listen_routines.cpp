@@ -1,6 +1,7 @@
 #include "listen/listen_routines.h"
 
 #include "core/nav/navigator.h"
+#include "core/nav/page_scope.h"
 #include "core/session/listen_player.h"
 #include "core/session/session.h"
 #include "kit/message_bar.h"
@@ -33,8 +34,7 @@ QCoro::Task<QVariant> openPodcast(const QObject *context, QString podcastId, QSt
 
 QCoro::Task<void> playEpisode(const QObject *context, Episode episode)
 {
-    Q_UNUSED(context);
-    Session *session = Session::instance();
+    Session *session = sessionOf(context);
     if (!session)
         co_return;
     ListenPlayer *player = session->listen();

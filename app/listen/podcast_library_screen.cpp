@@ -18,7 +18,7 @@ PodcastLibraryScreenState::PodcastLibraryScreenState(QObject *parent)
     : PageState(parent), m_rows(new RecordListModel("row", this))
 {
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &PodcastLibraryScreenState::overviewChanged);
-    if (Session *session = Session::instance()) {
+    if (Session *session = this->session()) {
         connect(session, &Session::changed, this, &PodcastLibraryScreenState::adminChanged);
         connect(session, &Session::changed, this, &PodcastLibraryScreenState::overviewChanged);
         ListenPlayer *listen = session->listen();
@@ -42,7 +42,7 @@ void PodcastLibraryScreenState::setLibraryValue(const QVariant &value)
 
 void PodcastLibraryScreenState::playerChanged()
 {
-    const auto &item = Session::instance()->listen()->item();
+    const auto &item = session()->listen()->item();
     const std::optional<QString> id = item ? std::optional<QString>(item->id) : std::nullopt;
     if (id == m_playerItem)
         return;
@@ -113,7 +113,7 @@ void PodcastLibraryScreenState::rebuildRows()
 
 bool PodcastLibraryScreenState::admin() const
 {
-    return isAdmin(Session::instance());
+    return isAdmin(session());
 }
 
 QString PodcastLibraryScreenState::emptyText() const

@@ -24,7 +24,7 @@ PodcastScreenState::PodcastScreenState(QObject *parent)
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &PodcastScreenState::detailChanged);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &PodcastScreenState::errorChanged);
     connect(m_episodes, &RecordListModel::countChanged, this, &PodcastScreenState::countsChanged);
-    if (Session *session = Session::instance()) {
+    if (Session *session = this->session()) {
         connect(session, &Session::changed, this, &PodcastScreenState::detailChanged);
         if (const auto &item = session->listen()->item()) {
             m_playerItem = item->id;
@@ -44,7 +44,7 @@ void PodcastScreenState::setItemId(const QString &id)
 
 void PodcastScreenState::playerChanged()
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     const auto &item = session->listen()->item();
     const std::optional<QString> id = item ? std::optional<QString>(item->id) : std::nullopt;
     if (id == m_playerItem)
@@ -96,7 +96,7 @@ QString PodcastScreenState::errorMessage() const
 
 bool PodcastScreenState::manages() const
 {
-    return m_detail && m_detail->feed && isAdmin(Session::instance());
+    return m_detail && m_detail->feed && isAdmin(session());
 }
 
 bool PodcastScreenState::feedFailed() const
@@ -234,7 +234,7 @@ QCoro::Task<void> PodcastScreenState::unfollowing()
     if (!page || answer.typeId() != QMetaType::Bool)
         co_return;
     if (m_playerPodcast == m_itemId) {
-        co_await Session::instance()->listen()->close();
+        co_await session()->listen()->close();
         if (!page)
             co_return;
     }

@@ -8,7 +8,7 @@
 
 DevicePageState::DevicePageState(QObject *parent) : SettingsPageState(parent)
 {
-    if (Session *s = Session::instance()) {
+    if (Session *s = session()) {
         connect(s, &Session::changed, this, &DevicePageState::changed);
         connect(s->player(), &PlayerSettings::changed, this, &DevicePageState::changed);
         connect(s->connection(), &ConnectionManager::changed, this, &DevicePageState::changed);
@@ -18,13 +18,13 @@ DevicePageState::DevicePageState(QObject *parent) : SettingsPageState(parent)
 
 PlayerSettings *DevicePageState::player() const
 {
-    Session *s = Session::instance();
+    Session *s = session();
     return s ? s->player() : nullptr;
 }
 
 ConnectionManager *DevicePageState::connection() const
 {
-    Session *s = Session::instance();
+    Session *s = session();
     return s ? s->connection() : nullptr;
 }
 

@@ -68,7 +68,7 @@ QCoro::Task<void> openProfileMenu(ProfileMenu *opener)
     // stands before "Sign out", the last entry.
     QVariantMap args;
     args.insert(QStringLiteral("title"), QString());
-    args.insert(QStringLiteral("profile"), SettingsPageState::currentProfile());
+    args.insert(QStringLiteral("profile"), SettingsPageState::currentProfile(session));
     args.insert(QStringLiteral("options"), labels);
     args.insert(QStringLiteral("icons"), icons);
     args.insert(QStringLiteral("hints"), hints);

@@ -39,14 +39,14 @@ QVariantMap option(const QString &value, const QString &label)
 
 ProfilePageState::ProfilePageState(QObject *parent) : SettingsPageState(parent)
 {
-    if (Session *session = Session::instance())
+    if (Session *session = this->session())
         connect(session, &Session::changed, this, &ProfilePageState::changed);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &ProfilePageState::changed);
 }
 
 QVariantMap ProfilePageState::values() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     const Me empty;
     const Me &me = session && session->me() ? *session->me() : empty;
     QVariantMap values;
@@ -63,19 +63,19 @@ QVariantMap ProfilePageState::values() const
 
 bool ProfilePageState::signedIn() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     return session && session->me();
 }
 
 bool ProfilePageState::isMain() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     return session && session->me() && session->me()->profile.isMain;
 }
 
 QVariantMap ProfilePageState::profile() const
 {
-    return currentProfile();
+    return currentProfile(session());
 }
 
 QVariantList ProfilePageState::languageOptions(bool original, bool none) const

@@ -39,9 +39,8 @@ void SettingsPageState::changePassword()
     launch(::changePassword(this));
 }
 
-QVariantMap SettingsPageState::currentProfile()
+QVariantMap SettingsPageState::currentProfile(const Session *session)
 {
-    const Session *session = Session::instance();
     if (!session || !session->me())
         return {};
     const ProfileSummary &profile = session->me()->profile;

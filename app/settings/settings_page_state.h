@@ -24,7 +24,7 @@ public:
     Q_INVOKABLE void approveCode();
     Q_INVOKABLE void changePassword();
 
-    // The current profile as {id, name, avatar}; empty while nobody is
-    // signed in.
-    static QVariantMap currentProfile();
+    // The session's current profile as {id, name, avatar}; empty while
+    // nobody is signed in.
+    static QVariantMap currentProfile(const Session *session);
 };

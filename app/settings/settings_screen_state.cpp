@@ -22,7 +22,7 @@ QCoro::Task<void> openPage(QObject *from, Navigator::Page page)
 
 SettingsScreenState::SettingsScreenState(QObject *parent) : SettingsPageState(parent)
 {
-    if (Session *session = Session::instance()) {
+    if (Session *session = this->session()) {
         connect(session, &Session::changed, this, &SettingsScreenState::recompute);
         connect(session->player(), &PlayerSettings::changed, this, &SettingsScreenState::recompute);
         connect(session->connection(), &ConnectionManager::changed, this, &SettingsScreenState::recompute);
@@ -33,7 +33,7 @@ SettingsScreenState::SettingsScreenState(QObject *parent) : SettingsPageState(pa
 
 void SettingsScreenState::recompute()
 {
-    Session *session = Session::instance();
+    Session *session = this->session();
     m_catalogue = session ? categories(L::of(), *session) : QList<Category>();
     recomputed();
     Q_EMIT changed();
@@ -94,18 +94,18 @@ QString SettingsScreenState::noMatch() const
 
 bool SettingsScreenState::signedIn() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     return session && session->me();
 }
 
 QVariantMap SettingsScreenState::profile() const
 {
-    return currentProfile();
+    return currentProfile(session());
 }
 
 QString SettingsScreenState::username() const
 {
-    const Session *session = Session::instance();
+    const Session *session = this->session();
     return session && session->me() ? session->me()->username : QString();
 }
 

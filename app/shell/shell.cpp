@@ -68,7 +68,7 @@ ShellState::ShellState(QObject *parent) : QAbstractListModel(parent)
     QObject::connect(&m_bellTimer, &QTimer::timeout, this, &ShellState::refreshUnread);
     // A new language renames the destinations; each stays the one it was.
     QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, [this] { rebuild(true); });
-    if (Session *session = Session::instance())
+    if (Session *session = m_page.session())
         QObject::connect(session, &Session::changed, this, &ShellState::profileChanged);
     m_destinations = build();
     m_pageKey = pageKey();
@@ -301,7 +301,7 @@ QVariantMap ShellState::pageProperties() const
 
 QVariantMap ShellState::profile() const
 {
-    const Session *session = Session::instance();
+    const Session *session = m_page.session();
     if (!session || !session->me())
         return {};
     return ProfilesScreenState::toVariant(session->me()->profile, true);
@@ -309,7 +309,7 @@ QVariantMap ShellState::profile() const
 
 bool ShellState::hasProfile() const
 {
-    const Session *session = Session::instance();
+    const Session *session = m_page.session();
     return session && session->me();
 }
 
@@ -330,7 +330,7 @@ void ShellState::start(QQuickItem *view)
     if (m_started)
         return;
     m_started = true;
-    Session *session = Session::instance();
+    Session *session = m_page.session();
     if (!session)
         return;
     // A load that fails leaves the destinations as they are.
@@ -364,7 +364,7 @@ void ShellState::start(QQuickItem *view)
 
 void ShellState::refreshUnread()
 {
-    const Session *session = Session::instance();
+    const Session *session = m_page.session();
     const auto api = session ? session->api() : nullptr;
     if (!api)
         return;
@@ -374,7 +374,7 @@ void ShellState::refreshUnread()
 void ShellState::onUrlChanged()
 {
     MessageBar &bar = MessageBar::instance();
-    const Session *session = Session::instance();
+    const Session *session = m_page.session();
     if (!bar.hosted() || !session)
         return;
     if (session->connection()->isHomeAddress())
@@ -386,7 +386,7 @@ void ShellState::onUrlChanged()
 void ShellState::runUpdateCheck()
 {
     // A failed check offers nothing.
-    auto updater = std::make_shared<Updater>(Session::instance());
+    auto updater = std::make_shared<Updater>(m_page.session());
     m_page.loadBeside<UpdateCheck>(updater->check(), [this, updater](UpdateCheck check) {
         if (check.updateAvailable && check.installable())
             Q_EMIT updateOffered(check.toVariant());

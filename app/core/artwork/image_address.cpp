@@ -45,6 +45,7 @@ QString sourceOfPath(const Api *api, const std::optional<QString> &path, ImagePr
 
 ImageAddress::ImageAddress(QObject *parent) : QObject(parent)
 {
+    // A QML singleton: it stands in no page, so in no scope.
     if (Session *session = Session::instance())
         connect(session, &Session::changed, this, &ImageAddress::refresh);
     refresh();
@@ -88,12 +89,14 @@ const Api *ImageAddress::apiOf(QObject *api) const
 {
     if (api)
         return qobject_cast<Api *>(api);
+    // No Api named: the session's, as no scope reaches a QML singleton.
     Session *session = Session::instance();
     return session ? session->api().get() : nullptr;
 }
 
 void ImageAddress::refresh()
 {
+    // A QML singleton (no scope): the base is the session's server's.
     Session *session = Session::instance();
     const QString base = session && session->api() ? session->api()->baseUrl() : QString();
     if (base == m_base)

@@ -15,6 +15,7 @@
 #include <cmath>
 
 std::function<std::shared_ptr<Api>()> ImageProvider::currentApi = [] {
+    // The engine asks for an image by address alone: no view, so no scope.
     Session *session = Session::instance();
     return session ? session->api() : std::shared_ptr<Api>();
 };

@@ -77,8 +77,15 @@ std::shared_ptr<Api> maybeApiOf(const QObject *context)
 {
     if (const PageScope *scope = ApiScope::maybeOf(context); scope && scope->api())
         return scope->api();
-    const Session *session = Session::instance();
+    const Session *session = sessionOf(context);
     return session ? session->api() : nullptr;
+}
+
+Session *sessionOf(const QObject *context)
+{
+    Q_UNUSED(context);
+    // The kit's one way to the session: scopes carry none, the program has one.
+    return Session::instance();
 }
 
 std::optional<LinkedServer> linkedOf(const QObject *context)

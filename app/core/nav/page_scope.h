@@ -9,6 +9,7 @@
 #include <optional>
 
 class Api;
+class Session;
 
 // What a page, or a part of a page, talks to: an Api (a linked server's,
 // or explicitly the session's) and the linked server it belongs to, if
@@ -93,6 +94,10 @@ const QObject *above(const QObject *object);
 std::shared_ptr<Api> apiOf(const QObject *context);
 // The same, or null when neither exists.
 std::shared_ptr<Api> maybeApiOf(const QObject *context);
+// The session `context` stands in (its user, device profile, preferences
+// and players), or null before start-up made one. Every scope stands in
+// the same session: a scope names only a server.
+Session *sessionOf(const QObject *context);
 // The linked server of the nearest scope, or none (the main server).
 std::optional<LinkedServer> linkedOf(const QObject *context);
 // Puts a copy of the nearest scope of `context` on `page` (owned by the

@@ -1,8 +1,6 @@
 #include "core/nav/page_state.h"
 
 #include "core/nav/page_scope.h"
-#include "core/session/session.h"
-
 
 PageState::PageState(QObject *parent) : QObject(parent) {}
 
@@ -23,7 +21,7 @@ std::optional<LinkedServer> PageState::linked() const
 
 Session *PageState::session() const
 {
-    return Session::instance();
+    return sessionOf(this);
 }
 
 void PageState::setBusy(bool busy)

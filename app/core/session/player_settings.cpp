@@ -68,6 +68,7 @@ int depthOf(const QString &format)
 
 PlayerSettings *PlayerSettings::create(QQmlEngine *, QJSEngine *)
 {
+    // The engine makes the QML singleton at start-up, before any page.
     Q_ASSERT(Session::instance());
     return cppOwnedSingleton(Session::instance()->player());
 }

@@ -36,6 +36,7 @@ OrveloPalette FanartFrame::paletteFor(const OrveloPalette &around, const Palette
 
 OrveloPalette FanartFrame::palette(const OrveloPalette &around) const
 {
+    // A QML singleton: it stands in no page, so in no scope.
     const Session *session = Session::instance();
     return paletteFor(around, session ? session->palettes() : Palettes());
 }

@@ -6,7 +6,6 @@
 #include "core/artwork/image_address.h"
 #include "core/artwork/image_provider.h"
 #include "core/nav/page_scope.h"
-#include "core/session/session.h"
 
 NetImageSource &NetImageSource::instance()
 {
@@ -19,19 +18,11 @@ NetImageSource *NetImageSource::create(QQmlEngine *, QJSEngine *)
     return cppOwnedSingleton(&instance());
 }
 
-std::shared_ptr<Api> NetImageSource::apiAt(const QObject *context)
-{
-    if (const PageScope *scope = ApiScope::maybeOf(context); scope && scope->api())
-        return scope->api();
-    const Session *session = Session::instance();
-    return session ? session->api() : nullptr;
-}
-
 QString NetImageSource::source(QObject *context, const QString &kind, const QVariant &path) const
 {
     if (!path.isValid() || path.isNull() || path.metaType() != QMetaType::fromType<QString>())
         return {};
-    const std::shared_ptr<Api> api = apiAt(context);
+    const std::shared_ptr<Api> api = maybeApiOf(context);
     return ImageAddress::sourceOf(api.get(), kind, path.toString());
 }
 

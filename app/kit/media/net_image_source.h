@@ -4,9 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 
-class Api;
 class QJSEngine;
 class QQmlEngine;
 
@@ -30,8 +28,6 @@ public:
     static NetImageSource &instance();
     static NetImageSource *create(QQmlEngine *, QJSEngine *);
 
-    // The Api in scope at `context`, or none.
-    static std::shared_ptr<Api> apiAt(const QObject *context);
     // `path` may be undefined or null (no path).
     Q_INVOKABLE QString source(QObject *context, const QString &kind, const QVariant &path) const;
     // A source (as above; "" stays "") whose picture is cut to its box and

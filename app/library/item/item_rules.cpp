@@ -84,9 +84,8 @@ QList<MediaCard> childCards(const L &l, const QList<MediaCard> &children)
     return cards;
 }
 
-bool mayAdminister()
+bool mayAdminister(const Session *session)
 {
-    const Session *session = Session::instance();
     if (!session || !session->me())
         return false;
     return session->me()->isAdmin() && !session->me()->profile.isKids;

@@ -10,6 +10,7 @@
 #include <optional>
 
 class L;
+class Session;
 
 // What the item page derives from its cards and detail: the extras'
 // cards, the facts line, the file chips, the children and the button row.
@@ -37,7 +38,7 @@ QStringList distinctLabels(const QStringList &labels);
 QList<MediaCard> childCards(const L &l, const QList<MediaCard> &children);
 
 // Whether the account may manage items: role "Admin", not a kids profile.
-bool mayAdminister();
+bool mayAdminister(const Session *session);
 
 // The buttons of the item body, in order: maps of key ("play",
 // "fromStart", "watchlist", "lists", "follow", "action", "more",

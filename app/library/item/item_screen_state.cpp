@@ -230,7 +230,7 @@ QVariantMap ItemScreenState::showHeader() const
     return showHeaderLook(L::of(), {.detail = *m_detail,
                                     .windowWidth = m_windowWidth,
                                     .linked = linked,
-                                    .canManage = mayAdminister() && !linked,
+                                    .canManage = mayAdminister(session()) && !linked,
                                     .hasTrailer = m_trailerId.has_value()});
 }
 
@@ -271,7 +271,7 @@ QVariantList ItemScreenState::buttons() const
     if (!card)
         return {};
     return itemButtons(L::of(), {.current = *card, .detail = m_detail, .linked = isLinked(),
-                                 .admin = mayAdminister()});
+                                 .admin = mayAdminister(session())});
 }
 
 QString ItemScreenState::tagline() const

@@ -2,6 +2,7 @@
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
+#include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
@@ -58,7 +59,7 @@ QCoro::Task<void> JoinDialogState::lookUp(QString code)
 QCoro::Task<void> joinPartyWithCode(const QObject *context)
 {
     QPointer<QObject> opener(const_cast<QObject *>(context));
-    Session *session = Session::instance();
+    Session *session = sessionOf(context);
     if (!session || !session->api())
         co_return;
     auto *model = new JoinDialogState(session->api());

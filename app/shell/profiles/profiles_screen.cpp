@@ -2,15 +2,15 @@
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
+#include "core/nav/page_scope.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 
 namespace {
 
-std::optional<ProfileSummary> findProfile(const QString &id)
+std::optional<ProfileSummary> findProfile(const Session *session, const QString &id)
 {
-    const Session *session = Session::instance();
     if (!session || !session->me())
         return std::nullopt;
     for (const ProfileSummary &profile : session->me()->profiles) {
@@ -71,7 +71,7 @@ int ProfilesScreenState::currentIndex() const
 
 void ProfilesScreenState::pick(const QString &profileId)
 {
-    const auto profile = findProfile(profileId);
+    const auto profile = findProfile(session(), profileId);
     if (!profile)
         return;
     if (profile->hasPin) {
@@ -110,7 +110,7 @@ PinDialogState::PinDialogState(QObject *parent) : QObject(parent)
         Q_EMIT finished(true);
     });
     QObject::connect(&LTexts::instance(), &LTexts::languageChanged, this, &PinDialogState::profileChanged);
-    if (Session *session = Session::instance())
+    if (Session *session = sessionOf(this))
         QObject::connect(session, &Session::changed, this, &PinDialogState::profileChanged);
 }
 
@@ -132,7 +132,7 @@ void PinDialogState::setTitle(const QString &title)
 
 std::optional<ProfileSummary> PinDialogState::profile() const
 {
-    return findProfile(m_profileId);
+    return findProfile(sessionOf(this), m_profileId);
 }
 
 QVariantMap PinDialogState::profileMap() const
@@ -140,7 +140,7 @@ QVariantMap PinDialogState::profileMap() const
     const auto found = profile();
     if (!found)
         return {};
-    const Session *session = Session::instance();
+    const Session *session = sessionOf(this);
     return ProfilesScreenState::toVariant(*found, session->me()->profile.id == found->id);
 }
 
@@ -160,7 +160,7 @@ QCoro::Task<void> PinDialogState::run(QString pin)
         co_return;
     }
     const auto found = profile();
-    Session *session = Session::instance();
+    Session *session = sessionOf(this);
     if (!found || !session)
         throw ApiException(0, QStringLiteral("not_found"));
     co_await session->switchProfile(*found, std::optional<QString>(pin));

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <utility>
 
+// The gate stands at the window's root, above every stage and page: no scope reaches it.
 ScreenTimeGateState::ScreenTimeGateState(QObject *parent) : QObject(parent), m_session(Session::instance())
 {
     m_warningTimer.setSingleShot(true);

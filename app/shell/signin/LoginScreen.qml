@@ -45,9 +45,9 @@ FocusScope {
             }
         }
         ErrorLine {
-            visible: Session.error !== ""
+            visible: loginState.error !== ""
             height: visible ? implicitHeight : 0
-            message: (L.language, Kit.ErrorText.errorText(Session.error))
+            message: (L.language, Kit.ErrorText.errorText(loginState.error))
         }
         Item { width: 1; height: 16 }
         Item {

@@ -1,6 +1,7 @@
 #include "shell/signin/login_screen.h"
 
 #include "core/nav/launch.h"
+#include "core/nav/page_scope.h"
 #include "core/net/attempt.h"
 #include "core/session/clock.h"
 #include "core/session/session.h"
@@ -8,6 +9,12 @@
 using namespace std::chrono_literals;
 
 std::chrono::milliseconds QuickConnectState::pollInterval = 3s;
+
+LoginScreenState::LoginScreenState(QObject *parent) : QObject(parent)
+{
+    if (Session *session = sessionOf(this))
+        QObject::connect(session, &Session::changed, this, &LoginScreenState::errorChanged);
+}
 
 void LoginScreenState::setCodePanel(bool code)
 {
@@ -19,13 +26,19 @@ void LoginScreenState::setCodePanel(bool code)
 
 QString LoginScreenState::serverName() const
 {
-    const Session *session = Session::instance();
+    const Session *session = sessionOf(this);
     return session && session->server() ? session->server()->name : QStringLiteral("Orvelo");
+}
+
+QString LoginScreenState::error() const
+{
+    const Session *session = sessionOf(this);
+    return session ? session->errorCode() : QString();
 }
 
 void LoginScreenState::otherServer()
 {
-    if (Session *session = Session::instance())
+    if (Session *session = sessionOf(this))
         launch(session->changeServer());
 }
 
@@ -61,15 +74,14 @@ QString QuickConnectState::codeText() const
     return splitCode(m_code);
 }
 
-static QString baseAddress()
+static QString baseAddress(const Session *session)
 {
-    const Session *session = Session::instance();
     return session && session->api() ? session->api()->baseUrl() : QString();
 }
 
 QString QuickConnectState::linkText() const
 {
-    QString host = baseAddress();
+    QString host = baseAddress(session());
     const qsizetype scheme = host.indexOf(QLatin1String("://"));
     if (scheme >= 0)
         host = host.mid(scheme + 3);
@@ -78,7 +90,7 @@ QString QuickConnectState::linkText() const
 
 QString QuickConnectState::qrText() const
 {
-    return baseAddress() + QStringLiteral("/link?code=") + Api::queryValue(m_code);
+    return baseAddress(session()) + QStringLiteral("/link?code=") + Api::queryValue(m_code);
 }
 
 void QuickConnectState::start()

@@ -19,18 +19,23 @@ class LoginScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool codePanel READ codePanel WRITE setCodePanel NOTIFY codePanelChanged)
     Q_PROPERTY(QString serverName READ serverName CONSTANT)
+    // The session's error code (why sign-in is asked again); empty while
+    // there is none.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
-    using QObject::QObject;
+    explicit LoginScreenState(QObject *parent = nullptr);
     bool codePanel() const { return m_codePanel; }
     void setCodePanel(bool code);
     // The server's name for the title; "Orvelo" without server information.
     QString serverName() const;
+    QString error() const;
     // Back to the connect screen for another server.
     Q_INVOKABLE void otherServer();
 
 Q_SIGNALS:
     void codePanelChanged();
+    void errorChanged();
 
 private:
     bool m_codePanel = false;

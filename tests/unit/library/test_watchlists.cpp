@@ -549,11 +549,11 @@ void TestWatchlists::theShareLinkUsesThePublicAddress()
 {
     server().route("GET", "/api/clients/config", Reply::json(QJsonObject{{"publicUrl", "media.example.org/"}}));
     fixtures::wait(m_session->session().refreshConfig());
-    const QString link = watchlistShareLink(u"abc"_s);
+    const QString link = watchlistShareLink(&m_session->session(), u"abc"_s);
     server().route("GET", "/api/clients/config", Reply::json(QJsonObject{}));
     fixtures::wait(m_session->session().refreshConfig());
     QCOMPARE(link, u"https://media.example.org/shared/abc"_s);
-    QCOMPARE(watchlistShareLink(u"abc"_s), server().baseUrl().toString() + u"/shared/abc"_s);
+    QCOMPARE(watchlistShareLink(&m_session->session(), u"abc"_s), server().baseUrl().toString() + u"/shared/abc"_s);
 }
 
 void TestWatchlists::askTextAndConfirm()

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void serverSaysExpired();
     void oneUnansweredPollAtATime();
     void leavingThePanelCancelsTheCode();
+    void theScreenShowsTheSessionsError();
     void splitCode_data();
     void splitCode();
 };
@@ -229,6 +230,23 @@ void TestLoginScreens::leavingThePanelCancelsTheCode()
     }
     QTest::qWait(50);
     QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 1);
+}
+
+void TestLoginScreens::theScreenShowsTheSessionsError()
+{
+    // The account fails otherwise than by refusing the token: start-up
+    // comes back to the sign-in, whose screen shows that failure.
+    Fixture f;
+    f.server().route("GET", "/api/auth/me", Reply::rawJson("<html>down</html>", 503));
+    f.prefs().setStringList(QString::fromLatin1(Session::addressesKey), {f.server().baseUrl().toString()});
+    f.storeToken();
+    LoginScreenState screen;
+    QVERIFY(screen.error().isEmpty());
+    QSignalSpy changed(&screen, &LoginScreenState::errorChanged);
+    fixtures::wait(f.session().start());
+    QCOMPARE(f.session().stage(), Stage::Login);
+    QCOMPARE(screen.error(), "http_503");
+    QVERIFY(!changed.isEmpty());
 }
 
 void TestLoginScreens::splitCode_data()
