@@ -12,6 +12,7 @@
 #include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
 
+#include <QDeadlineTimer>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QProcess>
@@ -62,9 +63,12 @@ public:
             m_program->setProgram(qEnvironmentVariable("ORVELO_BUILD_DIR") + QStringLiteral("/orvelo-demo-server"));
             m_program->setArguments({QStringLiteral("--port"), port});
             m_program->start();
-            // Listening once a connection is taken (it makes its media first).
+            // Listening once a connection is taken. It makes its media
+            // first: on a fresh build, under load or a sanitizer, that takes
+            // a while.
             bool up = false;
-            for (int i = 0; i < 300 && !up && m_program->state() != QProcess::NotRunning; ++i) {
+            const QDeadlineTimer deadline(std::chrono::minutes(2));
+            while (!up && !deadline.hasExpired() && m_program->state() != QProcess::NotRunning) {
                 QTcpSocket socket;
                 socket.connectToHost(QHostAddress::LocalHost, quint16(port.toUInt()));
                 up = socket.waitForConnected(100);
