@@ -100,6 +100,14 @@ public:
         return failures;
     }
 
+    // The window sizes to walk at, "<width>x<height>": those of
+    // ORVELO_WALK_SIZE, else all of `sizes`.
+    Q_INVOKABLE QStringList sizesToWalk(const QStringList &sizes) const
+    {
+        const QString only = qEnvironmentVariable("ORVELO_WALK_SIZE");
+        return only.isEmpty() ? sizes : QStringList{only};
+    }
+
     // Whether an element of `page` (not of a bar in it) has the focus.
     Q_INVOKABLE bool pageHasFocus(QQuickItem *page) const
     {

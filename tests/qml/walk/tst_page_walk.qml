@@ -95,7 +95,9 @@ TestCase {
             fail("\n" + failures.join("\n"))
     }
 
-    readonly property var sizes: [[1280, 720], [1920, 1080]]
+    // Both, or the one the test run names.
+    readonly property var sizes: pageWalker.sizesToWalk(["1280x720", "1920x1080"])
+        .map(size => size.split("x").map(Number))
 
     // The shell's destinations by position: Home, Search, Watchlist, Live
     // TV, the libraries, the linked server, Requests, Settings.
