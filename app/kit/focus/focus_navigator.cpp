@@ -501,8 +501,9 @@ bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Directi
             continue;
         if (edges && !sourceEdge && edgeDirection(element.edge) != direction)
             continue;
-        // Sideways out of a group only to an element level with this one.
-        if (group && horizontal(direction) && !contains(group, element.item) &&
+        // Sideways out of a group only to an element level with this one;
+        // a bar the page has nothing before is entered wherever it stands.
+        if (group && !edges && horizontal(direction) && !contains(group, element.item) &&
             !inBeam(direction, src, element.rect))
             continue;
         const bool better = best ? isBetter(direction, src, element.rect, best->rect)

@@ -760,6 +760,35 @@ Item {
             ]
         }
 
+        // A page's row (a focus group) that stands above the side menu's
+        // first entry.
+        Component {
+            id: highRowComponent
+            Item {
+                anchors.fill: parent
+                Column {
+                    property string focusEdge: "left"
+                    x: 0; y: 100; spacing: 10
+                    Repeater {
+                        model: 3
+                        Kit.Pickable { required property int index; objectName: "menu" + index; width: 150; height: 60; onTap: {} }
+                    }
+                }
+                Kit.FocusGroup {
+                    x: 200; y: 10; width: 300; height: 50
+                    Button { objectName: "shuffle"; width: 100; height: 50 }
+                }
+            }
+        }
+
+        function test_leftFromARowAboveTheMenuEntersIt() {
+            const page = createTemporaryObject(highRowComponent, stage)
+            waitForRendering(page)
+            findChild(page, "shuffle").forceActiveFocus()
+            keyClick(Qt.Key_Left)
+            compare(focusedName(), "menu0")
+        }
+
         function test_barsAreEnteredOnlyTowardThem(data) {
             const page = createTemporaryObject(edgesComponent, stage)
             waitForRendering(page)
