@@ -489,10 +489,14 @@ bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Directi
     for (QQuickItem *p = source->parentItem(); p && p != root && !group; p = p->parentItem())
         group = qobject_cast<FocusGroup *>(p);
     const QQuickItem *sourceEdge = FocusKeeper::edgeOf(source);
+    // Along a bar (Up and Down in the side menu, Left and Right in the mini
+    // player) the focus stays in it: it ends where the bar ends.
+    const std::optional<Direction> barSide = edgeDirection(sourceEdge);
+    const bool alongBar = barSide && horizontal(*barSide) != horizontal(direction);
 
     const Element *best = nullptr;
     for (const Element &element : elements) {
-        if (element.item == source)
+        if (element.item == source || (alongBar && element.edge != sourceEdge))
             continue;
         // First the source's own part (the page, or the bar it is in), then
         // the other bars: from the page only the bar the arrow points to.

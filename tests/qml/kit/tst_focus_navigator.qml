@@ -757,6 +757,8 @@ Item {
                 { tag: "Left into the side menu and Right back", from: "tile3",
                   keys: [Qt.Key_Left, Qt.Key_Right], to: ["menu3", "tile3"] },
                 { tag: "within the mini player", from: "play", keys: [Qt.Key_Right], to: ["stop"] },
+                { tag: "Down at the side menu's end stays", from: "menu5", keys: [Qt.Key_Down], to: ["menu5"] },
+                { tag: "Left at the mini player's start stays", from: "play", keys: [Qt.Key_Left], to: ["play"] },
             ]
         }
 
