@@ -85,6 +85,12 @@ FocusScope {
                         onTap: settings.select(entry.modelData.id)
                         // Up from the first category stays in the list.
                         Keys.onUpPressed: event => { event.accepted = entry.index === 0 }
+                        // Right enters the pane at its first control, from
+                        // whichever row.
+                        Keys.onRightPressed: event => {
+                            settings.enterPane()
+                            event.accepted = true
+                        }
 
                         Rectangle {
                             width: row.width - 6
