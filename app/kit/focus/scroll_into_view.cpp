@@ -197,27 +197,19 @@ OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
         const qreal target = std::clamp(current + (forward ? step : -step), minimum, maximum);
         if (std::abs(target - current) < 0.5)
             continue;
-        // A running scroll stops where it stands (finishing it would jump
-        // the view on, making every row it passes over at once): the step
-        // starts from there, and an undone step lets it go on.
-        OnwardScroll onward{view, vertical, current};
-        if (const QPropertyAnimation *running = runningScroll(view, axis.content)) {
-            onward.resumeTo = running->endValue().toReal();
-            onward.resumeMs = std::max(0, running->duration() - running->currentTime());
-            stopScroll(view, axis.content);
-        }
+        // A running scroll is left to run: finishing it would jump the
+        // view on, making every row it passes over at once. The element
+        // found beyond replaces it with its own (bringIntoView, which
+        // first shows that element whole), and an undone step lets it go
+        // on.
         view->setProperty(axis.content, target);
-        return onward;
+        return {view, vertical, current};
     }
     return {};
 }
 
 void undoScroll(const OnwardScroll &scroll)
 {
-    if (!scroll.view)
-        return;
-    const char *property = scroll.vertical ? yAxis.content : xAxis.content;
-    scroll.view->setProperty(property, scroll.from);
-    if (scroll.resumeMs > 0)
-        scrollTo(scroll.view, property, scroll.resumeTo, scroll.resumeMs);
+    if (scroll.view)
+        scroll.view->setProperty(scroll.vertical ? yAxis.content : xAxis.content, scroll.from);
 }

@@ -29,18 +29,14 @@ struct OnwardScroll
     QQuickItem *view = nullptr;
     bool vertical = true;
     double from = 0;
-    // The running scroll the step stopped: where it went and the time it
-    // had left (0 for none).
-    double resumeTo = 0;
-    int resumeMs = 0;
 };
 // Moves the innermost scroll view around `item` that can still scroll
 // that way by the item's extent along the axis (`forward`: down or right;
 // less when the item would leave the view), at once, from where it stands
-// (a running scroll of it stops there), so that what lies beyond the item
-// is built and shows: a view that trails quick keys makes one row per
-// key. Gives the view moved, or none when every view is at its end.
+// (a running scroll of it is not finished first), so that what lies beyond
+// the item is built and shows: a view that trails quick keys makes one
+// row per key. Gives the view moved, or none when every view is at its
+// end.
 OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward);
-// Puts a view moved by scrollOnward back where it stood, and lets the
-// scroll it stopped go on.
+// Puts a view moved by scrollOnward back where it stood.
 void undoScroll(const OnwardScroll &scroll);
