@@ -59,9 +59,23 @@ Item {
                                                                                                      : gridView
     }
 
+    // The loader of a cell's tile or placeholder. A loader is a focus
+    // scope: when the placeholder that held the focus gives way to the
+    // tile, the loader keeps the active focus and hands it to the tile at
+    // once (a key coming meanwhile would find no focused element).
+    component CellLoader: Loader {
+        id: cellLoader
+        onLoaded: {
+            if (cellLoader.activeFocus)
+                cellLoader.item.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     // The grid of posters or banners: rows at the layout's stride, cells
     // made as they come into view (a letter jump loads only the pages of
-    // what it shows).
+    // what it shows), and one row either side made ahead while the view is
+    // idle (the grid makes it a piece per frame), so a key that moves the
+    // focus a row on finds that row made.
     component CellGrid: GridView {
         id: grid
         readonly property Flickable flick: grid
@@ -91,7 +105,7 @@ Item {
         keyNavigationEnabled: false
         highlightFollowsCurrentItem: false
         currentIndex: -1
-        cacheBuffer: 0
+        cacheBuffer: view.layout.stride
     }
 
     Component {
@@ -140,7 +154,7 @@ Item {
             objectName: "cell-" + index
             width: view.layout.columnWidth
             height: view.layout.cellHeight
-            Loader {
+            CellLoader {
                 anchors.fill: parent
                 sourceComponent: !cell.loaded ? placeholder : view.mode === "banner" ? banner : poster
             }
@@ -203,7 +217,7 @@ Item {
                 objectName: "cell-" + index
                 width: list.width
                 height: 112
-                Loader {
+                CellLoader {
                     // 88 of the 100 above the gap, centred.
                     x: view.rowRingRoom
                     y: row.loaded ? 6 : 0
@@ -264,7 +278,7 @@ Item {
                     objectName: "cell-" + index
                     width: table.width
                     height: 62
-                    Loader {
+                    CellLoader {
                         // 44 of the 56 above the gap, centred.
                         y: line.loaded ? 6 : 0
                         width: parent.width

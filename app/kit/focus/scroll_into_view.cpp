@@ -48,14 +48,31 @@ std::pair<qreal, qreal> scrollRange(const QQuickItem *view, const AxisNames &axi
     return {minimum, maximum};
 }
 
-void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
+// How far a view must scroll along an axis to show the span [start, end]
+// of its viewport's coordinates whole (its start when it is longer).
+qreal shownDelta(qreal start, qreal end, qreal viewport)
 {
-    // One running scroll per view and axis: the newest wins.
-    const QString name = scrollName(property);
+    if (start < 0)
+        return start;
+    if (end > viewport)
+        return qMin(end - viewport, start);
+    return 0;
+}
+
+// Stops the view's running scroll along `property` where it stands.
+void stopScroll(QQuickItem *view, const char *property)
+{
     if (auto *running = runningScroll(view, property)) {
         running->setObjectName(QString());
         running->stop();
     }
+}
+
+void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
+{
+    // One running scroll per view and axis: the newest wins.
+    const QString name = scrollName(property);
+    stopScroll(view, property);
     if (durationMs <= 0) {
         view->setProperty(property, target);
         return;
@@ -93,7 +110,7 @@ bool scrollsAlong(const QQuickItem *view, bool vertical)
 
 void bringIntoView(QQuickItem *item, int durationMs, bool centre)
 {
-    QPointF sceneShift; // how far the item moves on screen through the inner views' scrolls
+    QPointF sceneShift; // how far the item moves on screen through the inner views' scrolls still to come
     for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
         if (!isScrollView(view))
             continue;
@@ -114,18 +131,29 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
             const auto [minimum, maximum] = scrollRange(view, axis, viewport);
             const qreal start = vertical ? box.top() : box.left();
             const qreal end = vertical ? box.bottom() : box.right();
-            qreal delta = 0;
-            if (centre)
-                delta = (start + end) / 2 - viewport / 2;
-            else if (start < 0)
-                delta = start;
-            else if (end > viewport)
-                delta = qMin(end - viewport, start);
+            const qreal delta = centre ? (start + end) / 2 - viewport / 2 : shownDelta(start, end, viewport);
             const qreal target = std::clamp(current + delta, minimum, maximum);
-            if (std::abs(target - current) < 0.5)
+            // Keys quicker than the scroll: a scroll still under way trails
+            // the focus. The view comes at once just far enough to show
+            // the item whole (a row at a time: a view that makes its cells
+            // as they show makes no more per key), and scrolls on from
+            // there.
+            qreal from = current;
+            if (durationMs > 0 && runningScroll(view, axis.content)) {
+                const qreal shown = std::clamp(current + shownDelta(start, end, viewport), minimum, maximum);
+                if (std::abs(shown - current) >= 0.5) {
+                    scrollTo(view, axis.content, shown, 0);
+                    from = shown;
+                }
+            }
+            if (std::abs(target - from) < 0.5) {
+                // There already: a scroll still under way toward an element
+                // focused before would carry the view away from this one.
+                stopScroll(view, axis.content);
                 continue;
+            }
             scrollTo(view, axis.content, target, durationMs);
-            (vertical ? applied.ry() : applied.rx()) = target - current;
+            (vertical ? applied.ry() : applied.rx()) = target - from;
         }
         sceneShift += view->mapToScene(-applied) - view->mapToScene(QPointF(0, 0));
     }
@@ -139,10 +167,9 @@ void scrollViewTo(QQuickItem *view, bool vertical, double position)
 void finishScroll(QQuickItem *view, bool vertical)
 {
     const char *property = vertical ? yAxis.content : xAxis.content;
-    if (QPropertyAnimation *running = runningScroll(view, property)) {
+    if (const QPropertyAnimation *running = runningScroll(view, property)) {
         const QVariant end = running->endValue();
-        running->setObjectName(QString());
-        running->stop();
+        stopScroll(view, property);
         view->setProperty(property, end);
     }
 }
@@ -156,7 +183,6 @@ OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
         const qreal viewport = vertical ? view->height() : view->width();
         if (viewport <= 0)
             continue;
-        finishScroll(view, vertical);
         // By the item's extent, but never so far that the item leaves the
         // view (a view that builds cells as they show would destroy it).
         const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
@@ -171,6 +197,11 @@ OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
         const qreal target = std::clamp(current + (forward ? step : -step), minimum, maximum);
         if (std::abs(target - current) < 0.5)
             continue;
+        // A running scroll is left to run: finishing it would jump the
+        // view on, making every row it passes over at once. The element
+        // found beyond replaces it with its own (bringIntoView, which
+        // first shows that element whole), and an undone step lets it go
+        // on.
         view->setProperty(axis.content, target);
         return {view, vertical, current};
     }

@@ -32,9 +32,11 @@ struct OnwardScroll
 };
 // Moves the innermost scroll view around `item` that can still scroll
 // that way by the item's extent along the axis (`forward`: down or right;
-// less when the item would leave the view), at once, after ending its
-// running scroll, so that what lies beyond the item is built and shows. Gives the view moved, or none when every view
-// is at its end.
+// less when the item would leave the view), at once, from where it stands
+// (a running scroll of it is not finished first), so that what lies beyond
+// the item is built and shows: a view that trails quick keys makes one
+// row per key. Gives the view moved, or none when every view is at its
+// end.
 OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward);
 // Puts a view moved by scrollOnward back where it stood.
 void undoScroll(const OnwardScroll &scroll);

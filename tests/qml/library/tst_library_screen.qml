@@ -155,6 +155,47 @@ Item {
             verify(find(page, "cell-600").loaded)
         }
 
+        // The cell holding the active focus, or null.
+        function focusedCell() {
+            for (let item = stage.Window.activeFocusItem; item; item = item.parent) {
+                if (item.objectName.startsWith("cell-"))
+                    return item
+            }
+            return null
+        }
+
+        // Keys quicker than the pages: Down goes on row by row onto cells
+        // whose cards have not come (never out of the titles to the letter
+        // bar), and each such cell's tile takes the focus over when its
+        // page arrives.
+        function test_downThroughCardsStillLoadingStaysInTheTitles_data() {
+            return [
+                { tag: "grid", mode: "grid" },
+                { tag: "list", mode: "list" },
+            ]
+        }
+
+        function test_downThroughCardsStillLoadingStaysInTheTitles(data) {
+            const page = makePage("Movies", 1000, 400)
+            const state = page.pageState
+            state.setView(data.mode, 3)
+            wait(50)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 3000)
+            const step = data.mode === "grid" ? state.layout.columns : 1
+            const rows = Math.ceil(70 / step)
+            for (let row = 1; row <= rows; ++row) {
+                keyClick(Qt.Key_Down)
+                const cell = focusedCell()
+                verify(cell !== null, "row " + row)
+                compare(cell.objectName, "cell-" + row * step)
+            }
+            const last = focusedCell()
+            verify(!last.loaded)
+            verify(find(last, "placeholder") !== null)
+            tryVerify(() => last.loaded, 3000)
+            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 1000)
+        }
+
         // In a library of 20,000 titles, from the focus at its end, jumps
         // to targets whose pages are loaded already and to ones that are
         // not, far behind and far ahead: each target's card takes the focus.
