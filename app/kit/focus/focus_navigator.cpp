@@ -2,6 +2,7 @@
 
 #include "core/nav/qml_singleton.h"
 
+#include "kit/focus/focus_direction.h"
 #include "kit/focus/focus_group.h"
 #include "kit/focus/focus_keeper.h"
 #include "kit/focus/focus_node.h"
@@ -140,130 +141,6 @@ QList<Element> elementsOf(QQuickWindow *window, QQuickItem *layer)
     QList<Element> elements;
     flatten(root.members, elements);
     return elements;
-}
-
-// --- directional choice ------------------------------------------------
-// A candidate must lie beyond the focused element in the direction; one
-// that overlaps the focused element's beam (its extent across the
-// direction) beats one that does not unless that one lies wholly before it;
-// otherwise the distance along the direction weighs 13 times more than the
-// offset across it.
-
-bool isCandidate(const QRectF &src, const QRectF &dest, Direction d)
-{
-    switch (d) {
-    case FocusNavigator::Left:
-        return (src.right() > dest.right() || src.left() >= dest.right()) && src.left() > dest.left();
-    case FocusNavigator::Right:
-        return (src.left() < dest.left() || src.right() <= dest.left()) && src.right() < dest.right();
-    case FocusNavigator::Up:
-        return (src.bottom() > dest.bottom() || src.top() >= dest.bottom()) && src.top() > dest.top();
-    case FocusNavigator::Down:
-        return (src.top() < dest.top() || src.bottom() <= dest.top()) && src.bottom() < dest.bottom();
-    }
-    return false;
-}
-
-// The arrow that points toward a bar at the window's edge.
-std::optional<Direction> edgeDirection(const QQuickItem *edge)
-{
-    if (!edge)
-        return std::nullopt;
-    const QString side = edge->property("focusEdge").toString();
-    if (side == QLatin1String("bottom"))
-        return FocusNavigator::Down;
-    if (side == QLatin1String("top"))
-        return FocusNavigator::Up;
-    if (side == QLatin1String("left"))
-        return FocusNavigator::Left;
-    if (side == QLatin1String("right"))
-        return FocusNavigator::Right;
-    return std::nullopt;
-}
-
-Direction opposite(Direction d)
-{
-    switch (d) {
-    case FocusNavigator::Up: return FocusNavigator::Down;
-    case FocusNavigator::Down: return FocusNavigator::Up;
-    case FocusNavigator::Left: return FocusNavigator::Right;
-    case FocusNavigator::Right: return FocusNavigator::Left;
-    }
-    return d;
-}
-
-bool horizontal(Direction d)
-{
-    return d == FocusNavigator::Left || d == FocusNavigator::Right;
-}
-
-bool inBeam(Direction d, const QRectF &src, const QRectF &r)
-{
-    if (horizontal(d))
-        return r.bottom() > src.top() && r.top() < src.bottom();
-    return r.right() > src.left() && r.left() < src.right();
-}
-
-bool whollyBeyond(Direction d, const QRectF &src, const QRectF &dest)
-{
-    switch (d) {
-    case FocusNavigator::Left: return src.left() >= dest.right();
-    case FocusNavigator::Right: return src.right() <= dest.left();
-    case FocusNavigator::Up: return src.top() >= dest.bottom();
-    case FocusNavigator::Down: return src.bottom() <= dest.top();
-    }
-    return false;
-}
-
-// From the source's leading edge to the destination's near edge, or with
-// `far` to its far edge: positive ahead of the source.
-qreal leadDistance(Direction d, const QRectF &src, const QRectF &dest, bool far)
-{
-    switch (d) {
-    case FocusNavigator::Left: return src.left() - (far ? dest.left() : dest.right());
-    case FocusNavigator::Right: return (far ? dest.right() : dest.left()) - src.right();
-    case FocusNavigator::Up: return src.top() - (far ? dest.top() : dest.bottom());
-    case FocusNavigator::Down: return (far ? dest.bottom() : dest.top()) - src.bottom();
-    }
-    return 0;
-}
-
-qreal majorDistance(Direction d, const QRectF &src, const QRectF &dest)
-{
-    return qMax<qreal>(0, leadDistance(d, src, dest, false));
-}
-
-qreal majorDistanceToFarEdge(Direction d, const QRectF &src, const QRectF &dest)
-{
-    return qMax<qreal>(1, leadDistance(d, src, dest, true));
-}
-
-qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
-{
-    const qreal major = majorDistance(d, src, dest);
-    const qreal minor = horizontal(d) ? std::abs(src.center().y() - dest.center().y())
-                                      : std::abs(src.center().x() - dest.center().x());
-    return 13 * major * major + minor * minor;
-}
-
-bool beamBeats(Direction d, const QRectF &src, const QRectF &a, const QRectF &b)
-{
-    if (inBeam(d, src, b) || !inBeam(d, src, a))
-        return false;
-    if (!whollyBeyond(d, src, b) || horizontal(d))
-        return true;
-    return majorDistance(d, src, a) < majorDistanceToFarEdge(d, src, b);
-}
-
-bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRectF &best)
-{
-    if (!isCandidate(src, candidate, d))
-        return false;
-    if (beamBeats(d, src, candidate, best))
-        return true;
-    if (beamBeats(d, src, best, candidate))
-        return false;
-    return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
 }
 
 // One paging run: a step, then the next frame, then the next step.
@@ -447,11 +324,11 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
 
     // Leaving a bar toward the page returns to where the user was.
     const QQuickItem *edge = FocusKeeper::edgeOf(source);
-    if (edge && edgeDirection(edge) == opposite(direction)) {
+    if (edge && FocusDirection::edgeDirection(edge) == FocusDirection::opposite(direction)) {
         const FocusKeeper *keeper = m_keepers.value(window);
         QQuickItem *last = keeper ? keeper->lastOutsideEdges() : nullptr;
         if (last && contains(root, last) && isFocusable(last) &&
-            isCandidate(sceneRect(source), sceneRect(last), direction)) {
+            FocusDirection::isCandidate(sceneRect(source), sceneRect(last), direction)) {
             focus(last);
             return true;
         }
@@ -466,7 +343,7 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
     // the view goes back.
     if (retry) {
         const QPointer<QQuickItem> stillThere(source);
-        const OnwardScroll onward = scrollOnward(source, !horizontal(direction),
+        const OnwardScroll onward = scrollOnward(source, !FocusDirection::horizontal(direction),
                                                  direction == Down || direction == Right);
         if (onward.view) {
             if (stillThere && moveAlong(window, source, direction, false))
@@ -491,8 +368,8 @@ bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Directi
     const QQuickItem *sourceEdge = FocusKeeper::edgeOf(source);
     // Along a bar (Up and Down in the side menu, Left and Right in the mini
     // player) the focus stays in it: it ends where the bar ends.
-    const std::optional<Direction> barSide = edgeDirection(sourceEdge);
-    const bool alongBar = barSide && horizontal(*barSide) != horizontal(direction);
+    const std::optional<Direction> barSide = FocusDirection::edgeDirection(sourceEdge);
+    const bool alongBar = barSide && FocusDirection::horizontal(*barSide) != FocusDirection::horizontal(direction);
 
     const Element *best = nullptr;
     for (const Element &element : elements) {
@@ -503,15 +380,15 @@ bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Directi
         const bool ownPart = element.edge == sourceEdge || (sourceEdge && !element.edge);
         if (ownPart == edges)
             continue;
-        if (edges && !sourceEdge && edgeDirection(element.edge) != direction)
+        if (edges && !sourceEdge && FocusDirection::edgeDirection(element.edge) != direction)
             continue;
         // Sideways out of a group only to an element level with this one;
         // a bar the page has nothing before is entered wherever it stands.
-        if (group && !edges && horizontal(direction) && !contains(group, element.item) &&
-            !inBeam(direction, src, element.rect))
+        if (group && !edges && FocusDirection::horizontal(direction) && !contains(group, element.item) &&
+            !FocusDirection::inBeam(direction, src, element.rect))
             continue;
-        const bool better = best ? isBetter(direction, src, element.rect, best->rect)
-                                 : isCandidate(src, element.rect, direction);
+        const bool better = best ? FocusDirection::isBetter(direction, src, element.rect, best->rect)
+                                 : FocusDirection::isCandidate(src, element.rect, direction);
         if (better)
             best = &element;
     }
@@ -576,7 +453,7 @@ void FocusNavigator::pageFocus(QQuickItem *context, Direction direction)
 void FocusNavigator::pageFocus(QQuickWindow *window, Direction direction)
 {
     QQuickItem *focused = window ? window->activeFocusItem() : nullptr;
-    if (!focused || focused == window->contentItem() || horizontal(direction)) {
+    if (!focused || focused == window->contentItem() || FocusDirection::horizontal(direction)) {
         Q_EMIT pageFocusFinished(0);
         return;
     }

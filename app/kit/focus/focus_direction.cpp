@@ -1,0 +1,125 @@
+#include "kit/focus/focus_direction.h"
+
+#include <QQuickItem>
+#include <cmath>
+
+namespace FocusDirection {
+
+bool isCandidate(const QRectF &src, const QRectF &dest, Direction d)
+{
+    switch (d) {
+    case FocusNavigator::Left:
+        return (src.right() > dest.right() || src.left() >= dest.right()) && src.left() > dest.left();
+    case FocusNavigator::Right:
+        return (src.left() < dest.left() || src.right() <= dest.left()) && src.right() < dest.right();
+    case FocusNavigator::Up:
+        return (src.bottom() > dest.bottom() || src.top() >= dest.bottom()) && src.top() > dest.top();
+    case FocusNavigator::Down:
+        return (src.top() < dest.top() || src.bottom() <= dest.top()) && src.bottom() < dest.bottom();
+    }
+    return false;
+}
+
+// The arrow that points toward a bar at the window's edge.
+std::optional<Direction> edgeDirection(const QQuickItem *edge)
+{
+    if (!edge)
+        return std::nullopt;
+    const QString side = edge->property("focusEdge").toString();
+    if (side == QLatin1String("bottom"))
+        return FocusNavigator::Down;
+    if (side == QLatin1String("top"))
+        return FocusNavigator::Up;
+    if (side == QLatin1String("left"))
+        return FocusNavigator::Left;
+    if (side == QLatin1String("right"))
+        return FocusNavigator::Right;
+    return std::nullopt;
+}
+
+Direction opposite(Direction d)
+{
+    switch (d) {
+    case FocusNavigator::Up: return FocusNavigator::Down;
+    case FocusNavigator::Down: return FocusNavigator::Up;
+    case FocusNavigator::Left: return FocusNavigator::Right;
+    case FocusNavigator::Right: return FocusNavigator::Left;
+    }
+    return d;
+}
+
+bool horizontal(Direction d)
+{
+    return d == FocusNavigator::Left || d == FocusNavigator::Right;
+}
+
+bool inBeam(Direction d, const QRectF &src, const QRectF &r)
+{
+    if (horizontal(d))
+        return r.bottom() > src.top() && r.top() < src.bottom();
+    return r.right() > src.left() && r.left() < src.right();
+}
+
+static bool whollyBeyond(Direction d, const QRectF &src, const QRectF &dest)
+{
+    switch (d) {
+    case FocusNavigator::Left: return src.left() >= dest.right();
+    case FocusNavigator::Right: return src.right() <= dest.left();
+    case FocusNavigator::Up: return src.top() >= dest.bottom();
+    case FocusNavigator::Down: return src.bottom() <= dest.top();
+    }
+    return false;
+}
+
+// From the source's leading edge to the destination's near edge, or with
+// `far` to its far edge: positive ahead of the source.
+static qreal leadDistance(Direction d, const QRectF &src, const QRectF &dest, bool far)
+{
+    switch (d) {
+    case FocusNavigator::Left: return src.left() - (far ? dest.left() : dest.right());
+    case FocusNavigator::Right: return (far ? dest.right() : dest.left()) - src.right();
+    case FocusNavigator::Up: return src.top() - (far ? dest.top() : dest.bottom());
+    case FocusNavigator::Down: return (far ? dest.bottom() : dest.top()) - src.bottom();
+    }
+    return 0;
+}
+
+static qreal majorDistance(Direction d, const QRectF &src, const QRectF &dest)
+{
+    return qMax<qreal>(0, leadDistance(d, src, dest, false));
+}
+
+static qreal majorDistanceToFarEdge(Direction d, const QRectF &src, const QRectF &dest)
+{
+    return qMax<qreal>(1, leadDistance(d, src, dest, true));
+}
+
+static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
+{
+    const qreal major = majorDistance(d, src, dest);
+    const qreal minor = horizontal(d) ? std::abs(src.center().y() - dest.center().y())
+                                      : std::abs(src.center().x() - dest.center().x());
+    return 13 * major * major + minor * minor;
+}
+
+static bool beamBeats(Direction d, const QRectF &src, const QRectF &a, const QRectF &b)
+{
+    if (inBeam(d, src, b) || !inBeam(d, src, a))
+        return false;
+    if (!whollyBeyond(d, src, b) || horizontal(d))
+        return true;
+    return majorDistance(d, src, a) < majorDistanceToFarEdge(d, src, b);
+}
+
+bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRectF &best)
+{
+    if (!isCandidate(src, candidate, d))
+        return false;
+    if (beamBeats(d, src, candidate, best))
+        return true;
+    if (beamBeats(d, src, best, candidate))
+        return false;
+    return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
+}
+
+} // namespace FocusDirection
