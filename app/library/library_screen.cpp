@@ -20,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QTimer>
+#include <algorithm>
 
 LibraryScreenState::LibraryScreenState(QObject *parent)
     : PageState(parent), m_titles(new LibraryTitles(this)), m_jumpFocus(new FocusNode(this))
@@ -120,6 +121,7 @@ QVariant LibraryScreenState::qmlTotal() const
 
 std::optional<MediaCard> LibraryScreenState::cardAt(int index)
 {
+    m_nearIndex = index;
     const int ahead = (index + lookAhead) / pageSize;
     const auto it = m_cards.constFind(index);
     if (it != m_cards.constEnd() && m_cards.contains(ahead * pageSize))
@@ -208,6 +210,7 @@ void LibraryScreenState::applyPage(int page, int total, const QList<MediaCard> &
     m_total = total;
     for (qsizetype i = 0; i < cards.size(); ++i)
         m_cards.insert(page * pageSize + int(i), cards.at(i));
+    letGoFarPages(page);
     setError(QString());
     if (counted) {
         m_titles->reset();
@@ -217,6 +220,25 @@ void LibraryScreenState::applyPage(int page, int total, const QList<MediaCard> &
     }
     if (m_jumpIndex && m_cards.contains(*m_jumpIndex))
         focusJumpLater();
+}
+
+void LibraryScreenState::letGoFarPages(int arrived)
+{
+    QList<int> pages;
+    for (auto it = m_cards.cbegin(); it != m_cards.cend();
+         it = std::as_const(m_cards).lowerBound((it.key() / pageSize + 1) * pageSize)) {
+        if (it.key() / pageSize != arrived)
+            pages.append(it.key() / pageSize);
+    }
+    if (pages.size() < keptPages)
+        return;
+    const int near = m_nearIndex / pageSize;
+    std::sort(pages.begin(), pages.end(), [near](int a, int b) { return std::abs(a - near) > std::abs(b - near); });
+    for (qsizetype i = 0; i <= pages.size() - keptPages; ++i) {
+        auto it = m_cards.lowerBound(pages.at(i) * pageSize);
+        while (it != m_cards.end() && it.key() < (pages.at(i) + 1) * pageSize)
+            it = m_cards.erase(it);
+    }
 }
 
 void LibraryScreenState::reload(const std::function<void(LibraryQuery &)> &change)
@@ -621,6 +643,7 @@ void LibraryScreenState::jump(int index)
     m_jumpFocus->cancelRequest();
     m_jumpFocus->setItem(nullptr);
     m_jumpIndex = index;
+    m_nearIndex = index;
     Q_EMIT jumpChanged();
     Q_EMIT scrollRequested(jumpOffset(index));
     loadPage(index / pageSize);

@@ -97,6 +97,11 @@ public:
     static constexpr int pageSize = 60;
     // How far past a built cell the next page is fetched.
     static constexpr int lookAhead = 12;
+    // The pages of cards kept at most: beyond them the pages farthest from
+    // the last card asked for are let go (and fetched again when a cell
+    // comes back to them), so a library of any size costs the memory of a
+    // few thousand cards.
+    static constexpr int keptPages = 40;
 
     explicit LibraryScreenState(QObject *parent = nullptr);
     ~LibraryScreenState() override;
@@ -234,6 +239,7 @@ private:
     void queueLoad(int page);
     void runQueued();
     void applyPage(int page, int total, const QList<MediaCard> &cards);
+    void letGoFarPages(int arrived);
     void focusJumpLater();
     QCoro::Task<void> fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page);
     QCoro::Task<void> fetchLetters(Guard guard, std::shared_ptr<Api> api, QString path);
@@ -246,6 +252,8 @@ private:
     bool m_started = false;
     LibraryTitles *m_titles;
     QMap<int, MediaCard> m_cards;
+    // The last card a cell asked for: the pages around it stay.
+    int m_nearIndex = 0;
     QSet<int> m_loading;
     std::optional<int> m_total;
     QList<int> m_queued;

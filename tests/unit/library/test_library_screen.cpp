@@ -81,6 +81,7 @@ private Q_SLOTS:
     void aLateAnswerOfAnOlderSortIsDropped();
     void twoQuickFilterChangesShowOnlyTheSecondQuery();
     void aFailedPageShowsItsErrorAndIsAskedAgain();
+    void aLongWalkKeepsOnlyThePagesNearIt();
     void aMalformedPageAppliesNothingAndIsAskedAgain();
     void query_data();
     void query();
@@ -236,6 +237,37 @@ void TestLibraryScreen::twoQuickFilterChangesShowOnlyTheSecondQuery()
     QCOMPARE(page->cards().size(), 60);
     for (const MediaCard &card : page->cards())
         QVERIFY2(card.id.startsWith(u"Comedy"_s), qPrintable(card.id));
+}
+
+void TestLibraryScreen::aLongWalkKeepsOnlyThePagesNearIt()
+{
+    constexpr int pageSize = LibraryScreenState::pageSize;
+    constexpr int kept = LibraryScreenState::keptPages;
+    const int pages = kept + 20;
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(pages * pageSize));
+    auto page = makePage();
+    page->start();
+    QVERIFY(until([&] { return page->total().has_value(); }));
+
+    // Down the whole library, cell by cell as a view builds them.
+    for (int index = 0; index < pages * pageSize; index += pageSize / 2) {
+        page->cardAt(index);
+        QVERIFY(until([&] { return page->cards().contains(index) && page->loading().isEmpty(); }));
+    }
+    QSet<int> cached;
+    for (const int index : page->cards().keys())
+        cached.insert(index / pageSize);
+    QCOMPARE(cached.size(), kept);
+    // The pages near the end stay, whole; the first ones went.
+    QVERIFY(cached.contains(pages - 1));
+    QVERIFY(cached.contains(pages - kept));
+    QVERIFY(!cached.contains(0));
+    QCOMPARE(page->cards().value((pages - 1) * pageSize + 7).id, u"t%1"_s.arg((pages - 1) * pageSize + 7));
+
+    // Back at the start its page is fetched again.
+    QVERIFY(!page->cardAt(5));
+    QVERIFY(until([&] { return page->cards().contains(5); }));
+    QCOMPARE(page->cards().value(5).id, u"t5"_s);
 }
 
 void TestLibraryScreen::aFailedPageShowsItsErrorAndIsAskedAgain()
