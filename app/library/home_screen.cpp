@@ -12,7 +12,7 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 #include "library/open_item.h"
-#include "settings/open_linked_server.h"
+#include "settings/linkedserver/open_linked_server.h"
 
 #include <QSet>
 #include <algorithm>

@@ -23,7 +23,7 @@
 #include "page_test_bed.h"
 #include "plugins/url_opener_plugin.h"
 #include "scripted_dialogs.h"
-#include "settings/settings_screen_state.h"
+#include "settings/categories/settings_screen_state.h"
 #include "task_wait.h"
 
 #include <QDesktopServices>

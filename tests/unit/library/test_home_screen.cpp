@@ -10,7 +10,7 @@
 #include "l10n/l.h"
 #include "library/home_screen.h"
 #include "main/app_main.h"
-#include "settings/linked_server_screen.h"
+#include "settings/linkedserver/linked_server_screen.h"
 #include "signed_in_session.h"
 
 #include <QJsonArray>
