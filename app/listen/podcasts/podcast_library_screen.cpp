@@ -1,4 +1,4 @@
-#include "listen/podcast_library_screen.h"
+#include "listen/podcasts/podcast_library_screen.h"
 
 #include "core/records/media_card.h"
 #include "core/session/listen_api.h"
@@ -7,7 +7,7 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 #include "library/item/show_rules.h"
-#include "listen/add_podcast_dialog.h"
+#include "listen/podcasts/add_podcast_dialog.h"
 #include "listen/listen_routines.h"
 #include "listen/podcast_rules.h"
 

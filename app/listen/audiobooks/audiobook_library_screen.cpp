@@ -1,4 +1,4 @@
-#include "listen/audiobook_library_screen.h"
+#include "listen/audiobooks/audiobook_library_screen.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/records/media_card.h"

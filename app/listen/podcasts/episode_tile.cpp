@@ -1,4 +1,4 @@
-#include "listen/episode_tile.h"
+#include "listen/podcasts/episode_tile.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/session/listen_api.h"

@@ -1,4 +1,4 @@
-#include "listen/listen_now_state.h"
+#include "listen/nowplaying/listen_now_state.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"

@@ -1,4 +1,4 @@
-#include "listen/music_api.h"
+#include "listen/music/music_api.h"
 
 #include "core/net/api.h"
 #include "core/records/json_reader.h"

@@ -1,4 +1,4 @@
-#include "listen/podcast_screen.h"
+#include "listen/podcasts/podcast_screen.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
@@ -12,7 +12,7 @@
 #include "library/item/show_rules.h"
 #include "listen/listen_routines.h"
 #include "listen/podcast_rules.h"
-#include "listen/podcast_settings_dialog.h"
+#include "listen/podcasts/podcast_settings_dialog.h"
 #include "listen/record_list_model.h"
 
 const QStringList PodcastScreenState::filters = {QStringLiteral("all"), QStringLiteral("unplayed"),

@@ -1,9 +1,9 @@
-#include "listen/music_artist_screen.h"
+#include "listen/music/music_artist_screen.h"
 
 #include "core/records/media_card.h"
 #include "core/session/music_player.h"
 #include "core/session/session.h"
-#include "listen/music_api.h"
+#include "listen/music/music_api.h"
 
 MusicArtistScreenState::MusicArtistScreenState(QObject *parent) : PageState(parent), m_popular(this)
 {

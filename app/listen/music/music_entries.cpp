@@ -1,4 +1,4 @@
-#include "listen/music_entries.h"
+#include "listen/music/music_entries.h"
 
 int MusicEntries::rowCount(const QModelIndex &parent) const
 {

@@ -1,4 +1,4 @@
-#include "listen/open_music.h"
+#include "listen/music/open_music.h"
 
 #include "core/nav/navigator.h"
 

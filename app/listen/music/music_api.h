@@ -1,6 +1,6 @@
 #pragma once
 
-#include "listen/music_answers.h"
+#include "listen/music/music_answers.h"
 
 #include <QCoroTask>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "listen/track_rows.h"
+#include "listen/music/track_rows.h"
 
 #include "core/session/music_player.h"
 

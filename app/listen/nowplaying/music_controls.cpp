@@ -1,4 +1,4 @@
-#include "listen/music_controls.h"
+#include "listen/nowplaying/music_controls.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/session/listen_player.h"

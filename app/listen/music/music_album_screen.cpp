@@ -1,4 +1,4 @@
-#include "listen/music_album_screen.h"
+#include "listen/music/music_album_screen.h"
 
 #include "core/records/media_card.h"
 #include "core/session/music_player.h"
@@ -6,8 +6,8 @@
 #include "kit/clock_text.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
-#include "listen/music_api.h"
-#include "listen/open_music.h"
+#include "listen/music/music_api.h"
+#include "listen/music/open_music.h"
 
 MusicAlbumScreenState::MusicAlbumScreenState(QObject *parent) : PageState(parent), m_tracks(this)
 {

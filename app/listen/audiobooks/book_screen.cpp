@@ -1,4 +1,4 @@
-#include "listen/book_screen.h"
+#include "listen/audiobooks/book_screen.h"
 
 #include "core/records/media_card.h"
 #include "core/session/listen_api.h"

@@ -1,4 +1,4 @@
-#include "listen/podcast_settings_dialog.h"
+#include "listen/podcasts/podcast_settings_dialog.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"

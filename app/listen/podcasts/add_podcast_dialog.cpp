@@ -1,4 +1,4 @@
-#include "listen/add_podcast_dialog.h"
+#include "listen/podcasts/add_podcast_dialog.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"

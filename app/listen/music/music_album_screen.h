@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/nav/page_state.h"
-#include "listen/music_answers.h"
-#include "listen/track_rows.h"
+#include "listen/music/music_answers.h"
+#include "listen/music/track_rows.h"
 
 #include <QObject>
 #include <QVariant>

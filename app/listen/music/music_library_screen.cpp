@@ -1,4 +1,4 @@
-#include "listen/music_library_screen.h"
+#include "listen/music/music_library_screen.h"
 
 #include "core/nav/dialog_service.h"
 #include "core/records/library.h"
@@ -7,7 +7,7 @@
 #include "core/session/session.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
-#include "listen/music_api.h"
+#include "listen/music/music_api.h"
 
 const QStringList MusicLibraryScreenState::sortKeys = {QStringLiteral("added"), QStringLiteral("title"),
                                                        QStringLiteral("artist"), QStringLiteral("year")};
