@@ -1,7 +1,7 @@
 #include "library/home_screen.h"
 
-#include "admin/open_wrapped.h"
-#include "admin/wrapped_years.h"
+#include "admin/yearreview/open_wrapped.h"
+#include "admin/yearreview/wrapped_years.h"
 #include "core/nav/launch.h"
 #include "core/nav/watched.h"
 #include "core/net/api.h"

@@ -1,6 +1,6 @@
 #include "library/item/item_screen_state.h"
 
-#include "admin/item_admin.h"
+#include "admin/manage/item_admin.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"

@@ -1,6 +1,6 @@
 #include "settings/myprofile/profile_menu.h"
 
-#include "admin/choose_wrapped_year.h"
+#include "admin/yearreview/choose_wrapped_year.h"
 #include "core/nav/dialog_service.h"
 #include "core/session/session.h"
 #include "l10n/l.h"

@@ -1,7 +1,7 @@
-#include "admin/candidate_row.h"
+#include "admin/requests/candidate_row.h"
 
-#include "admin/request_dialog_state.h"
-#include "admin/request_look.h"
+#include "admin/requests/request_dialog_state.h"
+#include "admin/requests/request_look.h"
 #include "core/nav/launch.h"
 
 CandidateRowState::CandidateRowState(QObject *parent)

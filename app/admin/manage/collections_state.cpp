@@ -1,4 +1,4 @@
-#include "admin/collections_state.h"
+#include "admin/manage/collections_state.h"
 
 #include "admin/web_admin.h"
 #include "core/nav/dialog_service.h"

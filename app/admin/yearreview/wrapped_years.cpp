@@ -1,4 +1,4 @@
-#include "admin/wrapped_years.h"
+#include "admin/yearreview/wrapped_years.h"
 
 #include "core/net/api.h"
 #include "core/records/json_reader.h"

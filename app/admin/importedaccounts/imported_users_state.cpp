@@ -1,4 +1,4 @@
-#include "admin/imported_users_state.h"
+#include "admin/importedaccounts/imported_users_state.h"
 
 #include "admin/web_admin.h"
 #include "core/nav/dialog_service.h"

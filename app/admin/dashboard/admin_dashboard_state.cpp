@@ -1,4 +1,4 @@
-#include "admin/admin_dashboard_state.h"
+#include "admin/dashboard/admin_dashboard_state.h"
 
 #include "admin/web_admin.h"
 #include "core/net/api.h"

@@ -1,6 +1,6 @@
-#include "admin/server_update_panel.h"
+#include "admin/dashboard/server_update_panel.h"
 
-#include "admin/update_steps.h"
+#include "admin/dashboard/update_steps.h"
 #include "core/nav/dialog_service.h"
 #include "core/net/api.h"
 #include "core/net/attempt.h"

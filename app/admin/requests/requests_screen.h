@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/nav/keyed_rows.h"
-#include "admin/discover_row.h"
+#include "admin/requests/discover_row.h"
 #include "core/nav/page_state.h"
 #include "core/records/request_records.h"
 

@@ -1,7 +1,7 @@
-#include "admin/choose_wrapped_year.h"
+#include "admin/yearreview/choose_wrapped_year.h"
 
-#include "admin/open_wrapped.h"
-#include "admin/wrapped_years.h"
+#include "admin/yearreview/open_wrapped.h"
+#include "admin/yearreview/wrapped_years.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/page_state.h"
 #include "core/nav/qml_singleton.h"

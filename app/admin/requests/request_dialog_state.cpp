@@ -1,6 +1,6 @@
-#include "admin/request_dialog_state.h"
+#include "admin/requests/request_dialog_state.h"
 
-#include "admin/request_look.h"
+#include "admin/requests/request_look.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"

@@ -1,4 +1,4 @@
-#include "admin/wrapped_slides.h"
+#include "admin/yearreview/wrapped_slides.h"
 
 #include "core/records/json_reader.h"
 #include "l10n/l.h"

@@ -1,4 +1,4 @@
-#include "admin/edit_collection.h"
+#include "admin/manage/edit_collection.h"
 
 #include "admin/web_admin.h"
 #include "core/nav/dialog_service.h"

@@ -1,7 +1,7 @@
-#include "admin/discover_row.h"
+#include "admin/requests/discover_row.h"
 
-#include "admin/request_dialog_state.h"
-#include "admin/request_look.h"
+#include "admin/requests/request_dialog_state.h"
+#include "admin/requests/request_look.h"
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"

@@ -1,7 +1,7 @@
-#include "admin/item_admin.h"
+#include "admin/manage/item_admin.h"
 
-#include "admin/collections_state.h"
-#include "admin/fix_match_state.h"
+#include "admin/manage/collections_state.h"
+#include "admin/manage/fix_match_state.h"
 #include "admin/web_admin.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/page_state.h"

@@ -1,4 +1,4 @@
-#include "admin/changelog.h"
+#include "admin/whatsnew/changelog.h"
 
 #include "core/nav/qml_singleton.h"
 #include "core/net/api.h"

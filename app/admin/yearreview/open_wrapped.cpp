@@ -1,4 +1,4 @@
-#include "admin/open_wrapped.h"
+#include "admin/yearreview/open_wrapped.h"
 
 #include "core/nav/navigator.h"
 

@@ -1,4 +1,4 @@
-#include "admin/rich_line.h"
+#include "admin/whatsnew/rich_line.h"
 
 #include "core/nav/qml_singleton.h"
 #include "core/style/theme_text.h"

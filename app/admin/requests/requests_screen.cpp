@@ -1,7 +1,7 @@
-#include "admin/requests_screen.h"
+#include "admin/requests/requests_screen.h"
 
-#include "admin/request_dialog_state.h"
-#include "admin/request_look.h"
+#include "admin/requests/request_dialog_state.h"
+#include "admin/requests/request_look.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/session/session.h"

@@ -1,6 +1,6 @@
-#include "admin/whats_new_screen.h"
+#include "admin/whatsnew/whats_new_screen.h"
 
-#include "admin/changelog.h"
+#include "admin/whatsnew/changelog.h"
 #include "core/session/session.h"
 
 WhatsNewScreenState::WhatsNewScreenState(QObject *parent) : PageState(parent) {}

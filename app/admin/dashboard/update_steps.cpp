@@ -1,4 +1,4 @@
-#include "admin/update_steps.h"
+#include "admin/dashboard/update_steps.h"
 
 #include "core/records/json_reader.h"
 

@@ -1,4 +1,4 @@
-#include "admin/request_look.h"
+#include "admin/requests/request_look.h"
 
 #include "core/nav/qml_singleton.h"
 #include "l10n/l.h"

@@ -1,4 +1,4 @@
-#include "admin/fix_match_state.h"
+#include "admin/manage/fix_match_state.h"
 
 #include "admin/web_admin.h"
 #include "core/nav/dialog_service.h"

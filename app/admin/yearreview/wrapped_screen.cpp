@@ -1,4 +1,4 @@
-#include "admin/wrapped_screen.h"
+#include "admin/yearreview/wrapped_screen.h"
 
 #include "core/nav/navigator.h"
 #include "core/net/api.h"

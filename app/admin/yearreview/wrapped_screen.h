@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/wrapped_slides.h"
+#include "admin/yearreview/wrapped_slides.h"
 #include "core/nav/page_state.h"
 
 #include <QJsonObject>

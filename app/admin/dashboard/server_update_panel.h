@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/changelog.h"
+#include "admin/whatsnew/changelog.h"
 #include "core/nav/page_state.h"
 
 #include <QJsonObject>
