@@ -10,7 +10,7 @@
 #include "core/nav/navigator.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
-#include "playback/chapter_picker_model.h"
+#include "playback/panels/chapter_picker_model.h"
 #include "playback/engine/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"

@@ -14,10 +14,10 @@
 #include "playback/party/player_party.h"
 #include "playback/player_screen_state.h"
 #include "playback/player_transport.h"
-#include "playback/settings_panel_state.h"
+#include "playback/panels/settings_panel_state.h"
 #include "playback/stats/nerd_stats_state.h"
-#include "playback/subtitle_search.h"
-#include "playback/track_sheet_state.h"
+#include "playback/panels/subtitle_search.h"
+#include "playback/panels/track_sheet_state.h"
 
 #include <algorithm>
 

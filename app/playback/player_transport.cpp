@@ -12,7 +12,7 @@
 #include "playback/party/player_party.h"
 #include "playback/player_moments.h"
 #include "playback/player_screen_state.h"
-#include "playback/trickplay_sheets.h"
+#include "playback/seekbar/trickplay_sheets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "kit/error_text.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
-#include "library/home_screen.h"
+#include "library/home/home_screen.h"
 #include "library/open_item.h"
 #include "shell/shell.h"
 

@@ -15,9 +15,9 @@
 #include "playback/player_panels.h"
 #include "playback/player_screen_state.h"
 #include "playback/player_transport.h"
-#include "playback/settings_panel_state.h"
-#include "playback/subtitle_search.h"
-#include "playback/track_sheet_state.h"
+#include "playback/panels/settings_panel_state.h"
+#include "playback/panels/subtitle_search.h"
+#include "playback/panels/track_sheet_state.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
 
