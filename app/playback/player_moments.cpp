@@ -11,7 +11,7 @@
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
 #include "playback/panels/chapter_picker_model.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/prepared_info.h"

@@ -9,7 +9,7 @@
 #include "core/session/player_settings.h"
 #include "l10n/l.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/party/player_party.h"
 #include "playback/player_screen_state.h"

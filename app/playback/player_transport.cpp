@@ -7,7 +7,7 @@
 #include "core/nav/launch.h"
 #include "kit/focus/remote_keys.h"
 #include "l10n/l.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/party/player_party.h"
 #include "playback/player_moments.h"

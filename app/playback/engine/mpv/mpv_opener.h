@@ -1,7 +1,7 @@
 #pragma once
 
 #include "playback/engine/latch.h"
-#include "playback/engine/mpv_open_options.h"
+#include "playback/engine/mpv/mpv_open_options.h"
 
 #include <QCoroTask>
 #include <QHash>

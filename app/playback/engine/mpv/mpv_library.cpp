@@ -10,7 +10,7 @@
 // the GUI thread never waits for it. Without the library, mpv_create
 // answers no handle, and the engine reports that the player library could
 // not be started.
-#include "playback/engine/mpv_library.h"
+#include "playback/engine/mpv/mpv_library.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine/mpv_open_options.h"
-#include "playback/engine/mpv_settings.h"
+#include "playback/engine/mpv/mpv_open_options.h"
+#include "playback/engine/mpv/mpv_settings.h"
 #include "playback/engine/playback_error_filter.h"
 #include "playback/engine/video_output.h"
 

@@ -1,4 +1,4 @@
-#include "playback/engine/mpv_node_builder.h"
+#include "playback/engine/mpv/mpv_node_builder.h"
 
 #include <QString>
 #include <QVariantList>

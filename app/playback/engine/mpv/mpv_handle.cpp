@@ -1,6 +1,6 @@
-#include "playback/engine/mpv_handle.h"
+#include "playback/engine/mpv/mpv_handle.h"
 
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

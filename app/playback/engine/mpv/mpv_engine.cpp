@@ -1,11 +1,11 @@
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 
 #include "core/nav/launch.h"
 #include "playback/engine/latch.h"
-#include "playback/engine/mpv_handle.h"
-#include "playback/engine/mpv_library.h"
-#include "playback/engine/mpv_opener.h"
-#include "playback/engine/mpv_requests.h"
+#include "playback/engine/mpv/mpv_handle.h"
+#include "playback/engine/mpv/mpv_library.h"
+#include "playback/engine/mpv/mpv_opener.h"
+#include "playback/engine/mpv/mpv_requests.h"
 #include "playback/engine/turn_queue.h"
 #include "playback/engine/video_engine.h"
 

@@ -1,9 +1,9 @@
-#include "playback/engine/mpv_opener.h"
+#include "playback/engine/mpv/mpv_opener.h"
 
 #include "core/net/origin.h"
-#include "playback/engine/mpv_engine.h"
-#include "playback/engine/mpv_handle.h"
-#include "playback/engine/mpv_requests.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/engine/mpv/mpv_handle.h"
+#include "playback/engine/mpv/mpv_requests.h"
 #include "playback/engine/redirect_resolver.h"
 #include "playback/engine/turn_queue.h"
 

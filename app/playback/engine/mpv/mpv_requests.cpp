@@ -1,7 +1,7 @@
-#include "playback/engine/mpv_requests.h"
+#include "playback/engine/mpv/mpv_requests.h"
 
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine/mpv_node_builder.h"
+#include "playback/engine/mpv/mpv_node_builder.h"
 #include "playback/engine/turn_queue.h"
 
 #include <mpv/client.h>
