@@ -27,7 +27,7 @@
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/session/session.h"
-#include "livetv/guide_grid.h"
+#include "livetv/guide/guide_grid.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "picture_server.h"

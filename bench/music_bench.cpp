@@ -16,7 +16,7 @@
 #include "fake_server.h"
 #include "media.h"
 #include "playback/engine/audio_opener.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "reply.h"
 #include "window_driver.h"
 

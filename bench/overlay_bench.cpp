@@ -14,7 +14,7 @@
 #include "core/session/session.h"
 #include "main/app_main.h"
 #include "media.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/video_engine.h"
 #include "playback/player_panels.h"
 #include "playback/player_screen.h"

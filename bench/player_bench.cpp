@@ -23,7 +23,7 @@
 #include "core/nav/launch.h"
 #include "main/app_main.h"
 #include "media.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/video_view.h"
 #include "window_driver.h"
 

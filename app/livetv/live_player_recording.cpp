@@ -11,7 +11,7 @@
 #include "kit/error_text.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
-#include "livetv/recordings.h"
+#include "livetv/recordings/recordings.h"
 
 
 void LivePlayerScreenState::toggleRecording()

@@ -13,7 +13,7 @@
 #include "kit/focus/remote_keys.h"
 #include "l10n/l.h"
 #include "livetv/live_look.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 
 #include <utility>

@@ -3,7 +3,7 @@
 #include "core/nav/page_state.h"
 #include "core/net/api.h"
 #include "livetv/live_records.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 
 #include <QCoroTask>

@@ -8,7 +8,7 @@
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
 #include "playback/engine/capabilities.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "core/net/json_body.h"

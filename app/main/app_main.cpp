@@ -16,7 +16,7 @@
 #include "main/app_pages.h"
 #include "main/fonts.h"
 #include "playback/engine/audio_opener.h"
-#include "playback/engine/mpv_library.h"
+#include "playback/engine/mpv/mpv_library.h"
 
 #include <QFont>
 #include <QGuiApplication>

@@ -9,15 +9,15 @@
 #include "core/session/player_settings.h"
 #include "l10n/l.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/party/player_party.h"
 #include "playback/player_screen_state.h"
 #include "playback/player_transport.h"
-#include "playback/settings_panel_state.h"
+#include "playback/panels/settings_panel_state.h"
 #include "playback/stats/nerd_stats_state.h"
-#include "playback/subtitle_search.h"
-#include "playback/track_sheet_state.h"
+#include "playback/panels/subtitle_search.h"
+#include "playback/panels/track_sheet_state.h"
 
 #include <algorithm>
 

@@ -12,7 +12,7 @@
 #include "core/style/app_window.h"
 #include "kit/error_text.h"
 #include "l10n/l.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/prepared_info.h"

@@ -4,7 +4,7 @@
 
 #include "core/nav/launch.h"
 #include "playback/cast/cast_to.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/party/player_party.h"
 
 bool PlayerScreenState::castOffered() const

@@ -11,7 +11,7 @@
 #include "core/session/session.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/playback_api.h"
 #include "playback/player_panels.h"

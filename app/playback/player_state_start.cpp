@@ -7,7 +7,7 @@
 #include "core/net/api.h"
 #include "core/net/attempt.h"
 #include "core/net/failure.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/prepared_info.h"

@@ -7,12 +7,12 @@
 #include "core/nav/launch.h"
 #include "kit/focus/remote_keys.h"
 #include "l10n/l.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/party/player_party.h"
 #include "playback/player_moments.h"
 #include "playback/player_screen_state.h"
-#include "playback/trickplay_sheets.h"
+#include "playback/seekbar/trickplay_sheets.h"
 
 #include <algorithm>
 #include <cmath>

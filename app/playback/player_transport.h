@@ -25,7 +25,7 @@ class PlayerTransport : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A part of the player page")
-    Q_MOC_INCLUDE("playback/trickplay_sheets.h")
+    Q_MOC_INCLUDE("playback/seekbar/trickplay_sheets.h")
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
     Q_PROPERTY(double speed READ speed NOTIFY changed)
     Q_PROPERTY(double volume READ volume NOTIFY changed)

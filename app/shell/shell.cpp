@@ -11,9 +11,9 @@
 #include "l10n/l_texts.h"
 #include "kit/message_bar.h"
 #include "settings/account_page.h"
-#include "settings/notifications_screen.h"
+#include "settings/account/notifications_screen.h"
 #include "shell/profiles/profiles_screen.h"
-#include "settings/settings_back.h"
+#include "settings/categories/settings_back.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

@@ -4,7 +4,7 @@
 #include "test_program.h"
 #include "demo_playback.h"
 #include "demo_server.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "task_wait.h"
 #include "core/net/json_body.h"

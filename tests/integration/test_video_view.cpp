@@ -9,8 +9,8 @@
 #include "fake_server.h"
 #include "main/app_main.h"
 #include "media.h"
-#include "playback/engine/mpv_engine.h"
-#include "playback/engine/mpv_handle.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/engine/mpv/mpv_handle.h"
 #include "playback/engine/video_view.h"
 #include "task_wait.h"
 

@@ -1,6 +1,6 @@
 #include "library/collection/collection_screen.h"
 
-#include "admin/edit_collection.h"
+#include "admin/manage/edit_collection.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/records/json_reader.h"

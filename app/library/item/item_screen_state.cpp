@@ -1,6 +1,6 @@
 #include "library/item/item_screen_state.h"
 
-#include "admin/item_admin.h"
+#include "admin/manage/item_admin.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -14,7 +14,7 @@
 #include "kit/message_bar.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
-#include "library/choose_lists.h"
+#include "library/watchlists/choose_lists.h"
 #include "library/item/item_rules.h"
 #include "library/item/season_view_state.h"
 #include "library/item/show_rules.h"

@@ -3,7 +3,7 @@
 #include "core/session/listen_player.h"
 #include "core/session/music_player.h"
 #include "core/session/session.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 
 
 using namespace std::chrono;

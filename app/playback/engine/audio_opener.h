@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/session/audio_engine.h"
-#include "playback/engine/mpv_settings.h"
+#include "playback/engine/mpv/mpv_settings.h"
 
 #include <QCoroTask>
 #include <functional>

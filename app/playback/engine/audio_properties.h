@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 
 #include <QString>
 #include <optional>

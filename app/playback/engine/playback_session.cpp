@@ -5,7 +5,7 @@
 #include "core/session/player_settings.h"
 #include "playback/engine/audio_properties.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/prepared_info.h"
 #include "playback/engine/video_engine.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playback/engine/mpv_open_options.h"
+#include "playback/engine/mpv/mpv_open_options.h"
 
 #include <QCoroTask>
 #include <QUrl>

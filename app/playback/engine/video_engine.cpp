@@ -1,6 +1,6 @@
 #include "playback/engine/video_engine.h"
 
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 
 VideoDecoding &VideoEngine::decoding = Video::decodingInForce;
 

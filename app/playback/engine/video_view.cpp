@@ -2,8 +2,8 @@
 
 #include "core/nav/launch.h"
 #include "core/session/engine_link.h"
-#include "playback/engine/mpv_engine.h"
-#include "playback/engine/mpv_handle.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/engine/mpv/mpv_handle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 #include "core/net/attempt.h"
 #include "kit/message_bar.h"
 #include "l10n/l.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/party/party_client.h"
 #include "playback/party/party_reactions.h"
 #include "playback/party/party_share_dialog_state.h"

@@ -6,7 +6,7 @@
 #include "core/session/clock.h"
 #include "l10n/l.h"
 #include "playback/engine/engine_disposed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

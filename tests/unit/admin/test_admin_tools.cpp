@@ -4,12 +4,12 @@
 // with their dialogs answered by script, the web admin's opening and the
 // URL opener plug-in that it goes through.
 #include "test_program.h"
-#include "admin/admin_dashboard_state.h"
-#include "admin/collections_state.h"
-#include "admin/edit_collection.h"
-#include "admin/fix_match_state.h"
-#include "admin/imported_users_state.h"
-#include "admin/item_admin.h"
+#include "admin/dashboard/admin_dashboard_state.h"
+#include "admin/manage/collections_state.h"
+#include "admin/manage/edit_collection.h"
+#include "admin/manage/fix_match_state.h"
+#include "admin/importedaccounts/imported_users_state.h"
+#include "admin/manage/item_admin.h"
 #include "admin/web_admin.h"
 #include "bar_host.h"
 #include "core/records/json_reader.h"
@@ -23,7 +23,7 @@
 #include "page_test_bed.h"
 #include "plugins/url_opener_plugin.h"
 #include "scripted_dialogs.h"
-#include "settings/settings_screen_state.h"
+#include "settings/categories/settings_screen_state.h"
 #include "task_wait.h"
 
 #include <QDesktopServices>

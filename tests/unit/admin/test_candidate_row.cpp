@@ -1,7 +1,7 @@
 // The request row: its own copy of the page's list, and what the request
 // dialog answers taking the picked title's place.
 #include "test_program.h"
-#include "admin/candidate_row.h"
+#include "admin/requests/candidate_row.h"
 #include "scripted_dialogs.h"
 
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // The changelog: reading entries, choosing the language, the inline
 // mark-up of a change line, and loading from the server.
 #include "test_program.h"
-#include "admin/changelog.h"
-#include "admin/rich_line.h"
+#include "admin/whatsnew/changelog.h"
+#include "admin/whatsnew/rich_line.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
 #include "signed_in_session.h"

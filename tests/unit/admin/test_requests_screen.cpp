@@ -2,10 +2,10 @@
 // answers it keeps, the own requests and withdrawing one, the discover rows
 // and their pages, the tiles' badges and the request dialog.
 #include "test_program.h"
-#include "admin/discover_row.h"
-#include "admin/request_dialog_state.h"
-#include "admin/request_look.h"
-#include "admin/requests_screen.h"
+#include "admin/requests/discover_row.h"
+#include "admin/requests/request_dialog_state.h"
+#include "admin/requests/request_look.h"
+#include "admin/requests/requests_screen.h"
 #include "core/nav/page_state.h"
 #include "l10n/l.h"
 #include "page_test_bed.h"

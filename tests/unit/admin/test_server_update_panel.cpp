@@ -2,8 +2,8 @@
 // progress answer, a whole update through the server's restart on a
 // manual clock, and that it never piles up requests or outlives its view.
 #include "test_program.h"
-#include "admin/server_update_panel.h"
-#include "admin/update_steps.h"
+#include "admin/dashboard/server_update_panel.h"
+#include "admin/dashboard/update_steps.h"
 #include "core/session/clock.h"
 #include "l10n/l_texts.h"
 #include "page_test_bed.h"

@@ -2,7 +2,7 @@
 // or after a failure, the cards in the server's order with their badges,
 // and change lines whose markup shows as typed and loads nothing.
 #include "test_program.h"
-#include "admin/whats_new_screen.h"
+#include "admin/whatsnew/whats_new_screen.h"
 #include "core/nav/navigator.h"
 #include "kit/error_text.h"
 #include "kit/short_date.h"

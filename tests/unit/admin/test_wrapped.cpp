@@ -1,9 +1,9 @@
 // The year review: choosing the year, the slides built from a year's
 // statistics, the figures' texts, and moving between the slides.
 #include "test_program.h"
-#include "admin/choose_wrapped_year.h"
-#include "admin/wrapped_screen.h"
-#include "admin/wrapped_slides.h"
+#include "admin/yearreview/choose_wrapped_year.h"
+#include "admin/yearreview/wrapped_screen.h"
+#include "admin/yearreview/wrapped_slides.h"
 #include "bar_host.h"
 #include "kit/focus/focus_navigator.h"
 #include "kit/message_bar.h"

@@ -1,7 +1,7 @@
 // The collection page: paging its titles 60 at a time, the title to play
 // or open next, the administration (rename, delete) and who may use it.
 #include "test_program.h"
-#include "admin/edit_collection.h"
+#include "admin/manage/edit_collection.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"

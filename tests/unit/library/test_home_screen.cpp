@@ -8,9 +8,9 @@
 #include "core/net/api.h"
 #include "core/session/prefs.h"
 #include "l10n/l.h"
-#include "library/home_screen.h"
+#include "library/home/home_screen.h"
 #include "main/app_main.h"
-#include "settings/linked_server_screen.h"
+#include "settings/linkedserver/linked_server_screen.h"
 #include "signed_in_session.h"
 
 #include <QJsonArray>

@@ -8,7 +8,7 @@
 #include "core/session/listen_player.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
-#include "listen/listen_now_state.h"
+#include "listen/nowplaying/listen_now_state.h"
 #include "listen/listen_routines.h"
 #include "null_engine.h"
 

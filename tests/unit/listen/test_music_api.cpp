@@ -3,7 +3,7 @@
 #include "test_program.h"
 #include "core/net/api.h"
 #include "core/net/api_exception.h"
-#include "listen/music_api.h"
+#include "listen/music/music_api.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 

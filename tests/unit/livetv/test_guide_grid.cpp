@@ -4,8 +4,8 @@
 // blocks leave out those that would hardly show under the blocks over
 // them.
 #include "test_program.h"
-#include "livetv/guide_grid.h"
-#include "livetv/guide_rows.h"
+#include "livetv/guide/guide_grid.h"
+#include "livetv/guide/guide_rows.h"
 #include "livetv/live_look.h"
 
 #include <QtTest>

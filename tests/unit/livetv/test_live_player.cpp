@@ -11,7 +11,7 @@
 #include "media.h"
 #include "null_engine.h"
 #include "page_test_bed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/video_engine.h"
 #include "scripted_dialogs.h"
 #include "signed_in_session.h"

@@ -6,7 +6,7 @@
 #include "core/net/api.h"
 #include "fake_server.h"
 #include "livetv/live_records.h"
-#include "livetv/recordings.h"
+#include "livetv/recordings/recordings.h"
 #include "task_wait.h"
 
 #include <QJsonArray>

@@ -7,8 +7,8 @@
 #include "core/style/device_codecs.h"
 #include "playback/engine/audio_properties.h"
 #include "playback/engine/capabilities.h"
-#include "playback/engine/mpv_engine.h"
-#include "playback/language_name.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/panels/language_name.h"
 #include "task_wait.h"
 #include "core/net/json_body.h"
 

@@ -7,7 +7,7 @@
 #include "media.h"
 #include "null_engine.h"
 #include "playback/engine/engine_error_kind.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "task_wait.h"
 
 #include <QSignalSpy>

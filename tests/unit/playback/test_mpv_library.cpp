@@ -7,9 +7,9 @@
 #include "loop_watch.h"
 #include "media.h"
 #include "null_engine.h"
-#include "playback/engine/mpv_engine.h"
-#include "playback/engine/mpv_handle.h"
-#include "playback/engine/mpv_library.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/engine/mpv/mpv_handle.h"
+#include "playback/engine/mpv/mpv_library.h"
 #include "task_wait.h"
 
 #include <QtTest>

@@ -5,8 +5,8 @@
 #include "test_program.h"
 #include "loop_watch.h"
 #include "null_engine.h"
-#include "playback/engine/mpv_engine.h"
-#include "playback/engine/mpv_library.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/engine/mpv/mpv_library.h"
 #include "task_wait.h"
 
 #include <QQuickWindow>

@@ -6,7 +6,7 @@
 #include "core/session/player_settings.h"
 #include "media.h"
 #include "player_test_bed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/video_engine.h"
 #include "playback/player_panels.h"
 #include "playback/player_screen_state.h"

@@ -14,7 +14,7 @@
 #include "null_engine.h"
 #include "player_test_bed.h"
 #include "playback/auto_quality.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/video_engine.h"
 #include "playback/engine/video_output.h"

@@ -7,7 +7,7 @@
 #include "core/style/app_window.h"
 #include "kit/focus/focus_navigator.h"
 #include "l10n/l_texts.h"
-#include "playback/chapter_picker_model.h"
+#include "playback/panels/chapter_picker_model.h"
 #include "playback/player_moments.h"
 #include "playback/player_panels.h"
 #include "playback/player_screen_state.h"

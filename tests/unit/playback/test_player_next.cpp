@@ -15,7 +15,7 @@
 #include "media.h"
 #include "null_engine.h"
 #include "player_test_bed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/prepared_info.h"
 #include "playback/player_moments.h"
 #include "playback/player_screen.h"

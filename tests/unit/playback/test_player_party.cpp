@@ -11,7 +11,7 @@
 #include "media.h"
 #include "null_engine.h"
 #include "player_test_bed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/party/party_client.h"
 #include "playback/party/party_reactions.h"
 #include "playback/party/player_party.h"

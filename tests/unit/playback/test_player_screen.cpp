@@ -12,7 +12,7 @@
 #include "media.h"
 #include "null_engine.h"
 #include "player_test_bed.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "playback/engine/playback_api.h"
 #include "playback/engine/playback_session.h"
 #include "playback/engine/prepared_info.h"

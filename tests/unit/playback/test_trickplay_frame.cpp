@@ -3,9 +3,9 @@
 // a time cut from its sheet, and the painter's repaints.
 #include "test_program.h"
 #include "core/net/api.h"
-#include "playback/bar_painter.h"
-#include "playback/trickplay_frame_item.h"
-#include "playback/trickplay_sheets.h"
+#include "playback/seekbar/bar_painter.h"
+#include "playback/seekbar/trickplay_frame_item.h"
+#include "playback/seekbar/trickplay_sheets.h"
 #include "signed_in_session.h"
 
 #include <QBuffer>

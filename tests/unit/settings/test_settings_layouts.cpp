@@ -10,8 +10,8 @@
 #include "kit/focus/focus_navigator.h"
 #include "kit/focus/focus_node.h"
 #include "l10n/l_texts.h"
-#include "settings/settings_back.h"
-#include "settings/settings_two_pane_state.h"
+#include "settings/categories/settings_back.h"
+#include "settings/categories/settings_two_pane_state.h"
 #include "page_test_bed.h"
 
 #include <QQuickItem>

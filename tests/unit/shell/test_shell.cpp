@@ -8,8 +8,8 @@
 #include "signed_in_session.h"
 #include "kit/message_bar.h"
 #include "l10n/l_texts.h"
-#include "settings/notifications_screen.h"
-#include "settings/settings_back.h"
+#include "settings/account/notifications_screen.h"
+#include "settings/categories/settings_back.h"
 #include "shell/shell.h"
 
 #include <QJsonArray>

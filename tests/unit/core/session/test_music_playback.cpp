@@ -12,7 +12,7 @@
 #include "media.h"
 #include "null_engine.h"
 #include "playback/engine/audio_opener.h"
-#include "playback/engine/mpv_engine.h"
+#include "playback/engine/mpv/mpv_engine.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
