@@ -13,11 +13,12 @@ Kit.DialogFrame {
     width: Math.min(400, parent ? parent.width - 32 : 400)
 
     Repeater {
-        model: dialog.model ? dialog.model.rows.length : 0
+        model: dialog.model ? dialog.model.listRows : null
         Kit.Pickable {
-            id: row
+            id: listRow
             required property int index
-            readonly property var list: dialog.model ? dialog.model.rows[index] || ({}) : ({})
+            required property var row
+            readonly property var list: row
             objectName: "listRow-" + index
             width: parent ? parent.width : implicitWidth
             radius: 12
@@ -28,21 +29,21 @@ Kit.DialogFrame {
             Accessible.checked: list.ticked === true
 
             Item {
-                width: row.width - 6
+                width: listRow.width - 6
                 height: 44
                 Kit.Icon {
                     objectName: "listTick"
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    name: row.list.ticked ? "check_box" : "check_box_outline_blank"
-                    color: row.list.ticked ? Ov.bulb : Ov.muted
-                    opacity: row.list.busy ? 0.5 : 1
+                    name: listRow.list.ticked ? "check_box" : "check_box_outline_blank"
+                    color: listRow.list.ticked ? Ov.bulb : Ov.muted
+                    opacity: listRow.list.busy ? 0.5 : 1
                 }
                 Text {
                     x: 44
                     width: parent.width - x - 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: row.list.label || ""
+                    text: listRow.list.label || ""
                     font: ThemeText.bodyLarge
                     color: Ov.text
                     elide: Text.ElideRight

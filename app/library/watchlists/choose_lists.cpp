@@ -29,8 +29,10 @@ QCoro::Task<Api::Answer> sendItem(const Session *session, QString listId, QStrin
 ChooseListsDialog::ChooseListsDialog(QList<WatchlistSummary> lists, QStringList listIds, QString itemId,
                                      QObject *parent)
     : QObject(parent), m_lists(std::move(lists)), m_ticked(listIds.cbegin(), listIds.cend()),
-      m_itemId(std::move(itemId))
+      m_itemId(std::move(itemId)), m_listRows(new KeyedRows(this))
 {
+    m_listRows->setRows(rows());
+    connect(this, &ChooseListsDialog::rowsChanged, this, [this] { m_listRows->setRows(rows()); });
 }
 
 QVariantList ChooseListsDialog::rows() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "library/watchlists/watchlist_summary.h"
 
@@ -29,8 +30,9 @@ class ChooseListsDialog : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by chooseLists")
-    // One map per list: id, label, ticked, busy (its request runs).
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // One map per list: id, label, ticked, busy (its request runs);
+    // changed in place by list id.
+    Q_PROPERTY(KeyedRows *listRows READ listRows CONSTANT)
 
 public:
     static constexpr auto kind = "chooseLists";
@@ -39,6 +41,7 @@ public:
                       QObject *parent = nullptr);
 
     QVariantList rows() const;
+    KeyedRows *listRows() const { return m_listRows; }
     QStringList ticked() const { return QStringList(m_ticked.cbegin(), m_ticked.cend()); }
 
     // Puts the item into the row's list, or takes it out.
@@ -63,4 +66,5 @@ private:
     QString m_itemId;
     // Stands while the dialog does: what its requests check after a wait.
     PageState m_stands;
+    KeyedRows *m_listRows;
 };

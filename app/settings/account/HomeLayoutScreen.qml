@@ -59,11 +59,12 @@ AccountPage {
                 title: L.homeLayoutRows
                 Repeater {
                     id: sections
-                    model: layout.sections.length
+                    model: layout.sectionRows
                     Item {
                         id: line
                         required property int index
-                        readonly property var section: layout.sections[index] || ({})
+                        required property var row
+                        readonly property var section: row
                         objectName: "homeSection-" + index
                         width: parent ? parent.width : 480
                         implicitHeight: 62
@@ -134,7 +135,7 @@ AccountPage {
                                 objectName: "homeSectionDown-" + line.index
                                 iconName: "arrow_downward"
                                 text: L.homeLayoutMoveDown
-                                enabled: line.index < layout.sections.length - 1
+                                enabled: line.index < layout.sectionRows.count - 1
                                 onClicked: page.move(line.index, 1, "homeSectionDown-")
                             }
                         }
@@ -144,13 +145,14 @@ AccountPage {
 
             Kit.Section {
                 width: parent.width
-                visible: layout.libraries.length > 0
+                visible: layout.libraryRows.count > 0
                 title: L.homeLayoutLibraries
                 Repeater {
-                    model: layout.libraries.length
+                    model: layout.libraryRows
                     SwitchRow {
                         required property int index
-                        readonly property var library: layout.libraries[index] || ({})
+                        required property var row
+                        readonly property var library: row
                         objectName: "homeLibrary-" + index
                         icon: "video_library"
                         label: library.name || ""

@@ -15,9 +15,14 @@ QCoro::Task<void> putLayout(std::shared_ptr<Api> api, JsonBody body)
 
 } // namespace
 
-HomeLayoutScreenState::HomeLayoutScreenState(QObject *parent) : PageState(parent)
+HomeLayoutScreenState::HomeLayoutScreenState(QObject *parent)
+    : PageState(parent), m_sectionRows(new KeyedRows(this)), m_libraryRows(new KeyedRows(this))
 {
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &HomeLayoutScreenState::changed);
+    connect(this, &HomeLayoutScreenState::changed, this, [this] {
+        m_sectionRows->setRows(sectionLines());
+        m_libraryRows->setRows(libraryLines());
+    });
 }
 
 QVariantList HomeLayoutScreenState::sectionLines() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "settings/account/home_layout.h"
 
@@ -23,10 +24,11 @@ class HomeLayoutScreenState : public PageState
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    // {id, label, visible} per row, in order.
-    Q_PROPERTY(QVariantList sections READ sectionLines NOTIFY changed)
+    // {id, label, visible} per row, in order; changed in place by id, so a
+    // row moved up or down keeps its line (and the focus on its button).
+    Q_PROPERTY(KeyedRows *sectionRows READ sectionRows CONSTANT)
     // {id, name, shown} per library that can be kept off the home page.
-    Q_PROPERTY(QVariantList libraries READ libraryLines NOTIFY changed)
+    Q_PROPERTY(KeyedRows *libraryRows READ libraryRows CONSTANT)
 
 public:
     explicit HomeLayoutScreenState(QObject *parent = nullptr);
@@ -35,6 +37,8 @@ public:
     const std::optional<HomeLayout> &layout() const { return m_layout; }
     QVariantList sectionLines() const;
     QVariantList libraryLines() const;
+    KeyedRows *sectionRows() const { return m_sectionRows; }
+    KeyedRows *libraryRows() const { return m_libraryRows; }
     // Whether a save is on its way.
     bool saving() const { return m_saving; }
 
@@ -57,4 +61,6 @@ private:
     bool m_saving = false;
     // A change came while a save was on its way.
     bool m_unsaved = false;
+    KeyedRows *m_sectionRows;
+    KeyedRows *m_libraryRows;
 };
