@@ -333,14 +333,14 @@ QCoro::Task<void> PartyClient::setHostOnly(bool hostOnly)
 
 QCoro::Task<void> PartyClient::end()
 {
-    QPointer<PartyClient> self(this);
+    const PageState::Guard client = m_stands.standing();
     if (isHost()) {
         // The party ends for this member whatever the server says.
         const Attempt<void> removed = co_await attempt(remove(m_api, m_code));
         Q_UNUSED(removed);
     }
-    if (self)
-        self->close();
+    if (client)
+        close();
 }
 
 // --- Incoming messages ------------------------------------------------------
@@ -464,6 +464,7 @@ void PartyClient::scheduleFlush()
 void PartyClient::flush()
 {
     m_flushQueued = false;
+    // A receiver of an event may end the party and this client with it.
     QPointer<PartyClient> self(this);
     while (!m_pending.isEmpty()) {
         const PartyEvent event = m_pending.takeFirst();

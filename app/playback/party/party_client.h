@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "playback/party/party_records.h"
 
 #include <QCoroTask>
@@ -176,6 +177,8 @@ private:
     // Events waiting for the next turn of the event loop; the end of the
     // events follows them once `m_ending` is set.
     QList<PartyEvent> m_pending;
+    // Stands while the client does: what end() checks after its wait.
+    PageState m_stands;
     bool m_ending = false;
     bool m_ended = false;
     bool m_flushQueued = false;

@@ -38,7 +38,7 @@ QImage TrickplaySheets::sheet(int number)
     }
     m_loading.insert(number);
     ++m_requests;
-    launch(fetch(QPointer<TrickplaySheets>(this), *url.value, m_api->authHeaders(), number));
+    launch(fetch(*url.value, m_api->authHeaders(), number));
     return QImage();
 }
 
@@ -56,22 +56,23 @@ QCoro::Task<QImage> loadSheet(QString address, QList<QPair<QByteArray, QByteArra
 
 } // namespace
 
-QCoro::Task<void> TrickplaySheets::fetch(QPointer<TrickplaySheets> self, QString address,
-                                         QList<QPair<QByteArray, QByteArray>> headers, int number)
+QCoro::Task<void> TrickplaySheets::fetch(QString address, QList<QPair<QByteArray, QByteArray>> headers,
+                                         int number)
 {
+    const PageState::Guard sheets = m_stands.standing();
     // A sheet that cannot be had stays a null image.
     Attempt<QImage> loaded = co_await attempt(loadSheet(std::move(address), std::move(headers)));
     const QImage image = loaded.value.value_or(QImage());
-    if (!self)
+    if (!sheets)
         co_return;
-    self->m_loading.remove(number);
+    m_loading.remove(number);
     if (image.isNull()) {
-        self->m_failed.insert(number);
-        Q_EMIT self->sheetFailed(number);
+        m_failed.insert(number);
+        Q_EMIT sheetFailed(number);
         co_return;
     }
-    self->keep(number, std::move(image));
-    Q_EMIT self->sheetReady(number);
+    keep(number, std::move(image));
+    Q_EMIT sheetReady(number);
 }
 
 void TrickplaySheets::keep(int number, QImage image)

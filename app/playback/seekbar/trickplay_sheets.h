@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "playback/timeline.h"
 
 #include <QHash>
@@ -7,7 +8,6 @@
 #include <QList>
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -47,8 +47,7 @@ Q_SIGNALS:
     void sheetFailed(int number);
 
 private:
-    static QCoro::Task<void> fetch(QPointer<TrickplaySheets> self, QString address,
-                                   QList<QPair<QByteArray, QByteArray>> headers, int number);
+    QCoro::Task<void> fetch(QString address, QList<QPair<QByteArray, QByteArray>> headers, int number);
     void keep(int number, QImage image);
 
     std::shared_ptr<Api> m_api;
@@ -60,4 +59,6 @@ private:
     QSet<int> m_loading;
     QSet<int> m_failed;
     int m_requests = 0;
+    // Stands while the sheets do: what a fetch checks after its wait.
+    PageState m_stands;
 };

@@ -419,6 +419,7 @@ void MpvEngine::propertyChanged(const char *name, int format, void *data)
                                                   : QString();
     };
 
+    // The signals below may end the player that owns this engine.
     QPointer<MpvEngine> self(this);
     if (property == "vid") {
         const QString track = text();
@@ -474,6 +475,7 @@ void MpvEngine::releaseErrors()
 {
     const auto held = m_heldErrors.value_or(QList<QPair<QString, QString>>());
     m_heldErrors.reset();
+    // A receiver of an error may end the player that owns this engine.
     QPointer<MpvEngine> self(this);
     for (const auto &[text, module] : held) {
         if (!self)
