@@ -1010,6 +1010,13 @@ void TestAdminTools::adminRowsOpenTheirPages()
     settings.runAction(u"dashboard"_s, nullptr);
     QTRY_VERIFY(Navigator::instance()->top() && Navigator::instance()->top()->objectName() == u"adminDashboard"_s);
     QQuickItem *dashboard = Navigator::instance()->top();
+    // The rows are built only where the lists show: the pages stand in a
+    // window.
+    QQuickWindow window;
+    window.resize(1280, 720);
+    window.show();
+    dashboard->setParentItem(window.contentItem());
+    dashboard->setSize(QSizeF(1280, 720));
     QTRY_VERIFY(fixtures::findItem(dashboard, u"viewer-0"_s));
     // The views build their rows as they come.
     QTRY_VERIFY(fixtures::findItem(dashboard, u"tile-version"_s));
@@ -1020,11 +1027,6 @@ void TestAdminTools::adminRowsOpenTheirPages()
     settings.runAction(u"importedUsers"_s, nullptr);
     QTRY_VERIFY(Navigator::instance()->top() && Navigator::instance()->top()->objectName() == u"importedUsers"_s);
     QQuickItem *imported = Navigator::instance()->top();
-    // The rows are built only where the list shows: the page stands in a
-    // window.
-    QQuickWindow window;
-    window.resize(1280, 720);
-    window.show();
     imported->setParentItem(window.contentItem());
     imported->setSize(QSizeF(1280, 720));
     QTRY_VERIFY(fixtures::findItem(imported, u"account-0"_s));
