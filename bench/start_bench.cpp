@@ -4,7 +4,10 @@
 // of one window of the same size and one rectangle (this program started
 // with --minimal). The two run in turn, 10 times each; the medians are
 // reported with their ratio, and for each the resident memory and the
-// shared libraries mapped at its first frame.
+// shared libraries mapped at its first frame, and the resident memory 1.5 s
+// later, when the program shows its first screen (the one that asks for a
+// server). For the program alone, the time to that screen is reported too:
+// the first frame swapped after text was first drawn.
 //
 // Two rounds: "warm", where the caches (XDG_CACHE_HOME: Mesa's and Qt's
 // compiled shaders) are kept between runs as on a machine that has run
@@ -67,6 +70,11 @@ struct Run
     double ms = -1; // from the start to the first frame swapped
     double residentMb = 0;
     int libraries = 0;
+    // From the start to the first frame swapped after the first text was
+    // prepared (the first screen past the splash); -1 when none came.
+    double screenMs = -1;
+    // Resident memory 1.5 s after the first frame, the first screen shown.
+    double settledMb = 0;
 };
 
 // The milliseconds of the monotonic clock as Qt's "%{time boot}" writes them.
@@ -117,7 +125,7 @@ Run startOnce(const QString &program, const QStringList &arguments, const QStrin
         QDir().mkpath(path);
         environment.insert(QString::fromLatin1(name), path);
     }
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.scenegraph.time.renderloop.debug=true\nqt.scenegraph.time.glyph.debug=true"));
     environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time boot} %{category}: %{message}"));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -127,24 +135,40 @@ Run startOnce(const QString &program, const QStringList &arguments, const QStrin
     QElapsedTimer limit;
     limit.start();
     QByteArray pending;
-    while (run.ms < 0 && limit.elapsed() < 20000 && process.state() != QProcess::NotRunning) {
+    // Qt's timing lines: "... frame rendered in 4ms, sync=0, render=1,
+    // swap=3" for each frame (one that neither drew nor swapped was
+    // skipped) and "distancefield: 15 glyphs prepared ..." when text is
+    // first drawn.
+    bool text = false;
+    QElapsedTimer settled;
+    while (limit.elapsed() < 20000 && process.state() != QProcess::NotRunning &&
+           !(settled.isValid() && settled.elapsed() >= 1500)) {
         process.waitForReadyRead(50);
         pending += process.readAllStandardError();
         qsizetype end;
         while ((end = pending.indexOf('\n')) >= 0) {
             const QByteArray line = pending.left(end).trimmed();
             pending.remove(0, end + 1);
-            // "... frame rendered in 4ms, sync=0, render=1, swap=3": the first
-            // frame that drew and swapped (one that did neither was skipped).
+            const double stamp = line.left(line.indexOf(' ')).toDouble(); // seconds.milliseconds
+            const double at = double(uint(qint64(stamp * 1000 + 0.5)) - started);
+            if (run.ms >= 0 && line.contains("glyphs prepared"))
+                text = true;
             const QRegularExpressionMatch frame = frameLine().match(QString::fromUtf8(line));
             if (!frame.hasMatch() || frame.captured(1).toInt() + frame.captured(2).toInt() == 0)
                 continue;
-            const double stamp = line.left(line.indexOf(' ')).toDouble(); // seconds.milliseconds
-            const uint at = uint(qint64(stamp * 1000 + 0.5));
-            run.ms = double(at - started);
-            measure(process.processId(), run);
-            break;
+            if (run.ms < 0) {
+                run.ms = at;
+                measure(process.processId(), run);
+                settled.start();
+            } else if (text && run.screenMs < 0) {
+                run.screenMs = at;
+            }
         }
+    }
+    if (settled.isValid()) {
+        Run later;
+        measure(process.processId(), later);
+        run.settledMb = later.residentMb;
     }
     process.kill();
     process.waitForFinished(5000);
@@ -221,6 +245,12 @@ int main(int argc, char **argv)
                     "libraries\n",
                     round, medianOf(own, &Run::residentMb), medianOf(own, &Run::libraries),
                     medianOf(bare, &Run::residentMb), medianOf(bare, &Run::libraries));
+        const double ownSettled = medianOf(own, &Run::settledMb);
+        const double bareSettled = medianOf(bare, &Run::settledMb);
+        std::printf("%s: 1.5 s after the first frame, median: orvelo %.0f MB resident, minimal %.0f MB, ratio %.2f; "
+                    "orvelo's first screen past the splash at %.0f ms\n",
+                    round, ownSettled, bareSettled, bareSettled > 0 ? ownSettled / bareSettled : 0.0,
+                    medianOf(own, &Run::screenMs));
     }
     return 0;
 }

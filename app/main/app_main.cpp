@@ -21,6 +21,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickStyle>
 #include <QTimer>
@@ -90,23 +91,43 @@ int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
 
     QQuickView *view = context->view();
     registerOrveloQml(view->engine());
-    view->setSource(QUrl(QStringLiteral("qrc:/Orvelo/OrveloApp.qml")));
+    // The first frame shows the logo on the palette's page colour; the
+    // application's QML loads once that frame is out.
+    view->setColor(session->palette().ink);
+    view->setSource(QUrl(QStringLiteral("qrc:/Orvelo/RootView.qml")));
     if (view->status() == QQuickView::Error)
         return 1;
 
-    // The player library opens on a worker thread once the first frame is
-    // out, so that neither the start nor the first player waits for it.
-    MpvLibrary::preloadAfterFirstFrame(view);
+    // The player library opens on a worker thread once the shell's first
+    // frame is out: nothing plays before the shell stands, and the screens
+    // before it (server, sign-in, profiles) stay light. A player opened
+    // before then opens it itself.
+    const auto shellWait = std::make_shared<QMetaObject::Connection>();
+    *shellWait = QObject::connect(session, &Session::changed, view, [session, view, shellWait] {
+        if (session->stage() != Stage::Ready)
+            return;
+        QObject::disconnect(*shellWait);
+        MpvLibrary::preloadAfterFirstFrame(view);
+    });
 
-    // The first frame shows the splash (the stage is starting): the
-    // start-up decision, which may choose a screen at once, runs when that
-    // frame is out, or after half a second when the window is not drawn
-    // (started minimised).
+    // Once the first frame is handed to the render thread, the application
+    // loads behind the logo while that frame is drawn, and shows its own
+    // splash (the stage is starting). When the frame is out, the start-up
+    // decision runs, which may choose a screen at once. Both run after half
+    // a second when the window is not drawn (started minimised).
+    const auto opened = std::make_shared<bool>(false);
+    const auto open = [view, opened] {
+        if (!std::exchange(*opened, true))
+            QMetaObject::invokeMethod(view->rootObject(), "open");
+    };
     const auto started = std::make_shared<bool>(false);
-    const auto start = [session, started] {
+    const auto start = [session, open, started] {
+        open();
         if (!std::exchange(*started, true))
             launch(session->start());
     };
+    QObject::connect(view, &QQuickWindow::afterSynchronizing, session, open,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     QObject::connect(view, &QQuickWindow::frameSwapped, session, start,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     QTimer::singleShot(500, session, start);

@@ -7,12 +7,18 @@ TestCase {
     id: test
     name: "Root"
     when: windowShown
+    visible: true
     width: 800
     height: 600
 
     Component {
         id: rootComponent
         OrveloApp { anchors.fill: parent }
+    }
+
+    Component {
+        id: viewComponent
+        RootView { anchors.fill: parent }
     }
 
     function switcherOf(root) {
@@ -43,5 +49,38 @@ TestCase {
         verify(splash.opacity > 0 && splash.opacity < 1)
         tryCompare(connect, "opacity", 1, 1000)
         tryVerify(() => switcher.children.length === 1 + switcher.fixedChildren, 1000)
+    }
+
+    // The window's first frame: the logo alone; open() puts the
+    // application behind it, whose splash adds the dots in the same place,
+    // and the keys go to it.
+    function test_firstFrameShowsTheLogoThenTheApplication() {
+        sessionDriver.go(Stage.Starting)
+        const view = createTemporaryObject(viewComponent, test)
+        verify(view !== null)
+        view.forceActiveFocus()
+        compare(switcherOf(view), null, "the application is not loaded before open()")
+        const logo = findChild(view, "logoImage")
+        verify(logo !== null && logo.visible)
+        compare(findChild(view, "bulb0").visible, false)
+        const logoAt = logo.mapToItem(view, 0, 0)
+
+        view.open()
+        const switcher = switcherOf(view)
+        verify(switcher !== null)
+        verify(!logo.visible, "the first logo goes once the application stands")
+        const splash = switcher.current
+        const ownLogo = findChild(splash, "logoImage")
+        verify(ownLogo.visible)
+        compare(ownLogo.mapToItem(view, 0, 0), logoAt)
+        verify(findChild(splash, "bulb0").visible)
+        let focused = test.Window.activeFocusItem
+        while (focused && focused !== switcher)
+            focused = focused.parent
+        verify(focused === switcher, "the keys go to the application")
+
+        // Opening twice loads nothing anew.
+        view.open()
+        compare(switcherOf(view), switcher)
     }
 }

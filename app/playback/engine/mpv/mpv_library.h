@@ -9,9 +9,9 @@ class QQuickWindow;
 // Opening libmpv, which the program does not link (mpv_library.cpp holds
 // its functions and opens the library on first use). Opening it loads some
 // two hundred shared libraries and takes seconds on a slow machine, so it
-// is done on a worker thread: once the first frame is out, or when the
-// first player asks for it. A player waits for it with whenSettled(), never
-// blocking the event loop.
+// is done on a worker thread: once the program asks for it (when the
+// shell's first frame is out), or when the first player asks for it. A
+// player waits for it with whenSettled(), never blocking the event loop.
 //
 // GUI thread, except settled() and available(), which any thread may ask.
 class MpvLibrary : public QObject
