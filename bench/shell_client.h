@@ -15,6 +15,7 @@
 #include "core/style/theme_text.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
+#include "main/heap_tuning.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>
@@ -66,6 +67,7 @@ public:
         auto client = std::unique_ptr<ShellClient>(new ShellClient);
         DiskImageCache::resetForTesting(client->m_dir.filePath(QStringLiteral("cache")));
         std::setlocale(LC_NUMERIC, "C");
+        tuneHeap();
         loadBundledFonts();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         QFont font = QGuiApplication::font();

@@ -15,6 +15,7 @@
 #include "engine/engine_context.h"
 #include "main/app_pages.h"
 #include "main/fonts.h"
+#include "main/heap_tuning.h"
 #include "playback/engine/audio_opener.h"
 #include "playback/engine/mpv/mpv_library.h"
 
@@ -52,6 +53,7 @@ void registerOrveloQml(QQmlEngine *engine)
 int orveloMain(orvelo::EngineContext *context, const QStringList &arguments)
 {
     Q_UNUSED(arguments);
+    tuneHeap();
     setEngineContext(context);
     auto *app = QCoreApplication::instance();
 

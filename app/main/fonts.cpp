@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 
 int loadBundledFonts()
 {
@@ -10,7 +11,14 @@ int loadBundledFonts()
     QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        if (QFontDatabase::addApplicationFont(it.next()) >= 0)
+        // A font stored uncompressed is read in place; a copy would stay in
+        // memory as long as the program runs.
+        const QResource resource(it.next());
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+                                    ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                                              qsizetype(resource.size()))
+                                    : resource.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(data) >= 0)
             ++loaded;
     }
     // The type styles name the families without spaces.

@@ -4,8 +4,12 @@
 #include "core/style/palettes.h"
 #include "core/style/theme.h"
 #include "main/app_main.h"
+#include "main/fonts.h"
 
 #include <QAbstractAnimation>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QResource>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -74,6 +78,7 @@ private Q_SLOTS:
     void scopesMovingAndComingLate();
     void changeSwitchesAtTheMidpoint();
     void qmlItemsAndPopupsReadTheirScope();
+    void bundledFontsLoadInPlace();
 
 private:
     QQmlEngine *m_engine = nullptr;
@@ -418,4 +423,23 @@ Item {
 }
 
 ORVELO_TEST_MAIN(TestTheme)
+// Every bundled font is stored uncompressed, so the font database reads it
+// where it lies instead of from a copy, and its families are known by the
+// names the type styles use.
+void TestTheme::bundledFontsLoadInPlace()
+{
+    QDirIterator it(QStringLiteral(":/assets/fonts"), QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QResource resource(it.next());
+        QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+        ++files;
+    }
+    QVERIFY(files > 0);
+    QCOMPARE(loadBundledFonts(), files);
+    const QStringList families = QFontDatabase::families();
+    for (const char *family : {"Inter Tight", "Big Shoulders Display", "JetBrains Mono", "Material Icons"})
+        QVERIFY2(families.contains(QLatin1String(family)), family);
+}
+
 #include "test_theme.moc"
