@@ -10,7 +10,8 @@
 #include <QStringList>
 
 // A library for QML tests of the library page: `total` titles "t<index>"
-// served sixty at a time after `delayMs`, letters every 100 titles, and
+// served sixty at a time after `delayMs` (the pages after the first after
+// `laterDelayMs` instead, when that is set), letters every 100 titles, and
 // `artists` artists, `collections` collections, two rows of recommendations,
 // the library PIN 2468; scope() gives the page a scope whose Api talks to it.
 class LibraryTestServer : public QObject
@@ -18,6 +19,7 @@ class LibraryTestServer : public QObject
     Q_OBJECT
     Q_PROPERTY(int total MEMBER m_total)
     Q_PROPERTY(int delayMs MEMBER m_delayMs)
+    Q_PROPERTY(int laterDelayMs MEMBER m_laterDelayMs)
     Q_PROPERTY(int artists MEMBER m_artists)
     Q_PROPERTY(int collections MEMBER m_collections)
 
@@ -31,7 +33,8 @@ public:
             for (int i = skip; i < std::min(m_total, skip + 60); ++i)
                 items.append(QJsonObject{{"id", QStringLiteral("t%1").arg(i)},
                                          {"title", QStringLiteral("Title %1").arg(i)}});
-            return fixtures::Reply::json(QJsonObject{{"total", m_total}, {"items", items}}).delay(m_delayMs);
+            const int delay = skip > 0 && m_laterDelayMs > 0 ? m_laterDelayMs : m_delayMs;
+            return fixtures::Reply::json(QJsonObject{{"total", m_total}, {"items", items}}).delay(delay);
         });
         m_server.route("GET", "/api/libraries/*/letters", [this](const fixtures::RecordedRequest &) {
             QJsonArray letters;
@@ -94,6 +97,7 @@ private:
     fixtures::FakeServer m_server;
     int m_total = 300;
     int m_delayMs = 0;
+    int m_laterDelayMs = 0;
     int m_artists = 0;
     int m_collections = 0;
 };

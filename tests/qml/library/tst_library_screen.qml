@@ -81,9 +81,10 @@ Item {
         }
 
         // A page of a fresh library (so no stored view carries over).
-        function makePage(kind, total, delayMs, artists, collections) {
+        function makePage(kind, total, delayMs, artists, collections, laterDelayMs) {
             libraryServer.total = total
             libraryServer.delayMs = delayMs || 0
+            libraryServer.laterDelayMs = laterDelayMs || 0
             libraryServer.artists = artists || 0
             libraryServer.collections = collections || 0
             libraryServer.clear()
@@ -135,7 +136,7 @@ Item {
         }
 
         function test_aJumpFarAheadLoadsOnlyItsPageAndFocusesTheCard() {
-            const page = makePage("Movies", 1000, 250)
+            const page = makePage("Movies", 1000, 0, 0, 0, 1500)
             const state = page.pageState
             tryVerify(() => state.letters.length >= 2)
             libraryServer.clear()
@@ -145,7 +146,7 @@ Item {
             tryVerify(() => { cell = find(page, "cell-600"); return cell !== null })
             verify(find(cell, "placeholder") !== null)
             verify(!state.jumpFocus.hasFocus)
-            tryVerify(() => state.jumpFocus.hasFocus, 3000)
+            tryVerify(() => state.jumpFocus.hasFocus, 6000)
             // The target's page, and at most the pages of the cells shown
             // beside it: none of the pages before.
             const skips = libraryServer.skips()
@@ -176,7 +177,9 @@ Item {
         }
 
         function test_downThroughCardsStillLoadingStaysInTheTitles(data) {
-            const page = makePage("Movies", 1000, 400)
+            // The second page answers long after the walk reaches it, even
+            // on a slow (sanitized) build.
+            const page = makePage("Movies", 1000, 0, 0, 0, 4000)
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
@@ -192,7 +195,7 @@ Item {
             const last = focusedCell()
             verify(!last.loaded)
             verify(find(last, "placeholder") !== null)
-            tryVerify(() => last.loaded, 3000)
+            tryVerify(() => last.loaded, 8000)
             tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 1000)
         }
 
