@@ -55,11 +55,13 @@ Item {
             liveDriver.setInfoDuration(50)
             player.showInfo()
             tryCompare(player, "infoVisible", false)
+            // The info that OK shows stays while the second OK comes, on a
+            // slow build too.
+            liveDriver.setInfoDuration(5000)
             keyClick(Qt.Key_Select)
             verify(player.infoVisible)
             wait(0)
             compare(stage.sheets.length, 0)
-            liveDriver.setInfoDuration(5000)
             keyClick(Qt.Key_Return)
             tryCompare(stage.sheets, "length", 1)
             compare(stage.sheets[0].kind, "sheet")
