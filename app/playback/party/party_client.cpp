@@ -465,11 +465,11 @@ void PartyClient::flush()
 {
     m_flushQueued = false;
     // A receiver of an event may end the party and this client with it.
-    QPointer<PartyClient> self(this);
+    const PageState::Guard client = m_stands.standing();
     while (!m_pending.isEmpty()) {
         const PartyEvent event = m_pending.takeFirst();
         Q_EMIT published(event);
-        if (!self)
+        if (!client)
             return;
     }
     if (m_ending && !m_ended) {

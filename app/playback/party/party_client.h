@@ -177,7 +177,8 @@ private:
     // Events waiting for the next turn of the event loop; the end of the
     // events follows them once `m_ending` is set.
     QList<PartyEvent> m_pending;
-    // Stands while the client does: what end() checks after its wait.
+    // Stands while the client does: what end() checks after its wait, and
+    // flush() after each event, whose receiver may end the client.
     PageState m_stands;
     bool m_ending = false;
     bool m_ended = false;

@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 #include <cmath>
 #include <mpv/client.h>
@@ -420,7 +419,7 @@ void MpvEngine::propertyChanged(const char *name, int format, void *data)
     };
 
     // The signals below may end the player that owns this engine.
-    QPointer<MpvEngine> self(this);
+    const PageState::Guard engine = m_stands.standing();
     if (property == "vid") {
         const QString track = text();
         if (!track.isEmpty() && track != QLatin1String("no"))
@@ -461,7 +460,7 @@ void MpvEngine::propertyChanged(const char *name, int format, void *data)
     } else {
         return;
     }
-    if (self)
+    if (engine)
         updateBuffering();
 }
 
@@ -476,9 +475,9 @@ void MpvEngine::releaseErrors()
     const auto held = m_heldErrors.value_or(QList<QPair<QString, QString>>());
     m_heldErrors.reset();
     // A receiver of an error may end the player that owns this engine.
-    QPointer<MpvEngine> self(this);
+    const PageState::Guard engine = m_stands.standing();
     for (const auto &[text, module] : held) {
-        if (!self)
+        if (!engine)
             return;
         Q_EMIT error(text, module);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/nav/page_state.h"
 #include "playback/engine/engine_disposed.h"
 #include "playback/engine/mpv/mpv_open_options.h"
 #include "playback/engine/mpv/mpv_settings.h"
@@ -190,6 +191,9 @@ private:
     std::unique_ptr<MpvOpener> m_opener;
     PlaybackErrorFilter m_errors;
     std::optional<QList<QPair<QString, QString>>> m_heldErrors; // text and module, while held
+    // Stands while the engine does: what a run of signals checks when a
+    // receiver may end the player that owns the engine.
+    PageState m_stands;
 
     std::optional<VideoOutput> m_output;
     bool m_outputRequested = false;
