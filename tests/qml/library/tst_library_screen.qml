@@ -218,8 +218,12 @@ Item {
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
                 tryVerify(() => state.jumpFocus.hasFocus, 3000, "jump to " + index)
-                const cell = find(page, "cell-" + index)
-                verify(cell && cell.loaded, "jump to " + index)
+                // The target's cell may take the focus while its card still
+                // loads (on a slow build); the card comes then.
+                tryVerify(() => {
+                    const cell = find(page, "cell-" + index)
+                    return cell !== null && cell.loaded
+                }, 3000, "jump to " + index)
             }
         }
 
