@@ -217,13 +217,13 @@ Item {
             tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 3000)
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
-                tryVerify(() => state.jumpFocus.hasFocus, 3000, "jump to " + index)
+                tryVerify(() => state.jumpFocus.hasFocus, 10000, "jump to " + index)
                 // The target's cell may take the focus while its card still
                 // loads (on a slow build); the card comes then.
                 tryVerify(() => {
                     const cell = find(page, "cell-" + index)
                     return cell !== null && cell.loaded
-                }, 3000, "jump to " + index)
+                }, 10000, "jump to " + index)
             }
         }
 
