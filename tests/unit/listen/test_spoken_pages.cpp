@@ -1240,15 +1240,6 @@ void TestSpokenPages::recordListChangesInPlace()
     QCOMPARE(changes.count(), stayed);
 }
 
-// Whether `item` holds the keys of `window` once the window is active again:
-// another test's window shown meanwhile on the same display may have taken
-// the window's activation, and with it every item's active focus.
-static bool focusedOnceActive(QQuickWindow *window, QQuickItem *item)
-{
-    window->requestActivate();
-    return QTest::qWaitForWindowActive(window) && item->hasActiveFocus();
-}
-
 void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
 {
     ListenBed bed(options(false));
@@ -1274,7 +1265,7 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
     settle();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
-    QVERIFY(focusedOnceActive(window.get(), pick));
+    QVERIFY(pick->hasActiveFocus());
     // The same after an episode menu action (marked as played).
     bed.server().route("POST", "/api/listen/e1/finished", Reply::empty());
     auto *tile = row->findChild<EpisodeTileState *>();
@@ -1285,7 +1276,7 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
     settle();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
-    QVERIFY(focusedOnceActive(window.get(), pick));
+    QVERIFY(pick->hasActiveFocus());
 }
 
 void TestSpokenPages::pagesKeepAtMostWhatTheyAskFor()
