@@ -21,7 +21,7 @@ Item {
         "sheet": "Kit/SheetDialog.qml",
         "question": "Kit/QuestionDialog.qml",
         "text": "Kit/TextInputDialog.qml",
-        "profilePin": "ProfilePinDialog.qml",
+        "profilePin": "PinDialog.qml",
         "request": "RequestDialog.qml",
         "chooseLists": "AddToListDialog.qml",
         "shareList": "ShareListDialog.qml",
@@ -82,7 +82,10 @@ Item {
                 return
             }
             dialog.closed.connect(() => {
-                host.remove(dialog)
+                // A window that closes takes the host first: its dialogs
+                // close as they go with it.
+                if (host)
+                    host.remove(dialog)
                 DialogService.dismiss(id)
                 dialog.destroy()
             })

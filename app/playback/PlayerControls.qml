@@ -28,6 +28,22 @@ Item {
         item: seekBar
     }
 
+    // The focus moving from control to control keeps the controls up, as
+    // every key they leave to the page does (the volume slider moves it
+    // with Up and Down itself).
+    Connections {
+        target: root.Window.window
+        enabled: root.enabled
+        function onActiveFocusItemChanged() {
+            for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+                if (item === root) {
+                    root.screenState.bumpControls()
+                    return
+                }
+            }
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         gradient: Gradient {
@@ -200,38 +216,42 @@ Item {
                 text: root.screenState.transport.muteTooltip
                 onClicked: root.screenState.transport.toggleMute()
             }
-            Slider {
-                id: volume
-                objectName: "playerVolume"
+            // Left and Right set the volume; at either end the arrow past
+            // it moves the focus on along the row.
+            Kit.RemoteSlider {
                 Layout.preferredWidth: 120
-                from: 0
-                to: 100
-                value: root.screenState.transport.muted ? 0 : root.screenState.transport.volume
-                Accessible.name: L.playerVolume
-                onMoved: root.screenState.transport.setVolume(value)
-                background: Rectangle {
-                    x: volume.leftPadding
-                    y: volume.topPadding + volume.availableHeight / 2 - height / 2
-                    width: volume.availableWidth
-                    height: 3
-                    radius: 1.5
-                    color: Qt.rgba(1, 1, 1, 0.24)
-                    Rectangle {
-                        width: volume.visualPosition * parent.width
-                        height: parent.height
-                        radius: parent.radius
-                        color: Ov.text
+                Slider {
+                    id: volume
+                    objectName: "playerVolume"
+                    from: 0
+                    to: 100
+                    value: root.screenState.transport.muted ? 0 : root.screenState.transport.volume
+                    Accessible.name: L.playerVolume
+                    onMoved: root.screenState.transport.setVolume(value)
+                    background: Rectangle {
+                        x: volume.leftPadding
+                        y: volume.topPadding + volume.availableHeight / 2 - height / 2
+                        width: volume.availableWidth
+                        height: 3
+                        radius: 1.5
+                        color: Qt.rgba(1, 1, 1, 0.24)
+                        Rectangle {
+                            width: volume.visualPosition * parent.width
+                            height: parent.height
+                            radius: parent.radius
+                            color: Ov.text
+                        }
                     }
-                }
-                handle: Rectangle {
-                    x: volume.leftPadding + volume.visualPosition * (volume.availableWidth - width)
-                    y: volume.topPadding + volume.availableHeight / 2 - height / 2
-                    width: 12
-                    height: 12
-                    radius: 6
-                    color: Ov.text
-                    border.width: volume.activeFocus ? 2 : 0
-                    border.color: Ov.bulb
+                    handle: Rectangle {
+                        x: volume.leftPadding + volume.visualPosition * (volume.availableWidth - width)
+                        y: volume.topPadding + volume.availableHeight / 2 - height / 2
+                        width: 12
+                        height: 12
+                        radius: 6
+                        color: Ov.text
+                        border.width: volume.activeFocus ? 2 : 0
+                        border.color: Ov.bulb
+                    }
                 }
             }
             Item { Layout.fillWidth: true }

@@ -126,6 +126,25 @@ public:
         return element ? name(element) : QStringLiteral("nothing");
     }
 
+    // The element that has the focus in the window of `context`, or null.
+    Q_INVOKABLE QQuickItem *focusedElement(QQuickItem *context) const
+    {
+        return context && context->window() ? elementAround(context->window()->activeFocusItem()) : nullptr;
+    }
+
+    // The first element in reading order inside `within` whose object name
+    // begins with `name`, or null.
+    Q_INVOKABLE QQuickItem *firstNamed(QQuickItem *within, const QString &name) const
+    {
+        if (!within || !within->window())
+            return nullptr;
+        for (QQuickItem *element : FocusNavigator::instance().elementsIn(within->window(), within)) {
+            if (element->objectName().startsWith(name))
+                return element;
+        }
+        return nullptr;
+    }
+
     // Asks the page's state object to load its data again (its `reload()`,
     // `refresh()` or `load()`): the page's lists are answered anew. False
     // when the page has no such state.

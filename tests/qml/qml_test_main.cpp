@@ -5,6 +5,7 @@
 #include "demo_server.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
+#include "null_engine.h"
 #include "kit/focus/hold_tap.h"
 #include "guide_test_server.h"
 #include "library_test_server.h"
@@ -184,6 +185,19 @@ public:
     Q_INVOKABLE void setInfoDuration(int ms) { LivePlayerScreenState::infoDuration = std::chrono::milliseconds(ms); }
 };
 
+// Player pages made from now on play on engines with null outputs.
+class PlayerDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    // With the controls' hide interval `hideMs`.
+    Q_INVOKABLE void useNullEngines(int hideMs)
+    {
+        fixtures::usePlayerTestSetup(std::chrono::milliseconds(hideMs));
+    }
+};
+
 class QmlTestSetup : public QObject
 {
     Q_OBJECT
@@ -205,6 +219,7 @@ public Q_SLOTS:
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
         engine->rootContext()->setContextProperty(QStringLiteral("liveDriver"), &m_live);
+        engine->rootContext()->setContextProperty(QStringLiteral("playerDriver"), &m_player);
         engine->rootContext()->setContextProperty(QStringLiteral("pageWalker"), &m_walker);
         // The library page's tests.
         if (!m_library)
@@ -228,6 +243,7 @@ private:
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
     LiveDriver m_live;
+    PlayerDriver m_player;
     PageWalker m_walker;
     std::unique_ptr<LibraryTestServer> m_library;
     std::unique_ptr<GuideTestServer> m_guide;

@@ -42,9 +42,23 @@ Item {
         return false
     }
 
+    // The answer of a check is in (once its buttons show): the focus that
+    // the box held goes on to the main button.
+    function afterCheck() {
+        if (!panel.focusAfterCheck || update.busy)
+            return
+        panel.focusAfterCheck = false
+        if (box.activeFocus)
+            panel.focusMain()
+    }
+
     // An install started from "Install" hands the focus to the box once
     // the update runs (the buttons are gone then).
     property bool focusToBox: false
+    // A check started from the focused check button: the box holds the
+    // focus while the button is disabled, and the panel's main button
+    // takes it when the answer is in.
+    property bool focusAfterCheck: false
     ServerUpdatePanelState {
         id: update
         onChanged: {
@@ -52,15 +66,18 @@ Item {
                 panel.focusToBox = false
                 box.forceActiveFocus()
             }
+            if (panel.focusAfterCheck && !update.busy)
+                Qt.callLater(panel.afterCheck)
         }
     }
 
     Rectangle {
         id: box
         objectName: "serverUpdateBox"
-        // While an update runs it shows no buttons: the box itself takes the
-        // focus then, so the focus that stood on "Install" stays here.
-        activeFocusOnTab: update.active && !update.hidden
+        // While an update runs it shows no buttons, and while a check runs
+        // its button is disabled: the box itself takes the focus then, so
+        // the focus that stood on the button stays here.
+        activeFocusOnTab: (update.active || panel.focusAfterCheck) && !update.hidden
         border.width: box.activeFocus ? 2 : 1
         border.color: box.activeFocus ? Ov.bulb : Ov.line
         width: parent.width
@@ -354,7 +371,14 @@ Item {
                     iconName: "refresh"
                     busy: update.busy
                     enabled: !update.busy
-                    onClicked: update.checkForUpdates()
+                    onClicked: {
+                        if (checkButton.activeFocus) {
+                            panel.focusAfterCheck = true
+                            box.forceActiveFocus()
+                        }
+                        update.checkForUpdates()
+                        panel.afterCheck()
+                    }
                 }
                 Kit.FilledButton {
                     id: installButton

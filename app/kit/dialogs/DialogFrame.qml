@@ -19,6 +19,9 @@ Popup {
     property bool bottomSheet: false
     property real iconSize: 36
     default property alias content: body.data
+    // Every key pressed while the focus stands anywhere in the card, before
+    // the frame's own keys (a handler that accepts it keeps it).
+    signal keyPressed(var event)
 
     function answer(result) {
         DialogService.finish(frame.requestId, result)
@@ -120,6 +123,7 @@ Popup {
                                 Math.max(360, frame.naturalWidth))
         implicitHeight: column.implicitHeight
         focus: true
+        Keys.onPressed: (event) => frame.keyPressed(event)
 
         Column {
             id: column

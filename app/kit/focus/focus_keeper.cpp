@@ -94,6 +94,25 @@ bool FocusKeeper::isBackButton(const QQuickItem *item)
            item->property("iconName").toString() == QLatin1String("arrow_back");
 }
 
+QQuickItem *FocusKeeper::coveringPage(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (!isPage(p))
+            continue;
+        auto *current = p->parentItem()->property("currentItem").value<QQuickItem *>();
+        return current && current != p ? current : nullptr;
+    }
+    return nullptr;
+}
+
+void FocusKeeper::focusPage(QQuickItem *page)
+{
+    const QQuickItem *focused = page->window() ? page->window()->activeFocusItem() : nullptr;
+    if (focused && (focused == page || page->isAncestorOf(focused)))
+        return;
+    page->forceActiveFocus(Qt::OtherFocusReason);
+}
+
 QQuickItem *FocusKeeper::layerAround(const QQuickItem *item) const
 {
     for (const QQuickItem *p = item; p; p = p->parentItem()) {
@@ -215,6 +234,12 @@ void FocusKeeper::check()
                       inListAround(place, focused);
     if (!lost)
         return;
+    // A page pushed over the element's page meanwhile (from a dialog that
+    // closed since) is where the focus belongs now.
+    if (QQuickItem *page = coveringPage(place.element ? place.element.data() : place.ancestors.value(0).data())) {
+        focusPage(page);
+        return;
+    }
     if (place.element && place.element->window() == m_window && FocusNavigator::isFocusable(place.element)) {
         m_navigator->focus(place.element);
         return;

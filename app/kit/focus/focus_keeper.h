@@ -41,6 +41,12 @@ public:
     static QQuickItem *edgeOf(const QQuickItem *item);
     // Whether `item` is a page's back button.
     static bool isBackButton(const QQuickItem *item);
+    // The page that now stands over the page `item` is on (a page pushed
+    // over it), else null.
+    static QQuickItem *coveringPage(const QQuickItem *item);
+    // Gives the focus to `page` itself unless it holds it already, so that
+    // the page places its first focus as when it was opened directly.
+    static void focusPage(QQuickItem *page);
 
 private:
     struct Place

@@ -246,18 +246,19 @@ QQuickItem *FocusNavigator::layer(QQuickWindow *window) const
     QQuickItem *overlay = overlayOf(window);
     if (!overlay)
         return content;
+    // The dialog that holds the focus, also while it still fades in; else
+    // the topmost one that shows and has an element to focus (a tooltip is
+    // no layer).
     QList<QQuickItem *> popups;
+    const QQuickItem *focused = window->activeFocusItem();
     const QList<QQuickItem *> children = overlay->childItems();
     for (QQuickItem *child : children) {
-        if (child->inherits("QQuickPopupItem") && child->isVisible() && child->opacity() > 0)
+        if (!child->inherits("QQuickPopupItem") || !child->isVisible())
+            continue;
+        if (focused && contains(child, focused))
+            return child;
+        if (child->opacity() > 0)
             popups.append(child);
-    }
-    // The dialog that holds the focus, else the topmost one that has an
-    // element to focus (a tooltip is no layer).
-    const QQuickItem *focused = window->activeFocusItem();
-    for (QQuickItem *popup : std::as_const(popups)) {
-        if (focused && contains(popup, focused))
-            return popup;
     }
     std::stable_sort(popups.begin(), popups.end(),
                      [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
@@ -535,13 +536,20 @@ bool FocusNavigator::mayPlaceFocus(QQuickItem *page) const
 
 void FocusNavigator::giveFocusBack(QQuickItem *item)
 {
-    if (!item || !item->isVisible() || !item->window())
+    if (!item || !item->window())
         return;
     for (const QQuickItem *p = item->window()->activeFocusItem(); p; p = p->parentItem()) {
         if (p->inherits("QQuickPopupItem") && p->isVisible())
             return;
     }
-    item->forceActiveFocus(Qt::PopupFocusReason);
+    // The dialog's answer pushed a page over the element's own: the new
+    // page takes the focus as when it was opened directly.
+    if (QQuickItem *page = FocusKeeper::coveringPage(item)) {
+        FocusKeeper::focusPage(page);
+        return;
+    }
+    if (item->isVisible())
+        item->forceActiveFocus(Qt::PopupFocusReason);
 }
 
 QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height) const

@@ -80,10 +80,30 @@ bool RemoteSlider::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_slider || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    if (atEnd(key)) {
+        // Left alone: it goes on to the items around the slider and the
+        // window's focus move.
+        key->ignore();
+        return true;
+    }
     if (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)
         return false;
     if (event->type() == QEvent::KeyPress)
         FocusNavigator::instance().move(m_slider, key->key() == Qt::Key_Up ? FocusNavigator::Up
                                                                            : FocusNavigator::Down);
     return true;
+}
+
+bool RemoteSlider::atEnd(const QKeyEvent *key) const
+{
+    if (key->type() != QEvent::KeyPress || key->isAutoRepeat() || key->modifiers() != Qt::NoModifier)
+        return false;
+    if (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right)
+        return false;
+    if (m_slider->property("orientation").toInt() == Qt::Vertical)
+        return false;
+    // The arrow toward the end the slider stands at (a mirrored slider
+    // grows to the left).
+    const qreal position = m_slider->property("visualPosition").toReal();
+    return key->key() == Qt::Key_Right ? position >= 1 : position <= 0;
 }

@@ -5,10 +5,14 @@
 #include <QtQml/qqmlregistration.h>
 
 class FocusNode;
+class QKeyEvent;
 
 // Holds a slider so that it keeps Left and Right for its value while Up and
 // Down move the focus on (key-down and repeats; every event of those two
-// keys is taken). The slider is the `slider` property, else the first child
+// keys is taken). At either end of its range the slider has no use for the
+// arrow that points past it: a fresh press of that arrow (not a repeat of a
+// held one, which only brought it there) is left to the items around it
+// and the window's focus move, so the focus goes on along a row. The slider is the `slider` property, else the first child
 // item; it fills this item, whose implicit size is the slider's. Its focus
 // node (debug label "slider") lets a page focus the slider.
 //
@@ -40,6 +44,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Whether `key` is a fresh press of the arrow past the end the slider
+    // stands at.
+    bool atEnd(const QKeyEvent *key) const;
     void layoutSlider();
     void followImplicitSize();
 

@@ -14,122 +14,99 @@ import Orvelo.Kit as Kit
 // with the request's PinDialogState as `model` (ProfilesScreenState::askPin):
 // the model checks the PIN (switching the session to the profile, or the
 // caller's action) and answers the request itself when the check succeeds.
-Popup {
+Kit.DialogFrame {
     id: dialog
     required property PinDialogState model
     readonly property PinDialogState dialogState: model
     readonly property Kit.PinEntry entry: model.entry
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
-    focus: true
-    padding: 24
-    closePolicy: Popup.CloseOnEscape
-
-    onOpened: Navigator.addDialog(dialog)
-    onClosed: Navigator.removeDialog(dialog)
-
-    background: Rectangle {
-        radius: 28
-        color: Ov.surface
-        border.width: 1
-        border.color: Ov.line
+    // A digit typed wherever the focus stands in the card counts.
+    onKeyPressed: (event) => {
+        if (dialog.entry.keyPressed(event.key, event.text))
+            event.accepted = true
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Column {
+        id: column
+        width: parent.width
+        spacing: 0
 
-    contentItem: FocusScope {
-        implicitWidth: column.implicitWidth
-        implicitHeight: column.implicitHeight
-        focus: true
-
-        Keys.onPressed: (event) => {
-            if (dialog.entry.keyPressed(event.key, event.text))
-                event.accepted = true
-        }
-
-        Column {
-            id: column
-            spacing: 0
-
-            Row {
-                spacing: 14
-                anchors.horizontalCenter: parent.horizontalCenter
-                Kit.ProfileAvatar {
-                    profile: dialog.model.profile
-                    size: 40
-                }
-                Text {
-                    objectName: "pinTitle"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: dialog.model.titleText
-                    font: ThemeText.titleLarge
-                    color: Ov.text
-                    textFormat: Text.PlainText
-                }
+        Row {
+            spacing: 14
+            anchors.horizontalCenter: parent.horizontalCenter
+            Kit.ProfileAvatar {
+                profile: dialog.model.profile
+                size: 40
             }
-            Item { width: 1; height: 20 }
-            Row {
-                objectName: "pinDots"
-                anchors.horizontalCenter: parent.horizontalCenter
-                Repeater {
-                    model: dialog.entry.dots
-                    Item {
-                        required property int index
-                        width: 18 + 16
-                        height: 18 + 16
-                        Rectangle {
-                            objectName: "pinDot"
-                            readonly property bool filled: index < dialog.entry.length
-                            anchors.centerIn: parent
-                            width: 18
-                            height: 18
-                            radius: 9
-                            border.width: 2
-                            border.color: Ov.lineStrong
-                            color: filled ? Ov.bulb : "transparent"
-                            Behavior on color { ColorAnimation { duration: 120 } }
-                        }
+            Text {
+                objectName: "pinTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: dialog.model.titleText
+                font: ThemeText.titleLarge
+                color: Ov.text
+                textFormat: Text.PlainText
+            }
+        }
+        Item { width: 1; height: 20 }
+        Row {
+            objectName: "pinDots"
+            anchors.horizontalCenter: parent.horizontalCenter
+            Repeater {
+                model: dialog.entry.dots
+                Item {
+                    required property int index
+                    width: 18 + 16
+                    height: 18 + 16
+                    Rectangle {
+                        objectName: "pinDot"
+                        readonly property bool filled: index < dialog.entry.length
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        radius: 9
+                        border.width: 2
+                        border.color: Ov.lineStrong
+                        color: filled ? Ov.bulb : "transparent"
+                        Behavior on color { ColorAnimation { duration: 120 } }
                     }
                 }
             }
-            Text {
-                objectName: "pinError"
-                width: keypad.width
-                height: 28
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: (L.language, Kit.ErrorText.errorText(dialog.entry.error || null))
-                color: Ov.onAir
-                font: ThemeText.bodyMedium
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-            }
-            Kit.FocusGroup {
-                id: keypad
-                objectName: "pinKeypad"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: grid.implicitWidth
-                height: grid.implicitHeight
-                Grid {
-                    id: grid
-                    columns: 3
-                    Repeater {
-                        model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "close", "0", "backspace"]
-                        PinKey {
-                            required property string modelData
-                            label: modelData
-                            autofocus: modelData === "1"
-                            onTap: {
-                                if (modelData === "close")
-                                    dialog.close()
-                                else if (modelData === "backspace")
-                                    dialog.entry.back()
-                                else
-                                    dialog.entry.add(Number(modelData))
-                            }
+        }
+        Text {
+            objectName: "pinError"
+            width: keypad.width
+            height: 28
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: (L.language, Kit.ErrorText.errorText(dialog.entry.error || null))
+            color: Ov.onAir
+            font: ThemeText.bodyMedium
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+        Kit.FocusGroup {
+            id: keypad
+            objectName: "pinKeypad"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: grid.implicitWidth
+            height: grid.implicitHeight
+            Grid {
+                id: grid
+                columns: 3
+                Repeater {
+                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "close", "0", "backspace"]
+                    PinKey {
+                        required property string modelData
+                        label: modelData
+                        autofocus: modelData === "1"
+                        onTap: {
+                            if (modelData === "close")
+                                dialog.close()
+                            else if (modelData === "backspace")
+                                dialog.entry.back()
+                            else
+                                dialog.entry.add(Number(modelData))
                         }
                     }
                 }

@@ -25,7 +25,8 @@ FocusScope {
     // or on something disabled, the current profile's tile takes it.
     function claimFocus() {
         const window = screen.Window.window
-        if (!window || !screen.enabled || !screen.visible || screen.currentTile === null)
+        if (!window || !screen.enabled || !screen.visible || screen.currentTile === null
+                || DialogService.openCount > 0)
             return
         if (Kit.FocusNavigator.layerOf(screen) !== window.contentItem)
             return

@@ -1,0 +1,379 @@
+import QtQuick
+import QtTest
+import Orvelo
+import Orvelo.Core
+
+// Every kind of dialog the dialog host shows, in the application's own
+// window with the demo program's data, opened the way the application
+// opens it (OK on the element that opens it, after the steps before): the
+// focus stands inside it on its first element, a key reaches it, Escape
+// closes it and the focus is back on the element that opened it. A kind
+// the host shows without an entry here fails the walk. Also the pages a
+// dialog or sheet pushes (they take their first focus as when opened
+// directly) and the server update's check on the dashboard.
+TestCase {
+    id: test
+    name: "DialogWalk"
+    when: windowShown
+    visible: true
+    width: 1280
+    height: 720
+
+    Component {
+        id: rootComponent
+        OrveloApp {}
+    }
+
+    property var root: null
+    property var shell: null
+    property var host: null
+    // The kinds of the requests the dialog service opened, in order.
+    property var openedKinds: []
+
+    Connections {
+        target: DialogService
+        function onOpened(id, kind) { test.openedKinds.push(kind) }
+    }
+
+    function find(parent, name) {
+        if (!parent)
+            return null
+        if (parent.objectName === name && parent.visible !== false)
+            return parent
+        for (const list of [parent.children, parent.resources]) {
+            if (!list)
+                continue
+            for (let i = 0; i < list.length; ++i) {
+                const found = find(list[i], name)
+                if (found)
+                    return found
+            }
+        }
+        if (parent.contentItem && parent.contentItem !== parent && parent.contentItem.parent !== parent) {
+            const found = find(parent.contentItem, name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // A shown button or row whose text is `text`.
+    function byText(parent, text) {
+        if (!parent)
+            return null
+        if (parent.visible && parent.text === text && parent.activeFocusOnTab)
+            return parent
+        for (const list of [parent.children]) {
+            for (let i = 0; list && i < list.length; ++i) {
+                const found = byText(list[i], text)
+                if (found)
+                    return found
+            }
+        }
+        if (parent.contentItem && parent.contentItem !== parent && parent.contentItem.parent !== parent)
+            return byText(parent.contentItem, text)
+        return null
+    }
+
+    // Where a step looks: the newest dialog, else the top page.
+    function layer() {
+        return host.newest ? host.newest.contentItem : Navigator.view.currentItem
+    }
+
+    function focusedName() {
+        const item = pageWalker.focusedElement(test)
+        return item ? item.objectName : ""
+    }
+
+    function initTestCase() {
+        playerDriver.useNullEngines(3600000)
+        sessionDriver.go(Stage.Starting)
+        verify(sessionDriver.signInDemoProgram(), "the demo program serves")
+        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        root = rootComponent.createObject(test, { width: 1280, height: 720 })
+        sessionDriver.go(Stage.Ready)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
+        tryVerify(() => shell.shellState.count > 3, 5000)
+        host = find(root, "dialogHost")
+        verify(host !== null)
+    }
+
+    function cleanupTestCase() {
+        DialogService.dismissAll()
+        Navigator.popToFirst()
+        if (root)
+            root.destroy()
+    }
+
+    function init() {
+        DialogService.dismissAll()
+        tryVerify(() => host.shown.length === 0, 3000)
+        if (Session.stage !== Stage.Ready) {
+            sessionDriver.go(Stage.Ready)
+            tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
+        }
+        Navigator.popToFirst()
+        tryCompare(Navigator, "depth", 1, 3000)
+    }
+
+    readonly property var sizes: pageWalker.sizesToWalk(["1280x720", "1920x1080"])
+        .map(size => size.split("x").map(Number))
+
+    function resize(size) {
+        root.width = size[0]
+        root.height = size[1]
+    }
+
+    // Pushes a page as its tiles and rows push it (or shows the shell's
+    // destination whose page has the object name `destination`), and waits
+    // until it stands still.
+    function open(page) {
+        if (page.destination) {
+            let shown = null
+            for (let i = 0; i < shell.shellState.count && !shown; ++i) {
+                shell.shellState.currentIndex = i
+                tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
+                if (shell.page.item.objectName === page.destination)
+                    shown = shell.page.item
+            }
+            verify(shown !== null, "the shell shows " + page.destination)
+            pageWalker.settle(shown, 10000)
+            return shown
+        }
+        const made = page.unscoped ? Navigator.pushUnscopedPage(page.name, page.properties || {})
+                                   : Navigator.pushPage(page.name, page.properties || {})
+        verify(made !== null, "the page " + page.name + " is made")
+        tryVerify(() => made.visible && !Navigator.view.busy, 5000)
+        pageWalker.settle(made, 10000)
+        return made
+    }
+
+    // The element a step names (an object name, or a function that finds
+    // it) in the newest dialog or the top page, once it shows.
+    function element(step) {
+        let item = null
+        tryVerify(() => {
+            item = typeof step === "function" ? step() : find(layer(), step)
+            return item !== null && item.visible && item.enabled
+        }, 10000, "the element " + step + " shows")
+        return item
+    }
+
+    // OK on the element of `step`, as a remote control presses it.
+    function press(step) {
+        const item = element(step)
+        item.forceActiveFocus()
+        tryVerify(() => item.activeFocus, 2000)
+        keyClick(Qt.Key_Return)
+        return item
+    }
+
+    function dialogOpens(kind, count) {
+        tryVerify(() => host.shown.length === count && host.newest.opened, 5000,
+                  "a dialog of kind " + kind + " opens")
+        compare(test.openedKinds[test.openedKinds.length - 1], kind)
+    }
+
+    // The dialog of `entry` opened and walked: focus, a key, Escape, the
+    // focus back on its opener.
+    function walkDialog(entry) {
+        if (entry.page)
+            open(entry.page)
+        test.openedKinds = []
+        let opener = null
+        const steps = entry.steps
+        for (let i = 0; i < steps.length; ++i) {
+            const pressed = press(steps[i])
+            if (i === 0)
+                opener = pressed
+            if (i < steps.length - 1)
+                tryVerify(() => host.shown.length === i + 1 && host.newest.opened, 5000,
+                          "step " + i + " of " + entry.kind + " opens its sheet")
+        }
+        // A sheet that leads on closes as the next dialog opens.
+        tryVerify(() => host.newest !== null && host.newest.opened
+                        && test.openedKinds[test.openedKinds.length - 1] === entry.kind, 10000,
+                  "a dialog of kind " + entry.kind + " opens")
+        const dialog = host.newest
+        tryVerify(() => focusedName() === entry.first, 5000,
+                  entry.kind + ": the focus is on " + entry.first + ", not " + focusedName())
+        keyClick(entry.key)
+        tryVerify(() => entry.reached(dialog), 5000, entry.kind + ": the key reaches the dialog (focus on "
+                  + focusedName() + ")")
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => host.shown.length === 0, 5000, entry.kind + ": Escape closes it")
+        tryVerify(() => opener.activeFocus, 5000, entry.kind + ": the focus is back on " + opener.objectName
+                  + ", not " + focusedName())
+    }
+
+    function focusOn(name) { return () => focusedName() === name }
+
+    readonly property var film: ({ name: "item", properties: { itemId: "demo-film-1", title: "Film" } })
+
+    // The kinds opened from pages with the demo's data. The player's own
+    // (its side panel, the chapter picker, the subtitle search, casting,
+    // the party's share) are walked with the player below; the profile PIN
+    // with the profile picker.
+    readonly property var entries: [
+        { kind: "sheet", page: film, steps: ["itemButton-more"], first: "sheetOption-0", key: Qt.Key_Down,
+          reached: focusOn("sheetOption-1") },
+        { kind: "chooseLists", page: film, steps: ["itemButton-lists"], first: "listRow-0", key: Qt.Key_Down,
+          reached: () => focusedName() !== "listRow-0" && focusedName() !== "" },
+        { kind: "fixMatch", page: film, steps: ["itemButton-manage", () => byText(layer(), L.adminFixMatch)],
+          first: "matchTitle", key: Qt.Key_Down, reached: focusOn("matchYear") },
+        { kind: "collections", page: film, steps: ["itemButton-manage", () => byText(layer(), L.adminCollections)],
+          first: "collectionRow-0", key: Qt.Key_Down, reached: () => focusedName() !== "collectionRow-0" },
+        { kind: "text", page: { name: "watchlist" }, steps: ["watchlistNew"], first: "textInputField",
+          key: Qt.Key_A, reached: (dialog) => find(dialog.contentItem, "textInputField").text === "a" },
+        { kind: "shareList", page: { name: "watchlist" }, steps: ["watchlistShare"], first: "shareSwitch",
+          key: Qt.Key_Down, reached: () => focusedName() !== "shareSwitch" },
+        { kind: "profileEdit", page: { name: "manageProfiles" }, steps: ["profileOpen0"], first: "profileNameField",
+          key: Qt.Key_Down, reached: () => focusedName() !== "profileNameField" },
+        { kind: "pinEntry", page: { name: "manageProfiles" }, steps: ["profilePin"], first: "pinFirst",
+          key: Qt.Key_Down, reached: focusOn("pinSecond") },
+        { kind: "password", page: { name: "profileSettings" }, steps: [() => byText(layer(), L.passwordTitle)],
+          first: "passwordCurrent", key: Qt.Key_Down, reached: focusOn("passwordNew") },
+        { kind: "podcastSettings", page: { name: "podcast", unscoped: true,
+                                           properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
+          steps: ["podcastSettings"], first: "podcastAutoDownload", key: Qt.Key_Down,
+          reached: () => focusedName() !== "podcastAutoDownload" },
+        { kind: "removePodcast", page: { name: "podcast", unscoped: true,
+                                         properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
+          steps: ["podcastRemove"], first: "removeCancel", key: Qt.Key_Up,
+          reached: () => focusedName() !== "removeCancel" },
+        { kind: "addPodcast", page: { destination: "podcastLibraryScreen" }, steps: ["podcastAdd"],
+          first: "podcastSearchField", key: Qt.Key_A,
+          reached: (dialog) => find(dialog.contentItem, "podcastSearchField").text === "a" },
+        { kind: "request", page: { name: "requests" }, steps: ["candidate0"], first: "requestSend",
+          key: Qt.Key_Left, reached: focusOn("requestClose") },
+        { kind: "programme", page: { name: "live" }, steps: [() => pageWalker.firstNamed(layer(), "guideCell")],
+          first: "programmeWatch", key: Qt.Key_Left, reached: () => focusedName() !== "programmeWatch" },
+    ]
+
+    function test_dialogs_data() {
+        const rows = []
+        for (const size of sizes) {
+            for (const entry of entries)
+                rows.push({ tag: entry.kind + " " + size[0] + "x" + size[1], entry: entry, size: size })
+        }
+        return rows
+    }
+
+    function test_dialogs(data) {
+        resize(data.size)
+        walkDialog(data.entry)
+    }
+
+    // The profile PIN dialog, opened with OK on a protected profile's tile
+    // in the profile picker: the "1" key has the focus, a digit typed
+    // fills a dot, Escape closes it and the tile has the focus again.
+    function test_profilePin_data() {
+        return sizes.map(size => ({ tag: size[0] + "x" + size[1], size: size }))
+    }
+
+    function test_profilePin(data) {
+        resize(data.size)
+        test.openedKinds = []
+        sessionDriver.go(Stage.Profiles)
+        const screen = element(() => find(root, "profilesScreen"))
+        const sam = element(() => find(screen, "profile-p-sam"))
+        tryVerify(() => pageWalker.focusedElement(test) !== null, 5000)
+        press(() => sam)
+        dialogOpens("profilePin", 1)
+        const dialog = host.newest
+        tryVerify(() => focusedName() === "pinKey-1", 5000, "the 1 key has the focus, not " + focusedName())
+        // It stays there while the picker behind it settles.
+        pageWalker.settle(screen)
+        compare(focusedName(), "pinKey-1")
+        keyClick(Qt.Key_5)
+        compare(dialog.entry.length, 1)
+        keyClick(Qt.Key_Right)
+        tryVerify(() => focusedName() === "pinKey-2", 3000)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => sam.activeFocus, 3000, "the tile has the focus again, not " + focusedName())
+        compare(Session.stage, Stage.Profiles)
+        // A click outside closes it as it closes the other dialogs.
+        press(() => sam)
+        dialogOpens("profilePin", 1)
+        mouseClick(root, 5, 5)
+        tryVerify(() => host.shown.length === 0, 3000)
+    }
+
+    // A page that a dialog or sheet opens takes its first focus as when it
+    // is opened directly.
+    function test_pagesPushedFromDialogs_data() {
+        const rows = []
+        for (const size of sizes) {
+            const suffix = " " + size[0] + "x" + size[1]
+            rows.push({ tag: "go to the podcast" + suffix, size: size, page: { destination: "podcastLibraryScreen" },
+                        steps: [() => pageWalker.firstNamed(layer(), "episodeMenu"),
+                                () => byText(layer(), L.episodeGoToPodcast)],
+                        first: "podcastPlayLatest" })
+            rows.push({ tag: "more info" + suffix, size: size, page: { name: "requests" },
+                        steps: [() => pageWalker.firstNamed(layer(), "mineRow"), "requestMoreInfo"],
+                        first: "itemButton-play" })
+        }
+        return rows
+    }
+
+    function test_pagesPushedFromDialogs(data) {
+        resize(data.size)
+        open(data.page)
+        const depth = Navigator.depth
+        for (const step of data.steps)
+            press(step)
+        tryCompare(Navigator, "depth", depth + 1, 10000)
+        const page = Navigator.view.currentItem
+        tryVerify(() => host.shown.length === 0 && !Navigator.view.busy, 5000)
+        pageWalker.settle(page, 10000)
+        tryVerify(() => focusedName() === data.first, 5000, "the focus is on " + data.first + ", not "
+                  + pageWalker.focusedName(test))
+    }
+
+    // The dashboard's server update: OK on "Check for updates" keeps the
+    // focus in the update panel while the check runs, and gives it to
+    // "Install <version>" when the answer offers one; OK there asks first.
+    function test_serverUpdateCheck_data() {
+        return sizes.map(size => ({ tag: size[0] + "x" + size[1], size: size }))
+    }
+
+    function test_serverUpdateCheck(data) {
+        resize(data.size)
+        open({ name: "dashboard" })
+        const box = element("serverUpdateBox")
+        const check = element("updateCheck")
+        check.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        let strayed = ""
+        tryVerify(() => {
+            const focused = pageWalker.focusedElement(test)
+            let inPanel = false
+            for (let p = focused; p; p = p.parent)
+                inPanel = inPanel || p === box
+            if (!inPanel && strayed === "")
+                strayed = pageWalker.focusedName(test)
+            return focusedName() === "updateInstall"
+        }, 10000, "Install has the focus, not " + pageWalker.focusedName(test))
+        compare(strayed, "", "the focus left the panel during the check")
+        test.openedKinds = []
+        const install = press("updateInstall")
+        dialogOpens("question", 1)
+        tryVerify(() => focusedName() === "questionAccept", 5000)
+        keyClick(Qt.Key_Left)
+        tryVerify(() => focusedName() === "questionDecline", 3000)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => install.activeFocus, 3000, "Install has the focus again, not " + focusedName())
+    }
+
+    // Every kind the dialog host shows has its entry (here, or with the
+    // player or the profile picker).
+    function test_everyKindIsWalked() {
+        const walked = entries.map(entry => entry.kind).concat(
+            ["profilePin", "question", "playerPanel", "chapterPicker", "subtitleSearch", "castDevices",
+             "partyShare"])
+        const missing = Object.keys(host.kinds).filter(kind => walked.indexOf(kind) < 0)
+        compare(missing, [], "dialog kinds without a walk entry")
+    }
+}
