@@ -116,6 +116,13 @@ public:
                                });
         launch(m_session->screenTime()->refresh());
     }
+    // What the session does when a server answer says that the admin
+    // stopped this device's playback.
+    Q_INVOKABLE void stoppedByAdmin() const
+    {
+        if (Api::onStoppedByAdmin)
+            Api::onStoppedByAdmin(std::nullopt);
+    }
     Q_INVOKABLE bool screenTimeBlocked() const { return m_session->screenTime()->blocked(); }
 
 private:

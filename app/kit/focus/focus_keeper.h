@@ -41,8 +41,8 @@ public:
     static QQuickItem *edgeOf(const QQuickItem *item);
     // Whether `item` is a page's back button.
     static bool isBackButton(const QQuickItem *item);
-    // The page that now stands over the page `item` is on (a page pushed
-    // over it), else null.
+    // The page its stack now shows when that is not the page `item` stands
+    // on (a page was pushed over it, or it is being popped), else null.
     static QQuickItem *coveringPage(const QQuickItem *item);
     // Gives the focus to `page` itself unless it holds it already, so that
     // the page places its first focus as when it was opened directly.

@@ -143,4 +143,40 @@ TestCase {
             wait(50)
         }
     }
+
+    // Opened with OK on the tile, as a remote control opens it: the "1" key
+    // takes the focus and keeps it while the picker behind settles; a
+    // digit typed counts, and a click outside closes it as it closes the
+    // other dialogs, with the focus back on the tile.
+    function test_okOnTheTileFocusesTheKeypad() {
+        const ui = signedInPicker()
+        const sam = find(ui.screen, "profile-p-sam")
+        sam.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        const host = find(ui.root, "dialogHost")
+        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        const dialog = host.newest
+        const one = find(dialog.contentItem, "pinKey-1")
+        tryVerify(() => one.activeFocus, 3000)
+        pageWalker.settle(ui.screen)
+        verify(one.activeFocus, "the 1 key keeps the focus")
+        keyClick(Qt.Key_4)
+        compare(filledDots(dialog), 1)
+        mouseClick(ui.root, 5, 5)
+        tryVerify(() => host.newest === null, 3000)
+        compare(DialogService.openCount, 0)
+        tryVerify(() => sam.activeFocus, 3000)
+    }
+
+    // The window goes while the dialog shows: the host and its dialog go
+    // with it, and the request ends.
+    function test_theWindowGoesWithADialogOpen() {
+        failOnWarning(/TypeError/)
+        const ui = signedInPicker()
+        mouseClick(find(ui.screen, "profile-p-sam"))
+        const host = find(ui.root, "dialogHost")
+        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        ui.root.destroy()
+        tryVerify(() => DialogService.openCount === 0, 3000)
+    }
 }

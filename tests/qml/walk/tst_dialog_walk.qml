@@ -61,7 +61,7 @@ TestCase {
     function byText(parent, text) {
         if (!parent)
             return null
-        if (parent.visible && parent.text === text && parent.activeFocusOnTab)
+        if (parent.visible && (parent.text === text || parent.label === text) && parent.activeFocusOnTab)
             return parent
         for (const list of [parent.children]) {
             for (let i = 0; list && i < list.length; ++i) {
@@ -181,7 +181,9 @@ TestCase {
             open(entry.page)
         test.openedKinds = []
         let opener = null
-        const steps = entry.steps
+        const steps = entry.steps || []
+        if (entry.trigger)
+            entry.trigger()
         for (let i = 0; i < steps.length; ++i) {
             const pressed = press(steps[i])
             if (i === 0)
@@ -202,8 +204,11 @@ TestCase {
                   + focusedName() + ")")
         keyClick(Qt.Key_Escape)
         tryVerify(() => host.shown.length === 0, 5000, entry.kind + ": Escape closes it")
-        tryVerify(() => opener.activeFocus, 5000, entry.kind + ": the focus is back on " + opener.objectName
-                  + ", not " + focusedName())
+        if (opener)
+            tryVerify(() => opener.activeFocus, 5000, entry.kind + ": the focus is back on " + opener.objectName
+                      + ", not " + focusedName())
+        else
+            tryVerify(() => pageWalker.focusedElement(test) !== null, 5000, entry.kind + ": an element has the focus")
     }
 
     function focusOn(name) { return () => focusedName() === name }
@@ -231,7 +236,8 @@ TestCase {
           key: Qt.Key_Down, reached: () => focusedName() !== "profileNameField" },
         { kind: "pinEntry", page: { name: "manageProfiles" }, steps: ["profilePin"], first: "pinFirst",
           key: Qt.Key_Down, reached: focusOn("pinSecond") },
-        { kind: "password", page: { name: "profileSettings" }, steps: [() => byText(layer(), L.passwordTitle)],
+        { kind: "password", page: { name: "settingsCategory", properties: { categoryId: "profiles" } },
+          steps: [() => byText(layer(), L.setChangePassword)],
           first: "passwordCurrent", key: Qt.Key_Down, reached: focusOn("passwordNew") },
         { kind: "podcastSettings", page: { name: "podcast", unscoped: true,
                                            properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
@@ -246,6 +252,12 @@ TestCase {
           reached: (dialog) => find(dialog.contentItem, "podcastSearchField").text === "a" },
         { kind: "request", page: { name: "requests" }, steps: ["candidate0"], first: "requestSend",
           key: Qt.Key_Left, reached: focusOn("requestClose") },
+        { kind: "joinParty", steps: [() => byText(layer(), L.joinWatchParty)], first: "joinCode",
+          key: Qt.Key_Down, reached: () => focusedName() !== "joinCode" && focusedName() !== "" },
+        // The application's own notice when the server says the admin
+        // stopped the playback.
+        { kind: "notice", trigger: () => sessionDriver.stoppedByAdmin(), first: "noticeButton", key: Qt.Key_Down,
+          reached: focusOn("noticeButton") },
         { kind: "programme", page: { name: "live" }, steps: [() => pageWalker.firstNamed(layer(), "guideCell")],
           first: "programmeWatch", key: Qt.Key_Left, reached: () => focusedName() !== "programmeWatch" },
     ]

@@ -11,10 +11,10 @@ import Orvelo.Core
 // again (its lists answered anew) the focus is still on an element of it. The shell's destinations
 // are walked in the shell, the other pages pushed over it.
 //
-// Not walked here: the video and live players, the cast remote and the
-// photo viewer (they need the video output or a playing item), the library
-// gate (the lock in front of a library page), and the person and photo
-// album pages (reached from the item and photo pages).
+// The players, the cast remote, the photo viewer and the person and photo
+// album pages are walked in tst_player_walk.qml, every kind of dialog in
+// tst_dialog_walk.qml. Not walked: the library gate (the lock in front of a
+// library page).
 TestCase {
     id: test
     name: "PageWalk"

@@ -217,7 +217,8 @@ TestCase {
 
         // Casting: the demo's devices.
         const cast = find(page, "playerCast")
-        if (cast !== null && cast.enabled) {
+        verify(cast !== null && cast.enabled, "the player offers the demo's devices")
+        {
             test.openedKinds = []
             press(cast, "cast")
             tryVerify(() => host.newest !== null && host.newest.opened, 5000)
@@ -241,7 +242,8 @@ TestCase {
 
         // The watch party's share sheet, from "Watch together".
         const together = find(page, "playerWatchTogether")
-        if (together !== null && together.enabled) {
+        verify(together !== null && together.enabled, "the player offers a watch party")
+        {
             test.openedKinds = []
             press(together, "watch together")
             tryVerify(() => test.openedKinds.indexOf("partyShare") >= 0 && host.newest !== null
@@ -272,5 +274,78 @@ TestCase {
         pageWalker.settle(page, 10000)
         tryVerify(() => pageWalker.pageHasFocus(page), 5000, "the person page has the focus")
         report(pageWalker.walk(page, "person"))
+    }
+
+    // A photo album (its own albums and its photos), walked with the
+    // arrows; OK on a photo opens the viewer, whose own element has the
+    // focus, and Escape takes it back to the album.
+    function test_photoAlbumAndViewer_data() { return sizeRows() }
+
+    function test_photoAlbumAndViewer(data) {
+        resize(data.size)
+        const album = push("photoAlbum", { itemId: "al-2026", title: "Summer 2026" })
+        tryVerify(() => pageWalker.pageHasFocus(album), 5000, "the album has the focus")
+        const failures = pageWalker.walk(album, "photo album")
+        const photo = find(album, "entry0")
+        press(photo, "a photo")
+        const viewer = pageAbove(2)
+        pageWalker.settle(viewer, 10000)
+        tryVerify(() => inside(viewer, pageWalker.focusedElement(test)) || inside(viewer, root.Window.activeFocusItem),
+                  5000, "the viewer has the focus, not " + pageWalker.focusedName(test))
+        keyClick(Qt.Key_Right)
+        tryVerify(() => inside(viewer, root.Window.activeFocusItem), 3000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Navigator, "depth", 2, 5000)
+        report(failures)
+    }
+
+    // The live player on a demo channel: opened with OK on the channel's
+    // row, it holds the focus, and Escape takes it back to the row.
+    function test_livePlayer_data() { return sizeRows() }
+
+    function test_livePlayer(data) {
+        resize(data.size)
+        const live = push("live", {})
+        const channel = pageWalker.firstNamed(find(live, "liveChannels"), "")
+        verify(channel !== null, "the demo has channels")
+        press(channel, "a channel")
+        const player = pageAbove(2)
+        tryVerify(() => inside(player, root.Window.activeFocusItem), 10000,
+                  "the live player has the focus, not " + pageWalker.focusedName(test))
+        keyClick(Qt.Key_Return)
+        tryVerify(() => inside(player, root.Window.activeFocusItem) || host.shown.length > 0, 3000)
+        DialogService.dismissAll()
+        tryVerify(() => host.shown.length === 0, 3000)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Navigator, "depth", 2, 10000)
+        tryVerify(() => channel.activeFocus || pageWalker.pageHasFocus(live), 5000,
+                  "the channels have the focus again, not " + pageWalker.focusedName(test))
+    }
+
+    // The cast remote: the film cast to a demo device from the player.
+    function test_castRemote_data() { return sizeRows() }
+
+    function test_castRemote(data) {
+        resize(data.size)
+        const item = push("item", { itemId: "demo-film-1", title: "Film" })
+        press(pageWalker.firstNamed(item, "itemButton-play"), "play")
+        const page = pageAbove(2)
+        const state = page.screenState
+        tryVerify(() => state.hasStream && !state.starting, 30000, "the film plays")
+        if (!state.controlsShown)
+            keyClick(Qt.Key_Up)
+        tryVerify(() => state.controlsShown, 5000)
+        test.openedKinds = []
+        press(find(page, "playerCast"), "cast")
+        tryVerify(() => host.newest !== null && host.newest.opened, 5000)
+        const device = pageWalker.firstNamed(host.newest.contentItem, "")
+        tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 10000)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => Navigator.view.currentItem !== page && !Navigator.view.busy, 10000, "the remote shows")
+        const remote = Navigator.view.currentItem
+        pageWalker.settle(remote, 10000)
+        tryVerify(() => pageWalker.pageHasFocus(remote), 5000, "the remote has the focus, not "
+                  + pageWalker.focusedName(test))
+        report(pageWalker.walk(remote, "cast remote"))
     }
 }

@@ -98,6 +98,8 @@ private Q_SLOTS:
     // The page in a window.
     void pageKeysWhileShown();
     void pageKeysWhileHidden();
+    void rowArrowsMoveOnAndKeepTheControls_data();
+    void rowArrowsMoveOnAndKeepTheControls();
     void seekBarKeepsTheArrowsWhenTheControlsHideThemselves();
     void tenSecondButtonsSeekAtOnce_data();
     void tenSecondButtonsSeekAtOnce();
@@ -562,6 +564,46 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(QTest::qWaitFor([&] { return child("playerSeekBar")->hasActiveFocus(); }, 2000));
     QTest::qWait(300);
     QCOMPARE(starts(), now);
+}
+
+void TestPlayerKeys::rowArrowsMoveOnAndKeepTheControls_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("mute, Right") << u"playerMute"_s << 100.0 << int(Qt::Key_Right) << u"playerVolume"_s;
+    // The slider at its end has no use for the arrow past it.
+    QTest::newRow("volume at 100, Right") << u"playerVolume"_s << 100.0 << int(Qt::Key_Right) << u"playerTracks"_s;
+    QTest::newRow("volume at 0, Left") << u"playerVolume"_s << 0.0 << int(Qt::Key_Left) << u"playerMute"_s;
+    QTest::newRow("volume, Up") << u"playerVolume"_s << 50.0 << int(Qt::Key_Up) << u"playerSeekBar"_s;
+    QTest::newRow("tracks, Left") << u"playerTracks"_s << 50.0 << int(Qt::Key_Left) << u"playerVolume"_s;
+}
+
+void TestPlayerKeys::rowArrowsMoveOnAndKeepTheControls()
+{
+    QFETCH(QString, from);
+    QFETCH(double, volume);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    PlayerScreenState::timings.hideControls = std::chrono::hours(1);
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
+    state->transport()->setVolume(volume);
+    QQuickItem *start = child(qPrintable(from));
+    start->forceActiveFocus();
+    QVERIFY(QTest::qWaitFor([&] { return start->hasActiveFocus() && state->controlsShown(); }, 2000));
+
+    // The arrow moves the focus and starts the controls' time anew: with
+    // a short time from now on, they hide after it.
+    PlayerScreenState::timings.hideControls = std::chrono::milliseconds(50);
+    QTest::keyClick(m_window.get(), Qt::Key(key));
+    QVERIFY2(child(qPrintable(to))->hasActiveFocus(),
+             qPrintable(u"the focus is on "_s + (m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName()
+                                                                            : u"nothing"_s)));
+    QCOMPARE(state->transport()->volume(), volume);
+    QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, playerStartTimeout));
 }
 
 void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
