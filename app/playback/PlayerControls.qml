@@ -220,6 +220,7 @@ Item {
             // it moves the focus on along the row.
             Kit.RemoteSlider {
                 Layout.preferredWidth: 120
+                Layout.preferredHeight: 48
                 Slider {
                     id: volume
                     objectName: "playerVolume"

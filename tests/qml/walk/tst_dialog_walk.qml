@@ -76,7 +76,7 @@ TestCase {
     }
 
     // Where a step looks: the newest dialog, else the top page.
-    function layer() {
+    function stepLayer() {
         return host.newest ? host.newest.contentItem : Navigator.view.currentItem
     }
 
@@ -133,8 +133,7 @@ TestCase {
             for (let i = 0; i < shell.shellState.count && !shown; ++i) {
                 shell.shellState.currentIndex = i
                 tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
-                if (shell.page.item.objectName === page.destination)
-                    shown = shell.page.item
+                shown = find(shell.page.item, page.destination)
             }
             verify(shown !== null, "the shell shows " + page.destination)
             pageWalker.settle(shown, 10000)
@@ -153,7 +152,7 @@ TestCase {
     function element(step) {
         let item = null
         tryVerify(() => {
-            item = typeof step === "function" ? step() : find(layer(), step)
+            item = typeof step === "function" ? step() : find(stepLayer(), step)
             return item !== null && item.visible && item.enabled
         }, 10000, "the element " + step + " shows")
         return item
@@ -224,9 +223,9 @@ TestCase {
           reached: focusOn("sheetOption-1") },
         { kind: "chooseLists", page: film, steps: ["itemButton-lists"], first: "listRow-0", key: Qt.Key_Down,
           reached: () => focusedName() !== "listRow-0" && focusedName() !== "" },
-        { kind: "fixMatch", page: film, steps: ["itemButton-manage", () => byText(layer(), L.adminFixMatch)],
+        { kind: "fixMatch", page: film, steps: ["itemButton-manage", () => byText(stepLayer(), L.adminFixMatch)],
           first: "matchTitle", key: Qt.Key_Down, reached: focusOn("matchYear") },
-        { kind: "collections", page: film, steps: ["itemButton-manage", () => byText(layer(), L.adminCollections)],
+        { kind: "collections", page: film, steps: ["itemButton-manage", () => byText(stepLayer(), L.adminCollections)],
           first: "collectionRow-0", key: Qt.Key_Down, reached: () => focusedName() !== "collectionRow-0" },
         { kind: "text", page: { name: "watchlist" }, steps: ["watchlistNew"], first: "textInputField",
           key: Qt.Key_A, reached: (dialog) => find(dialog.contentItem, "textInputField").text === "a" },
@@ -237,7 +236,7 @@ TestCase {
         { kind: "pinEntry", page: { name: "manageProfiles" }, steps: ["profilePin"], first: "pinFirst",
           key: Qt.Key_Down, reached: focusOn("pinSecond") },
         { kind: "password", page: { name: "settingsCategory", properties: { categoryId: "profiles" } },
-          steps: [() => byText(layer(), L.setChangePassword)],
+          steps: [() => byText(stepLayer(), L.setChangePassword)],
           first: "passwordCurrent", key: Qt.Key_Down, reached: focusOn("passwordNew") },
         { kind: "podcastSettings", page: { name: "podcast", unscoped: true,
                                            properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
@@ -252,13 +251,13 @@ TestCase {
           reached: (dialog) => find(dialog.contentItem, "podcastSearchField").text === "a" },
         { kind: "request", page: { name: "requests" }, steps: ["candidate0"], first: "requestSend",
           key: Qt.Key_Left, reached: focusOn("requestClose") },
-        { kind: "joinParty", steps: [() => byText(layer(), L.joinWatchParty)], first: "joinCode",
+        { kind: "joinParty", steps: [() => byText(stepLayer(), L.joinWatchParty)], first: "joinCode",
           key: Qt.Key_Down, reached: () => focusedName() !== "joinCode" && focusedName() !== "" },
         // The application's own notice when the server says the admin
         // stopped the playback.
         { kind: "notice", trigger: () => sessionDriver.stoppedByAdmin(), first: "noticeButton", key: Qt.Key_Down,
           reached: focusOn("noticeButton") },
-        { kind: "programme", page: { name: "live" }, steps: [() => pageWalker.firstNamed(layer(), "guideCell")],
+        { kind: "programme", page: { name: "live" }, steps: [() => pageWalker.firstNamed(stepLayer(), "guideCell")],
           first: "programmeWatch", key: Qt.Key_Left, reached: () => focusedName() !== "programmeWatch" },
     ]
 
@@ -319,11 +318,11 @@ TestCase {
         for (const size of sizes) {
             const suffix = " " + size[0] + "x" + size[1]
             rows.push({ tag: "go to the podcast" + suffix, size: size, page: { destination: "podcastLibraryScreen" },
-                        steps: [() => pageWalker.firstNamed(layer(), "episodeMenu"),
-                                () => byText(layer(), L.episodeGoToPodcast)],
+                        steps: [() => pageWalker.firstNamed(stepLayer(), "episodeMenu"),
+                                () => byText(stepLayer(), L.episodeGoToPodcast)],
                         first: "podcastPlayLatest" })
             rows.push({ tag: "more info" + suffix, size: size, page: { name: "requests" },
-                        steps: [() => pageWalker.firstNamed(layer(), "mineRow"), "requestMoreInfo"],
+                        steps: [() => pageWalker.firstNamed(stepLayer(), "mineRow"), "requestMoreInfo"],
                         first: "itemButton-play" })
         }
         return rows
