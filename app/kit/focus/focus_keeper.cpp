@@ -1,5 +1,6 @@
 #include "kit/focus/focus_keeper.h"
 
+#include "core/nav/navigator.h"
 #include "kit/focus/focus_navigator.h"
 
 #include <QQuickItem>
@@ -244,7 +245,20 @@ void FocusKeeper::check()
         m_navigator->focus(place.element);
         return;
     }
-    rescue(place);
+    // Nothing is left of the element's page (it was replaced): the page
+    // the stack shows now places its own focus.
+    if (!rescue(place) && place.layer == m_window->contentItem())
+        focusShownPage();
+}
+
+void FocusKeeper::focusShownPage()
+{
+    const Navigator *navigator = Navigator::instance();
+    QQuickItem *view = navigator ? navigator->view() : nullptr;
+    if (!view || view->window() != m_window)
+        return;
+    if (auto *page = view->property("currentItem").value<QQuickItem *>())
+        focusPage(page);
 }
 
 bool FocusKeeper::inListAround(const Place &place, const QQuickItem *item)

@@ -69,6 +69,7 @@ private:
     void scheduleCheck();
     void check();
     bool rescue(const Place &place);
+    void focusShownPage();
     bool rescueInList(const Place &place);
     static bool inListAround(const Place &place, const QQuickItem *item);
     Place *placeOf(const QQuickItem *layer);

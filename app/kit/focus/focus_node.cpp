@@ -53,7 +53,7 @@ void FocusNode::setItem(QQuickItem *item)
 
 void FocusNode::requestFocus()
 {
-    if (ready()) {
+    if (ready() && !heldByDialog()) {
         setPending(false);
         m_item->forceActiveFocus(Qt::OtherFocusReason);
         return;
@@ -71,11 +71,26 @@ bool FocusNode::ready() const
     return m_item && m_item->window() && m_item->isVisible() && m_item->isEnabled();
 }
 
+bool FocusNode::heldByDialog() const
+{
+    for (const QQuickItem *p = m_item->window()->activeFocusItem(); p; p = p->parentItem()) {
+        if (p->inherits("QQuickPopupItem") && p->isVisible())
+            return !p->isAncestorOf(m_item);
+    }
+    return false;
+}
+
 void FocusNode::setPending(bool pending)
 {
     if (m_pending == pending)
         return;
     m_pending = pending;
+    disconnect(m_focusWatch);
+    m_focusWatch = {};
+    // A request waits while a dialog holds the focus: it is tried again
+    // as the focus moves (the dialog closes).
+    if (pending && m_item && m_item->window())
+        m_focusWatch = connect(m_item->window(), &QQuickWindow::activeFocusItemChanged, this, &FocusNode::tryPending);
     Q_EMIT pendingChanged();
 }
 
@@ -83,10 +98,14 @@ void FocusNode::tryPending()
 {
     if (!m_pending || !ready())
         return;
+    if (!m_focusWatch)
+        m_focusWatch = connect(m_item->window(), &QQuickWindow::activeFocusItemChanged, this, &FocusNode::tryPending);
+    if (heldByDialog())
+        return;
     // The element may still be in the middle of being built: give it the
     // focus once the current work is done.
     QTimer::singleShot(0, this, [this] {
-        if (m_pending && ready()) {
+        if (m_pending && ready() && !heldByDialog()) {
             setPending(false);
             m_item->forceActiveFocus(Qt::OtherFocusReason);
         }

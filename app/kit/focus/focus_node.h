@@ -9,7 +9,9 @@
 // focus there. The element attaches itself (`item`); a focus request made
 // while no element is attached, or while it is not yet in a window, shown
 // and enabled (a screen under the screen-time block is not), stays pending
-// and is carried out as soon as it is.
+// and is carried out as soon as it is. A request never takes the focus
+// from an open dialog that holds it (unless the element is in it): it
+// waits until the dialog lets the focus go.
 class FocusNode : public QObject
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ Q_SIGNALS:
 
 private:
     bool ready() const;
+    bool heldByDialog() const;
     void setPending(bool pending);
     void tryPending();
 
@@ -51,4 +54,5 @@ private:
     bool m_pending = false;
     bool m_hadFocus = false;
     QList<QMetaObject::Connection> m_itemConnections;
+    QMetaObject::Connection m_focusWatch;
 };

@@ -30,7 +30,13 @@ Kit.VideoTheme {
     }
     Component.onCompleted: {
         remoteState.initialise()
-        playButton.forceActiveFocus()
+        playFocus.requestFocus()
+    }
+    // The play button takes the focus once the page shows (it may replace
+    // the player only after the device picker closed).
+    Kit.FocusNode {
+        id: playFocus
+        item: playButton
     }
 
     Rectangle {

@@ -29,6 +29,9 @@ Kit.DialogFrame {
             id: code
             objectName: "joinCode"
             focus: true
+            // An element of the dialog like its buttons: the arrows reach
+            // it and the focus on it counts.
+            activeFocusOnTab: true
             x: 16
             width: parent.width - 32
             anchors.verticalCenter: parent.verticalCenter

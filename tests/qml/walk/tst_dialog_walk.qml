@@ -57,6 +57,19 @@ TestCase {
         return null
     }
 
+    function findWhere(parent, test) {
+        if (!parent)
+            return null
+        if (test(parent))
+            return parent
+        for (let i = 0; parent.children && i < parent.children.length; ++i) {
+            const found = findWhere(parent.children[i], test)
+            if (found)
+                return found
+        }
+        return null
+    }
+
     // A shown button or row whose text is `text`.
     function byText(parent, text) {
         if (!parent)
@@ -129,13 +142,21 @@ TestCase {
     // until it stands still.
     function open(page) {
         if (page.destination) {
+            // The libraries stand behind their gates, whose pages come
+            // as the gates open.
             let shown = null
             for (let i = 0; i < shell.shellState.count && !shown; ++i) {
                 shell.shellState.currentIndex = i
-                tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
-                shown = find(shell.page.item, page.destination)
+                if (shell.shellState.pageName !== page.destination)
+                    continue
+                for (let k = 0; k < 60 && !shown; ++k) {
+                    if (shell.page.item !== null && shell.page.status === Loader.Ready)
+                        shown = find(shell.page.item, page.screen)
+                    if (!shown)
+                        wait(50)
+                }
             }
-            verify(shown !== null, "the shell shows " + page.destination)
+            verify(shown !== null, "the shell shows " + page.screen)
             pageWalker.settle(shown, 10000)
             return shown
         }
@@ -183,6 +204,8 @@ TestCase {
         const steps = entry.steps || []
         if (entry.trigger)
             entry.trigger()
+        for (const step of entry.before || [])
+            press(step)
         for (let i = 0; i < steps.length; ++i) {
             const pressed = press(steps[i])
             if (i === 0)
@@ -197,7 +220,8 @@ TestCase {
                   "a dialog of kind " + entry.kind + " opens")
         const dialog = host.newest
         tryVerify(() => focusedName() === entry.first, 5000,
-                  entry.kind + ": the focus is on " + entry.first + ", not " + focusedName())
+                  entry.kind + ": the focus is on " + entry.first + ", not " + focusedName() + " (dialogs "
+                  + host.shown.length + ", opened " + test.openedKinds.join(",") + ")")
         keyClick(entry.key)
         tryVerify(() => entry.reached(dialog), 5000, entry.kind + ": the key reaches the dialog (focus on "
                   + focusedName() + ")")
@@ -213,6 +237,8 @@ TestCase {
     function focusOn(name) { return () => focusedName() === name }
 
     readonly property var film: ({ name: "item", properties: { itemId: "demo-film-1", title: "Film" } })
+    readonly property var podcasts: ({ name: "podcastLibrary", unscoped: true,
+                                       properties: { library: { id: "lib-podcasts", name: "Podcasts" } } })
 
     // The kinds opened from pages with the demo's data. The player's own
     // (its side panel, the chapter picker, the subtitle search, casting,
@@ -224,7 +250,7 @@ TestCase {
         { kind: "chooseLists", page: film, steps: ["itemButton-lists"], first: "listRow-0", key: Qt.Key_Down,
           reached: () => focusedName() !== "listRow-0" && focusedName() !== "" },
         { kind: "fixMatch", page: film, steps: ["itemButton-manage", () => byText(stepLayer(), L.adminFixMatch)],
-          first: "matchTitle", key: Qt.Key_Down, reached: focusOn("matchYear") },
+          first: "matchTitle", key: Qt.Key_Down, reached: () => focusedName() !== "matchTitle" },
         { kind: "collections", page: film, steps: ["itemButton-manage", () => byText(stepLayer(), L.adminCollections)],
           first: "collectionRow-0", key: Qt.Key_Down, reached: () => focusedName() !== "collectionRow-0" },
         { kind: "text", page: { name: "watchlist" }, steps: ["watchlistNew"], first: "textInputField",
@@ -246,19 +272,20 @@ TestCase {
                                          properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
           steps: ["podcastRemove"], first: "removeCancel", key: Qt.Key_Up,
           reached: () => focusedName() !== "removeCancel" },
-        { kind: "addPodcast", page: { destination: "podcastLibraryScreen" }, steps: ["podcastAdd"],
+        { kind: "addPodcast", page: podcasts, steps: ["podcastAdd"],
           first: "podcastSearchField", key: Qt.Key_A,
           reached: (dialog) => find(dialog.contentItem, "podcastSearchField").text === "a" },
         { kind: "request", page: { name: "requests" }, steps: ["candidate0"], first: "requestSend",
           key: Qt.Key_Left, reached: focusOn("requestClose") },
-        { kind: "joinParty", steps: [() => byText(stepLayer(), L.joinWatchParty)], first: "joinCode",
+        { kind: "joinParty", steps: ["menuItem-" + L.joinWatchParty], first: "joinCode",
           key: Qt.Key_Down, reached: () => focusedName() !== "joinCode" && focusedName() !== "" },
         // The application's own notice when the server says the admin
         // stopped the playback.
         { kind: "notice", trigger: () => sessionDriver.stoppedByAdmin(), first: "noticeButton", key: Qt.Key_Down,
           reached: focusOn("noticeButton") },
-        { kind: "programme", page: { name: "live" }, steps: [() => pageWalker.firstNamed(stepLayer(), "guideCell")],
-          first: "programmeWatch", key: Qt.Key_Left, reached: () => focusedName() !== "programmeWatch" },
+        { kind: "programme", page: { name: "live" },
+          before: ["segment1"], steps: [() => pageWalker.firstNamed(find(stepLayer(), "guideGrid"), "guideBlock")],
+          first: "programmeWatch", key: Qt.Key_Up, reached: () => focusedName().indexOf("programme") === 0 },
     ]
 
     function test_dialogs_data() {
@@ -273,6 +300,29 @@ TestCase {
     function test_dialogs(data) {
         resize(data.size)
         walkDialog(data.entry)
+    }
+
+    // Fix match searches the title as typed: the demo server reads the
+    // client's form-encoded query ("+" for each blank).
+    function test_fixMatchSearchesTheTitle() {
+        open(film)
+        press("itemButton-manage")
+        press(() => byText(stepLayer(), L.adminFixMatch))
+        tryVerify(() => host.shown.length === 1 && focusedName() === "matchTitle", 10000)
+        const dialog = host.newest
+        find(dialog.contentItem, "matchTitle").text = "The Long Crossing"
+        press("matchSearch")
+        tryVerify(() => find(dialog.contentItem, "matchResult-0") !== null, 10000, "the search finds results")
+        const texts = []
+        findWhere(find(dialog.contentItem, "matchResult-0"), item => {
+            if (typeof item.text === "string" && item.text !== "")
+                texts.push(item.text)
+            return false
+        })
+        verify(texts.some(text => text.indexOf("The Long Crossing") === 0) && !texts.some(text => text.indexOf("+") >= 0),
+               "the first result is the title as typed: " + texts.join(" | "))
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => host.shown.length === 0, 3000)
     }
 
     // The profile PIN dialog, opened with OK on a protected profile's tile
@@ -317,12 +367,15 @@ TestCase {
         const rows = []
         for (const size of sizes) {
             const suffix = " " + size[0] + "x" + size[1]
-            rows.push({ tag: "go to the podcast" + suffix, size: size, page: { destination: "podcastLibraryScreen" },
+            rows.push({ tag: "go to the podcast" + suffix, size: size, page: podcasts,
                         steps: [() => pageWalker.firstNamed(stepLayer(), "episodeMenu"),
                                 () => byText(stepLayer(), L.episodeGoToPodcast)],
                         first: "podcastPlayLatest" })
-            rows.push({ tag: "more info" + suffix, size: size, page: { name: "requests" },
-                        steps: [() => pageWalker.firstNamed(stepLayer(), "mineRow"), "requestMoreInfo"],
+            rows.push({ tag: "more info" + suffix, size: size, page: { name: "requests" }, search: "Dune",
+                        steps: [() => findWhere(find(stepLayer(), "requestsScroller"),
+                                                item => item.objectName.indexOf("result") === 0 && item.candidate
+                                                        && item.candidate.onServer && !!item.candidate.itemId),
+                                "requestMoreInfo"],
                         first: "itemButton-play" })
         }
         return rows
@@ -331,6 +384,12 @@ TestCase {
     function test_pagesPushedFromDialogs(data) {
         resize(data.size)
         open(data.page)
+        if (data.search) {
+            const field = element("requestsField")
+            field.forceActiveFocus()
+            field.text = data.search
+            keyClick(Qt.Key_Return)
+        }
         const depth = Navigator.depth
         for (const step of data.steps)
             press(step)

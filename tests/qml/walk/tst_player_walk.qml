@@ -179,7 +179,7 @@ TestCase {
         const failures = []
         for (const panel of [{ button: "playerSettings", kind: "playerPanel" },
                              { button: "playerTracks", kind: "playerPanel" },
-                             { button: "playerChapters", kind: "chapterPicker", first: "chapterRow-0" }]) {
+                             { button: "playerChapters", kind: "chapterPicker", first: "chapterRow-" }]) {
             const button = find(page, panel.button)
             test.openedKinds = []
             press(button, panel.button)
@@ -188,8 +188,9 @@ TestCase {
             const dialog = host.newest
             tryVerify(() => inside(dialog.contentItem, pageWalker.focusedElement(test)), 5000,
                       panel.button + ": the panel has the focus, not " + pageWalker.focusedName(test))
+            // The chapter picker on the chapter that plays.
             if (panel.first)
-                compare(focusedName(), panel.first)
+                verify(focusedName().indexOf(panel.first) === 0, focusedName())
             for (const failure of pageWalker.walk(dialog.contentItem, panel.button))
                 failures.push(failure)
             keyClick(Qt.Key_Escape)
