@@ -149,6 +149,7 @@ TestCase {
         const state = page.screenState
         verify(state !== undefined, "the player shows")
         tryVerify(() => state.hasStream && !state.starting, 30000, "the film plays")
+        tryVerify(() => state.moments.hasChapters, 10000, "the demo film has chapters")
         // A key shows the controls, with the seek bar focused.
         if (!state.controlsShown)
             keyClick(Qt.Key_Up)
@@ -164,7 +165,6 @@ TestCase {
             const control = find(page, name)
             return control !== null && control.visible && control.enabled
         })
-        verify(expected.indexOf("playerChapters") >= 0, "the demo film has chapters")
         const reached = ["playerPlayPause"]
         for (let i = 0; i < 40 && reached.length < expected.length; ++i) {
             keyClick(Qt.Key_Right)
