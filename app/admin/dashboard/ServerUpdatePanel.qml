@@ -47,9 +47,11 @@ Item {
     function afterCheck() {
         if (!panel.focusAfterCheck || update.busy)
             return
+        // The box stays focusable while it holds the focus (no button
+        // shows to take it).
+        if (box.activeFocus && !panel.focusMain())
+            return
         panel.focusAfterCheck = false
-        if (box.activeFocus)
-            panel.focusMain()
     }
 
     // An install started from "Install" hands the focus to the box once
