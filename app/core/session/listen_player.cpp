@@ -31,6 +31,39 @@ QCoro::Task<void> signalWhenDone(QCoro::Task<void> work, std::shared_ptr<QTimer>
     done->start(0);
 }
 
+// Waits for `work` at most `wait` (it goes on past that); answers whether
+// it was done by then.
+QCoro::Task<bool> doneWithin(QCoro::Task<void> work, milliseconds wait)
+{
+    const std::shared_ptr<QTimer> done(new QTimer, [](QTimer *timer) { timer->deleteLater(); });
+    done->setSingleShot(true);
+    const auto finished = std::make_shared<bool>(false);
+    launch(signalWhenDone(std::move(work), done, finished));
+    if (!*finished) {
+        done->start(wait);
+        co_await qCoro(done.get()).waitForTimeout();
+    }
+    co_return *finished;
+}
+
+// One progress report on its way: whether it failed, and whether the
+// player stopped waiting for it.
+struct Delivery
+{
+    std::exception_ptr failure;
+    bool givenUp = false;
+    // Called with the answer of a report given up on: true when it was
+    // delivered after all.
+    std::function<void(bool delivered)> late;
+};
+
+QCoro::Task<void> deliver(QCoro::Task<void> progress, std::shared_ptr<Delivery> delivery)
+{
+    delivery->failure = (co_await attempt(std::move(progress))).failure;
+    if (delivery->givenUp && delivery->late)
+        delivery->late(!delivery->failure);
+}
+
 } // namespace
 
 ListenItem ListenItem::episode(const Episode &episode)
@@ -124,7 +157,7 @@ double ListenPlayer::held(double position) const
 AudioEngine *ListenPlayer::ensure()
 {
     return ensureEngine(this, m_engine, m_opener, m_buffering, &ListenPlayer::onPosition, &ListenPlayer::onPlaying,
-                        &ListenPlayer::onCompleted);
+                        &ListenPlayer::onCompleted, &ListenPlayer::onFailed);
 }
 
 QCoro::Task<void> ListenPlayer::play(ListenItem item, double start)
@@ -174,6 +207,7 @@ QCoro::Task<void> ListenPlayer::openAt(double position, bool paused)
     countListened();
     m_partIndex = index;
     m_ended = false;
+    m_failed = false;
     m_advanced = false;
     m_openedAt = inside;
     const std::shared_ptr<Api> api = m_api();
@@ -238,9 +272,9 @@ QCoro::Task<void> ListenPlayer::toggle()
     Q_EMIT changed();
     if (m_onStart)
         m_onStart();
-    if (m_ended) {
-        // Resuming at the end would play nothing.
-        co_await openAt(0);
+    if (m_ended || m_failed) {
+        // Resuming at the end, or after a failure, would play nothing.
+        co_await openAt(m_ended ? 0 : position());
         co_return;
     }
     co_await m_engine->play();
@@ -403,6 +437,10 @@ QCoro::Task<void> ListenPlayer::close()
     co_await reportBriefly();
     if (life.expired())
         co_return;
+    // That report carried the item's kept seconds; the rest go with the
+    // listening that ends here, as do those of reports still on their way.
+    m_unsent.clear();
+    ++m_round;
     cancelSleep();
     delete std::exchange(m_reportTimer, nullptr);
     // An open still under way finds itself outdated.
@@ -460,6 +498,20 @@ void ListenPlayer::onCompleted(bool completed)
         launch(quietly(partEnded()));
 }
 
+void ListenPlayer::onFailed(AudioEngine::Failure failure)
+{
+    // Always the engine's newest file: one that a newer open replaced ends
+    // without a failure.
+    if (!m_item)
+        return;
+    m_failed = true;
+    // The engine said playing stopped, which counted and reported.
+    if (m_playing)
+        onPlaying(false);
+    Q_EMIT changed();
+    Q_EMIT failed(failure);
+}
+
 QCoro::Task<void> ListenPlayer::partEnded()
 {
     if (!m_item || m_item->parts.isEmpty())
@@ -491,9 +543,10 @@ void ListenPlayer::countListened()
     if (m_playStart) {
         const double wall = double(m_playStart->msecsTo(now)) / 1000.0;
         // A stretch counts no more than the position moved at the speed: a
-        // machine asleep in the middle of it heard nothing.
+        // stalled stream or a machine asleep in the middle of it heard
+        // nothing.
         const double advance = std::max(0.0, position() - m_stretchFrom);
-        m_listened += std::clamp(wall, 0.0, advance / m_speed + listenedSlack);
+        m_listened += std::clamp(wall, 0.0, advance / m_speed);
     }
     if (m_playing) {
         m_playStart = now;
@@ -512,28 +565,44 @@ QCoro::Task<void> ListenPlayer::report(std::optional<bool> finished)
     const double heard = std::exchange(m_listened, 0.0) + m_unsent.take(id);
     const double length = duration();
     const double at = length > 0 ? std::clamp(position(), 0.0, length) : position();
-    const std::weak_ptr<int> life = m_life;
+    const quint64 round = m_round;
     const auto api = attemptNow([this] { return m_api(); });
     if (api.failure) {
-        m_unsent[id] += heard; // no server now: the next report takes them
+        keepUnsent(id, heard, round); // no server now: the next report takes them
         co_return;
     }
     const QString device = m_deviceName ? m_deviceName() : QString();
-    // Whatever becomes of the request (refused, reset, no answer), the
-    // player goes on; the seconds it carried wait for the next report.
-    const Attempt<void> sent = co_await attempt(ListenApi(*api.value).progress(id, device, finished, at, heard));
-    if (sent.failure && !life.expired() && heard > 0)
-        m_unsent[id] += heard;
+    // Whatever becomes of the request (refused, reset, no answer, an answer
+    // that never ends), the player goes on; the seconds it carried wait for
+    // the next report.
+    const std::weak_ptr<int> life = m_life;
+    const auto delivery = std::make_shared<Delivery>();
+    delivery->late = [this, life, id, heard, round](bool delivered) {
+        if (!delivered || life.expired() || round != m_round || !m_unsent.contains(id))
+            return;
+        // Delivered after all: what still waits of its seconds is counted.
+        double &left = m_unsent[id];
+        left -= std::min(left, heard);
+        if (left <= 0)
+            m_unsent.remove(id);
+    };
+    const bool answered = co_await doneWithin(
+        deliver(ListenApi(*api.value).progress(id, device, finished, at, heard), delivery), m_reportTimeout);
+    if (life.expired())
+        co_return;
+    if (!answered)
+        delivery->givenUp = true;
+    if (!answered || delivery->failure)
+        keepUnsent(id, heard, round);
+}
+
+void ListenPlayer::keepUnsent(const QString &itemId, double seconds, quint64 round)
+{
+    if (seconds > 0 && round == m_round)
+        m_unsent[itemId] += seconds;
 }
 
 QCoro::Task<void> ListenPlayer::reportBriefly()
 {
-    const std::shared_ptr<QTimer> done(new QTimer, [](QTimer *timer) { timer->deleteLater(); });
-    done->setSingleShot(true);
-    const auto finished = std::make_shared<bool>(false);
-    launch(signalWhenDone(report(), done, finished));
-    if (*finished)
-        co_return;
-    done->start(m_reportWait);
-    co_await qCoro(done.get()).waitForTimeout();
+    co_await doneWithin(report(), m_reportWait);
 }
