@@ -517,6 +517,13 @@ QCoro::Task<void> ListenPlayer::partEnded()
     if (!m_item || m_item->parts.isEmpty())
         co_return;
     const QList<BookPart> &parts = m_item->parts;
+    // A stream that broke off long before the part's end ends nothing: the
+    // item stops there.
+    const BookPart &part = parts.at(std::clamp(m_partIndex, 0, int(parts.size()) - 1));
+    if (m_advanced && !atRealEnd(m_partPosition, part.duration)) {
+        onFailed(AudioEngine::Failure::Stopped);
+        co_return;
+    }
     if (m_partIndex + 1 < parts.size()) {
         co_await openAt(parts.at(m_partIndex + 1).offset);
         co_return;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -94,6 +95,15 @@ public:
     // Makes the player's engine, at its first open.
     using Opener = std::function<std::unique_ptr<AudioEngine>()>;
 
+    // Whether the end of a part met at `position` (seconds into it) is the
+    // real end of a part `length` seconds long (0: not known): within 5
+    // seconds, or a fiftieth of the length, of it. An earlier one is the
+    // stream breaking off (a stalled transfer given up on), which stops the
+    // item as a failure: it neither finishes the item nor moves on.
+    static bool atRealEnd(double position, double length)
+    {
+        return length <= 0 || position >= length - std::max(5.0, length / 50);
+    }
     // Within this many seconds of a chapter's start, Previous chapter goes
     // to the chapter before.
     static constexpr double previousChapterWithin = 4.0;

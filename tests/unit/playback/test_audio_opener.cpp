@@ -32,6 +32,14 @@ QList<Track> oneTrack()
     return {track};
 }
 
+// The players' engines from now on: null outputs.
+void useNullOutputs()
+{
+    AudioOpener::factory = [] {
+        return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
+    };
+}
+
 // `seconds` of silence as a WAV file, 48 kHz 16-bit stereo: the player
 // library reads a few hundred kilobytes before it starts, which this
 // plays in about two seconds.
@@ -84,9 +92,7 @@ private Q_SLOTS:
 
 void TestAudioOpener::initTestCase()
 {
-    AudioOpener::factory = [] {
-        return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
-    };
+    useNullOutputs();
 }
 
 void TestAudioOpener::musicPlaysSoundOnly_data()
@@ -184,6 +190,14 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     server.setResetAfter(44 + 2 * 48000 * 4);
     QVERIFY(server.listen());
     const std::shared_ptr<Api> api = Api::create(server.baseUrl().toString(), u"token"_s);
+    // The player library gives up on the stalled transfer after 6 seconds
+    // (well after it said it waits for data).
+    AudioOpener::factory = [] {
+        MpvSettings settings = AudioOpener::audioOnly();
+        settings.extraOptions.append({QByteArrayLiteral("network-timeout"), QByteArrayLiteral("6")});
+        return std::make_unique<MpvEngine>(fixtures::nullOutputs(settings));
+    };
+    const auto restore = qScopeGuard(useNullOutputs);
     ManualClock clock;
     Clock::install(&clock);
     const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
@@ -220,9 +234,18 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     QVERIFY(player->playing());
     const double moved = player->position();
     QVERIFY(moved > 1 && moved < 2.5);
+    QSignalSpy failures(player, &ListenPlayer::failed);
     clock.advance(10000);
     player->setSpeed(1.0); // counts the listening so far
     QVERIFY2(player->listened() <= moved + 0.01, qPrintable(QString::number(player->listened())));
+
+    // Given up on, the stream ends long before the episode does: that is no
+    // end of the episode (nothing is reported finished), but a failure.
+    QVERIFY(failures.wait(15000) || !failures.isEmpty());
+    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::Stopped);
+    QVERIFY(!player->ended());
+    QVERIFY(!player->playing());
+    QVERIFY(player->position() < 3);
 }
 
 void TestAudioOpener::noAudioOutputIsAFailure_data()
@@ -238,11 +261,7 @@ void TestAudioOpener::noAudioOutputIsAFailure()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     AudioOpener::factory = [path = folder.path()] { return engineWithoutOutput(path); };
-    const auto restore = qScopeGuard([] {
-        AudioOpener::factory = [] {
-            return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
-        };
-    });
+    const auto restore = qScopeGuard(useNullOutputs);
     fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
     f.server().serveFile(u"/api/music/tracks/t1/stream"_s, tone, "audio/wav");
     f.server().serveFile(u"/api/listen/stream/e1"_s, tone, "audio/wav");
