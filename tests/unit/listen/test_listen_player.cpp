@@ -313,8 +313,10 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition_data()
     QTest::addColumn<qint64>("wallMs");    // the manual clock's advance while playing
     QTest::addColumn<double>("atLeast");   // listened seconds reported
     QTest::addColumn<double>("atMost");
-    QTest::addColumn<double>("advanceMin"); // position moved at least
-    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 2.1 << 3.4;
+    QTest::addColumn<double>("advanceMin"); // the position moves at least this far first
+    // The position moved more than 2 seconds' worth at the speed: the wall
+    // clock counts.
+    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 2.1 << 4.2;
     QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 2.0 << 0.8;
 }
 
@@ -331,9 +333,8 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
     b.play(episode(u"e1"_s, 60), 10);
     QVERIFY(b.playing());
     const double from = b.player->position();
-    // Real time for the engine to move, the manual clock for the wall.
-    const int realMs = 1000 * int(advanceMin / speed + 0.6);
-    Bed::listenFor(realMs);
+    // The engine moves in real time, the manual clock is the wall.
+    QVERIFY(fixtures::waitFor([&] { return b.player->position() - from >= advanceMin; }));
     b.clock.advance(wallMs);
     fixtures::wait(b.player->toggle());
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
