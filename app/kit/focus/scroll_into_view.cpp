@@ -210,9 +210,9 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
             qreal target = std::clamp(current + delta, minimum, maximum);
             if (vertical && centre)
                 target = std::clamp(qMin(qMax(target, current + end - viewport), current + start), minimum, maximum);
-            // What shows whole with the view at its start keeps the page's
-            // top (its title) in view.
-            if (vertical && current + end - minimum <= viewport)
+            // A view at its start (a page that opened showing its title)
+            // stays there while the item shows whole there.
+            if (vertical && centre && std::abs(current - minimum) < 0.5 && end <= viewport)
                 target = minimum;
             if (vertical) {
                 if (std::abs(target - minimum) < 0.5)
@@ -281,10 +281,14 @@ OnwardScroll scrollViewOnward(QQuickItem *view, QQuickItem *item, bool vertical,
     // By the item's extent, but never so far that the item leaves the
     // view (a view that builds cells as they show would destroy it).
     const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
-    const qreal extent = vertical ? box.height() : box.width();
-    const qreal room = forward ? (vertical ? box.bottom() : box.right()) - 1
-                               : viewport - (vertical ? box.top() : box.left()) - 1;
-    const qreal step = qMin(extent, room);
+    // An item that a scroll still under way has not brought in yet is
+    // first brought in.
+    const qreal start = vertical ? box.top() : box.left();
+    const qreal end = vertical ? box.bottom() : box.right();
+    const qreal extent = end - start;
+    const qreal outside = forward ? qMax<qreal>(0, end - viewport) : qMax<qreal>(0, -start);
+    const qreal room = forward ? end - 1 : viewport - start - 1;
+    const qreal step = qMin(extent + outside, room);
     if (step <= 0)
         return {};
     const qreal current = view->property(axis.content).toReal();

@@ -901,6 +901,7 @@ Item {
                     x: 500; y: 100; width: 400; height: 300
                     clip: true
                     cacheBuffer: 0
+                    currentIndex: -1
                     model: 20
                     delegate: Item {
                         required property int index
