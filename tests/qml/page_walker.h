@@ -273,6 +273,11 @@ private:
     static void checkFocused(QQuickItem *page, const QString &label, QQuickItem *element, QStringList &failures)
     {
         QQuickWindow *window = page->window();
+        // Where the scrolls toward it end.
+        for (QQuickItem *view = element->parentItem(); view; view = view->parentItem()) {
+            if (view->inherits("QQuickFlickable"))
+                FocusNavigator::instance().finishScroll(view);
+        }
         const QRectF box = sceneRect(element);
         if (!FocusNavigator::isShown(element) || !box.intersects(QRectF(QPointF(), window->size())))
             failures << label + QStringLiteral(": %1 takes the focus but does not show").arg(name(element));
@@ -297,7 +302,13 @@ private:
                 if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
                     continue;
                 if (shown.intersects(sceneRect(other)))
-                    failures << label + QStringLiteral(": the tool tip of %1 covers %2").arg(name(element), name(other));
+                    failures << label + QStringLiteral(": the tool tip of %1 (%2x%3 at %4,%5) covers %6")
+                                            .arg(name(element))
+                                            .arg(qRound(shown.width()))
+                                            .arg(qRound(shown.height()))
+                                            .arg(qRound(shown.x()))
+                                            .arg(qRound(shown.y()))
+                                            .arg(name(other));
             }
         }
     }
@@ -333,7 +344,8 @@ private:
                                              fromName, name(to), name(entry));
             return;
         }
-        if (!inPage(page, to) || pageElementThatWay(window, page, src, direction))
+        const QRectF r = sceneRect(to);
+        if (!inPage(page, to) || (r.bottom() > src.top() && r.top() < src.bottom()))
             return;
         for (QQuickItem *element : FocusNavigator::instance().elementsIn(window, window->contentItem())) {
             const QQuickItem *bar = FocusKeeper::edgeOf(element);

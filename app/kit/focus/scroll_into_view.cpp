@@ -70,8 +70,19 @@ void stopScroll(QQuickItem *view, const char *property)
     }
 }
 
+// A view that the focus has not scrolled yet stands where the page's
+// layout left it: a list whose header filled in after it was made shows
+// its first rows, not its top.
+constexpr char scrolledMark[] = "focusScrolled";
+
+bool unscrolled(const QQuickItem *view)
+{
+    return !view->property(scrolledMark).toBool();
+}
+
 void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
 {
+    view->setProperty(scrolledMark, true);
     // One running scroll per view and axis: the newest wins.
     const QString name = scrollName(property);
     stopScroll(view, property);
@@ -87,10 +98,10 @@ void scrollTo(QQuickItem *view, const char *property, qreal target, int duration
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-// Keeps a vertical view that a reveal left at its start there while
+// Keeps a vertical view that the focus left at its start there while
 // what stands before its first row grows (a list's header filling in as
 // the page's content comes): the page keeps showing its top. It lets go
-// once the view is moved elsewhere.
+// once the focus scrolls the view elsewhere or the user moves it.
 class StartKeeper : public QObject
 {
     Q_OBJECT
@@ -100,6 +111,7 @@ public:
     {
         setObjectName(QStringLiteral("focusStartKeeper"));
         connect(view, SIGNAL(originYChanged()), this, SLOT(originMoved()));
+        connect(view, SIGNAL(movementStarted()), this, SLOT(release()));
     }
 
     static StartKeeper *of(QQuickItem *view, bool make)
@@ -110,7 +122,9 @@ public:
         return keeper;
     }
 
-    void keepAt(qreal start) { m_start = start; m_keeping = true; }
+    void keepAt() { m_keeping = true; }
+
+public Q_SLOTS:
     void release() { m_keeping = false; }
 
 private Q_SLOTS:
@@ -118,16 +132,7 @@ private Q_SLOTS:
     {
         if (!m_keeping)
             return;
-        // Still where the reveal left it (or on its way there)?
-        QPropertyAnimation *running = runningScroll(m_view, yAxis.content);
-        const qreal at = running ? running->endValue().toReal() : m_view->property(yAxis.content).toReal();
-        if (std::abs(at - m_start) >= 0.5) {
-            m_keeping = false;
-            return;
-        }
-        const qreal viewport = m_view->height();
-        const qreal start = scrollRange(m_view, yAxis, viewport).first;
-        m_start = start;
+        const qreal start = scrollRange(m_view, yAxis, m_view->height()).first;
         scrollTo(m_view, yAxis.content, start, 0);
         // The focused element inside still shows whole.
         QQuickItem *focused = m_view->window() ? m_view->window()->activeFocusItem() : nullptr;
@@ -137,7 +142,6 @@ private Q_SLOTS:
 
 private:
     QQuickItem *m_view;
-    qreal m_start = 0;
     bool m_keeping = false;
 };
 
@@ -214,9 +218,13 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
             // stays there while the item shows whole there.
             if (vertical && centre && std::abs(current - minimum) < 0.5 && end <= viewport)
                 target = minimum;
+            // A page the focus first comes to opens at its top when the item
+            // shows whole there.
+            if (vertical && unscrolled(view) && current + end - minimum <= viewport)
+                target = minimum;
             if (vertical) {
                 if (std::abs(target - minimum) < 0.5)
-                    StartKeeper::of(view, true)->keepAt(minimum);
+                    StartKeeper::of(view, true)->keepAt();
                 else if (StartKeeper *keeper = StartKeeper::of(view, false))
                     keeper->release();
             }
@@ -252,8 +260,15 @@ void holdAtStart(QQuickItem *item)
         if (!isScrollView(view) || !scrollsAlong(view, true) || view->height() <= 0)
             continue;
         const qreal start = scrollRange(view, yAxis, view->height()).first;
+        const qreal current = view->property(yAxis.content).toReal();
+        if (unscrolled(view) && std::abs(current - start) >= 0.5) {
+            const qreal bottom = current + item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height())).bottom();
+            if (bottom - start > view->height())
+                continue;
+            scrollTo(view, yAxis.content, start, 0);
+        }
         if (std::abs(view->property(yAxis.content).toReal() - start) < 0.5 && !runningScroll(view, yAxis.content))
-            StartKeeper::of(view, true)->keepAt(start);
+            StartKeeper::of(view, true)->keepAt();
     }
 }
 
@@ -301,6 +316,7 @@ OnwardScroll scrollViewOnward(QQuickItem *view, QQuickItem *item, bool vertical,
     // beyond replaces it with its own (bringIntoView, which first shows
     // that element whole), and an undone step lets it go on.
     view->setProperty(axis.content, target);
+    view->setProperty(scrolledMark, true);
     return {view, vertical, current};
 }
 
@@ -322,7 +338,7 @@ bool scrollTowardEnd(QQuickItem *view, QQuickItem *item, bool vertical, bool for
         return false;
     scrollTo(view, axis.content, target, durationMs);
     if (vertical && std::abs(target - minimum) < 0.5)
-        StartKeeper::of(view, true)->keepAt(minimum);
+        StartKeeper::of(view, true)->keepAt();
     return true;
 }
 

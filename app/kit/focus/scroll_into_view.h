@@ -19,7 +19,9 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre);
 // there while what stands before its content grows (a list's header
 // filling in as the page's content comes), until it is moved elsewhere;
 // the focused element inside still shows. A reveal that brings a view to
-// its start does the same.
+// its start does the same. A view that the focus never scrolled (a page
+// the focus first comes to) is first brought to its start when the item
+// shows whole there, as a reveal brings it.
 void holdAtStart(QQuickItem *item);
 // Moves a scroll view at once to `position` along one axis (contentY for
 // the vertical, contentX for the horizontal), ending the running scroll of

@@ -956,6 +956,55 @@ Item {
             compare(focusedName(), "field")
         }
 
+        // --- a page opens at its top --------------------------------------
+        // A page's grid whose header (the title, a row, then what comes
+        // later) fills in as the page's content comes.
+        Component {
+            id: growingComponent
+            GridView {
+                id: grid
+                property real before: 0
+                property real after: 0
+                property bool focusFirst: false
+                width: 600; height: 400
+                cellWidth: 150; cellHeight: 150
+                clip: true
+                currentIndex: -1
+                model: 12
+                header: Column {
+                    width: 600
+                    Rectangle { objectName: "title"; width: 600; height: 60 + grid.before }
+                    Kit.Pickable { objectName: "first"; width: 140; height: 200; autofocus: grid.focusFirst; onTap: {} }
+                    Rectangle { width: 600; height: grid.after }
+                }
+                delegate: Kit.Pickable { required property int index; objectName: "cell" + index; width: 140; height: 140; onTap: {} }
+            }
+        }
+
+        function test_aPageOpensAtItsTop_data() {
+            return [
+                { tag: "what comes after the focus grows the header", before: 0, after: 300 },
+                { tag: "the header grew before the focus came", before: 100, after: 0, early: true },
+            ]
+        }
+
+        function test_aPageOpensAtItsTop(data) {
+            const grid = createTemporaryObject(growingComponent, stage)
+            waitForRendering(grid)
+            if (data.early) {
+                grid.before = data.before
+                grid.after = 120
+            }
+            grid.focusFirst = true
+            const first = findChild(grid, "first")
+            // Made with the header: its autofocus asks once made.
+            first.node.requestFocus()
+            tryVerify(() => first.activeFocus)
+            grid.after = data.after + 10
+            grid.before = data.before + 10
+            tryCompare(grid, "contentY", grid.originY)
+        }
+
         // --- what is not shown, and the ring ---------------------------------
         Component {
             id: unshownComponent
