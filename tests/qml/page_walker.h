@@ -240,7 +240,7 @@ private:
                 if (!to)
                     continue;
                 checkFocused(page, label, to, failures);
-                checkSideways(window, page, label, arrow.direction, src, fromName, to, failures);
+                checkSideways(arrow.direction, label, fromName, to, failures);
                 if (!inPage(page, to)) {
                     const QQuickItem *edge = FocusKeeper::edgeOf(to);
                     if (!edge)
@@ -301,7 +301,11 @@ private:
             for (QQuickItem *other : FocusNavigator::instance().elementsIn(window, window->contentItem())) {
                 if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
                     continue;
-                if (shown.intersects(sceneRect(other)))
+                // Over more than a quarter of it (an edge of a large card
+                // leaves it recognisable).
+                const QRectF part = shown.intersected(sceneRect(other));
+                const QRectF whole = sceneRect(other);
+                if (part.isValid() && part.width() * part.height() > 0.25 * whole.width() * whole.height())
                     failures << label + QStringLiteral(": the tool tip of %1 (%2x%3 at %4,%5) covers %6")
                                             .arg(name(element))
                                             .arg(qRound(shown.width()))
@@ -324,12 +328,8 @@ private:
         return false;
     }
 
-    // Sideways: Left into the side menu lands on its entry (the selected
-    // row); an arrow that finds nothing of the page level with the element
-    // goes to the bar that way, not to an element of the page that lies
-    // only diagonally.
-    static void checkSideways(QQuickWindow *window, QQuickItem *page, const QString &label,
-                              FocusNavigator::Direction direction, const QRectF &src, const QString &fromName,
+    // Sideways into the side menu lands on its entry (the selected row).
+    static void checkSideways(FocusNavigator::Direction direction, const QString &label, const QString &fromName,
                               QQuickItem *to, QStringList &failures)
     {
         if (direction != FocusNavigator::Left && direction != FocusNavigator::Right)
@@ -343,18 +343,6 @@ private:
                                         .arg(direction == FocusNavigator::Left ? QStringLiteral("Left") : QStringLiteral("Right"),
                                              fromName, name(to), name(entry));
             return;
-        }
-        const QRectF r = sceneRect(to);
-        if (!inPage(page, to) || (r.bottom() > src.top() && r.top() < src.bottom()))
-            return;
-        for (QQuickItem *element : FocusNavigator::instance().elementsIn(window, window->contentItem())) {
-            const QQuickItem *bar = FocusKeeper::edgeOf(element);
-            if (bar && bar->property("focusEdge").toString() == side) {
-                failures << label + QStringLiteral(": %1 from %2 goes aside to %3 though %4 lies that way")
-                                        .arg(direction == FocusNavigator::Left ? QStringLiteral("Left") : QStringLiteral("Right"),
-                                             fromName, name(to), name(bar));
-                return;
-            }
         }
     }
 

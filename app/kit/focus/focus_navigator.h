@@ -118,7 +118,8 @@ public:
     // that covers no other element of the layer, stays in the window (at
     // `margin` from its edges) and is clear of the element's ring, else
     // the one that covers the least, the free part of a row or card around
-    // the element before a neighbour.
+    // the element or the edge of a large card beside it (a quarter of it
+    // at most) before a neighbour.
     Q_INVOKABLE QPointF tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin = 0) const;
     // How far a focus ring may reach outside its element.
     static constexpr qreal ringRoom = 4;

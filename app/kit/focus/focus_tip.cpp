@@ -27,6 +27,13 @@ qreal area(const QRectF &r)
     return r.isValid() ? r.width() * r.height() : 0;
 }
 
+// Whether a tip over `part` of the element `box` hides it: more than a
+// quarter of it.
+bool hides(qreal part, const QRectF &box)
+{
+    return part > 0.25 * area(box);
+}
+
 } // namespace
 
 QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin) const
@@ -75,11 +82,14 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
             if (tip.intersects(ring))
                 continue;
             // Another element covered counts in full; the free part of a
-            // row or card the element stands in only a little, so that a
-            // tip goes there before it covers a neighbour.
+            // row or card the element stands in, or an edge of a large
+            // card beside it that stays recognisable, only a little, so
+            // that a tip goes there before it hides a neighbour.
             qreal covered = 0;
-            for (const auto &[other, holding] : std::as_const(others))
-                covered += area(tip.intersected(other)) * (holding ? 0.001 : 1);
+            for (const auto &[other, holding] : std::as_const(others)) {
+                const qreal part = area(tip.intersected(other));
+                covered += part * (holding || !hides(part, other) ? 0.001 : 1);
+            }
             if (covered < leastCovered) {
                 leastCovered = covered;
                 best = tip;

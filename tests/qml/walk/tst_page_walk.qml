@@ -5,13 +5,11 @@ import Orvelo.Core
 
 // Every page with the demo program's data (its whole sample library), walked with the arrow keys alone
 // at 1280×720 and 1920×1080 (PageWalker): each opens with an element of its
-// own focused, every element it shows is reached, no arrow leaves it for
-// the mini player or the side menu while it has an element that way (nor
-// sideways for an element of the page that lies only diagonally), Left
-// into the side menu lands on its selected row, every focused element
-// shows with its ring and its focus tool tip covers no other control, the
-// page opens at its top, no arrow from a bar leads into a bar at another
-// edge; a
+// own focused and at its top, every element it shows is reached, no arrow
+// leaves it for the mini player or the side menu while it has an element
+// that way, Left into the side menu lands on its selected row, every
+// focused element shows with its ring and its focus tool tip hides no
+// other control, no arrow from a bar leads into a bar at another edge; a
 // pushed page pops with Escape after the walk; after the page's state loads
 // again (its lists answered anew) the focus is still on an element of it. The shell's destinations
 // are walked in the shell, the other pages pushed over it.
