@@ -65,15 +65,26 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     }
     QRectF best(QPointF(own.center().x() - width / 2, ring.top() - gap - height), QSizeF(width, height));
     qreal leastCovered = std::numeric_limits<qreal>::max();
+    QList<QPointF> spots;
     for (const QRectF &box : std::as_const(around)) {
-        // Above, below, right, left.
-        const QPointF spots[] = {
-            {own.center().x() - width / 2, box.top() - gap - height},
-            {own.center().x() - width / 2, box.bottom() + gap},
-            {box.right() + gap, own.center().y() - height / 2},
-            {box.left() - gap - width, own.center().y() - height / 2},
-        };
-        for (const QPointF &spot : spots) {
+        // Above, below, right, left; then above and below aligned with
+        // either side of the element, and a row further out (over a
+        // page's title rather than the controls right above).
+        for (int out = 0; out < 3; ++out) {
+            const qreal above = box.top() - gap - height - out * (height + gap);
+            const qreal below = box.bottom() + gap + out * (height + gap);
+            for (const qreal x : {own.center().x() - width / 2, own.left(), own.right() - width}) {
+                spots.append({x, above});
+                spots.append({x, below});
+                if (out == 0 && x == own.center().x() - width / 2) {
+                    spots.append({box.right() + gap, own.center().y() - height / 2});
+                    spots.append({box.left() - gap - width, own.center().y() - height / 2});
+                }
+            }
+        }
+    }
+    {
+        for (const QPointF &spot : std::as_const(spots)) {
             QRectF tip(spot, QSizeF(width, height));
             // Kept inside the window, as the tool tip itself keeps itself.
             tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
