@@ -278,8 +278,13 @@ private:
             if (view->inherits("QQuickFlickable"))
                 FocusNavigator::instance().finishScroll(view);
         }
+        // The application's root item stands for the window (a test may
+        // size it beyond the test's window).
+        const QQuickItem *root = page;
+        while (root->parentItem() && root->parentItem() != window->contentItem())
+            root = root->parentItem();
         const QRectF box = sceneRect(element);
-        if (!FocusNavigator::isShown(element) || !box.intersects(QRectF(QPointF(), window->size())))
+        if (!FocusNavigator::isShown(element) || !box.intersects(sceneRect(root)))
             failures << label + QStringLiteral(": %1 takes the focus but does not show").arg(name(element));
         const bool ringless =
             (element->metaObject()->indexOfProperty("visualFocus") >= 0 && !element->property("visualFocus").toBool()) ||
