@@ -278,13 +278,13 @@ private:
             if (view->inherits("QQuickFlickable"))
                 FocusNavigator::instance().finishScroll(view);
         }
-        // The application's root item stands for the window (a test may
-        // size it beyond the test's window).
-        const QQuickItem *root = page;
-        while (root->parentItem() && root->parentItem() != window->contentItem())
-            root = root->parentItem();
+        // The items around the page stand for the window (a test may size
+        // the application's root item beyond the test's window).
+        QRectF bounds;
+        for (const QQuickItem *p = page; p && p != window->contentItem(); p = p->parentItem())
+            bounds = bounds.united(sceneRect(p));
         const QRectF box = sceneRect(element);
-        if (!FocusNavigator::isShown(element) || !box.intersects(sceneRect(root)))
+        if (!FocusNavigator::isShown(element) || !box.intersects(bounds))
             failures << label + QStringLiteral(": %1 takes the focus but does not show").arg(name(element));
         const bool ringless =
             (element->metaObject()->indexOfProperty("visualFocus") >= 0 && !element->property("visualFocus").toBool()) ||
