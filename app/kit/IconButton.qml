@@ -21,21 +21,13 @@ Button {
     display: AbstractButton.IconOnly
     Accessible.name: control.text
 
-    ToolTip.visible: control.text !== "" && (control.hovered || control.visualFocus)
-    ToolTip.text: control.text
-    ToolTip.delay: 500
-    // The window's one tool tip stands where it covers none of the
-    // elements beside the button; it gets its usual place back after.
-    ToolTip.onVisibleChanged: {
-        const tip = ToolTip.toolTip
-        if (ToolTip.visible) {
-            const spot = FocusNavigator.tipPosition(control, tip.implicitWidth, tip.implicitHeight)
-            tip.x = spot.x
-            tip.y = spot.y
-        } else {
-            tip.x = Qt.binding(() => tip.parent ? (tip.parent.width - tip.implicitWidth) / 2 : 0)
-            tip.y = Qt.binding(() => -tip.implicitHeight - 24)
-        }
+    // The text as the tool tip, beside the button where it covers no
+    // neighbour.
+    readonly property alias tip: focusTip
+    FocusTip {
+        id: focusTip
+        text: control.text
+        shown: control.hovered || control.visualFocus
     }
 
     background: Rectangle {

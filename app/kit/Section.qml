@@ -20,6 +20,9 @@ Column {
     property string title: ""
     default property alias content: stack.data
 
+    // The title shows with a focused row (the scroll into view).
+    readonly property bool focusHeading: root.title !== ""
+
     spacing: 0
     bottomPadding: 24
 

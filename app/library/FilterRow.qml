@@ -29,9 +29,11 @@ Kit.FocusGroup {
                 radius: 20
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.text
-                ToolTip.visible: control.direction && (control.hovered || control.activeFocus)
-                ToolTip.text: control.direction ? modelData.text : ""
-                ToolTip.delay: 500
+                Kit.FocusTip {
+                    parent: control
+                    text: control.direction ? modelData.text : ""
+                    shown: control.direction && (control.hovered || control.activeFocus)
+                }
                 onTap: {
                     if (modelData.type === "direction")
                         row.pageState.toggleDirection()

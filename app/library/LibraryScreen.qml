@@ -76,13 +76,15 @@ FocusScope {
                                 pageState: libState
                             }
                             Kit.OutlinedButton {
+                                id: lockAgainButton
                                 objectName: "lockAgain"
                                 visible: page.lockAgain !== null && page.lockAgain !== undefined
                                 iconName: "lock"
                                 text: L.libraryLockAgain
-                                ToolTip.visible: hovered || activeFocus
-                                ToolTip.text: L.libraryLockAgainTip
-                                ToolTip.delay: 500
+                                Kit.FocusTip {
+                                    text: L.libraryLockAgainTip
+                                    shown: lockAgainButton.hovered || lockAgainButton.activeFocus
+                                }
                                 onClicked: page.lockAgain()
                             }
                         }

@@ -13,6 +13,8 @@ Column {
     property var model
     property Component delegate
     readonly property alias list: list
+    // The title shows with a focused tile (the scroll into view).
+    readonly property bool focusHeading: row.title !== ""
 
     Text {
         objectName: "rowTitle"

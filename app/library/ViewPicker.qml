@@ -67,9 +67,11 @@ Kit.FocusGroup {
         opacity: enabled ? 1 : 0.4
         Accessible.role: Accessible.Button
         Accessible.name: key.tip
-        ToolTip.visible: (key.hovered || key.activeFocus) && key.tip !== ""
-        ToolTip.text: key.tip
-        ToolTip.delay: 500
+        Kit.FocusTip {
+            parent: key
+            text: key.tip
+            shown: key.hovered || key.activeFocus
+        }
         Rectangle {
             width: 36
             height: 36

@@ -129,19 +129,12 @@ FocusScope {
             radius: 24
             focusScale: 1.04
             onTap: shell.openProfileMenu()
-            // The profile's name as plain text: the style's own tool tip
-            // would render markup in it.
-            ToolTip {
+            Kit.FocusTip {
                 id: avatarTip
                 objectName: "avatarTip"
-                visible: avatarButton.hovered || avatarButton.activeFocus
-                delay: 500
-                contentItem: Text {
-                    text: state.profile.name || ""
-                    textFormat: Text.PlainText
-                    color: Ov.text
-                    font: ThemeText.bodySmall
-                }
+                parent: avatarButton
+                text: state.profile.name || ""
+                shown: avatarButton.hovered || avatarButton.activeFocus
             }
             Item {
                 width: 36 + 8

@@ -89,6 +89,8 @@ public:
                                                : QStringLiteral("nothing"));
             start = all.first();
         }
+        checkFocused(page, label, start, failures);
+        checkOpensAtTop(page, label, start, failures);
         QSet<QString> seen;
         if (!walkFrom(page, label, start, seen, failures))
             return failures;
@@ -96,6 +98,40 @@ public:
             if (!seen.contains(it.key()))
                 failures << label + QStringLiteral(": %1 cannot be reached with the arrows").arg(it.value());
         }
+        failures.removeDuplicates();
+        return failures;
+    }
+
+    // Every arrow from every element of the bars at the window's edge
+    // that show beside the page (the side menu, the mini player): none
+    // lands in a bar at another edge. The focus returns to where it was.
+    Q_INVOKABLE QStringList walkBars(QQuickItem *page, const QString &label)
+    {
+        QStringList failures;
+        if (!page || !page->window())
+            return failures;
+        QQuickWindow *window = page->window();
+        QPointer<QQuickItem> before = window->activeFocusItem();
+        for (QQuickItem *element : FocusNavigator::instance().elementsIn(window, window->contentItem())) {
+            const QQuickItem *edge = FocusKeeper::edgeOf(element);
+            if (!edge || inPage(page, element))
+                continue;
+            for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+                if (!FocusNavigator::isFocusable(element))
+                    break;
+                FocusNavigator::instance().reveal(element, 0);
+                element->forceActiveFocus(Qt::TabFocusReason);
+                const QString fromName = name(element);
+                click(window, key);
+                QQuickItem *to = elementAround(window->activeFocusItem());
+                const QQuickItem *toEdge = to ? FocusKeeper::edgeOf(to) : nullptr;
+                if (toEdge && toEdge->property("focusEdge") != edge->property("focusEdge"))
+                    failures << label + QStringLiteral(": %1 from %2 in %3 lands in %4")
+                                            .arg(keyName(key), fromName, name(edge), name(to));
+            }
+        }
+        if (before)
+            before->forceActiveFocus(Qt::TabFocusReason);
         failures.removeDuplicates();
         return failures;
     }
@@ -222,6 +258,8 @@ private:
                                       << (to ? name(to) + QLatin1Char(' ') + place(page, to) : QStringLiteral("nothing"));
                 if (!to)
                     continue;
+                checkFocused(page, label, to, failures);
+                checkSideways(arrow.direction, label, fromName, to, failures);
                 if (!inPage(page, to)) {
                     const QQuickItem *edge = FocusKeeper::edgeOf(to);
                     if (!edge)
@@ -245,6 +283,120 @@ private:
             }
         }
         return true;
+    }
+
+    // The focused element shows (in the window, not cut away) and shows
+    // its ring (a toolkit control its visual focus, a Pickable its ring),
+    // and a tool tip it shows on focus covers no other control of the
+    // page nor its ring.
+    static void checkFocused(QQuickItem *page, const QString &label, QQuickItem *element, QStringList &failures)
+    {
+        QQuickWindow *window = page->window();
+        // Where the scrolls toward it end.
+        for (QQuickItem *view = element->parentItem(); view; view = view->parentItem()) {
+            if (view->inherits("QQuickFlickable"))
+                FocusNavigator::instance().finishScroll(view);
+        }
+        // The items around the page stand for the window (a test may size
+        // the application's root item beyond the test's window).
+        QRectF bounds;
+        for (const QQuickItem *p = page; p && p != window->contentItem(); p = p->parentItem())
+            bounds = bounds.united(sceneRect(p));
+        const QRectF box = sceneRect(element);
+        if (!FocusNavigator::isShown(element) || !box.intersects(bounds))
+            failures << label + QStringLiteral(": %1 takes the focus but does not show").arg(name(element));
+        const bool ringless =
+            (element->metaObject()->indexOfProperty("visualFocus") >= 0 && !element->property("visualFocus").toBool()) ||
+            ringHidden(element);
+        if (ringless)
+            failures << label + QStringLiteral(": %1 has the focus but shows no ring").arg(name(element));
+        for (QObject *tip : element->findChildren<QObject *>(QStringLiteral("focusTip"))) {
+            if (tip->property("parent").value<QQuickItem *>() != element || !tip->property("shown").toBool() ||
+                tip->property("text").toString().isEmpty())
+                continue;
+            const QPointF at = FocusNavigator::instance().tipPosition(
+                element, tip->property("implicitWidth").toReal(), tip->property("implicitHeight").toReal(),
+                qMax<qreal>(0, tip->property("margins").toReal()));
+            const QRectF shown(element->mapToScene(at), QSizeF(tip->property("implicitWidth").toReal(),
+                                                              tip->property("implicitHeight").toReal()));
+            const qreal ring = FocusNavigator::ringRoom;
+            if (shown.intersects(box.adjusted(-ring, -ring, ring, ring)))
+                failures << label + QStringLiteral(": the tool tip of %1 covers its ring").arg(name(element));
+            for (QQuickItem *other : FocusNavigator::instance().elementsIn(window, window->contentItem())) {
+                if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
+                    continue;
+                // Over more than a quarter of it (an edge of a large card
+                // leaves it recognisable).
+                const QRectF part = shown.intersected(sceneRect(other));
+                const QRectF whole = sceneRect(other);
+                if (part.isValid() && part.width() * part.height() > 0.25 * whole.width() * whole.height())
+                    failures << label + QStringLiteral(": the tool tip of %1 (%2x%3 at %4,%5) covers %6")
+                                            .arg(name(element))
+                                            .arg(qRound(shown.width()))
+                                            .arg(qRound(shown.height()))
+                                            .arg(qRound(shown.x()))
+                                            .arg(qRound(shown.y()))
+                                            .arg(name(other));
+            }
+        }
+    }
+
+    // Whether the element has a ring of its own (a Pickable's) that does
+    // not show.
+    static bool ringHidden(const QQuickItem *element)
+    {
+        for (const QQuickItem *child : element->childItems()) {
+            if (child->objectName() == QLatin1String("focusRing"))
+                return !child->isVisible();
+        }
+        return false;
+    }
+
+    // Sideways into the side menu lands on its entry (the selected row).
+    static void checkSideways(FocusNavigator::Direction direction, const QString &label, const QString &fromName,
+                              QQuickItem *to, QStringList &failures)
+    {
+        if (direction != FocusNavigator::Left && direction != FocusNavigator::Right)
+            return;
+        const QString side = direction == FocusNavigator::Left ? QStringLiteral("left") : QStringLiteral("right");
+        const QQuickItem *edge = FocusKeeper::edgeOf(to);
+        if (edge && edge->property("focusEdge").toString() == side) {
+            const auto *entry = edge->property("focusEntry").value<QQuickItem *>();
+            if (entry && entry != to && FocusNavigator::isFocusable(entry))
+                failures << label + QStringLiteral(": %1 from %2 lands on %3, not on the menu's selected row %4")
+                                        .arg(direction == FocusNavigator::Left ? QStringLiteral("Left") : QStringLiteral("Right"),
+                                             fromName, name(to), name(entry));
+            return;
+        }
+    }
+
+    // A page opens at its top: every scroll view around its first focused
+    // element stands at its start while that element shows whole there.
+    static void checkOpensAtTop(QQuickItem *page, const QString &label, QQuickItem *element, QStringList &failures)
+    {
+        for (QQuickItem *view = element->parentItem(); view && view != page->parentItem(); view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable"))
+                continue;
+            const qreal start = view->property("originY").toReal() - view->property("topMargin").toReal();
+            const qreal at = view->property("contentY").toReal();
+            const auto *content = view->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const qreal bottom = element->mapRectToItem(content, QRectF(0, 0, element->width(), element->height())).bottom();
+            if (bottom - start <= view->height() && at > start + 0.5)
+                failures << label + QStringLiteral(": opens scrolled %1 past its top (%2 focused)")
+                                        .arg(qRound(at - start)).arg(name(element));
+        }
+    }
+
+    static QString keyName(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up: return QStringLiteral("Up");
+        case Qt::Key_Down: return QStringLiteral("Down");
+        case Qt::Key_Left: return QStringLiteral("Left");
+        default: return QStringLiteral("Right");
+        }
     }
 
     // An element reached, to be walked from later: where it stands, and

@@ -94,11 +94,20 @@ static qreal majorDistanceToFarEdge(Direction d, const QRectF &src, const QRectF
     return qMax<qreal>(1, leadDistance(d, src, dest, true));
 }
 
+// How far `at` lies outside the span [from, to]: 0 within it.
+static qreal outside(qreal at, qreal from, qreal to)
+{
+    return at < from ? from - at : at > to ? at - to : 0;
+}
+
 static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
 {
     const qreal major = majorDistance(d, src, dest);
-    const qreal minor = horizontal(d) ? std::abs(src.center().y() - dest.center().y())
-                                      : std::abs(src.center().x() - dest.center().x());
+    // Across the direction: from the destination's middle to the source's
+    // extent, so that below a wide field every result whose middle it
+    // spans is as near, and the first in reading order wins.
+    const qreal minor = horizontal(d) ? outside(dest.center().y(), src.top(), src.bottom())
+                                      : outside(dest.center().x(), src.left(), src.right());
     return 13 * major * major + minor * minor;
 }
 

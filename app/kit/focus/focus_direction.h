@@ -11,7 +11,9 @@ class QQuickItem;
 // beyond the focused element in the direction; one that overlaps the
 // focused element's beam (its extent across the direction) beats one that
 // does not unless that one lies wholly before it; otherwise the distance
-// along the direction weighs 13 times more than the offset across it.
+// along the direction weighs 13 times more than the offset across it (from
+// the candidate's middle to the focused element's extent: of candidates
+// equally near, the first in reading order wins).
 namespace FocusDirection {
 
 using Direction = FocusNavigator::Direction;

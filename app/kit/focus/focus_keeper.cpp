@@ -2,6 +2,7 @@
 
 #include "core/nav/navigator.h"
 #include "kit/focus/focus_navigator.h"
+#include "kit/focus/scroll_into_view.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -135,7 +136,15 @@ FocusKeeper::Place *FocusKeeper::placeOf(const QQuickItem *layer)
 
 void FocusKeeper::focusChanged()
 {
-    QQuickItem *element = elementAround(m_window->activeFocusItem());
+    // A toolkit control draws its focus only for a focus that came from
+    // the keys (its visual focus), and one that a press of its neighbour
+    // or a page handed on would show none: whatever placed the focus, the
+    // focused control shows it.
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (focused && focused->metaObject()->indexOfProperty("visualFocus") >= 0 &&
+        !focused->property("visualFocus").toBool())
+        focused->setProperty("focusReason", int(Qt::TabFocusReason));
+    QQuickItem *element = elementAround(focused);
     if (element)
         track(element);
     else
@@ -146,6 +155,9 @@ void FocusKeeper::track(QQuickItem *element)
 {
     if (element == m_tracked)
         return;
+    // A page that shows its top as the focus comes keeps showing it while
+    // its content fills in before the focused element.
+    holdAtStart(element);
     for (const auto &connection : std::as_const(m_connections))
         disconnect(connection);
     m_tracked = element;

@@ -26,6 +26,8 @@ class QQuickWindow;
 //   can take the focus.
 //
 // A focus that someone placed on another item on purpose stays there.
+// Whatever placed the focus, a focused toolkit control shows it (its
+// visual focus, which the toolkit gives only to a focus from the keys).
 class FocusKeeper : public QObject
 {
     Q_OBJECT

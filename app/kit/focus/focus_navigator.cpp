@@ -235,7 +235,28 @@ void FocusNavigator::install(QQuickWindow *window)
 bool FocusNavigator::isFocusable(const QQuickItem *item)
 {
     return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->opacity() > 0 &&
-           item->width() > 0 && item->height() > 0;
+           item->width() > 0 && item->height() > 0 && isShown(item);
+}
+
+bool FocusNavigator::isShown(const QQuickItem *item)
+{
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->opacity() <= 0)
+            return false;
+        if (!p->clip())
+            continue;
+        // A clipping item shows nothing of what stands wholly outside it;
+        // a scroll view's content beyond it along an axis it scrolls on
+        // shows once scrolled there.
+        const QRectF shown = p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+        const bool view = isScrollView(p);
+        if (!(view && scrollsAlong(p, false)) && (box.right() <= shown.left() || box.left() >= shown.right()))
+            return false;
+        if (!(view && scrollsAlong(p, true)) && (box.bottom() <= shown.top() || box.top() >= shown.bottom()))
+            return false;
+    }
+    return true;
 }
 
 QQuickItem *FocusNavigator::layer(QQuickWindow *window) const
@@ -335,30 +356,60 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
         }
     }
 
-    if (moveAlong(window, source, direction, false))
+    const auto go = [&](QQuickItem *target) {
+        focus(entryFor(root, source, target));
         return true;
-    // Nothing that way among what is built and shows. A view that builds
-    // its cells as they come into view (and a scroll toward the focused
-    // element still running) can hide the next one: the view is moved on
-    // at once and the search runs again; when that finds nothing either,
-    // the view goes back.
-    if (retry) {
-        const QPointer<QQuickItem> stillThere(source);
-        const OnwardScroll onward = scrollOnward(source, !FocusDirection::horizontal(direction),
-                                                 direction == Down || direction == Right);
-        if (onward.view) {
-            if (stillThere && moveAlong(window, source, direction, false))
-                return true;
-            undoScroll(onward);
-        }
+    };
+    // A scroll view that moves along the arrow keeps the focus while it
+    // holds something that way, also what it builds or shows only once
+    // moved on (the view is moved on at once and the search runs again;
+    // when that finds nothing either, the view goes back): the innermost
+    // such view first.
+    const bool vertical = !FocusDirection::horizontal(direction);
+    const QPointer<QQuickItem> stillThere(source);
+    for (QQuickItem *view = source->parentItem(); view && view != root; view = view->parentItem()) {
+        if (!isScrollView(view) || !scrollsAlong(view, vertical))
+            continue;
+        if (QQuickItem *target = findAlong(window, source, direction, Reach::Any, view))
+            return go(target);
+        if (!retry)
+            continue;
+        const OnwardScroll onward = scrollViewOnward(view, source, vertical, direction == Down || direction == Right);
+        if (!onward.view)
+            continue;
         if (!stillThere)
             return false;
+        if (QQuickItem *target = findAlong(window, source, direction, Reach::Any, view))
+            return go(target);
+        undoScroll(onward);
     }
-    // Only then a bar at the window's edge.
-    return moveAlong(window, source, direction, true);
+    // Sideways, an element level with this one; else the bar that way
+    // (the side menu), before an element of the page that lies only
+    // diagonally that way. Up and Down take any element of the page that
+    // way before a bar.
+    if (QQuickItem *target = findAlong(window, source, direction, Reach::Level, nullptr))
+        return go(target);
+    if (!vertical) {
+        if (QQuickItem *target = findAlong(window, source, direction, Reach::Bars, nullptr))
+            return go(target);
+        if (QQuickItem *target = findAlong(window, source, direction, Reach::Any, nullptr))
+            return go(target);
+        return false;
+    }
+    if (QQuickItem *target = findAlong(window, source, direction, Reach::Bars, nullptr))
+        return go(target);
+    // Nothing that way: the view still shows what lies beyond (the page's
+    // title above its first element), the focus staying.
+    for (QQuickItem *view = source->parentItem(); view && view != root; view = view->parentItem()) {
+        if (isScrollView(view) && scrollsAlong(view, true) &&
+            scrollTowardEnd(view, source, true, direction == Down, revealDuration))
+            break;
+    }
+    return false;
 }
 
-bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Direction direction, bool edges)
+QQuickItem *FocusNavigator::findAlong(QQuickWindow *window, QQuickItem *source, Direction direction, Reach reach,
+                                      const QQuickItem *within) const
 {
     QQuickItem *root = layer(window);
     const QList<Element> elements = elementsOf(window, root);
@@ -371,32 +422,55 @@ bool FocusNavigator::moveAlong(QQuickWindow *window, QQuickItem *source, Directi
     // player) the focus stays in it: it ends where the bar ends.
     const std::optional<Direction> barSide = FocusDirection::edgeDirection(sourceEdge);
     const bool alongBar = barSide && FocusDirection::horizontal(*barSide) != FocusDirection::horizontal(direction);
+    const bool sideways = FocusDirection::horizontal(direction);
+    const bool edges = reach == Reach::Bars;
+    // From a bar only a bar at the same edge further that way (the bottom
+    // bar below the mini player): never one at another edge.
+    if (edges && barSide && *barSide != direction)
+        return nullptr;
 
     const Element *best = nullptr;
     for (const Element &element : elements) {
         if (element.item == source || (alongBar && element.edge != sourceEdge))
             continue;
+        if (within && !contains(within, element.item))
+            continue;
         // First the source's own part (the page, or the bar it is in), then
-        // the other bars: from the page only the bar the arrow points to.
+        // the other bars: only the bar the arrow points to.
         const bool ownPart = element.edge == sourceEdge || (sourceEdge && !element.edge);
         if (ownPart == edges)
             continue;
-        if (edges && !sourceEdge && FocusDirection::edgeDirection(element.edge) != direction)
+        if (edges && FocusDirection::edgeDirection(element.edge) != direction)
+            continue;
+        const bool level = FocusDirection::inBeam(direction, src, element.rect);
+        if (reach == Reach::Level && sideways && !level)
             continue;
         // Sideways out of a group only to an element level with this one;
         // a bar the page has nothing before is entered wherever it stands.
-        if (group && !edges && FocusDirection::horizontal(direction) && !contains(group, element.item) &&
-            !FocusDirection::inBeam(direction, src, element.rect))
+        if (group && !edges && sideways && !contains(group, element.item) && !level)
             continue;
         const bool better = best ? FocusDirection::isBetter(direction, src, element.rect, best->rect)
                                  : FocusDirection::isCandidate(src, element.rect, direction);
         if (better)
             best = &element;
     }
-    if (!best)
-        return false;
-    focus(best->item);
-    return true;
+    return best ? best->item : nullptr;
+}
+
+QQuickItem *FocusNavigator::entryFor(const QQuickItem *root, const QQuickItem *source, QQuickItem *target)
+{
+    // The outermost area around the target that the focus enters from
+    // outside and that names its entry (`focusEntry`: the side menu's
+    // selected row, the shown settings category's row).
+    QQuickItem *entry = target;
+    for (QQuickItem *p = target; p && p != root; p = p->parentItem()) {
+        if (contains(p, source))
+            break;
+        auto *named = p->property("focusEntry").value<QQuickItem *>();
+        if (named && contains(p, named) && isFocusable(named))
+            entry = named;
+    }
+    return entry;
 }
 
 bool FocusNavigator::next(QQuickItem *context)
@@ -550,45 +624,4 @@ void FocusNavigator::giveFocusBack(QQuickItem *item)
     }
     if (item->isVisible())
         item->forceActiveFocus(Qt::PopupFocusReason);
-}
-
-QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height) const
-{
-    if (!item || !item->window())
-        return {};
-    QQuickWindow *window = item->window();
-    constexpr qreal gap = 8;
-    const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const QRectF bounds(QPointF(), window->size());
-    // Above, below, right, left: positions relative to the item.
-    const QPointF spots[] = {
-        {(item->width() - width) / 2, -height - gap},
-        {(item->width() - width) / 2, item->height() + gap},
-        {item->width() + gap, (item->height() - height) / 2},
-        {-width - gap, (item->height() - height) / 2},
-    };
-    const QList<Element> others = elementsOf(window, layer(window));
-    QPointF best = spots[0];
-    qreal leastCovered = std::numeric_limits<qreal>::max();
-    for (const QPointF &spot : spots) {
-        QRectF tip(own.topLeft() + spot, QSizeF(width, height));
-        // Kept inside the window sideways, as the tool tip itself does.
-        tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
-        if (!bounds.contains(tip))
-            continue;
-        qreal covered = 0;
-        for (const Element &other : others) {
-            if (other.item == item || contains(item, other.item) || contains(other.item, item))
-                continue;
-            const QRectF overlap = tip.intersected(other.rect);
-            covered += overlap.width() * overlap.height();
-        }
-        if (covered < leastCovered) {
-            leastCovered = covered;
-            best = tip.topLeft() - own.topLeft();
-        }
-        if (covered <= 0)
-            break;
-    }
-    return best;
 }

@@ -42,8 +42,14 @@ class QQuickWindow;
 // - Bars at the window's edge (an item with `focusEdge`: "bottom" for the
 //   mini player and the bottom bar, "left" for the side menu) are entered
 //   only with the arrow toward them, and only when the page has nothing
-//   that way (after scrolling on); leaving a bar toward the page returns to
-//   the page's last focused element when it lies that way.
+//   that way (after scrolling on; sideways: nothing level with the focused
+//   element); leaving a bar toward the page returns to the page's last
+//   focused element when it lies that way. No arrow leads from a bar into
+//   a bar at another edge.
+// - A scroll view that moves along the arrow keeps the focus while it holds
+//   an element that way, built or not yet.
+// - An item that names a `focusEntry` (an element inside it) is entered
+//   from outside at that element: the side menu at its selected row.
 // - When the focused element is destroyed, hidden or disabled, the focus
 //   moves at once to the nearest element left in its place (FocusKeeper).
 //
@@ -109,9 +115,14 @@ public:
 
     // Where a tool tip of `size` shown for `item` stands, relative to
     // `item`: above it, else below, right or left of it, the first place
-    // that covers no other element of the layer and stays in the window
-    // (else the one that covers the least).
-    Q_INVOKABLE QPointF tipPosition(QQuickItem *item, qreal width, qreal height) const;
+    // that covers no other element of the layer, stays in the window (at
+    // `margin` from its edges) and is clear of the element's ring, else
+    // the one that covers the least, the free part of a row or card around
+    // the element or the edge of a large card beside it (a quarter of it
+    // at most) before a neighbour.
+    Q_INVOKABLE QPointF tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin = 0) const;
+    // How far a focus ring may reach outside its element.
+    static constexpr qreal ringRoom = 4;
 
     // Activates `item` as an OK key does; false when it cannot be activated.
     Q_INVOKABLE bool activate(QQuickItem *item);
@@ -143,6 +154,10 @@ public:
     void pageFocus(QQuickWindow *window, Direction direction);
     QQuickItem *layer(QQuickWindow *window) const;
     static bool isFocusable(const QQuickItem *item);
+    // Whether `item` shows: no ancestor is fully transparent, and no
+    // clipping ancestor cuts it away (a scroll view only across the axes
+    // it scrolls on).
+    static bool isShown(const QQuickItem *item);
     // The focusable elements inside `within`, in reading order.
     QList<QQuickItem *> elementsIn(QQuickWindow *window, QQuickItem *within) const;
 
@@ -156,7 +171,13 @@ protected:
 private:
     friend class FocusKeeper;
     FocusNavigator() = default;
-    bool moveAlong(QQuickWindow *window, QQuickItem *source, Direction direction, bool edges);
+    // Which elements an arrow may reach: those of the source's own part
+    // level with it (sideways; Up and Down any), any of its own part, or
+    // those of the bar the arrow points to.
+    enum class Reach { Level, Any, Bars };
+    QQuickItem *findAlong(QQuickWindow *window, QQuickItem *source, Direction direction, Reach reach,
+                          const QQuickItem *within) const;
+    static QQuickItem *entryFor(const QQuickItem *root, const QQuickItem *source, QQuickItem *target);
     bool beforeDelivery(QQuickWindow *window, QKeyEvent *event);
     bool unhandled(QQuickWindow *window, QKeyEvent *event);
     bool toRoot(QQuickWindow *window, QKeyEvent *event);

@@ -1,8 +1,10 @@
 #include "kit/focus/scroll_into_view.h"
 
 #include <QEasingCurve>
+#include <QObject>
 #include <QPropertyAnimation>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -68,8 +70,19 @@ void stopScroll(QQuickItem *view, const char *property)
     }
 }
 
+// A view that the focus has not scrolled yet stands where the page's
+// layout left it: a list whose header filled in after it was made shows
+// its first rows, not its top.
+constexpr char scrolledMark[] = "focusScrolled";
+
+bool unscrolled(const QQuickItem *view)
+{
+    return !view->property(scrolledMark).toBool();
+}
+
 void scrollTo(QQuickItem *view, const char *property, qreal target, int durationMs)
 {
+    view->setProperty(scrolledMark, true);
     // One running scroll per view and axis: the newest wins.
     const QString name = scrollName(property);
     stopScroll(view, property);
@@ -83,6 +96,65 @@ void scrollTo(QQuickItem *view, const char *property, qreal target, int duration
     animation->setEasingCurve(revealCurve());
     animation->setEndValue(target);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// Keeps a vertical view that the focus left at its start there while
+// what stands before its first row grows (a list's header filling in as
+// the page's content comes): the page keeps showing its top. It lets go
+// once the focus scrolls the view elsewhere or the user moves it.
+class StartKeeper : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StartKeeper(QQuickItem *view) : QObject(view), m_view(view)
+    {
+        setObjectName(QStringLiteral("focusStartKeeper"));
+        connect(view, SIGNAL(originYChanged()), this, SLOT(originMoved()));
+        connect(view, SIGNAL(movementStarted()), this, SLOT(release()));
+    }
+
+    static StartKeeper *of(QQuickItem *view, bool make)
+    {
+        auto *keeper = view->findChild<StartKeeper *>(QStringLiteral("focusStartKeeper"), Qt::FindDirectChildrenOnly);
+        if (!keeper && make)
+            keeper = new StartKeeper(view);
+        return keeper;
+    }
+
+    void keepAt() { m_keeping = true; }
+
+public Q_SLOTS:
+    void release() { m_keeping = false; }
+
+private Q_SLOTS:
+    void originMoved()
+    {
+        if (!m_keeping)
+            return;
+        const qreal start = scrollRange(m_view, yAxis, m_view->height()).first;
+        scrollTo(m_view, yAxis.content, start, 0);
+        // The focused element inside still shows whole.
+        QQuickItem *focused = m_view->window() ? m_view->window()->activeFocusItem() : nullptr;
+        if (focused && m_view->isAncestorOf(focused))
+            bringIntoView(focused, 0, false);
+    }
+
+private:
+    QQuickItem *m_view;
+    bool m_keeping = false;
+};
+
+// The top of the row or section around `item` inside `view` whose heading
+// shows with it (an item that says `focusHeading`), in the view's
+// coordinates; the item's own top when none.
+qreal headingTop(const QQuickItem *item, QQuickItem *view, qreal itemTop)
+{
+    for (const QQuickItem *p = item->parentItem(); p && p != view; p = p->parentItem()) {
+        if (p->property("focusHeading").toBool())
+            return qMin(itemTop, p->mapRectToItem(view, QRectF(0, 0, p->width(), p->height())).top());
+    }
+    return itemTop;
 }
 
 } // namespace
@@ -129,10 +201,33 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
                 continue;
             const qreal current = view->property(axis.content).toReal();
             const auto [minimum, maximum] = scrollRange(view, axis, viewport);
-            const qreal start = vertical ? box.top() : box.left();
+            qreal start = vertical ? box.top() : box.left();
             const qreal end = vertical ? box.bottom() : box.right();
+            // Down the page the heading of the item's row or section comes
+            // with it, when both fit.
+            if (vertical) {
+                const qreal head = headingTop(item, view, start - localShift.y()) + localShift.y();
+                if (end - head <= viewport)
+                    start = head;
+            }
             const qreal delta = centre ? (start + end) / 2 - viewport / 2 : shownDelta(start, end, viewport);
-            const qreal target = std::clamp(current + delta, minimum, maximum);
+            qreal target = std::clamp(current + delta, minimum, maximum);
+            if (vertical && centre)
+                target = std::clamp(qMin(qMax(target, current + end - viewport), current + start), minimum, maximum);
+            // A view at its start (a page that opened showing its title)
+            // stays there while the item shows whole there.
+            if (vertical && centre && std::abs(current - minimum) < 0.5 && end <= viewport)
+                target = minimum;
+            // A page the focus first comes to opens at its top when the item
+            // shows whole there.
+            if (vertical && unscrolled(view) && current + end - minimum <= viewport)
+                target = minimum;
+            if (vertical) {
+                if (std::abs(target - minimum) < 0.5)
+                    StartKeeper::of(view, true)->keepAt();
+                else if (StartKeeper *keeper = StartKeeper::of(view, false))
+                    keeper->release();
+            }
             // Keys quicker than the scroll: a scroll still under way trails
             // the focus. The view comes at once just far enough to show
             // the item whole (a row at a time: a view that makes its cells
@@ -159,6 +254,24 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
     }
 }
 
+void holdAtStart(QQuickItem *item)
+{
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!isScrollView(view) || !scrollsAlong(view, true) || view->height() <= 0)
+            continue;
+        const qreal start = scrollRange(view, yAxis, view->height()).first;
+        const qreal current = view->property(yAxis.content).toReal();
+        if (unscrolled(view) && std::abs(current - start) >= 0.5) {
+            const qreal bottom = current + item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height())).bottom();
+            if (bottom - start > view->height())
+                continue;
+            scrollTo(view, yAxis.content, start, 0);
+        }
+        if (std::abs(view->property(yAxis.content).toReal() - start) < 0.5 && !runningScroll(view, yAxis.content))
+            StartKeeper::of(view, true)->keepAt();
+    }
+}
+
 void scrollViewTo(QQuickItem *view, bool vertical, double position)
 {
     scrollTo(view, vertical ? yAxis.content : xAxis.content, position, 0);
@@ -174,38 +287,59 @@ void finishScroll(QQuickItem *view, bool vertical)
     }
 }
 
-OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward)
+OnwardScroll scrollViewOnward(QQuickItem *view, QQuickItem *item, bool vertical, bool forward)
 {
     const AxisNames &axis = vertical ? yAxis : xAxis;
-    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
-        if (!isScrollView(view) || !scrollsAlong(view, vertical))
-            continue;
-        const qreal viewport = vertical ? view->height() : view->width();
-        if (viewport <= 0)
-            continue;
-        // By the item's extent, but never so far that the item leaves the
-        // view (a view that builds cells as they show would destroy it).
-        const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
-        const qreal extent = vertical ? box.height() : box.width();
-        const qreal room = forward ? (vertical ? box.bottom() : box.right()) - 1
-                                   : viewport - (vertical ? box.top() : box.left()) - 1;
-        const qreal step = qMin(extent, room);
-        if (step <= 0)
-            continue;
-        const qreal current = view->property(axis.content).toReal();
-        const auto [minimum, maximum] = scrollRange(view, axis, viewport);
-        const qreal target = std::clamp(current + (forward ? step : -step), minimum, maximum);
-        if (std::abs(target - current) < 0.5)
-            continue;
-        // A running scroll is left to run: finishing it would jump the
-        // view on, making every row it passes over at once. The element
-        // found beyond replaces it with its own (bringIntoView, which
-        // first shows that element whole), and an undone step lets it go
-        // on.
-        view->setProperty(axis.content, target);
-        return {view, vertical, current};
-    }
-    return {};
+    const qreal viewport = vertical ? view->height() : view->width();
+    if (viewport <= 0)
+        return {};
+    // By the item's extent, but never so far that the item leaves the
+    // view (a view that builds cells as they show would destroy it).
+    const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+    // An item that a scroll still under way has not brought in yet is
+    // first brought in.
+    const qreal start = vertical ? box.top() : box.left();
+    const qreal end = vertical ? box.bottom() : box.right();
+    const qreal extent = end - start;
+    const qreal outside = forward ? qMax<qreal>(0, end - viewport) : qMax<qreal>(0, -start);
+    const qreal room = forward ? end - 1 : viewport - start - 1;
+    const qreal step = qMin(extent + outside, room);
+    if (step <= 0)
+        return {};
+    const qreal current = view->property(axis.content).toReal();
+    const auto [minimum, maximum] = scrollRange(view, axis, viewport);
+    const qreal target = std::clamp(current + (forward ? step : -step), minimum, maximum);
+    if (std::abs(target - current) < 0.5)
+        return {};
+    // A running scroll is left to run: finishing it would jump the view
+    // on, making every row it passes over at once. The element found
+    // beyond replaces it with its own (bringIntoView, which first shows
+    // that element whole), and an undone step lets it go on.
+    view->setProperty(axis.content, target);
+    view->setProperty(scrolledMark, true);
+    return {view, vertical, current};
+}
+
+bool scrollTowardEnd(QQuickItem *view, QQuickItem *item, bool vertical, bool forward, int durationMs)
+{
+    const AxisNames &axis = vertical ? yAxis : xAxis;
+    const qreal viewport = vertical ? view->height() : view->width();
+    if (viewport <= 0)
+        return false;
+    const QRectF box = item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+    const qreal start = vertical ? box.top() : box.left();
+    const qreal end = vertical ? box.bottom() : box.right();
+    const qreal current = view->property(axis.content).toReal();
+    const auto [minimum, maximum] = scrollRange(view, axis, viewport);
+    // As far as the item still shows whole.
+    const qreal target = forward ? std::clamp(current + start, minimum, maximum)
+                                 : std::clamp(current + end - viewport, minimum, maximum);
+    if (forward ? target <= current + 0.5 : target >= current - 0.5)
+        return false;
+    scrollTo(view, axis.content, target, durationMs);
+    if (vertical && std::abs(target - minimum) < 0.5)
+        StartKeeper::of(view, true)->keepAt();
+    return true;
 }
 
 void undoScroll(const OnwardScroll &scroll)
@@ -213,3 +347,5 @@ void undoScroll(const OnwardScroll &scroll)
     if (scroll.view)
         scroll.view->setProperty(scroll.vertical ? yAxis.content : xAxis.content, scroll.from);
 }
+
+#include "scroll_into_view.moc"

@@ -15,6 +15,14 @@ bool scrollsAlong(const QQuickItem *view, bool vertical);
 // scrolls over `durationMs` (at once for 0); a newer scroll of the same
 // view and axis replaces a running one.
 void bringIntoView(QQuickItem *item, int durationMs, bool centre);
+// Every vertical scroll view around `item` that stands at its start stays
+// there while what stands before its content grows (a list's header
+// filling in as the page's content comes), until it is moved elsewhere;
+// the focused element inside still shows. A reveal that brings a view to
+// its start does the same. A view that the focus never scrolled (a page
+// the focus first comes to) is first brought to its start when the item
+// shows whole there, as a reveal brings it.
+void holdAtStart(QQuickItem *item);
 // Moves a scroll view at once to `position` along one axis (contentY for
 // the vertical, contentX for the horizontal), ending the running scroll of
 // that view and axis first, which would otherwise carry it back.
@@ -30,13 +38,16 @@ struct OnwardScroll
     bool vertical = true;
     double from = 0;
 };
-// Moves the innermost scroll view around `item` that can still scroll
-// that way by the item's extent along the axis (`forward`: down or right;
+// Moves the scroll view `view` around `item`, when it can still scroll
+// that way, by the item's extent along the axis (`forward`: down or right;
 // less when the item would leave the view), at once, from where it stands
 // (a running scroll of it is not finished first), so that what lies beyond
 // the item is built and shows: a view that trails quick keys makes one
-// row per key. Gives the view moved, or none when every view is at its
-// end.
-OnwardScroll scrollOnward(QQuickItem *item, bool vertical, bool forward);
-// Puts a view moved by scrollOnward back where it stood.
+// row per key. Gives the view moved, or none when it is at its end.
+OnwardScroll scrollViewOnward(QQuickItem *view, QQuickItem *item, bool vertical, bool forward);
+// Scrolls `view` that way as far as `item` still shows whole (what stands
+// beyond the last element, such as the page's title above its first one,
+// comes into view): false when it cannot scroll that way.
+bool scrollTowardEnd(QQuickItem *view, QQuickItem *item, bool vertical, bool forward, int durationMs);
+// Puts a view moved by scrollViewOnward back where it stood.
 void undoScroll(const OnwardScroll &scroll);

@@ -30,6 +30,8 @@ Column {
     property bool autofocusFirst: false
 
     readonly property bool wide: Tiles.rowWide(row.items)
+    // The title shows with a focused tile (the scroll into view).
+    readonly property bool focusHeading: row.title !== ""
     readonly property alias list: list
 
     onAutofocusFirstChanged: {

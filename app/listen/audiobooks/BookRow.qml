@@ -14,6 +14,8 @@ Column {
     property real tileWidth: 140
     property bool autofocusFirst: false
     readonly property alias list: list
+    // The title shows with a focused tile (the scroll into view).
+    readonly property bool focusHeading: row.title !== ""
     // The row scrolled sideways.
     signal scrolled(Flickable view)
 

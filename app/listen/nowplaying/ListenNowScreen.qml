@@ -226,22 +226,28 @@ FocusScope {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 12
                         Kit.Chip {
+                            id: speedChip
                             objectName: "listenSpeedChip"
                             iconName: "speed"
                             text: listenState.speedLabel
-                            ToolTip.visible: hovered || activeFocus
-                            ToolTip.text: L.listenPlaybackSpeed
-                            ToolTip.delay: 500
+                            Kit.FocusTip {
+                                parent: speedChip
+                                text: L.listenPlaybackSpeed
+                                shown: speedChip.hovered || speedChip.activeFocus
+                            }
                             onTap: listenState.chooseSpeed()
                         }
                         Kit.Chip {
+                            id: sleepChip
                             objectName: "listenSleepChip"
                             iconName: "bedtime"
                             iconColor: listenState.sleepSet ? Ov.bulb : Ov.muted
                             text: listenState.sleepLabel
-                            ToolTip.visible: hovered || activeFocus
-                            ToolTip.text: L.listenSleepTimer
-                            ToolTip.delay: 500
+                            Kit.FocusTip {
+                                parent: sleepChip
+                                text: L.listenSleepTimer
+                                shown: sleepChip.hovered || sleepChip.activeFocus
+                            }
                             onTap: listenState.chooseSleep()
                         }
                     }

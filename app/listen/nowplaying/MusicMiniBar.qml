@@ -20,11 +20,10 @@ Item {
     Accessible.role: Accessible.Grouping
     Accessible.name: bar.controls ? bar.controls.title : ""
 
+    // Over the bar's whole width and height: it stands on the window's
+    // edge.
     Rectangle {
-        x: 3
-        y: 3
-        width: bar.width - 6
-        height: 62
+        anchors.fill: parent
         color: Ov.raised
 
         Rectangle {

@@ -38,6 +38,8 @@ FocusScope {
     Flickable {
         id: list
         objectName: "settingsList"
+        // Entered from outside (the pane, the menu) on the shown category.
+        readonly property Item focusEntry: settings.shownId === "" ? null : settings.rowNode(settings.shownId).item
         width: 330
         height: parent.height
         contentHeight: listColumn.height + 32

@@ -16,9 +16,11 @@ Kit.Pickable {
     focusScale: 1.04
     onTap: bell.action()
 
-    ToolTip.visible: bell.hovered || bell.activeFocus
-    ToolTip.text: L.navNotifications
-    ToolTip.delay: 500
+    Kit.FocusTip {
+        parent: bell
+        text: L.navNotifications
+        shown: bell.hovered || bell.activeFocus
+    }
 
     Item {
         width: 42

@@ -12,8 +12,10 @@ Rectangle {
     required property ShellState shellState
     // Follows the selected row, so the shell can give it the focus.
     property Kit.FocusNode selectedNode: Kit.FocusNode { debugLabel: "menuSelected" }
-    // A bar at the window's edge for the arrows: entered with Left only.
+    // A bar at the window's edge for the arrows: entered with Left only,
+    // on the selected row.
     readonly property string focusEdge: "left"
+    readonly property Item focusEntry: selectedNode.item
     signal profileMenu()
     signal notifications()
     signal joinParty()

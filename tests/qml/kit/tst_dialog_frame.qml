@@ -154,7 +154,7 @@ Item {
             const row = createTemporaryObject(tipRow, stage)
             waitForRendering(row)
             row.button.forceActiveFocus(Qt.TabFocusReason)
-            const tip = row.button.ToolTip.toolTip
+            const tip = row.button.tip
             tryVerify(() => tip.opened, 2000)
             const box = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height)
             for (const name of ["above", "left"]) {

@@ -800,5 +800,280 @@ Item {
                 compare(focusedName(), data.to[i], "after key " + i)
             }
         }
+
+        // --- between areas --------------------------------------------------
+        // A side menu down the whole left edge with its selected row named
+        // as its entry, a list of categories that is entered on the shown
+        // one, a pane beside it, a control at the top right with only a
+        // tile below and to its left, and a mini player across the bottom.
+        Component {
+            id: areasComponent
+            Item {
+                anchors.fill: parent
+                Column {
+                    id: sideMenu
+                    property string focusEdge: "left"
+                    property Item focusEntry: null
+                    x: 0; y: 0; spacing: 12
+                    Repeater {
+                        model: 11
+                        Kit.Pickable {
+                            required property int index
+                            objectName: "menu" + index
+                            width: 150; height: 60
+                            onTap: {}
+                            Component.onCompleted: if (index === 2) sideMenu.focusEntry = this
+                        }
+                    }
+                }
+                Column {
+                    id: categories
+                    property Item focusEntry: null
+                    x: 200; y: 100; spacing: 10
+                    Repeater {
+                        model: 4
+                        Kit.Pickable {
+                            required property int index
+                            objectName: "cat" + index
+                            width: 200; height: 60
+                            onTap: {}
+                            Component.onCompleted: if (index === 2) categories.focusEntry = this
+                        }
+                    }
+                }
+                Button { objectName: "paneTop"; x: 500; y: 100; width: 120; height: 40 }
+                Button { objectName: "paneLow"; x: 500; y: 330; width: 120; height: 40 }
+                Button { objectName: "shuffle"; x: 800; y: 20; width: 100; height: 40 }
+                Kit.Pickable { objectName: "tileLow"; x: 690; y: 500; width: 100; height: 100; onTap: {} }
+                Item {
+                    property string focusEdge: "bottom"
+                    x: 200; y: 700; width: 800; height: 60
+                    Button { objectName: "play"; x: 0; width: 80; height: 60 }
+                    Button { objectName: "next"; x: 100; width: 80; height: 60 }
+                }
+            }
+        }
+
+        function test_areasAreEnteredAtTheirEntry_data() {
+            return [
+                { tag: "Left from the page enters the side menu on its selected row", from: "tileLow",
+                  keys: [Qt.Key_Left], to: ["menu2"] },
+                { tag: "Left with only a tile down-left of the control enters the side menu", from: "shuffle",
+                  keys: [Qt.Key_Left], to: ["menu2"] },
+                { tag: "Left from the pane enters the list on the shown category and Right goes back",
+                  from: "paneLow", keys: [Qt.Key_Left, Qt.Key_Right], to: ["cat2", "paneLow"] },
+                { tag: "Right from the side menu enters the list on the shown category", from: "menu4",
+                  keys: [Qt.Key_Right], to: ["cat2"] },
+                { tag: "Up and Down within the list go row by row", from: "cat2",
+                  keys: [Qt.Key_Down, Qt.Key_Up, Qt.Key_Up], to: ["cat3", "cat2", "cat1"] },
+                { tag: "Up and Down within the side menu go row by row", from: "menu5",
+                  keys: [Qt.Key_Up, Qt.Key_Down], to: ["menu4", "menu5"] },
+                { tag: "Down from the mini player at the bottom edge stays", from: "play",
+                  keys: [Qt.Key_Down], to: ["play"] },
+                { tag: "Down from the mini player's last button stays", from: "next",
+                  keys: [Qt.Key_Down], to: ["next"] },
+                { tag: "Down from the side menu's last row stays", from: "menu10",
+                  keys: [Qt.Key_Down], to: ["menu10"] },
+            ]
+        }
+
+        function test_areasAreEnteredAtTheirEntry(data) {
+            const page = createTemporaryObject(areasComponent, stage)
+            waitForRendering(page)
+            findChild(page, data.from).forceActiveFocus()
+            for (let i = 0; i < data.keys.length; ++i) {
+                keyClick(data.keys[i])
+                compare(focusedName(), data.to[i], "after key " + i)
+            }
+        }
+
+        // A page's back button, and a queue of rows with a menu button
+        // each at its right, scrolled so that its first rows are neither
+        // shown nor made.
+        Component {
+            id: queueComponent
+            Item {
+                anchors.fill: parent
+                property alias list: queue
+                Button { objectName: "back"; x: 20; y: 20; width: 48; height: 48 }
+                ListView {
+                    id: queue
+                    x: 500; y: 100; width: 400; height: 300
+                    clip: true
+                    cacheBuffer: 0
+                    currentIndex: -1
+                    model: 20
+                    delegate: Item {
+                        required property int index
+                        width: 400; height: 60
+                        Kit.Pickable { objectName: "track" + index; width: 340; height: 60; onTap: {} }
+                        Button { objectName: "more" + index; x: 350; width: 48; height: 48 }
+                    }
+                }
+            }
+        }
+
+        function test_upAlongAListsColumnStaysInIt() {
+            const page = createTemporaryObject(queueComponent, stage)
+            waitForRendering(page)
+            page.list.contentY = 4 * 60
+            page.list.forceLayout()
+            verify(findChild(page, "more1") === null, "the first rows are not made")
+            findChild(page, "more4").forceActiveFocus()
+            for (const row of [3, 2, 1, 0]) {
+                keyClick(Qt.Key_Up)
+                compare(focusedName(), "more" + row)
+            }
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "back", "the list's top leads out of it")
+        }
+
+        // A search field over a row of results.
+        Component {
+            id: fieldComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "field"; x: 100; y: 100; width: 720; height: 48 }
+                Row {
+                    x: 100; y: 200; spacing: 12
+                    Repeater {
+                        model: 4
+                        Kit.Pickable { required property int index; objectName: "result" + index; width: 160; height: 200; onTap: {} }
+                    }
+                }
+            }
+        }
+
+        function test_downFromAWideFieldTakesTheFirstResult() {
+            const page = createTemporaryObject(fieldComponent, stage)
+            waitForRendering(page)
+            findChild(page, "field").forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "result0")
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Right)
+            keyClick(Qt.Key_Up)
+            compare(focusedName(), "field")
+        }
+
+        // --- a page opens at its top --------------------------------------
+        // A page's grid whose header (the title, a row, then what comes
+        // later) fills in as the page's content comes.
+        Component {
+            id: growingComponent
+            GridView {
+                id: grid
+                property real before: 0
+                property real after: 0
+                property bool focusFirst: false
+                width: 600; height: 400
+                cellWidth: 150; cellHeight: 150
+                clip: true
+                currentIndex: -1
+                model: 12
+                header: Column {
+                    width: 600
+                    Rectangle { objectName: "title"; width: 600; height: 60 + grid.before }
+                    Kit.Pickable { objectName: "first"; width: 140; height: 200; autofocus: grid.focusFirst; onTap: {} }
+                    Rectangle { width: 600; height: grid.after }
+                }
+                delegate: Kit.Pickable { required property int index; objectName: "cell" + index; width: 140; height: 140; onTap: {} }
+            }
+        }
+
+        function test_aPageOpensAtItsTop_data() {
+            return [
+                { tag: "what comes after the focus grows the header", before: 0, after: 300 },
+                { tag: "the header grew before the focus came", before: 100, after: 0, early: true },
+            ]
+        }
+
+        function test_aPageOpensAtItsTop(data) {
+            const grid = createTemporaryObject(growingComponent, stage)
+            waitForRendering(grid)
+            if (data.early) {
+                grid.before = data.before
+                grid.after = 120
+            }
+            grid.focusFirst = true
+            const first = findChild(grid, "first")
+            // Made with the header: its autofocus asks once made.
+            first.node.requestFocus()
+            tryVerify(() => first.activeFocus)
+            grid.after = data.after + 10
+            grid.before = data.before + 10
+            tryCompare(grid, "contentY", grid.originY)
+        }
+
+        // --- what is not shown, and the ring ---------------------------------
+        Component {
+            id: unshownComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "play"; x: 100; y: 100; width: 100; height: 40 }
+                // A row with no height that clips its buttons away, and
+                // one faded out.
+                Item {
+                    x: 100; y: 200; width: 400; height: 0; clip: true
+                    Button { objectName: "clipped"; width: 100; height: 40 }
+                }
+                Item {
+                    x: 300; y: 100; width: 200; height: 40; opacity: 0
+                    Button { objectName: "faded"; width: 100; height: 40 }
+                }
+                // A horizontal row that shows no height.
+                ListView {
+                    x: 100; y: 300; width: 400; height: 0
+                    orientation: ListView.Horizontal
+                    clip: true
+                    model: 3
+                    delegate: Button { objectName: "cell" + index; required property int index; width: 100; height: 40 }
+                }
+            }
+        }
+
+        function test_anElementNotShownTakesNoFocus() {
+            const page = createTemporaryObject(unshownComponent, stage)
+            waitForRendering(page)
+            findChild(page, "play").forceActiveFocus()
+            for (const key of [Qt.Key_Down, Qt.Key_Right]) {
+                keyClick(key)
+                compare(focusedName(), "play")
+            }
+        }
+
+        // A button that its own press disables hands the focus on, as the
+        // audio delay's ends do.
+        Component {
+            id: handOnComponent
+            Item {
+                anchors.fill: parent
+                property alias slider: holder.slider
+                Button {
+                    id: lower
+                    objectName: "lower"
+                    x: 100; y: 100; width: 100; height: 40
+                    onClicked: {
+                        lower.enabled = false
+                        holder.focusNode.requestFocus()
+                    }
+                }
+                Kit.RemoteSlider {
+                    id: holder
+                    x: 100; y: 200; width: 300
+                    Slider { objectName: "slider"; from: 0; to: 10 }
+                }
+            }
+        }
+
+        function test_focusHandedOnShowsItsRing() {
+            const page = createTemporaryObject(handOnComponent, stage)
+            waitForRendering(page)
+            findChild(page, "lower").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            const slider = findChild(page, "slider")
+            tryVerify(() => slider.activeFocus)
+            verify(slider.visualFocus, "the slider shows the focus")
+        }
     }
 }

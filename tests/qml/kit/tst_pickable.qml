@@ -299,8 +299,17 @@ Item {
         function test_focusBringsTheElementToTheMiddleOfEveryScrollView() {
             const shelves = createTemporaryObject(shelvesComponent, stage)
             waitForRendering(shelves)
-            const row = findChild(shelves, "row2")
-            const tile = findChild(row, "tile2_4")
+            // A list at its start stays there while the tile shows whole
+            // (a page keeps its title in view); the row scrolls the tile to
+            // its middle.
+            const shown = findChild(shelves, "row2")
+            const shownTile = findChild(shown, "tile2_4")
+            shownTile.forceActiveFocus()
+            tryVerify(() => Math.abs(centreIn(shownTile, shown).x - 250) < 1, 1000)
+            compare(shelves.contentY, 0)
+
+            const row = findChild(shelves, "row3")
+            const tile = findChild(row, "tile3_4")
             verify(tile !== null)
             tile.forceActiveFocus()
             // The row scrolls the tile to its middle and the list the row to its.

@@ -5,8 +5,11 @@ import Orvelo.Core
 
 // Every page with the demo program's data (its whole sample library), walked with the arrow keys alone
 // at 1280×720 and 1920×1080 (PageWalker): each opens with an element of its
-// own focused, every element it shows is reached, no arrow leaves it for
-// the mini player or the side menu while it has an element that way; a
+// own focused and at its top, every element it shows is reached, no arrow
+// leaves it for the mini player or the side menu while it has an element
+// that way, Left into the side menu lands on its selected row, every
+// focused element shows with its ring and its focus tool tip hides no
+// other control, no arrow from a bar leads into a bar at another edge; a
 // pushed page pops with Escape after the walk; after the page's state loads
 // again (its lists answered anew) the focus is still on an element of it. The shell's destinations
 // are walked in the shell, the other pages pushed over it.
@@ -90,6 +93,13 @@ TestCase {
                           + pageWalker.focusedName(page))
     }
 
+    // No arrow from a bar at the window's edge (the side menu, the mini
+    // player) leads into a bar at another edge.
+    function barsKeepToTheirEdge(page, label, failures) {
+        for (const failure of pageWalker.walkBars(page, label))
+            failures.push(failure)
+    }
+
     function report(failures) {
         if (failures.length > 0)
             fail("\n" + failures.join("\n"))
@@ -129,6 +139,7 @@ TestCase {
         settle(page)
         const label = shell.shellState.pageName + " (" + data.tag + ")"
         const failures = pageWalker.walk(page, label)
+        barsKeepToTheirEdge(page, label, failures)
         reloadKeepsTheFocus(page, label, failures)
         report(failures)
     }
@@ -193,6 +204,7 @@ TestCase {
         tryVerify(() => page.visible && !Navigator.view.busy, 3000)
         settle(page)
         const failures = pageWalker.walk(page, data.tag)
+        barsKeepToTheirEdge(page, data.tag, failures)
         reloadKeepsTheFocus(page, data.tag, failures)
         // Back pops it, wherever the walk left the focus (after as many
         // presses as the page takes back steps first).

@@ -1,0 +1,122 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvelo.Kit as Kit
+
+// A control's tool tip shown on focus stands clear of the control's ring
+// and hides none of the controls around it: a menu button at the end of a
+// full row in a list of rows, one of two buttons side by side between
+// rows, a button at the window's edge.
+Item {
+    id: stage
+    width: 1000
+    height: 600
+
+    Component.onCompleted: Kit.FocusNavigator.install(stage)
+
+    // A list of rows, each a wide row element and a button at its end,
+    // as a track list's menu buttons.
+    Component {
+        id: rowsComponent
+        Column {
+            anchors.fill: parent
+            spacing: 4
+            topPadding: 100
+            Repeater {
+                model: 6
+                Item {
+                    required property int index
+                    width: stage.width
+                    height: 56
+                    Kit.Pickable { objectName: "row" + index; width: stage.width - 56; height: 56; onTap: {} }
+                    Kit.IconButton {
+                        objectName: "menu" + index
+                        x: stage.width - 52
+                        iconName: "more_vert"
+                        text: "Play next · Add to queue"
+                    }
+                }
+            }
+        }
+    }
+
+    // Rows of two small buttons side by side, as a device list's rename
+    // and remove.
+    Component {
+        id: pairsComponent
+        Column {
+            anchors.fill: parent
+            spacing: 8
+            topPadding: 100
+            Repeater {
+                model: 5
+                Row {
+                    required property int index
+                    x: 600
+                    spacing: 4
+                    Kit.IconButton { objectName: "rename" + index; iconName: "edit"; text: "Rename" }
+                    Kit.IconButton { objectName: "remove" + index; iconName: "delete"; text: "Remove" }
+                }
+            }
+        }
+    }
+
+    // A button in the window's top right corner.
+    Component {
+        id: cornerComponent
+        Item {
+            anchors.fill: parent
+            Kit.IconButton { objectName: "corner"; x: stage.width - 48; y: 0; iconName: "mail"; text: "Change email address" }
+            Button { objectName: "below"; x: stage.width - 200; y: 60; width: 200; height: 40 }
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "FocusTip"
+        when: windowShown
+
+        function box(item) {
+            return item.mapToItem(null, 0, 0, item.width, item.height)
+        }
+
+        function apart(a, b) {
+            return a.x >= b.x + b.width || a.x + a.width <= b.x || a.y >= b.y + b.height || a.y + a.height <= b.y
+        }
+
+        function overlap(a, b) {
+            const w = Math.min(a.x + a.width, b.x + b.width) - Math.max(a.x, b.x)
+            const h = Math.min(a.y + a.height, b.y + b.height) - Math.max(a.y, b.y)
+            return w > 0 && h > 0 ? w * h : 0
+        }
+
+        function test_tipStandsClear_data() {
+            return [
+                { tag: "a menu button at the end of a full row", component: rowsComponent, focus: "menu3",
+                  others: ["menu2", "menu4", "row2", "row4"] },
+                { tag: "one of two buttons side by side", component: pairsComponent, focus: "rename2",
+                  others: ["remove2", "rename1", "remove1", "rename3", "remove3"] },
+                { tag: "a button in the window's corner", component: cornerComponent, focus: "corner",
+                  others: ["below"] },
+            ]
+        }
+
+        function test_tipStandsClear(data) {
+            const page = createTemporaryObject(data.component, stage)
+            waitForRendering(page)
+            const button = findChild(page, data.focus)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            const tip = button.tip
+            tryVerify(() => tip.opened, 3000)
+            const shown = box(tip.background)
+            const own = box(button)
+            const ring = Qt.rect(own.x - 4, own.y - 4, own.width + 8, own.height + 8)
+            verify(apart(shown, ring), "the tip covers the button's ring")
+            for (const name of data.others) {
+                const other = box(findChild(page, name))
+                // An edge of a wide row may stay under it; a button never.
+                verify(overlap(shown, other) <= 0.25 * other.width * other.height, "the tip hides " + name)
+            }
+        }
+    }
+}
