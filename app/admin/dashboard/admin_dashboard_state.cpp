@@ -121,8 +121,8 @@ AdminDashboardState::Live readLiveAnswer(const Api::Answer &answer)
 
 QCoro::Task<AdminDashboardState::Live> fetchLive(std::shared_ptr<Api> api)
 {
-    const Api::Answer answer = co_await api->get(u"/api/admin/stats/live"_s);
-    co_return co_await readOffThread([answer] { return readLiveAnswer(answer); });
+    Api::Answer answer = co_await api->get(u"/api/admin/stats/live"_s);
+    co_return co_await readOffThread(std::move(answer), &readLiveAnswer);
 }
 
 QVariantMap dashboardTile(const char *id, const QString &name, const QString &value, const QString &sub = QString())

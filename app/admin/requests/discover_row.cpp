@@ -38,9 +38,9 @@ QCoro::Task<DiscoverRowState::Page> DiscoverRowState::fetch(std::shared_ptr<Api>
 {
     const QString path = u"/api/requests/discover/"_s + Api::segment(id) + u"?page="_s + QString::number(page)
                          + u"&shown="_s + QString::number(shown);
-    const Api::Answer answer = co_await api->get(path);
-    co_return co_await readOffThread([answer] {
-        const JsonReader r(answer.value_or(QJsonValue()), u"discover page"_s);
+    Api::Answer answer = co_await api->get(path);
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &found) {
+        const JsonReader r(found.value_or(QJsonValue()), u"discover page"_s);
         Page result;
         result.items = r.records<RequestCandidate>(u"items"_s, &RequestCandidate::fromJson);
         if (const auto next = r.integer(u"next"_s))

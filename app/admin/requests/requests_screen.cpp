@@ -39,9 +39,9 @@ QList<Record> recordList(const Api::Answer &answer, Record (*read)(const QJsonOb
 
 QCoro::Task<QList<RequestCandidate>> fetchCandidates(std::shared_ptr<Api> api, QString text)
 {
-    const Api::Answer answer = co_await api->get(u"/api/requests/search?q="_s + Api::queryValue(text));
-    co_return co_await readOffThread([answer] {
-        return recordList<RequestCandidate>(answer, &RequestCandidate::fromJson, u"the found titles"_s);
+    Api::Answer answer = co_await api->get(u"/api/requests/search?q="_s + Api::queryValue(text));
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &found) {
+        return recordList<RequestCandidate>(found, &RequestCandidate::fromJson, u"the found titles"_s);
     });
 }
 
@@ -57,15 +57,15 @@ QList<MediaRequest> ownRequests(const Api::Answer &answer)
 
 QCoro::Task<QList<MediaRequest>> fetchMine(std::shared_ptr<Api> api)
 {
-    const Api::Answer answer = co_await api->get(u"/api/requests"_s);
-    co_return co_await readOffThread([answer] { return ownRequests(answer); });
+    Api::Answer answer = co_await api->get(u"/api/requests"_s);
+    co_return co_await readOffThread(std::move(answer), &ownRequests);
 }
 
 QCoro::Task<QList<DiscoverCategory>> fetchCategories(std::shared_ptr<Api> api)
 {
-    const Api::Answer answer = co_await api->get(u"/api/requests/discover"_s);
-    co_return co_await readOffThread([answer] {
-        return recordList<DiscoverCategory>(answer, &DiscoverCategory::fromJson, u"the discover categories"_s);
+    Api::Answer answer = co_await api->get(u"/api/requests/discover"_s);
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &categories) {
+        return recordList<DiscoverCategory>(categories, &DiscoverCategory::fromJson, u"the discover categories"_s);
     });
 }
 

@@ -164,7 +164,8 @@ QCoro::Task<QJsonValue> Api::decode(QByteArray body)
 {
     if (body.size() < offThreadBytes)
         co_return tryJson(body);
-    co_return co_await readOffThread([body] { return tryJson(body); });
+    const QFuture<QJsonValue> decoding = runOnPool(answerReaders(), [body] { return tryJson(body); });
+    co_return co_await decoding;
 }
 
 QByteArray Api::encode(const JsonBody &body)
@@ -274,7 +275,13 @@ QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::opt
         throw TransferFailed(QStringLiteral("the answer stopped arriving"));
     if (isTransportError(reply->error()))
         throw TransferFailed(reply->errorString());
-    const Answer value = answer.bytes.isEmpty() ? Answer() : Answer(co_await decode(answer.bytes));
+    // (Awaited on a line of its own: GCC 12 mishandles an await inside a
+    // conditional expression.)
+    Answer value;
+    if (!answer.bytes.isEmpty()) {
+        QJsonValue decoded = co_await decode(answer.bytes);
+        value = std::move(decoded);
+    }
     if (raw && status < 300)
         *raw = answer.bytes;
 

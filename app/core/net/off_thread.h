@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/api.h"
+
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFuture>
@@ -7,6 +9,7 @@
 #include <QThreadPool>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 // Runs `fn` on `pool` and answers its result; what it throws is rethrown to
 // whoever awaits the future.
@@ -36,13 +39,20 @@ QThreadPool *answerReaders();
 
 // Reads an answer away from the GUI thread, so a list of many thousands
 // never holds the window: the page's own code runs on one thread, and only
-// this reading leaves it. `read` must be a pure function of the values it
-// holds (bytes or JSON in, values or records out): it touches no QObject,
+// this reading leaves it. `read` gets the answer and must be a pure
+// function of it (JSON in, values or records out): it touches no QObject,
 // no page, no singleton and nothing another thread changes. Its result
-// comes back on the awaiting thread; what it throws is rethrown there.
+// comes back on the awaiting thread; what it throws is rethrown there. The
+// answer is let go on the worker too, so a long one is also freed there.
 template<typename F>
-QCoro::Task<std::invoke_result_t<F>> readOffThread(F read)
+QCoro::Task<std::invoke_result_t<F, const Api::Answer &>> readOffThread(Api::Answer answer, F read)
 {
-    static_assert(!std::is_void_v<std::invoke_result_t<F>>, "a reading gives a value");
-    co_return co_await runOnPool(answerReaders(), std::move(read));
+    // The future is a named local, not a temporary of the await: GCC 12
+    // mishandles temporaries with destructors inside an awaited expression.
+    const auto reading = runOnPool(answerReaders(), [answer = std::move(answer), read = std::move(read)]() mutable {
+        auto records = read(std::as_const(answer));
+        answer.reset();
+        return records;
+    });
+    co_return co_await reading;
 }

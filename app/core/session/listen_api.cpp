@@ -43,9 +43,9 @@ ListenApi::ListenApi(std::shared_ptr<Api> api) : m_api(std::move(api)) {}
 QCoro::Task<PodcastOverview> ListenApi::podcastOverview(QString libraryId)
 {
     const std::shared_ptr<Api> api = m_api;
-    const Api::Answer answer = co_await api->get(listenPath(libraryId, "/overview"));
-    co_return co_await readOffThread([answer] {
-        const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast overview"));
+    Api::Answer answer = co_await api->get(listenPath(libraryId, "/overview"));
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &found) {
+        const JsonReader r(found.value_or(QJsonValue()), QStringLiteral("podcast overview"));
         PodcastOverview overview;
         overview.continueListening = recordsOf<Episode>(r, QStringLiteral("continueListening"));
         overview.latest = recordsOf<Episode>(r, QStringLiteral("latest"));
@@ -110,9 +110,9 @@ QCoro::Task<PodcastDetail> ListenApi::podcast(QString podcastId, QString filter,
     const std::shared_ptr<Api> api = m_api;
     const QString path = podcastPath(podcastId) + QStringLiteral("?filter=") + Api::queryValue(filter)
                          + QStringLiteral("&skip=%1&take=%2").arg(skip).arg(take);
-    const Api::Answer answer = co_await api->get(path);
-    co_return co_await readOffThread([answer, take] {
-        const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast detail"));
+    Api::Answer answer = co_await api->get(path);
+    co_return co_await readOffThread(std::move(answer), [take](const Api::Answer &found) {
+        const JsonReader r(found.value_or(QJsonValue()), QStringLiteral("podcast detail"));
         PodcastDetail detail;
         detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
         detail.overview = r.text(QStringLiteral("overview"));

@@ -149,8 +149,8 @@ void DevicesScreenState::update()
 
 QCoro::Task<QList<SignedInDevice>> DevicesScreenState::fetch(std::shared_ptr<Api> api)
 {
-    const Api::Answer answer = co_await api->get(QStringLiteral("/api/devices"));
-    co_return co_await readOffThread([answer] { return readDevices(answer); });
+    Api::Answer answer = co_await api->get(QStringLiteral("/api/devices"));
+    co_return co_await readOffThread(std::move(answer), &readDevices);
 }
 
 QCoro::Task<void> DevicesScreenState::reload()

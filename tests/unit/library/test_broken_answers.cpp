@@ -52,25 +52,26 @@ class ReadersHeld
 public:
     ReadersHeld() : m_count(answerReaders()->maxThreadCount())
     {
+        // The workers may still be leaving acquire() when this is gone.
         for (int i = 0; i < m_count; ++i) {
-            answerReaders()->start([this] {
-                m_started.release();
-                m_gate.acquire();
+            answerReaders()->start([started = m_started, gate = m_gate] {
+                started->release();
+                gate->acquire();
             });
         }
-        m_started.acquire(m_count);
+        m_started->acquire(m_count);
     }
     ~ReadersHeld() { release(); }
     void release()
     {
-        m_gate.release(m_count);
+        m_gate->release(m_count);
         m_count = 0;
     }
 
 private:
     int m_count;
-    QSemaphore m_started;
-    QSemaphore m_gate;
+    std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
 };
 
 qint64 residentBytes()
@@ -255,19 +256,25 @@ void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
     server.route("GET", path.toUtf8(), Reply::json(big));
     big = QJsonValue();
 
-    // The event loop's turns, and the one at which the long answer was in.
+    // The event loop's turns, and the one at which the long answer was in;
+    // the readers are held from the moment the server has the request.
     int beats = 0;
+    std::optional<int> answeredAt;
+    std::unique_ptr<ReadersHeld> held;
     QTimer heartbeat;
     heartbeat.setInterval(0);
-    connect(&heartbeat, &QTimer::timeout, this, [&beats] { ++beats; });
+    QObject watching; // its connections go before what they touch
+    connect(&heartbeat, &QTimer::timeout, &watching, [&beats] { ++beats; });
     heartbeat.start();
-    std::optional<int> answeredAt;
     QNetworkAccessManager *client = m_bed->session().api()->client().get();
-    const auto answered = connect(client, &QNetworkAccessManager::finished, this, [&](QNetworkReply *reply) {
+    connect(client, &QNetworkAccessManager::finished, &watching, [&](QNetworkReply *reply) {
         if (reply->url().path() == path)
             answeredAt = beats;
     });
-    auto held = std::make_unique<ReadersHeld>();
+    connect(&server, &fixtures::FakeServer::requestReceived, &watching, [&](const fixtures::RecordedRequest &request) {
+        if (request.path == path && !held)
+            held = std::make_unique<ReadersHeld>();
+    });
     const qint64 before = residentBytes();
     fixtures::LoopWatch watch;
 
@@ -326,13 +333,14 @@ void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
 
     // The whole answer is in; the window turns on while it waits to be read.
     QVERIFY(fixtures::until([&] { return answeredAt && beats > *answeredAt + 20; }, 60000));
+    QVERIFY(held);
     QCOMPARE(filled(), 0);
     held->release();
     QVERIFY(fixtures::until([&] { return filled() == entries; }, 120000));
-    disconnect(answered);
     if (!built.isEmpty() && view) {
+        QVERIFY(fixtures::until([&] { return builtItems(view.get(), built) > 0; }));
         const int lines = builtItems(view.get(), built);
-        QVERIFY2(lines > 0 && lines < 400, qPrintable(QString::number(lines)));
+        QVERIFY2(lines < 400, qPrintable(QString::number(lines)));
     }
     qInfo("%s: longest stall %lld ms, %lld MB more resident", QTest::currentDataTag(), watch.longestStall(),
           (residentBytes() - before) / (1024 * 1024));
