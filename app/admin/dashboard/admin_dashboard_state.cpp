@@ -2,6 +2,7 @@
 
 #include "admin/web_admin.h"
 #include "core/net/api.h"
+#include "core/net/off_thread.h"
 #include "core/records/json_reader.h"
 #include "kit/short_date.h"
 #include "l10n/l.h"
@@ -58,7 +59,7 @@ std::optional<AdminDashboardState::BackupRun> readBackup(const QJsonObject &obje
                                           JsonReader(first, u"backup run"_s).anyText(u"status"_s).value_or(QString())};
 }
 
-QVariantMap readViewer(const QJsonObject &object)
+AdminDashboardState::Viewer readViewer(const QJsonObject &object)
 {
     const JsonReader r(object, u"viewer"_s);
     AdminDashboardState::Viewer viewer;
@@ -76,10 +77,16 @@ QVariantMap readViewer(const QJsonObject &object)
         const double position = r.number(u"position"_s, 0);
         viewer.fraction = std::isnan(position) ? 0.0 : std::clamp(position / duration, 0.0, 1.0);
     }
-    return {{u"paused"_s, viewer.paused},
-            {u"title"_s, viewer.title},
-            {u"line"_s, viewer.line},
-            {u"fraction"_s, viewer.fraction}};
+    return viewer;
+}
+
+QVariant viewerLine(const QVariant &row)
+{
+    const auto viewer = row.value<AdminDashboardState::Viewer>();
+    return QVariantMap{{u"paused"_s, viewer.paused},
+                       {u"title"_s, viewer.title},
+                       {u"line"_s, viewer.line},
+                       {u"fraction"_s, viewer.fraction}};
 }
 
 QCoro::Task<AdminDashboardState::Overview> fetchOverview(std::shared_ptr<Api> api)
@@ -102,9 +109,9 @@ QCoro::Task<AdminDashboardState::Overview> fetchOverview(std::shared_ptr<Api> ap
     co_return overview;
 }
 
-QCoro::Task<AdminDashboardState::Live> fetchLive(std::shared_ptr<Api> api)
+AdminDashboardState::Live readLiveAnswer(const Api::Answer &answer)
 {
-    const QJsonObject object = dashboardObject(co_await api->get(u"/api/admin/stats/live"_s), u"the live statistics"_s);
+    const QJsonObject object = dashboardObject(answer, u"the live statistics"_s);
     const JsonReader r(object, u"live statistics"_s);
     AdminDashboardState::Live live;
     // A number is a count: one out of range is none, like an absent one.
@@ -112,8 +119,14 @@ QCoro::Task<AdminDashboardState::Live> fetchLive(std::shared_ptr<Api> api)
     const std::optional<qint64> streams = streamsCounted ? r.count(u"streams"_s) : std::nullopt;
     live.streams = streamsCounted ? QString::number(streams.value_or(0)) : r.anyText(u"streams"_s).value_or(u"0"_s);
     live.transcodes = r.count(u"transcodes"_s).value_or(0);
-    live.viewers = r.records<QVariant>(u"viewers"_s, [](const QJsonObject &o) { return QVariant(readViewer(o)); });
-    co_return live;
+    live.viewers = r.records<QVariant>(u"viewers"_s, [](const QJsonObject &o) { return QVariant::fromValue(readViewer(o)); });
+    return live;
+}
+
+QCoro::Task<AdminDashboardState::Live> fetchLive(std::shared_ptr<Api> api)
+{
+    Api::Answer answer = co_await api->get(u"/api/admin/stats/live"_s);
+    co_return co_await readOffThread(std::move(answer), &readLiveAnswer);
 }
 
 QVariantMap dashboardTile(const char *id, const QString &name, const QString &value, const QString &sub = QString())
@@ -125,6 +138,7 @@ QVariantMap dashboardTile(const char *id, const QString &name, const QString &va
 
 AdminDashboardState::AdminDashboardState(QObject *parent) : PageState(parent)
 {
+    m_viewers.setView(&viewerLine);
     setBusy(true);
     // The live reads run from the page's opening, the first load or not.
     m_timer.setInterval(liveInterval);
@@ -202,8 +216,8 @@ QVariantList AdminDashboardState::tiles() const
 QVariantList AdminDashboardState::viewers() const
 {
     QVariantList list;
-    for (const QVariant &row : m_viewers.rows())
-        list.append(row);
+    for (int i = 0; i < m_viewers.count(); ++i)
+        list.append(m_viewers.at(i));
     return list;
 }
 

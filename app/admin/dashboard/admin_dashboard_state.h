@@ -31,7 +31,8 @@ class AdminDashboardState : public PageState
     // the order they show.
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
     // Rows of paused, title, line and fraction (the bar's, -1 for none),
-    // changed in place by each live answer.
+    // changed in place by each live answer; a row's map is made only when
+    // its line is built.
     Q_PROPERTY(KeyedRows *viewerRows READ viewerRows CONSTANT)
 
 public:
@@ -56,11 +57,13 @@ public:
         QString title;
         QString line;
         double fraction = -1;
+        bool operator==(const Viewer &other) const = default;
     };
     struct Live
     {
         QString streams;
         qint64 transcodes = 0;
+        // Viewer records, which the rows show as maps when they are built.
         QVariantList viewers;
     };
     struct Overview
@@ -99,3 +102,5 @@ private:
     // Viewers have no identity of their own: matched by place.
     KeyedRows m_viewers{nullptr, KeyedRows::Key()};
 };
+
+Q_DECLARE_METATYPE(AdminDashboardState::Viewer)

@@ -15,6 +15,8 @@ FocusScope {
     // The search field (made with the grid's header).
     property Item field: null
     readonly property real tileWidth: 124
+    // The own requests shown at once; more scroll within their list.
+    readonly property int mineShown: 5
 
     RequestsScreenState {
         id: requests
@@ -93,15 +95,28 @@ FocusScope {
                 textFormat: Text.PlainText
             }
             // Changed in place by request id: a withdrawn request's row goes
-            // and the others keep theirs.
-            Repeater {
+            // and the others keep theirs. However many there are, only the
+            // rows near its view are built: a few show at once and the list
+            // scrolls as the focus walks it.
+            ListView {
+                id: mineList
                 objectName: "mine"
+                readonly property real rowHeight: 78
+                width: Math.min(720, content.width)
+                height: Math.min(count, page.mineShown) * rowHeight
+                visible: count > 0
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                keyNavigationEnabled: false
+                currentIndex: -1
+                cacheBuffer: rowHeight * 2
                 model: requests.mineRows
                 delegate: MineTile {
                     required property var model
                     required property int index
                     objectName: "mine" + index
-                    width: Math.min(720, content.width)
+                    width: mineList.width
+                    height: mineList.rowHeight
                     request: model.row
                     onWithdraw: requests.withdraw(index)
                     onOpen: requests.openMine(index)

@@ -3,6 +3,7 @@
 #include "admin/requests/request_dialog_state.h"
 #include "admin/requests/request_look.h"
 #include "core/net/api.h"
+#include "core/net/off_thread.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
@@ -37,13 +38,15 @@ QCoro::Task<DiscoverRowState::Page> DiscoverRowState::fetch(std::shared_ptr<Api>
 {
     const QString path = u"/api/requests/discover/"_s + Api::segment(id) + u"?page="_s + QString::number(page)
                          + u"&shown="_s + QString::number(shown);
-    const Api::Answer answer = co_await api->get(path);
-    const JsonReader r(answer.value_or(QJsonValue()), u"discover page"_s);
-    Page result;
-    result.items = r.records<RequestCandidate>(u"items"_s, &RequestCandidate::fromJson);
-    if (const auto next = r.integer(u"next"_s))
-        result.next = JsonReader::clampToInt(*next);
-    co_return result;
+    Api::Answer answer = co_await api->get(path);
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &found) {
+        const JsonReader r(found.value_or(QJsonValue()), u"discover page"_s);
+        Page result;
+        result.items = r.records<RequestCandidate>(u"items"_s, &RequestCandidate::fromJson);
+        if (const auto next = r.integer(u"next"_s))
+            result.next = JsonReader::clampToInt(*next);
+        return result;
+    });
 }
 
 void DiscoverRowState::show()

@@ -4,6 +4,7 @@
 #include "admin/requests/request_look.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
+#include "core/net/off_thread.h"
 #include "core/session/session.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
@@ -38,25 +39,57 @@ QList<Record> recordList(const Api::Answer &answer, Record (*read)(const QJsonOb
 
 QCoro::Task<QList<RequestCandidate>> fetchCandidates(std::shared_ptr<Api> api, QString text)
 {
-    const Api::Answer answer = co_await api->get(u"/api/requests/search?q="_s + Api::queryValue(text));
-    co_return recordList<RequestCandidate>(answer, &RequestCandidate::fromJson, u"the found titles"_s);
+    Api::Answer answer = co_await api->get(u"/api/requests/search?q="_s + Api::queryValue(text));
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &found) {
+        return recordList<RequestCandidate>(found, &RequestCandidate::fromJson, u"the found titles"_s);
+    });
 }
 
-QCoro::Task<QList<MediaRequest>> fetchMine(std::shared_ptr<Api> api)
+QList<MediaRequest> ownRequests(const Api::Answer &answer)
 {
-    const Api::Answer answer = co_await api->get(u"/api/requests"_s);
     QList<MediaRequest> own;
     for (MediaRequest &request : recordList<MediaRequest>(answer, &MediaRequest::fromJson, u"the requests"_s)) {
         if (request.own)
             own.append(std::move(request));
     }
-    co_return own;
+    return own;
+}
+
+QCoro::Task<QList<MediaRequest>> fetchMine(std::shared_ptr<Api> api)
+{
+    Api::Answer answer = co_await api->get(u"/api/requests"_s);
+    co_return co_await readOffThread(std::move(answer), &ownRequests);
 }
 
 QCoro::Task<QList<DiscoverCategory>> fetchCategories(std::shared_ptr<Api> api)
 {
-    const Api::Answer answer = co_await api->get(u"/api/requests/discover"_s);
-    co_return recordList<DiscoverCategory>(answer, &DiscoverCategory::fromJson, u"the discover categories"_s);
+    Api::Answer answer = co_await api->get(u"/api/requests/discover"_s);
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &categories) {
+        return recordList<DiscoverCategory>(categories, &DiscoverCategory::fromJson, u"the discover categories"_s);
+    });
+}
+
+QString mineKey(const QVariant &row)
+{
+    return row.value<MediaRequest>().id;
+}
+
+// What the line of an own request shows.
+QVariant mineLine(const QVariant &row)
+{
+    const auto request = row.value<MediaRequest>();
+    QString status = requestLook::statusLabel(L::of(), request.status);
+    if (request.adminNote && !request.adminNote->isEmpty())
+        status += u" · "_s + *request.adminNote;
+    return QVariantMap{
+        {u"id"_s, request.id},
+        {u"title"_s, request.year ? u"%1 (%2)"_s.arg(request.title, QString::number(*request.year)) : request.title},
+        {u"poster"_s, optionalToVariant(request.poster)},
+        {u"status"_s, status},
+        {u"tone"_s, requestLook::statusTone(request.status)},
+        {u"withdrawable"_s, request.status == "Pending"_L1},
+        {u"opens"_s, request.status == "Available"_L1 && request.itemId.has_value()},
+    };
 }
 
 QCoro::Task<void> deleteRequest(std::shared_ptr<Api> api, QString id)
@@ -67,15 +100,18 @@ QCoro::Task<void> deleteRequest(std::shared_ptr<Api> api, QString id)
 } // namespace
 
 RequestsScreenState::RequestsScreenState(QObject *parent)
-    : PageState(parent), m_candidateRows(nullptr, qOverload<const QVariant &>(&requestLook::candidateKey))
+    : PageState(parent), m_candidateRows(nullptr, qOverload<const QVariant &>(&requestLook::candidateKey)),
+      m_mineRows(nullptr, &mineKey)
 {
+    // The own requests' lines are made as the view builds them.
+    m_mineRows.setView(&mineLine);
     // The search of the first frame is on its way from the start.
     setBusy(true);
     m_delay.setSingleShot(true);
     m_delay.setInterval(searchDelay);
     connect(&m_delay, &QTimer::timeout, this, &RequestsScreenState::search);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &RequestsScreenState::redraw);
-    connect(&LTexts::instance(), &LTexts::languageChanged, this, &RequestsScreenState::mineChanged);
+    connect(&LTexts::instance(), &LTexts::languageChanged, &m_mineRows, &KeyedRows::refresh);
     connect(this, &RequestsScreenState::candidatesChanged, this, &RequestsScreenState::syncCandidates);
     connect(this, &RequestsScreenState::mineChanged, this, &RequestsScreenState::syncMine);
     if (Session *session = this->session())
@@ -196,7 +232,7 @@ void RequestsScreenState::syncCandidates()
 
 void RequestsScreenState::syncMine()
 {
-    m_mineRows.setRows(mine());
+    m_mineRows.setRows(toVariantList(m_mine));
 }
 
 QList<QObject *> RequestsScreenState::rows() const
@@ -209,22 +245,9 @@ QList<QObject *> RequestsScreenState::rows() const
 
 QVariantList RequestsScreenState::mine() const
 {
-    const L &l = L::of();
     QVariantList list;
-    for (const MediaRequest &request : m_mine) {
-        QString status = requestLook::statusLabel(l, request.status);
-        if (request.adminNote && !request.adminNote->isEmpty())
-            status += u" · "_s + *request.adminNote;
-        list.append(QVariantMap{
-            {u"id"_s, request.id},
-            {u"title"_s, request.year ? u"%1 (%2)"_s.arg(request.title, QString::number(*request.year)) : request.title},
-            {u"poster"_s, optionalToVariant(request.poster)},
-            {u"status"_s, status},
-            {u"tone"_s, requestLook::statusTone(request.status)},
-            {u"withdrawable"_s, request.status == "Pending"_L1},
-            {u"opens"_s, request.status == "Available"_L1 && request.itemId.has_value()},
-        });
-    }
+    for (int i = 0; i < m_mineRows.count(); ++i)
+        list.append(m_mineRows.at(i));
     return list;
 }
 

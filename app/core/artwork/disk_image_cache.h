@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/net/off_thread.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
@@ -81,20 +83,5 @@ public:
 template<typename F>
 QFuture<std::invoke_result_t<F>> DiskImageCache::offThread(F fn)
 {
-    using R = std::invoke_result_t<F>;
-    auto promise = std::make_shared<QPromise<R>>();
-    QFuture<R> future = promise->future();
-    promise->start();
-    pool()->start([promise, fn = std::move(fn)]() mutable {
-        try {
-            if constexpr (std::is_void_v<R>)
-                fn();
-            else
-                promise->addResult(fn());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
+    return runOnPool(pool(), std::move(fn));
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 KeyedRows::KeyedRows(QObject *parent, const QString &keyName)
     : KeyedRows(parent, [keyName](const QVariant &row) { return row.toMap().value(keyName).toString(); })
@@ -19,7 +20,26 @@ QVariant KeyedRows::data(const QModelIndex &index, int role) const
 {
     if (role != RowRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return m_rows.at(index.row());
+    return m_view ? m_view(m_rows.at(index.row())) : m_rows.at(index.row());
+}
+
+QVariant KeyedRows::at(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    return m_view ? m_view(m_rows.at(index)) : m_rows.at(index);
+}
+
+void KeyedRows::setView(View view)
+{
+    m_view = std::move(view);
+    refresh();
+}
+
+void KeyedRows::refresh()
+{
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), {RowRole});
 }
 
 QHash<int, QByteArray> KeyedRows::roleNames() const
@@ -83,8 +103,41 @@ void KeyedRows::setRow(int index, const QVariant &row)
     setRows(rows);
 }
 
+void KeyedRows::setByPlace(const QVariantList &rows)
+{
+    const int before = count();
+    const int kept = int(std::min(m_rows.size(), rows.size()));
+    if (rows.size() < m_rows.size()) {
+        beginRemoveRows(QModelIndex(), kept, before - 1);
+        m_rows.resize(kept);
+        endRemoveRows();
+    }
+    // Runs of changed rows told at once.
+    int changedFrom = -1;
+    for (int i = 0; i <= kept; ++i) {
+        const bool changed = i < kept && m_rows.at(i) != rows.at(i);
+        if (changed) {
+            m_rows[i] = rows.at(i);
+            if (changedFrom < 0)
+                changedFrom = i;
+        } else if (changedFrom >= 0) {
+            Q_EMIT dataChanged(index(changedFrom), index(i - 1), {RowRole});
+            changedFrom = -1;
+        }
+    }
+    if (rows.size() > kept) {
+        beginInsertRows(QModelIndex(), kept, int(rows.size()) - 1);
+        m_rows.append(rows.mid(kept));
+        endInsertRows();
+    }
+    if (count() != before)
+        Q_EMIT countChanged();
+}
+
 void KeyedRows::setRows(const QVariantList &rows)
 {
+    if (!m_key)
+        return setByPlace(rows);
     const int before = count();
     const QList<QString> keys = keysOf(rows);
     removeGone(keys);

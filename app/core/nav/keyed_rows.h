@@ -19,6 +19,12 @@
 // that share a key are matched in their order. Runs of rows are inserted,
 // removed and changed at once, so a list of many thousands is set or
 // cleared in one step and a reload of the same list in linear time.
+//
+// A long list keeps its records as they came and a view function makes
+// what a line shows from one of them when the view asks for it, so the
+// texts of a line exist only for the lines built near the view. Rows
+// matched by place (no key function) are compared where they stand, with
+// no keys made at all.
 class KeyedRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -29,6 +35,8 @@ public:
     enum Role { RowRole = Qt::UserRole + 1 };
     // The identity of a row across lists.
     using Key = std::function<QString(const QVariant &)>;
+    // What the view reads of a stored row.
+    using View = std::function<QVariant(const QVariant &)>;
 
     explicit KeyedRows(QObject *parent = nullptr, const QString &keyName = QStringLiteral("id"));
     KeyedRows(QObject *parent, Key key);
@@ -39,8 +47,12 @@ public:
 
     int count() const { return int(m_rows.size()); }
     const QVariantList &rows() const { return m_rows; }
-    // The row at `index`, or an empty value.
-    Q_INVOKABLE QVariant at(int index) const { return m_rows.value(index); }
+    // The row at `index` as the view reads it, or an empty value.
+    Q_INVOKABLE QVariant at(int index) const;
+    // From now on the view reads view(row) in place of each stored row.
+    void setView(View view);
+    // What every row shows changed (the language): told to the view.
+    void refresh();
     void setRows(const QVariantList &rows);
     // The same from a list of maps.
     void setRows(const QList<QVariantMap> &rows);
@@ -54,8 +66,10 @@ Q_SIGNALS:
 private:
     QList<QString> keysOf(const QVariantList &rows) const;
     void removeGone(const QList<QString> &keys);
+    void setByPlace(const QVariantList &rows);
 
     Key m_key;
+    View m_view;
     QVariantList m_rows;
     // The key of each row, made unique by its repeat number.
     QList<QString> m_keys;

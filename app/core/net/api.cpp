@@ -1,5 +1,6 @@
 #include "core/net/api.h"
 
+#include "core/net/off_thread.h"
 #include "core/net/origin.h"
 #include "core/net/reply_wait.h"
 #include "core/net/json_body.h"
@@ -26,6 +27,7 @@ std::function<void(bool, bool)> Api::onNetworkHint;
 std::chrono::milliseconds Api::requestTimeout = 20s;
 std::chrono::milliseconds Api::transferIdleTimeout = 20s;
 qint64 Api::maxAnswerBytes = 32 * 1024 * 1024;
+qint64 Api::offThreadBytes = 256 * 1024;
 
 Api::Client makeApiClient()
 {
@@ -158,6 +160,14 @@ QJsonValue Api::tryJson(const QByteArray &body)
     return QJsonValue(QString::fromUtf8(body));
 }
 
+QCoro::Task<QJsonValue> Api::decode(QByteArray body)
+{
+    if (body.size() < offThreadBytes)
+        co_return tryJson(body);
+    const QFuture<QJsonValue> decoding = runOnPool(answerReaders(), [body] { return tryJson(body); });
+    co_return co_await decoding;
+}
+
 QByteArray Api::encode(const JsonBody &body)
 {
     return QByteArray::fromStdString(body.dump());
@@ -265,7 +275,13 @@ QCoro::Task<Api::Answer> Api::sendOnce(QByteArray method, QString path, std::opt
         throw TransferFailed(QStringLiteral("the answer stopped arriving"));
     if (isTransportError(reply->error()))
         throw TransferFailed(reply->errorString());
-    const Answer value = answer.bytes.isEmpty() ? Answer() : Answer(tryJson(answer.bytes));
+    // (Awaited on a line of its own: GCC 12 mishandles an await inside a
+    // conditional expression.)
+    Answer value;
+    if (!answer.bytes.isEmpty()) {
+        QJsonValue decoded = co_await decode(answer.bytes);
+        value = std::move(decoded);
+    }
     if (raw && status < 300)
         *raw = answer.bytes;
 

@@ -117,6 +117,10 @@ public:
     // The largest answer body taken; a longer one is malformed and never
     // parsed.
     static qint64 maxAnswerBytes;
+    // From this length on, an answer body is decoded on a worker thread
+    // (tryJson is a pure function of the bytes), so a long one never holds
+    // the window.
+    static qint64 offThreadBytes;
 
 protected:
     Api(QString base, std::optional<QString> token, Client client);
@@ -131,6 +135,8 @@ private:
     QCoro::Task<Answer> sendOnce(QByteArray method, QString path, std::optional<QByteArray> body,
                                  std::shared_ptr<QByteArray> raw);
     static QByteArray encode(const JsonBody &body);
+    // The body as tryJson reads it; a long one away from the GUI thread.
+    static QCoro::Task<QJsonValue> decode(QByteArray body);
 
     QString m_base;
     std::optional<QString> m_token;

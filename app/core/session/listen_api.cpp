@@ -1,6 +1,7 @@
 #include "core/session/listen_api.h"
 
 #include "core/net/api.h"
+#include "core/net/off_thread.h"
 #include "core/records/json_reader.h"
 #include "core/records/records_of.h"
 #include "core/net/json_body.h"
@@ -42,13 +43,15 @@ ListenApi::ListenApi(std::shared_ptr<Api> api) : m_api(std::move(api)) {}
 QCoro::Task<PodcastOverview> ListenApi::podcastOverview(QString libraryId)
 {
     const std::shared_ptr<Api> api = m_api;
-    const Api::Answer answer = co_await api->get(listenPath(libraryId, "/overview"));
-    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast overview"));
-    PodcastOverview overview;
-    overview.continueListening = recordsOf<Episode>(r, QStringLiteral("continueListening"));
-    overview.latest = recordsOf<Episode>(r, QStringLiteral("latest"));
-    overview.podcasts = recordsOf<Podcast>(r, QStringLiteral("podcasts"));
-    co_return overview;
+    Api::Answer answer = co_await api->get(listenPath(libraryId, "/overview"));
+    co_return co_await readOffThread(std::move(answer), [](const Api::Answer &found) {
+        const JsonReader r(found.value_or(QJsonValue()), QStringLiteral("podcast overview"));
+        PodcastOverview overview;
+        overview.continueListening = recordsOf<Episode>(r, QStringLiteral("continueListening"));
+        overview.latest = recordsOf<Episode>(r, QStringLiteral("latest"));
+        overview.podcasts = recordsOf<Podcast>(r, QStringLiteral("podcasts"));
+        return overview;
+    });
 }
 
 QCoro::Task<BookOverview> ListenApi::bookOverview(QString libraryId)
@@ -107,17 +110,19 @@ QCoro::Task<PodcastDetail> ListenApi::podcast(QString podcastId, QString filter,
     const std::shared_ptr<Api> api = m_api;
     const QString path = podcastPath(podcastId) + QStringLiteral("?filter=") + Api::queryValue(filter)
                          + QStringLiteral("&skip=%1&take=%2").arg(skip).arg(take);
-    const Api::Answer answer = co_await api->get(path);
-    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast detail"));
-    PodcastDetail detail;
-    detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
-    detail.overview = r.text(QStringLiteral("overview"));
-    detail.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
-    detail.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
-    detail.episodes = pageOf<Episode>(r, QStringLiteral("episodes"), take);
-    if (const auto feed = r.objectAt(QStringLiteral("feed")))
-        detail.feed = PodcastFeed::fromJson(*feed);
-    co_return detail;
+    Api::Answer answer = co_await api->get(path);
+    co_return co_await readOffThread(std::move(answer), [take](const Api::Answer &found) {
+        const JsonReader r(found.value_or(QJsonValue()), QStringLiteral("podcast detail"));
+        PodcastDetail detail;
+        detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
+        detail.overview = r.text(QStringLiteral("overview"));
+        detail.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
+        detail.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
+        detail.episodes = pageOf<Episode>(r, QStringLiteral("episodes"), take);
+        if (const auto feed = r.objectAt(QStringLiteral("feed")))
+            detail.feed = PodcastFeed::fromJson(*feed);
+        return detail;
+    });
 }
 
 QCoro::Task<QList<PodcastSearchResult>> ListenApi::search(QString text)

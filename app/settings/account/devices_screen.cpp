@@ -2,6 +2,7 @@
 
 #include "core/nav/dialog_service.h"
 #include "core/net/api.h"
+#include "core/net/off_thread.h"
 #include "core/records/json_reader.h"
 #include "kit/short_date.h"
 #include "l10n/l.h"
@@ -26,6 +27,48 @@ QCoro::Task<void> putName(std::shared_ptr<Api> api, std::optional<QString> id, Q
 QCoro::Task<void> deleteDevice(std::shared_ptr<Api> api, std::optional<QString> id)
 {
     co_await api->del(devicePath(id));
+}
+
+// One line of the list: a device and its place. What the line shows is
+// made from it when the view builds the line.
+struct DeviceLine
+{
+    SignedInDevice device;
+    int index = 0;
+    bool removable = false;
+    bool operator==(const DeviceLine &other) const = default;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(DeviceLine)
+
+namespace {
+
+QString deviceKey(const QVariant &row)
+{
+    return row.value<DeviceLine>().device.id.value_or(QString());
+}
+
+QVariant deviceLine(const QVariant &row)
+{
+    const auto line = row.value<DeviceLine>();
+    const SignedInDevice &device = line.device;
+    return QVariantMap{{QStringLiteral("id"), device.id.value_or(QString())},
+                       {QStringLiteral("index"), line.index},
+                       {QStringLiteral("name"), device.name},
+                       {QStringLiteral("icon"), SignedInDevice::icon(device.platform)},
+                       {QStringLiteral("subtitle"), device.subtitle()},
+                       {QStringLiteral("current"), device.current},
+                       {QStringLiteral("removable"), line.removable}};
+}
+
+QList<SignedInDevice> readDevices(const Api::Answer &answer)
+{
+    if (!answer || !answer->isArray())
+        throw MalformedAnswer(QStringLiteral("the devices are not a list"));
+    const JsonReader list(QJsonObject{{QStringLiteral("devices"), *answer}}, QStringLiteral("devices"));
+    return list.records<SignedInDevice>(QStringLiteral("devices"), &SignedInDevice::fromJson);
 }
 
 } // namespace
@@ -68,18 +111,19 @@ QString SignedInDevice::subtitle() const
     return parts.join(QStringLiteral("  \u00B7  "));
 }
 
-DevicesScreenState::DevicesScreenState(QObject *parent) : PageState(parent), m_rows(new KeyedRows(this))
+DevicesScreenState::DevicesScreenState(QObject *parent) : PageState(parent), m_rows(new KeyedRows(this, &deviceKey))
 {
+    m_rows->setView(&deviceLine);
     // The subtitles are texts of the active language.
-    connect(&LTexts::instance(), &LTexts::languageChanged, this, &DevicesScreenState::update);
+    connect(&LTexts::instance(), &LTexts::languageChanged, m_rows, &KeyedRows::refresh);
 }
 
 QList<QVariantMap> DevicesScreenState::deviceLines() const
 {
     QList<QVariantMap> lines;
     lines.reserve(m_rows->count());
-    for (const QVariant &row : m_rows->rows())
-        lines.append(row.toMap());
+    for (int i = 0; i < m_rows->count(); ++i)
+        lines.append(m_rows->at(i).toMap());
     return lines;
 }
 
@@ -95,29 +139,18 @@ void DevicesScreenState::update()
     const QList<SignedInDevice> devices = m_devices.value_or(QList<SignedInDevice>());
     m_someCurrent = std::any_of(devices.cbegin(), devices.cend(),
                                 [](const SignedInDevice &device) { return device.current; });
-    QList<QVariantMap> rows;
+    QVariantList rows;
     rows.reserve(devices.size());
-    for (int i = 0; i < devices.size(); ++i) {
-        const SignedInDevice &device = devices.at(i);
-        rows.append(QVariantMap{{QStringLiteral("id"), device.id.value_or(QString())},
-                                {QStringLiteral("index"), i},
-                                {QStringLiteral("name"), device.name},
-                                {QStringLiteral("icon"), SignedInDevice::icon(device.platform)},
-                                {QStringLiteral("subtitle"), device.subtitle()},
-                                {QStringLiteral("current"), device.current},
-                                {QStringLiteral("removable"), removable(i)}});
-    }
+    for (int i = 0; i < devices.size(); ++i)
+        rows.append(QVariant::fromValue(DeviceLine{devices.at(i), i, removable(i)}));
     m_rows->setRows(rows);
     Q_EMIT changed();
 }
 
 QCoro::Task<QList<SignedInDevice>> DevicesScreenState::fetch(std::shared_ptr<Api> api)
 {
-    const Api::Answer answer = co_await api->get(QStringLiteral("/api/devices"));
-    if (!answer || !answer->isArray())
-        throw MalformedAnswer(QStringLiteral("the devices are not a list"));
-    const JsonReader list(QJsonObject{{QStringLiteral("devices"), *answer}}, QStringLiteral("devices"));
-    co_return list.records<SignedInDevice>(QStringLiteral("devices"), &SignedInDevice::fromJson);
+    Api::Answer answer = co_await api->get(QStringLiteral("/api/devices"));
+    co_return co_await readOffThread(std::move(answer), &readDevices);
 }
 
 QCoro::Task<void> DevicesScreenState::reload()

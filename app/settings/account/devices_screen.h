@@ -25,6 +25,7 @@ struct SignedInDevice
     bool current = false;
 
     static SignedInDevice fromJson(const QJsonObject &object);
+    bool operator==(const SignedInDevice &other) const = default;
 
     // The icon font's glyph for a platform (any letter case).
     static QString icon(const QString &platform);

@@ -1262,6 +1262,8 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
     QVERIFY(QMetaObject::invokeMethod(row, "activate"));
     QVERIFY(fixtures::until([&] { return bed.playing(); }));
     QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") > loads; }));
+    // The reload's answer is read and applied.
+    QVERIFY(fixtures::until([&] { return !state->busy(); }));
     settle();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
@@ -1273,6 +1275,7 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
     const int before = bed.server().count("GET", "/api/listen/podcasts/pc1");
     fixtures::wait(tile->menu(EpisodeTileState::Choice::MarkPlayed));
     QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") > before; }));
+    QVERIFY(fixtures::until([&] { return !state->busy(); }));
     settle();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
