@@ -62,7 +62,8 @@ class ShellClient
 public:
     // Null when the account did not load or the page did not come (said
     // on standard error).
-    static std::unique_ptr<ShellClient> open(const QString &baseUrl, const QString &pageName)
+    static std::unique_ptr<ShellClient> open(const QString &baseUrl, const QString &pageName,
+                                             const QString &token = QStringLiteral("bench-token"))
     {
         auto client = std::unique_ptr<ShellClient>(new ShellClient);
         DiskImageCache::resetForTesting(client->m_dir.filePath(QStringLiteral("cache")));
@@ -76,7 +77,7 @@ public:
         Session &session = client->m_session;
         session.setPalettes(Palettes::load());
         Session::setInstance(&session);
-        session.attach(Api::create(baseUrl, QStringLiteral("bench-token")));
+        session.attach(Api::create(baseUrl, token));
         if (!QCoro::waitFor(session.loadAccount())) {
             std::fprintf(stderr, "the account did not load\n");
             return nullptr;
@@ -98,12 +99,22 @@ public:
             std::fprintf(stderr, "no shell\n");
             return nullptr;
         }
-        for (int i = 0; i < shell->property("count").toInt(); ++i) {
-            shell->setProperty("currentIndex", i);
-            if (shell->property("pageName").toString() == pageName)
-                break;
-        }
+        client->m_shell = shell;
+        client->show(pageName);
         return client;
+    }
+
+    // Shows the shell's first destination whose page has this name, or
+    // whose label it is ("Films"); false when there is none.
+    bool show(const QString &name)
+    {
+        for (int i = 0; i < m_shell->property("count").toInt(); ++i) {
+            m_shell->setProperty("currentIndex", i);
+            if (m_shell->property("pageName").toString() == name
+                || m_shell->property("pageKey").toString().endsWith(QLatin1Char('-') + name))
+                return true;
+        }
+        return false;
     }
 
     QQuickWindow *window() const { return m_window; }
@@ -121,4 +132,5 @@ private:
     Session m_session;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
+    QObject *m_shell = nullptr;
 };
