@@ -27,16 +27,19 @@
 #include <cstdio>
 #include <memory>
 
-// Starts this program with `arguments` as the server, which prints
-// "listening on <address>" once it listens: the address, or empty when it
-// did not start (said on standard error).
-inline QString startServer(QProcess &server, const QStringList &arguments)
+// Starts `program` (this program when none) with `arguments` as the
+// server, which prints "listening on <address>" once it listens: the
+// address, or empty when it did not start within `ms` (said on standard
+// error).
+inline QString startServer(QProcess &server, const QStringList &arguments, QString program = {}, int ms = 20000)
 {
+    if (program.isEmpty())
+        program = QCoreApplication::applicationFilePath();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     server.setProcessEnvironment(environment);
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationFilePath(), arguments);
+    server.start(program, arguments);
     QObject::connect(&server, &QProcess::finished, &server, [](int code, QProcess::ExitStatus status) {
         std::fprintf(stderr, "the server ended: %s, exit code %d\n",
                      status == QProcess::CrashExit ? "crashed" : "exited", code);
@@ -49,7 +52,7 @@ inline QString startServer(QProcess &server, const QStringList &arguments)
                 baseUrl = QString::fromUtf8(line.mid(13));
         }
         return !baseUrl.isEmpty() || server.state() == QProcess::NotRunning;
-    }, 20000);
+    }, ms);
     if (baseUrl.isEmpty())
         std::fprintf(stderr, "the server did not start\n");
     return baseUrl;

@@ -58,41 +58,6 @@ double cpuSeconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The resident memory of this process now, in kB; -1 when unknown.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// The demo server beside this program: its address, or empty.
-QString startDemoServer(QProcess &server)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    server.setProcessEnvironment(environment);
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvelo-demo-server"),
-                 {QStringLiteral("--port"), QStringLiteral("0")});
-    QString baseUrl;
-    // The first start makes the sample media.
-    waitFor([&] {
-        while (server.canReadLine()) {
-            const QByteArray line = server.readLine().trimmed();
-            if (line.startsWith("listening on "))
-                baseUrl = QString::fromUtf8(line.mid(13));
-        }
-        return !baseUrl.isEmpty() || server.state() == QProcess::NotRunning;
-    }, 300000);
-    return baseUrl;
-}
-
 // Signs in as the demo account: its token, or empty.
 QString signIn(const QString &baseUrl)
 {
@@ -315,12 +280,14 @@ int main(int argc, char **argv)
     const int restSeconds = std::max(0, parser.value(restOption).toInt());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    // The demo server beside this program; its first start makes the
+    // sample media.
     QProcess server;
-    const QString baseUrl = startDemoServer(server);
-    if (baseUrl.isEmpty()) {
-        std::fprintf(stderr, "the demo server did not start\n");
+    const QString baseUrl =
+        startServer(server, {QStringLiteral("--port"), QStringLiteral("0")},
+                    QCoreApplication::applicationDirPath() + QStringLiteral("/orvelo-demo-server"), 300000);
+    if (baseUrl.isEmpty())
         return 1;
-    }
     const QString token = signIn(baseUrl);
     if (token.isEmpty()) {
         std::fprintf(stderr, "the demo account did not sign in\n");
@@ -355,7 +322,7 @@ int main(int argc, char **argv)
         round.settings();
         round.home();
         round.rest(restSeconds);
-        memory.push_back(double(residentKb()) / 1024);
+        memory.push_back(double(statusKb("VmRSS")) / 1024);
         std::printf("%5d  %9.1f  %5.0f %%  %5.0f %%  %d s\n", r, memory.back(), early / 5 * 100,
                     late / double(std::max<size_t>(1, cpu.size() - 5)) * 100, idleFrom);
     }
