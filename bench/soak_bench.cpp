@@ -33,6 +33,9 @@
 #include "core/session/listen_player.h"
 #include "core/session/music_player.h"
 #include "core/session/session.h"
+#include "playback/engine/audio_opener.h"
+#include "playback/engine/mpv/mpv_engine.h"
+#include "playback/engine/video_engine.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -70,6 +73,32 @@ QString signIn(const QString &baseUrl)
     const QString token = QJsonDocument::fromJson(reply->readAll()).object().value("token").toString();
     reply->deleteLater();
     return token;
+}
+
+// DIAG: every running animation or timer below an object.
+void listRunning(QObject *object, const QString &path, int &count)
+{
+    if (!object)
+        return;
+    const QString here = path + QLatin1Char('/') + QString::fromLatin1(object->metaObject()->className())
+                         + (object->objectName().isEmpty() ? QString() : QLatin1Char(':') + object->objectName());
+    const bool animation = object->inherits("QQuickAbstractAnimation") || object->inherits("QQmlTimer")
+                           || object->inherits("QQuickAnimatedImage") || object->inherits("QQuickAnimatedSprite")
+                           || object->metaObject()->indexOfProperty("running") >= 0;
+    if (animation && object->property("running").toBool()) {
+        ++count;
+        if (count < 30)
+            std::fprintf(stderr, "RUNNING %s\n", qPrintable(here));
+    }
+    QObjectList children = object->children();
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (!children.contains(child))
+                children.append(child);
+        }
+    }
+    for (QObject *child : children)
+        listRunning(child, here, count);
 }
 
 class Round
@@ -140,11 +169,13 @@ bool Round::film()
         return false;
     QObject *player = topState("PlayerScreenState");
     QPointer<QObject> guard(player);
-    if (!waitFor([&] { return !guard || guard->property("position").toDouble() > 0; }, 30000))
+    if (!waitFor([&] { return !guard || guard->property("shownPosition").toDouble() > 0; }, 30000)) {
+        std::fprintf(stderr, "  the film did not play\n");
         return false;
+    }
     // On to the last seconds by the fast-forward key.
     const double duration = guard ? guard->property("duration").toDouble() : 0;
-    while (guard && guard->property("position").toDouble() + 30 < duration - m_left) {
+    while (guard && guard->property("shownPosition").toDouble() + 30 < duration - m_left) {
         pressKey(window(), Qt::Key_AudioForward);
         spin(700);
     }
@@ -293,6 +324,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the demo account did not sign in\n");
         return 1;
     }
+    // The players play their sound nowhere: a machine under test may have
+    // no sound card, and a player without an output stops.
+    MpvSettings settings;
+    settings.audioOutput = QStringLiteral("null");
+    VideoEngine::factory = [settings] { return std::make_unique<MpvEngine>(settings); };
+    AudioOpener::factory = [settings] { return std::make_unique<MpvEngine>(AudioOpener::audioOnly(settings)); };
     const auto client = ShellClient::open(baseUrl, QStringLiteral("home"), token);
     if (!client)
         return 1;
@@ -303,8 +340,27 @@ int main(int argc, char **argv)
     std::vector<double> memory;
     int worstIdle = 0;
     for (int r = 1; r <= rounds; ++r) {
-        if (!round.film())
+        if (!round.film()) {
+            std::fprintf(stderr, "round %d: the film's steps did not all come\n", r);
             return 1;
+        }
+        std::fprintf(stderr, "round %d: the film ended\n", r);
+        if (qEnvironmentVariableIsSet("SOAK_DIAG")) {
+            spin(3000);
+            int count = 0;
+            QQuickItem *root = client->window()->contentItem();
+            while (root->parentItem())
+                root = root->parentItem();
+            listRunning(root, QString(), count);
+            listRunning(client->window(), QString(), count);
+            for (QObject *o : QCoreApplication::instance()->children())
+                listRunning(o, QStringLiteral("app"), count);
+            std::fprintf(stderr, "DIAG running %d\n", count);
+            QQuickItem *view = Navigator::instance()->view();
+            std::fprintf(stderr, "DIAG view busy %d depth %d top %s\n", view ? view->property("busy").toBool() : -1,
+                         Navigator::instance()->depth(),
+                         Navigator::instance()->top() ? Navigator::instance()->top()->metaObject()->className() : "none");
+        }
         const std::vector<double> cpu = round.cpuAfter(after);
         // Idle: below 5 % of a core in every second from then on.
         int idleFrom = int(cpu.size());
