@@ -75,32 +75,6 @@ QString signIn(const QString &baseUrl)
     return token;
 }
 
-// DIAG: every running animation or timer below an object.
-void listRunning(QObject *object, const QString &path, int &count)
-{
-    if (!object)
-        return;
-    const QString here = path + QLatin1Char('/') + QString::fromLatin1(object->metaObject()->className())
-                         + (object->objectName().isEmpty() ? QString() : QLatin1Char(':') + object->objectName());
-    const bool animation = object->inherits("QQuickAbstractAnimation") || object->inherits("QQmlTimer")
-                           || object->inherits("QQuickAnimatedImage") || object->inherits("QQuickAnimatedSprite")
-                           || object->metaObject()->indexOfProperty("running") >= 0;
-    if (animation && object->property("running").toBool()) {
-        ++count;
-        if (count < 30)
-            std::fprintf(stderr, "RUNNING %s\n", qPrintable(here));
-    }
-    QObjectList children = object->children();
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (!children.contains(child))
-                children.append(child);
-        }
-    }
-    for (QObject *child : children)
-        listRunning(child, here, count);
-}
-
 class Round
 {
 public:
@@ -345,22 +319,6 @@ int main(int argc, char **argv)
             return 1;
         }
         std::fprintf(stderr, "round %d: the film ended\n", r);
-        if (qEnvironmentVariableIsSet("SOAK_DIAG")) {
-            spin(3000);
-            int count = 0;
-            QQuickItem *root = client->window()->contentItem();
-            while (root->parentItem())
-                root = root->parentItem();
-            listRunning(root, QString(), count);
-            listRunning(client->window(), QString(), count);
-            for (QObject *o : QCoreApplication::instance()->children())
-                listRunning(o, QStringLiteral("app"), count);
-            std::fprintf(stderr, "DIAG running %d\n", count);
-            QQuickItem *view = Navigator::instance()->view();
-            std::fprintf(stderr, "DIAG view busy %d depth %d top %s\n", view ? view->property("busy").toBool() : -1,
-                         Navigator::instance()->depth(),
-                         Navigator::instance()->top() ? Navigator::instance()->top()->metaObject()->className() : "none");
-        }
         const std::vector<double> cpu = round.cpuAfter(after);
         // Idle: below 5 % of a core in every second from then on.
         int idleFrom = int(cpu.size());
