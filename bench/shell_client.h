@@ -27,16 +27,19 @@
 #include <cstdio>
 #include <memory>
 
-// Starts this program with `arguments` as the server, which prints
-// "listening on <address>" once it listens: the address, or empty when it
-// did not start (said on standard error).
-inline QString startServer(QProcess &server, const QStringList &arguments)
+// Starts `program` (this program when none) with `arguments` as the
+// server, which prints "listening on <address>" once it listens: the
+// address, or empty when it did not start within `ms` (said on standard
+// error).
+inline QString startServer(QProcess &server, const QStringList &arguments, QString program = {}, int ms = 20000)
 {
+    if (program.isEmpty())
+        program = QCoreApplication::applicationFilePath();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     server.setProcessEnvironment(environment);
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(QCoreApplication::applicationFilePath(), arguments);
+    server.start(program, arguments);
     QObject::connect(&server, &QProcess::finished, &server, [](int code, QProcess::ExitStatus status) {
         std::fprintf(stderr, "the server ended: %s, exit code %d\n",
                      status == QProcess::CrashExit ? "crashed" : "exited", code);
@@ -49,7 +52,7 @@ inline QString startServer(QProcess &server, const QStringList &arguments)
                 baseUrl = QString::fromUtf8(line.mid(13));
         }
         return !baseUrl.isEmpty() || server.state() == QProcess::NotRunning;
-    }, 20000);
+    }, ms);
     if (baseUrl.isEmpty())
         std::fprintf(stderr, "the server did not start\n");
     return baseUrl;
@@ -62,7 +65,8 @@ class ShellClient
 public:
     // Null when the account did not load or the page did not come (said
     // on standard error).
-    static std::unique_ptr<ShellClient> open(const QString &baseUrl, const QString &pageName)
+    static std::unique_ptr<ShellClient> open(const QString &baseUrl, const QString &pageName,
+                                             const QString &token = QStringLiteral("bench-token"))
     {
         auto client = std::unique_ptr<ShellClient>(new ShellClient);
         DiskImageCache::resetForTesting(client->m_dir.filePath(QStringLiteral("cache")));
@@ -76,7 +80,7 @@ public:
         Session &session = client->m_session;
         session.setPalettes(Palettes::load());
         Session::setInstance(&session);
-        session.attach(Api::create(baseUrl, QStringLiteral("bench-token")));
+        session.attach(Api::create(baseUrl, token));
         if (!QCoro::waitFor(session.loadAccount())) {
             std::fprintf(stderr, "the account did not load\n");
             return nullptr;
@@ -98,12 +102,22 @@ public:
             std::fprintf(stderr, "no shell\n");
             return nullptr;
         }
-        for (int i = 0; i < shell->property("count").toInt(); ++i) {
-            shell->setProperty("currentIndex", i);
-            if (shell->property("pageName").toString() == pageName)
-                break;
-        }
+        client->m_shell = shell;
+        client->show(pageName);
         return client;
+    }
+
+    // Shows the shell's first destination whose page has this name, or
+    // whose label it is ("Films"); false when there is none.
+    bool show(const QString &name)
+    {
+        for (int i = 0; i < m_shell->property("count").toInt(); ++i) {
+            m_shell->setProperty("currentIndex", i);
+            if (m_shell->property("pageName").toString() == name
+                || m_shell->property("pageKey").toString().endsWith(QLatin1Char('-') + name))
+                return true;
+        }
+        return false;
     }
 
     QQuickWindow *window() const { return m_window; }
@@ -121,4 +135,5 @@ private:
     Session m_session;
     QQmlApplicationEngine m_engine;
     QQuickWindow *m_window = nullptr;
+    QObject *m_shell = nullptr;
 };

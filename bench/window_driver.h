@@ -159,17 +159,24 @@ inline QObject *findOfClass(QQuickItem *item, const char *className)
     return nullptr;
 }
 
-// The peak resident memory of this process, in kB; -1 when unknown.
-inline long peakResidentKb()
+// A figure of this process's status in kB ("VmHWM", "VmRSS"); -1 when
+// unknown.
+inline long statusKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+// The peak resident memory of this process, in kB; -1 when unknown.
+inline long peakResidentKb()
+{
+    return statusKb("VmHWM");
 }
 
 // The application's root view in a window of 1440 x 900.

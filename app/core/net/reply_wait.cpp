@@ -1,5 +1,7 @@
 #include "core/net/reply_wait.h"
 
+#include "core/net/body_file.h"
+
 #include <QCoroSignal>
 #include <QNetworkReply>
 #include <QPointer>
@@ -62,17 +64,18 @@ QCoro::Task<bool> waitFor(QNetworkReply *reply, bool headersSuffice, std::chrono
 
 // Takes a reply's body piece by piece and fires `settled` once: when the
 // reply finishes, when nothing moved for the idle interval, when the body
-// passes its cap, or when the sink (if any) refuses a piece. Without a sink
-// the pieces gather in the body.
+// passes its cap, or when the file (if any) fails. Without a file the pieces
+// gather in the body.
 class BodyWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    using Sink = std::function<bool(const QByteArray &)>;
+    using Seen = std::function<void(const QByteArray &)>;
 
-    BodyWatch(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes, Sink sink = {})
-        : m_reply(reply), m_maxBytes(maxBytes), m_sink(std::move(sink))
+    BodyWatch(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes, BodyFile *file = nullptr,
+              Seen seen = {})
+        : m_reply(reply), m_maxBytes(maxBytes), m_file(file), m_seen(std::move(seen))
     {
         connect(reply, &QIODevice::readyRead, this, [this] {
             restart();
@@ -84,9 +87,17 @@ public:
             checkLength();
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
-            if (take())
+            if (take() && drained())
                 settle(BodyEnd::Finished);
         });
+        if (m_file) {
+            // The file made room, or failed: read on, or stop.
+            connect(m_file, &BodyFile::progressed, this, [this] {
+                restart();
+                if (take() && drained())
+                    settle(BodyEnd::Finished);
+            });
+        }
         connect(reply, &QObject::destroyed, this, [this] {
             m_reply = nullptr;
             settle(BodyEnd::Finished);
@@ -106,6 +117,10 @@ public:
             return !m_done;
         if (!checkLength())
             return false;
+        if (m_file && m_file->failed()) {
+            settle(BodyEnd::Refused);
+            return false;
+        }
         const qint64 available = m_reply->bytesAvailable();
         if (available <= 0)
             return true;
@@ -113,18 +128,33 @@ public:
             settle(BodyEnd::TooLarge);
             return false;
         }
-        if (!m_sink) {
+        if (!m_file) {
             m_body.bytes += m_reply->read(available);
             return true;
         }
-        if (!m_sink(m_reply->read(available))) {
-            settle(BodyEnd::Refused);
-            return false;
-        }
+        // No more than the file takes: the rest stays in the reply's
+        // bounded buffer, and the network layer reads no further meanwhile.
+        const qint64 room = std::min(available, m_file->room());
+        if (room <= 0)
+            return true;
+        const QByteArray piece = m_reply->read(room);
+        if (m_seen)
+            m_seen(piece);
+        m_file->write(piece);
         return true;
     }
 
     bool done() const { return m_done; }
+    // The reply finished and all of it was taken (a broken transfer ends
+    // at once, whatever it still holds).
+    bool drained() const
+    {
+        if (!m_reply)
+            return true;
+        if (!m_reply->isFinished())
+            return false;
+        return m_reply->error() != QNetworkReply::NoError || m_reply->bytesAvailable() == 0;
+    }
     ReplyBody result() { return std::move(m_body); }
 
 Q_SIGNALS:
@@ -143,7 +173,7 @@ private:
             settle(BodyEnd::TooLarge);
             return false;
         }
-        if (!m_sink && announced > m_body.bytes.capacity())
+        if (!m_file && announced > m_body.bytes.capacity())
             m_body.bytes.reserve(announced);
         return true;
     }
@@ -166,7 +196,8 @@ private:
 
     QNetworkReply *m_reply;
     qint64 m_maxBytes;
-    Sink m_sink;
+    BodyFile *m_file;
+    Seen m_seen;
     std::chrono::milliseconds m_idle{0};
     QTimer m_timer;
     ReplyBody m_body;
@@ -186,11 +217,11 @@ QCoro::Task<ReplyBody> readBody(QNetworkReply *reply, std::chrono::milliseconds 
     co_return watch.result();
 }
 
-QCoro::Task<BodyEnd> streamBody(QNetworkReply *reply, std::chrono::milliseconds idle,
-                                std::function<bool(const QByteArray &)> sink)
+QCoro::Task<BodyEnd> streamBody(QNetworkReply *reply, std::chrono::milliseconds idle, BodyFile *file,
+                                std::function<void(const QByteArray &)> seen)
 {
-    BodyWatch watch(reply, idle, 0, std::move(sink));
-    if (watch.take() && reply->isFinished())
+    BodyWatch watch(reply, idle, 0, file, std::move(seen));
+    if (watch.take() && reply->isFinished() && watch.drained())
         co_return watch.result().end;
     if (!watch.done())
         co_await qCoro(&watch, &BodyWatch::settled);

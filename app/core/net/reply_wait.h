@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+class BodyFile;
+
 // Owns a reply: on release it stops listening, aborts a running transfer
 // and deletes the reply later.
 struct ReplyDeleter
@@ -57,9 +59,13 @@ struct ReplyBody
 // counts as no progress.
 QCoro::Task<ReplyBody> readBody(QNetworkReply *reply, std::chrono::milliseconds idle, qint64 maxBytes);
 
-// Hands a reply's body to `sink` piece by piece as it arrives, each piece
-// before the next is read, so no more than one piece is held. Gives up when
-// nothing moves for `idle` (zero: no limit), as readBody does, and stops
-// (`Refused`) when the sink answers false.
-QCoro::Task<BodyEnd> streamBody(QNetworkReply *reply, std::chrono::milliseconds idle,
-                                std::function<bool(const QByteArray &)> sink);
+// Hands a reply's body to `file` piece by piece as it arrives, reading no
+// more than the file has room for: while the file is behind, the body waits
+// in the reply's read buffer (bound it with setReadBufferSize) and the
+// network layer reads no further. `seen` sees each piece as it goes to the
+// file. Ends once the reply finished and all of it was handed over (the
+// file may still be writing: await its finish()). Gives up when neither the
+// transfer nor the file moves for `idle` (zero: no limit), as readBody does,
+// and stops (`Refused`) when the file failed or was cancelled.
+QCoro::Task<BodyEnd> streamBody(QNetworkReply *reply, std::chrono::milliseconds idle, BodyFile *file,
+                                std::function<void(const QByteArray &)> seen);

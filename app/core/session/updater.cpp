@@ -1,6 +1,7 @@
 #include "core/session/updater.h"
 
 #include "core/net/api.h"
+#include "core/net/body_file.h"
 #include "core/net/reply_wait.h"
 #include "core/records/json_reader.h"
 #include "core/session/session.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -83,6 +85,39 @@ void expectComplete(BodyEnd end, const QNetworkReply &reply, const QString &what
     if (isTransportError(reply.error()))
         throw TransferFailed(reply.errorString());
 }
+
+// Ends an install when the application ends (the window closed): the
+// event loop runs no more, so nothing the install awaits would ever resume
+// it. The transfer is aborted, the file closed and the installer's folder
+// removed at once; the install itself stays suspended until the program is
+// gone.
+class QuitWatch : public QObject
+{
+public:
+    QuitWatch()
+    {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, this, &QuitWatch::stop);
+    }
+    void follow(QNetworkReply *reply) { m_reply = reply; }
+    void follow(BodyFile *file) { m_file = file; }
+    void follow(const QString &folder) { m_folder = folder; }
+
+private:
+    void stop()
+    {
+        if (m_reply)
+            m_reply->abort();
+        if (m_file)
+            m_file->cancel();
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QPointer<BodyFile> m_file;
+    QString m_folder;
+};
 
 } // namespace
 
@@ -217,9 +252,13 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     const QUrl installerAddress = ownAddress(*api, *check.downloadUrl);
     const Api::Client client = api->client();
     const auto headers = api->authHeaders();
+    const BodyFile::Gate writeGate = m_writeGate;
+    // The application's end ends the install, whatever it waits for.
+    QuitWatch quit;
 
     // The checksum first: without it no installer is asked for.
     ReplyHandle checksumReply(sendGet(client, checksumAddress, headers));
+    quit.follow(checksumReply.get());
     co_await expectOk(checksumReply.get());
     const ReplyBody checksum = co_await readBody(checksumReply.get(), Api::transferIdleTimeout, maxChecksumBytes);
     expectComplete(checksum.end, *checksumReply, QStringLiteral("checksum"));
@@ -232,8 +271,10 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     if (!folder.isValid())
         throw std::runtime_error("no folder for the installer: " + folder.errorString().toStdString());
     const QString path = folder.filePath(installerName(check.latest));
+    quit.follow(folder.path());
 
     ReplyHandle installerReply(sendGet(client, installerAddress, headers));
+    quit.follow(installerReply.get());
     // The network layer holds at most this much of the body ahead of the
     // file: a transfer faster than the disk waits instead of piling up in
     // memory.
@@ -242,30 +283,28 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
     const QVariant length = installerReply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = length.isValid() ? length.toLongLong() : check.size.value_or(0);
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The file is written on a thread of its own, never more than a few
+    // chunks behind the transfer, whether or not its length is known.
+    BodyFile file(path, BodyFile::defaultAhead, writeGate);
+    if (!file.open())
         throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
+    quit.follow(&file);
     // The digest grows with each chunk as it goes to the file: the GUI
     // thread never reads the whole installer back in one go.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
-    const std::function<bool(const QByteArray &)> write = [&file, &hash, &received, total,
-                                                           &progress](const QByteArray &piece) {
-        if (file.write(piece) != piece.size())
-            return false;
+    const auto seen = [&hash, &received, total, &progress](const QByteArray &piece) {
         hash.addData(piece);
         received += piece.size();
         if (total > 0 && progress)
             progress(double(received) / double(total));
-        return true;
     };
-    const BodyEnd end = co_await streamBody(installerReply.get(), Api::transferIdleTimeout, write);
+    const BodyEnd end = co_await streamBody(installerReply.get(), Api::transferIdleTimeout, &file, seen);
     if (end == BodyEnd::Refused)
         throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
     expectComplete(end, *installerReply, QStringLiteral("installer"));
     installerReply.reset();
-    file.close();
-    if (file.error() != QFileDevice::NoError)
+    if (!co_await file.finish())
         throw std::runtime_error("the installer cannot be written: " + file.errorString().toStdString());
 
     if (QString::fromLatin1(hash.result().toHex()) != expected) {
@@ -281,5 +320,6 @@ QCoro::Task<void> Updater::install(UpdateCheck check, std::function<void(double)
         throw std::runtime_error("the installer did not start");
     // The installer runs from the folder: it stays.
     folder.setAutoRemove(false);
+    quit.follow(QString());
     launcher->quit(0);
 }

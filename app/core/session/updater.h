@@ -86,10 +86,18 @@ public:
     // The most of the installer the network layer holds ahead of the file.
     static constexpr qint64 readBufferBytes = 1024 * 1024;
 
+    // Runs on the installer file's writing thread before each chunk is
+    // written (tests slow the disk down with it); none by default.
+    void setWriteGate(std::function<bool()> gate) { m_writeGate = std::move(gate); }
+
     // Fetches the installer's checksum and the installer from the server
     // paths the check gives (both must be given), writes it chunk by chunk
-    // to a fresh owner-only folder as it arrives (never more than
-    // readBufferBytes of it waiting in memory), reports the fraction
+    // on a thread of its own to a fresh owner-only folder as it arrives,
+    // whether or not its length is known, and reads from the network no
+    // faster than the disk takes it (never more than readBufferBytes in the
+    // network layer and BodyFile::defaultAhead waiting for the disk). When
+    // the application ends meanwhile, the transfer stops and the install
+    // fails, its folder gone. Reports the fraction
     // received to `progress` while the expected size is known, compares the
     // SHA-256 of what was written (summed chunk by chunk on the way) with
     // the checksum and only then starts it silently and ends
@@ -117,4 +125,5 @@ public:
 private:
     Session *m_session;
     UpdateLauncher *m_launcher;
+    std::function<bool()> m_writeGate;
 };

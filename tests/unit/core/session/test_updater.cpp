@@ -3,6 +3,8 @@
 // of the installer.
 #include "test_program.h"
 #include "core/net/api.h"
+#include "core/net/body_file.h"
+#include "fault_server.h"
 #include "core/session/updater.h"
 #include "recording_launcher.h"
 #include "signed_in_session.h"
@@ -14,7 +16,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QNetworkReply>
+#include <QSemaphore>
 #include <QtTest>
+#include <atomic>
 
 namespace {
 
@@ -29,6 +33,103 @@ QByteArray digestOf(const QByteArray &bytes)
 QStringList leftovers()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("orvelo-update*")}, QDir::AllEntries | QDir::System);
+}
+
+// An install run in the background, for tests that act while it runs.
+struct Running
+{
+    bool done = false;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<void> runInstall(QCoro::Task<void> install, std::shared_ptr<Running> running)
+{
+    try {
+        co_await std::move(install);
+    } catch (...) {
+        running->failure = std::current_exception();
+    }
+    running->done = true;
+}
+
+QString failureOf(std::exception_ptr failure)
+{
+    if (!failure)
+        return QStringLiteral("no failure");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(typeid(e).name()) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("an unknown failure");
+    }
+}
+
+// A disk as slow as the test makes it: each chunk waits for a permit.
+struct SlowDisk
+{
+    QSemaphore permits;
+    std::atomic<int> chunks{0};
+    std::function<bool()> gate()
+    {
+        return [this] {
+            permits.acquire();
+            ++chunks;
+            return true;
+        };
+    }
+};
+
+// An install of "2.0" from a fault server, its installer at /dl/setup, on
+// a disk as slow as the test makes it, running in the background.
+struct SlowInstall
+{
+    explicit SlowInstall(const fixtures::FaultServer &server)
+    {
+        session.session().attach(Api::create(server.baseUrl().toString(), QStringLiteral("tok")));
+        UpdateCheck check;
+        check.latest = QStringLiteral("2.0");
+        check.checksumUrl = QStringLiteral("/dl/setup.sha256");
+        check.downloadUrl = QStringLiteral("/dl/setup");
+        updater.setWriteGate(disk.gate());
+        runInstall(updater.install(check, {}), running);
+    }
+
+    fixtures::SignedInSession session{{.start = fixtures::SessionStart::None}};
+    RecordingLauncher launcher;
+    SlowDisk disk;
+    Updater updater{&session.session(), &launcher};
+    std::shared_ptr<Running> running = std::make_shared<Running>();
+};
+
+// The most the system's TCP buffers hold of one connection: what the
+// receiving side and the sending side may each keep.
+qint64 socketBuffers()
+{
+    qint64 total = 0;
+    for (const char *name : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile limits(QString::fromLatin1(name));
+        const QList<QByteArray> values =
+            limits.open(QIODevice::ReadOnly) ? limits.readAll().simplified().split(' ') : QList<QByteArray>();
+        total += values.size() == 3 ? values.at(2).toLongLong() : 32 * 1024 * 1024;
+    }
+    return total;
+}
+
+// The network layer's part of the installer not yet read.
+qint64 bufferedInReply(const Api &api)
+{
+    qint64 buffered = 0;
+    for (QNetworkReply *reply : api.client()->findChildren<QNetworkReply *>())
+        buffered += reply->bytesAvailable();
+    return buffered;
+}
+
+QString partialFile()
+{
+    const QStringList folders = leftovers();
+    return folders.size() == 1 ? QDir(QDir::temp().filePath(folders.first())).filePath("orvelo-update-2.0.exe")
+                               : QString();
 }
 
 const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -58,6 +159,8 @@ private Q_SLOTS:
     void progress_data();
     void progress();
     void aLargeInstallerGoesToTheFileAsItArrives();
+    void aBodyWithoutLengthWaitsForASlowDisk();
+    void theApplicationsEndStopsTheInstall();
     void aStalledDownloadRunsNothing();
     void plantedFilesStayAsTheyWere();
     void theRealLauncherStartsOnlyAMatch();
@@ -342,8 +445,9 @@ void TestUpdater::progress()
 }
 
 // The installer is never held whole: the network layer keeps at most a
-// bounded buffer of it, and each chunk is on disk by the time the next one
-// is reported. The digest, summed on the way, still matches the file.
+// bounded buffer of it, and what was received is on disk but for the
+// file's bounded queue. The digest, summed on the way, still matches the
+// file.
 void TestUpdater::aLargeInstallerGoesToTheFileAsItArrives()
 {
     const auto f = attached();
@@ -380,11 +484,87 @@ void TestUpdater::aLargeInstallerGoesToTheFileAsItArrives()
 
     QCOMPARE(readBuffer, Updater::readBufferBytes);
     QVERIFY(midway > 0);
-    // What was received but is not yet in the file: at most the file's own
-    // small write buffer.
-    QVERIFY2(largestLag <= 64 * 1024, qPrintable(QString::number(largestLag)));
+    // What was received but is not yet in the file: at most the file's
+    // queue.
+    QVERIFY2(largestLag <= BodyFile::defaultAhead, qPrintable(QString::number(largestLag)));
     QCOMPARE(launcher.starts.size(), 1);
     QCOMPARE(launcher.starts.first().content, installer);
+}
+
+// A server that sends without a length, faster than the disk writes: the
+// install reads no more from the network than the disk has taken, plus the
+// bounded buffers between them, and the file still ends whole.
+void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
+{
+    fixtures::FaultServer server(fixtures::FaultServer::Mode::Endless);
+    QVERIFY(server.listen());
+    QByteArray pattern(256 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        pattern[i] = char((i * 7 + i / 251) & 0xff);
+    server.setBody(pattern, "application/octet-stream");
+    const qint64 size = 96 * 1024 * 1024;
+    server.setEndlessLimit(size);
+    QByteArray installer;
+    while (installer.size() < size)
+        installer += pattern;
+    server.setPlain("/dl/setup.sha256", digestOf(installer));
+    installer.clear();
+    SlowInstall install(server);
+    SlowDisk &disk = install.disk;
+    const std::shared_ptr<Running> &running = install.running;
+
+    // The network side may hold its read buffer, the file's queue and what
+    // the system's sockets keep on either side (outside the client's
+    // memory); nothing grows past that while the disk is slow.
+    const qint64 bound = Updater::readBufferBytes + BodyFile::defaultAhead + socketBuffers() + 1024 * 1024;
+    qint64 largestAhead = 0;
+    qint64 largestInReply = 0;
+    for (int chunk = 1; chunk <= 32; ++chunk) {
+        disk.permits.release();
+        QTRY_VERIFY_WITH_TIMEOUT(disk.chunks.load() == chunk || running->done, 10000);
+        QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
+        const qint64 written = QFileInfo(partialFile()).size();
+        largestAhead = std::max(largestAhead, server.sent() - written);
+        largestInReply = std::max(largestInReply, bufferedInReply(*install.session.api()));
+    }
+    QVERIFY2(largestAhead <= bound, qPrintable(QString::number(largestAhead)));
+    QVERIFY2(largestInReply <= Updater::readBufferBytes, qPrintable(QString::number(largestInReply)));
+
+    // A faster disk: the rest arrives and the install goes on.
+    disk.permits.release(1 << 20);
+    QTRY_VERIFY_WITH_TIMEOUT(running->done, 60000);
+    QVERIFY2(!running->failure, qPrintable(failureOf(running->failure)));
+    QCOMPARE(install.launcher.starts.size(), 1);
+    QCOMPARE(install.launcher.starts.first().content.size(), size);
+}
+
+// Closing the window ends the application's event loop: an install under
+// way stops before the loop returns, its transfer aborted and its folder
+// gone.
+void TestUpdater::theApplicationsEndStopsTheInstall()
+{
+    fixtures::FaultServer server(fixtures::FaultServer::Mode::Endless);
+    QVERIFY(server.listen());
+    server.setBody(QByteArray(64 * 1024, 'x'), "application/octet-stream");
+    server.setPlain("/dl/setup.sha256", digestOf("x"));
+    SlowInstall install(server);
+    SlowDisk &disk = install.disk;
+    const std::shared_ptr<Running> &running = install.running;
+    disk.permits.release(3);
+    QTRY_VERIFY_WITH_TIMEOUT(disk.chunks.load() == 3 || running->done, 10000);
+    QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
+    QVERIFY(QFileInfo::exists(partialFile()));
+
+    // The disk would take anything now; the end comes first: the window
+    // closes and the application's event loop ends.
+    disk.permits.release(1 << 20);
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QCOMPARE(leftovers(), QStringList());
+    // Were the loop to run again, the install would end as failed.
+    QTRY_VERIFY(running->done);
+    QVERIFY(running->failure);
+    QVERIFY(install.launcher.starts.isEmpty());
 }
 
 void TestUpdater::aStalledDownloadRunsNothing()
