@@ -204,8 +204,11 @@ QVariantMap seasonsRowLook(const L &l, const ItemDetail &detail, double windowWi
         count += u" · "_s + l.text(u"showToWatch"_s).arg(sums.toWatch);
 
     // The season of the next episode; none and a season without number
-    // compare as equal.
+    // count as the same.
     const std::optional<int> nextSeason = detail.nextUp ? detail.nextUp->season : std::nullopt;
+    const auto isNextSeason = [&nextSeason](const std::optional<int> &number) {
+        return number.has_value() == nextSeason.has_value() && number.value_or(0) == nextSeason.value_or(0);
+    };
     QVariantList tiles;
     for (const MediaCard &season : seasons) {
         const SeasonCount counts = detail.seasonCounts.value(season.id);
@@ -224,7 +227,7 @@ QVariantMap seasonsRowLook(const L &l, const ItemDetail &detail, double windowWi
         tile[u"allWatched"_s] = allWatched;
         // -1: no count badge.
         tile[u"badge"_s] = !allWatched && counts.episodes > 0 ? counts.episodes - counts.watched : -1;
-        tile[u"current"_s] = season.season == nextSeason && counts.watched < counts.episodes;
+        tile[u"current"_s] = isNextSeason(season.season) && counts.watched < counts.episodes;
         tile[u"countLine"_s] = line;
         // -1: no bar; with no episodes and a watched count the bar is full.
         double bar = -1;

@@ -5,7 +5,8 @@ import Orvelo.Kit as Kit
 
 // The dialogs' frame in a 1280×720 window: the card as wide as its content,
 // a sheet taller than the window scrolling with its focused row in view, a
-// click outside closing it; and the disabled look of the kit's controls, and
+// click outside closing it, the text dialog's hints to the input method;
+// and the disabled look of the kit's controls, and
 // a tool tip shown on focus that covers none of the controls beside.
 Item {
     id: stage
@@ -43,6 +44,10 @@ Item {
     Component {
         id: sheetComponent
         Kit.SheetDialog {}
+    }
+    Component {
+        id: textInputComponent
+        Kit.TextInputDialog {}
     }
 
     Component { id: iconButton; Kit.IconButton { iconName: "add"; text: "Add" } }
@@ -132,6 +137,20 @@ Item {
             const dialog = opened(data.component, data.properties)
             mouseClick(stage, 5, 5)
             tryCompare(dialog, "visible", false)
+        }
+
+        // The text dialog tells the input method what kind of text its
+        // field takes.
+        function test_textInputHints_data() {
+            return [
+                { tag: "an e-mail address", input: "email", hints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase },
+                { tag: "any text", input: undefined, hints: Qt.ImhNone },
+            ]
+        }
+
+        function test_textInputHints(data) {
+            const dialog = opened(textInputComponent, { args: { label: "Address", input: data.input } })
+            compare(findChild(dialog.contentItem, "textInputField").inputMethodHints, data.hints)
         }
 
         function test_disabledControlsLookDisabled_data() {

@@ -570,7 +570,8 @@ Item {
 
         // --- the focus kept when its element goes -------------------------
         // A row of named cells (a repeater, or a list view with a button in
-        // each cell), a loaded box between two buttons, and a back button.
+        // each cell), a loaded box between two buttons, a back button with a
+        // button beside it, and a bar at the window's edge below it all.
         Component {
             id: keptComponent
             Item {
@@ -580,6 +581,7 @@ Item {
                 property alias list: list
                 property alias box: box
                 Button { objectName: "pageBack"; x: 0; y: 0; width: 40; height: 40; property string iconName: "arrow_back" }
+                Button { objectName: "besideBack"; x: 50; y: 0; width: 40; height: 40 }
                 Row {
                     id: row
                     x: 100
@@ -618,6 +620,11 @@ Item {
                     sourceComponent: Button { objectName: "boxed"; width: 100; height: 40 }
                 }
                 Button { objectName: "nearBox"; x: 100; y: 640; width: 100; height: 40 }
+                Item {
+                    property string focusEdge: "bottom"
+                    x: 100; y: 690; width: 600; height: 40
+                    Button { objectName: "barButton"; width: 100; height: 40 }
+                }
             }
         }
 
@@ -639,6 +646,10 @@ Item {
                   change: (page) => { page.names = page.names.slice() }, to: "rb" },
                 { tag: "a section gone: the nearest element, not the back button", from: "boxed",
                   change: (page) => { page.box.active = false }, to: "nearBox" },
+                { tag: "hidden beside the back button: the nearest other element", from: "besideBack",
+                  change: (page, item) => { item.visible = false }, to: "ra" },
+                { tag: "hidden beside a bar at the window's edge: the nearest element outside it", from: "nearBox",
+                  change: (page, item) => { item.visible = false }, to: "boxed" },
             ]
         }
 

@@ -143,13 +143,15 @@ std::unique_ptr<RequestsScreenState> TestRequestsScreen::started(std::chrono::mi
 
 void TestRequestsScreen::fiveQuickChangesSearchOnce()
 {
-    auto state = started(60ms);
+    auto state = started();
     QVERIFY(state);
     for (const QString &text : {u"d"_s, u"du"_s, u"dun"_s, u"dune"_s, u"dunes"_s}) {
         state->setText(text);
         QTest::qWait(15);
     }
     QCOMPARE(server().count("GET", "/api/requests/search"), 0);
+    // The delay after the last change ends.
+    state->setSearchDelay(0ms);
     QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 1 && !state->busy(); }));
     QTest::qWait(150);
     QCOMPARE(server().count("GET", "/api/requests/search"), 1);
@@ -189,18 +191,23 @@ void TestRequestsScreen::anOlderSearchLandingLastIsDropped()
 void TestRequestsScreen::theShownHeadingFollowsTheSearchNotTheTyping()
 {
     server().route("GET", "/api/requests/discover", Reply::json(QJsonArray{QJsonObject{{"id", "pop"}, {"name", "Popular"}}}));
-    auto state = started(60ms);
+    auto state = started();
     QVERIFY(state);
     QVERIFY(state->discoverMode());
+    // Typing alone changes nothing on the page until its search delay ends
+    // (shortened to nothing here, which ends it now).
     state->setText(u"dune"_s);
-    // Typing alone changes nothing on the page.
+    QVERIFY(state->searchPending());
     QVERIFY(state->discoverMode());
+    state->setSearchDelay(0ms);
     QVERIFY(until([&] { return !state->discoverMode(); }));
     QCOMPARE(state->heading(), u"Search"_s);
     QVERIFY(until([&] { return !state->busy(); }));
+    state->setSearchDelay(1h);
     state->setText(u"  "_s);
-    QTest::qWait(20);
+    QVERIFY(state->searchPending());
     QVERIFY(!state->discoverMode());
+    state->setSearchDelay(0ms);
     QVERIFY(until([&] { return state->discoverMode(); }));
 }
 

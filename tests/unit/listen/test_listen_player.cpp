@@ -302,12 +302,14 @@ void TestListenPlayer::aTimedSleepPausesOnceTheWallClockPassesIt()
 void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition_data()
 {
     QTest::addColumn<double>("speed");
-    QTest::addColumn<qint64>("wallMs");    // the manual clock's advance while playing
-    QTest::addColumn<double>("atLeast");   // listened seconds reported
-    QTest::addColumn<double>("atMost");
-    QTest::addColumn<double>("advanceMin"); // position moved at least
-    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 2.1 << 3.4;
-    QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 2.0 << 0.8;
+    QTest::addColumn<qint64>("wallMs");     // the manual clock's advance while playing
+    QTest::addColumn<double>("atLeast");    // listened seconds reported
+    QTest::addColumn<double>("advanceMin"); // the position moves at least that far first
+    // The position moves more than the wall clock at the speed: the wall
+    // clock counts.
+    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 3.4;
+    // Far more wall clock than the position moved: the position counts.
+    QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 0.8;
 }
 
 void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
@@ -315,7 +317,6 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
     QFETCH(double, speed);
     QFETCH(qint64, wallMs);
     QFETCH(double, atLeast);
-    QFETCH(double, atMost);
     QFETCH(double, advanceMin);
     Bed b;
     QVERIFY(b.serve(u"e1"_s, 60));
@@ -323,15 +324,21 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
     b.play(episode(u"e1"_s, 60), 10);
     QVERIFY(b.playing());
     const double from = b.player->position();
-    // Real time for the engine to move, the manual clock for the wall.
-    const int realMs = 1000 * int(advanceMin / speed + 0.6);
-    Bed::listenFor(realMs);
+    // The engine plays on in real time, however slowly; the manual clock
+    // is the wall.
+    QVERIFY(fixtures::waitFor([&] { return b.player->position() - from >= advanceMin; }, 30000));
     b.clock.advance(wallMs);
     fixtures::wait(b.player->toggle());
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
     const Progress p = b.reports(u"e1"_s).first();
-    QVERIFY2(p.listened >= atLeast && p.listened <= atMost, qPrintable(QString::number(p.listened)));
-    QVERIFY(p.position - from >= advanceMin);
+    const double advance = p.position - from;
+    QVERIFY(advance >= advanceMin);
+    // Never more than the wall clock, nor more than the position moved at
+    // the speed (with the player's slack).
+    const QString listened = QString::number(p.listened);
+    QVERIFY2(p.listened >= atLeast, qPrintable(listened));
+    QVERIFY2(p.listened <= double(wallMs) / 1000.0 + 0.1, qPrintable(listened));
+    QVERIFY2(p.listened <= advance / speed + ListenPlayer::listenedSlack + 0.1, qPrintable(listened));
     QCOMPARE(p.finished, std::nullopt);
 }
 

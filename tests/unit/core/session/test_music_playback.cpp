@@ -13,6 +13,7 @@
 #include "null_engine.h"
 #include "playback/engine/audio_opener.h"
 #include "playback/engine/mpv/mpv_engine.h"
+#include "recording_audio_engine.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void initTestCase();
     void reportsAtTheThreshold_data();
     void reportsAtTheThreshold();
+    void theEndToldFirstReportsTheLastPosition();
     void repeatOneReplaysAndReportsAgain();
     void previousNearTheStart_data();
     void previousNearTheStart();
@@ -165,6 +167,7 @@ private Q_SLOTS:
     void threeQuickNextsPlayTheThird();
     void aRouteChangeReopensPausedWhereItWas();
     void toggleAfterStopPlaysNothing();
+    void stopForgetsWhatItCouldNotSend();
     void aMissingStreamLeavesPlayingFalse();
     void aStallingStreamShowsBuffering();
 };
@@ -220,6 +223,29 @@ void TestMusicPlayback::reportsAtTheThreshold()
     QCOMPARE(b.streams(u"t1"_s) >= 1, true);
     QVERIFY(!b.player->playing());
     QCOMPARE(b.player->index(), 0);
+}
+
+// libmpv may tell of a track's end before the last position of the same
+// moment: the end's report carries that position, not the one before it.
+void TestMusicPlayback::theEndToldFirstReportsTheLastPosition()
+{
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+    MusicPlayer player([&f] { return f.api(); }, [] { return u"pc"_s; });
+    player.setOpener(fixtures::RecordingAudioEngine::maker(std::make_shared<QList<AudioStream>>()));
+    fixtures::wait(player.playAll({track(u"t1"_s, 0)}));
+    AudioEngine *engine = player.engine();
+    QVERIFY(engine);
+    Q_EMIT engine->positionChanged(20400ms);
+    Q_EMIT engine->completedChanged(true);
+    Q_EMIT engine->positionChanged(24980ms);
+    QVERIFY(fixtures::waitFor([&] { return f.server().count(u"POST"_s, reportPath(u"t1"_s)) == 1; }));
+    QByteArray body;
+    for (const RecordedRequest &request : f.server().requests()) {
+        if (request.path == reportPath(u"t1"_s))
+            body = request.body;
+    }
+    QVERIFY(bodyIs(body, true, 24.9, 25));
 }
 
 void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
@@ -554,6 +580,45 @@ void TestMusicPlayback::toggleAfterStopPlaysNothing()
     QVERIFY(!mpv->playing());
     QVERIFY(mpv->positionSeconds() - at < 0.05);
     QVERIFY(!b.player->playing());
+}
+
+// A play reported while no server was there waits for the next report;
+// a stop forgets it (the next profile never sends it).
+void TestMusicPlayback::stopForgetsWhatItCouldNotSend()
+{
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+    f.server().route("GET", "/api/ping", Reply::empty());
+    for (const QString &id : {u"t1"_s, u"t2"_s})
+        f.server().serveFile(streamPath(id), Media::tone(25), "audio/wav");
+    bool online = true;
+    MusicPlayer player(
+        [&] {
+            if (!online)
+                throw std::runtime_error("no server");
+            return f.api();
+        },
+        [] { return u"pc"_s; });
+    player.setOpener([] { return std::make_unique<AudioOpener>(); });
+    const auto playingFrom = [&] { return fixtures::waitFor([&] { return player.playing() && player.position() > 0.1; }); };
+    const auto halfway = [&] {
+        fixtures::wait(player.engine()->seek(19600ms));
+        return fixtures::waitFor([&] { return player.position() >= 20; });
+    };
+    const auto reports = [&](const QString &id) { return f.server().count(u"POST"_s, reportPath(id)); };
+
+    fixtures::wait(player.playAll({track(u"t1"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(playingFrom());
+    online = false;
+    QVERIFY(halfway());
+    fixtures::wait(player.stop());
+    online = true;
+    fixtures::wait(player.playAll({track(u"t2"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(playingFrom());
+    QVERIFY(halfway());
+    QVERIFY(fixtures::waitFor([&] { return reports(u"t2"_s) == 1; }));
+    fixtures::wait(f.api()->get(u"/api/ping"_s));
+    QCOMPARE(reports(u"t1"_s), 0);
 }
 
 void TestMusicPlayback::aMissingStreamLeavesPlayingFalse()
