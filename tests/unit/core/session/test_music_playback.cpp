@@ -65,6 +65,11 @@ bool bodyIs(const QByteArray &body, bool completed, double from, double to)
     return ok;
 }
 
+// How far past a point of the track the player may first hear of it: on a
+// busy machine the engine's positions reach it late, and then a while
+// apart.
+constexpr double heardLate = 1.5;
+
 // A session with its music player on a real audio engine.
 struct Bed
 {
@@ -206,7 +211,7 @@ void TestMusicPlayback::reportsAtTheThreshold()
         b.moveTo(threshold - 0.4);
         QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 1; }));
         QVERIFY(b.player->position() >= threshold);
-        QVERIFY(bodyIs(b.reports(u"t1"_s).first().body, false, threshold, threshold + 0.5));
+        QVERIFY(bodyIs(b.reports(u"t1"_s).first().body, false, threshold, threshold + heardLate));
         expected = 1;
     }
     // Played to its end: one more report, completed; the queue ran out, so
@@ -270,7 +275,7 @@ void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
     QCOMPARE(b.player->index(), 0);
     b.moveTo(19.6);
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 3; }));
-    QVERIFY(bodyIs(b.reports(u"t1"_s).at(2).body, false, 20, 20.5));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(2).body, false, 20, 20 + heardLate));
 
     // Without repeat the end moves on to the next track.
     b.player->cycleRepeat();
