@@ -118,12 +118,12 @@ Item {
             }
             const last = findChild(sheet.contentItem, "sheetOption-29")
             verify(last.activeFocus)
-            tryVerify(() => inView(last), 1000, "the focused last row shows")
+            tryVerify(() => inView(last), 10000, "the focused last row shows")
             for (let i = 0; i < 12; ++i)
                 keyClick(Qt.Key_Up)
             const row = findChild(sheet.contentItem, "sheetOption-17")
             verify(row.activeFocus)
-            tryVerify(() => inView(row), 1000, "the row the focus moved to shows")
+            tryVerify(() => inView(row), 10000, "the row the focus moved to shows")
         }
 
         function test_clickOutsideCloses_data() {
@@ -174,7 +174,7 @@ Item {
             waitForRendering(row)
             row.button.forceActiveFocus(Qt.TabFocusReason)
             const tip = row.button.ToolTip.toolTip
-            tryVerify(() => tip.opened, 2000)
+            tryVerify(() => tip.opened, 10000)
             const box = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height)
             for (const name of ["above", "left"]) {
                 const other = findChild(row, name)

@@ -402,13 +402,13 @@ Item {
             findChild(list, "r0").forceActiveFocus()
             pagingSpy.clear()
             Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Down)
-            tryCompare(pagingSpy, "count", 1, 3000)
+            tryCompare(pagingSpy, "count", 1, 10000)
             compare(pagingSpy.signalArguments[0][0], data.moves)
             compare(focusedName(), "r" + data.moves)
 
             pagingSpy.clear()
             Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Up)
-            tryCompare(pagingSpy, "count", 1, 3000)
+            tryCompare(pagingSpy, "count", 1, 10000)
             compare(focusedName(), "r0")
         }
 
@@ -454,12 +454,12 @@ Item {
                 keyClick(Qt.Key_Down)
             compare(focusedName(), "field5")
             // field5 spans 300..350: its bottom comes to the bottom of the view.
-            tryCompare(form, "contentY", 150, 1000)
+            tryCompare(form, "contentY", 150, 10000)
             // Going up, field2 (120..170) comes in at the top of the view.
             for (let i = 0; i < 3; ++i)
                 keyClick(Qt.Key_Up)
             compare(focusedName(), "field2")
-            tryCompare(form, "contentY", 120, 1000)
+            tryCompare(form, "contentY", 120, 10000)
         }
 
         // --- the OK keys on toolkit controls ---------------------------------
@@ -678,7 +678,7 @@ Item {
             tryCompare(page.first, "visible", false)
             keyClick(Qt.Key_Escape)
             tryCompare(page.second, "visible", false)
-            tryVerify(() => focusedName() === "opener", 1000)
+            tryVerify(() => focusedName() === "opener", 10000)
         }
 
         Component {

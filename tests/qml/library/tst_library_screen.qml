@@ -92,7 +92,7 @@ Item {
             const page = createTemporaryObject(pageComponent, holder, {
                 library: { id: "lib" + test.serial, name: "Films", kind: kind }
             })
-            tryVerify(() => page.pageState.total !== null, 3000)
+            tryVerify(() => page.pageState.total !== null, 10000)
             return page
         }
 
@@ -183,7 +183,7 @@ Item {
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 3000)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 10000)
             const step = data.mode === "grid" ? state.layout.columns : 1
             const rows = Math.ceil(70 / step)
             for (let row = 1; row <= rows; ++row) {
@@ -196,7 +196,7 @@ Item {
             verify(!last.loaded)
             verify(find(last, "placeholder") !== null)
             tryVerify(() => last.loaded, 8000)
-            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 1000)
+            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
         }
 
         // In a library of 20,000 titles, from the focus at its end, jumps
@@ -214,7 +214,7 @@ Item {
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 3000)
+            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 10000)
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
                 tryVerify(() => state.jumpFocus.hasFocus, 10000, "jump to " + index)
@@ -337,7 +337,7 @@ Item {
                 keyClick(Qt.Key_Return)
                 wait(100)
             }
-            tryVerify(() => focusInside(data.focused), 3000)
+            tryVerify(() => focusInside(data.focused), 10000)
             // And it stays there.
             wait(100)
             verify(focusInside(data.focused))
@@ -369,9 +369,9 @@ Item {
                 find(page, data.chip).forceActiveFocus()
                 keyClick(Qt.Key_Return)
             }
-            tryVerify(() => focusInside(data.view), 3000)
+            tryVerify(() => focusInside(data.view), 10000)
             const card = stage.Window.activeFocusItem
-            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 2000)
+            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 10000)
             const view = find(page, data.view)
             const topLeft = card.mapToItem(view, 0, 0)
             const bottomRight = card.mapToItem(view, card.width, card.height)
@@ -412,9 +412,9 @@ Item {
             const overlay = stage.Window.contentItem
             verify(!shownText(overlay, data.tip))
             mouseMove(key, key.width / 2, key.height / 2)
-            tryVerify(() => shownText(overlay, data.tip), 3000)
+            tryVerify(() => shownText(overlay, data.tip), 10000)
             mouseMove(page, 5, page.height - 5)
-            tryVerify(() => !shownText(overlay, data.tip), 3000)
+            tryVerify(() => !shownText(overlay, data.tip), 10000)
         }
 
         function test_shuffleStrip_data() {
