@@ -205,9 +205,10 @@ QVariantMap seasonsRowLook(const L &l, const ItemDetail &detail, double windowWi
 
     // The season of the next episode; none and a season without number
     // count as the same.
-    const std::optional<int> nextSeason = detail.nextUp ? detail.nextUp->season : std::nullopt;
-    const auto isNextSeason = [&nextSeason](const std::optional<int> &number) {
-        return number.has_value() == nextSeason.has_value() && number.value_or(0) == nextSeason.value_or(0);
+    const bool nextNumbered = detail.nextUp && detail.nextUp->season;
+    const int nextSeason = nextNumbered ? *detail.nextUp->season : 0;
+    const auto isNextSeason = [nextNumbered, nextSeason](const std::optional<int> &number) {
+        return number ? nextNumbered && *number == nextSeason : !nextNumbered;
     };
     QVariantList tiles;
     for (const MediaCard &season : seasons) {
