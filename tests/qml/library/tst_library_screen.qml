@@ -7,8 +7,8 @@ import Orvelo.Kit as Kit
 // The library page against a small test server: every view mode places
 // the cell of an index on the row its layout computes; a letter jump far
 // ahead shows placeholders, asks only the pages around the target (none
-// of those before) and gives its card
-// the focus once it arrives; the letter bar keeps the right arrow; the
+// of those before), gives the target's cell the focus at once and its card
+// once it arrives; the letter bar keeps the right arrow; the
 // shuffle strip of a music-video library.
 Item {
     id: stage
@@ -145,8 +145,11 @@ Item {
             let cell = null
             tryVerify(() => { cell = find(page, "cell-600"); return cell !== null })
             verify(find(cell, "placeholder") !== null)
-            verify(!state.jumpFocus.hasFocus)
-            tryVerify(() => state.jumpFocus.hasFocus, 6000)
+            // The target's cell holds the focus while its card is on its
+            // way; the card takes it over.
+            tryVerify(() => focusedCell() === cell && state.jumpFocus.hasFocus, 10000)
+            tryVerify(() => cell.loaded && focusedCell() === cell && state.jumpFocus.hasFocus
+                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
             // The target's page, and at most the pages of the cells shown
             // beside it: none of the pages before.
             const skips = libraryServer.skips()
@@ -217,12 +220,12 @@ Item {
             tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 10000)
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
-                tryVerify(() => state.jumpFocus.hasFocus, 10000, "jump to " + index)
-                // The target's cell may take the focus while its card still
-                // loads (on a slow build); the card comes then.
+                // The target's cell takes the focus while its card loads;
+                // the card takes it over when it comes.
                 tryVerify(() => {
-                    const cell = find(page, "cell-" + index)
-                    return cell !== null && cell.loaded
+                    const cell = focusedCell()
+                    return cell !== null && cell.objectName === "cell-" + index && cell.loaded
+                           && stage.Window.activeFocusItem.hasOwnProperty("card") && state.jumpFocus.hasFocus
                 }, 10000, "jump to " + index)
             }
         }

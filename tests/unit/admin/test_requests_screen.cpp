@@ -360,20 +360,29 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
             {"items", QJsonArray{title(1, u"A again"_s), title(1, u"A series"_s, true), title(1, u"A series twice"_s, true),
                                  title(3, u"C"_s)}}});
     });
+    // The row's requests (a page of an earlier test may still be asking).
+    const auto asked = [&] {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : server().requests()) {
+            if (request.path.startsWith(u"/api/requests/discover/"_s))
+                found.append(request);
+        }
+        return found;
+    };
     DiscoverRowState row(DiscoverCategory{u"a/b"_s, u"Popular"_s, u"Populair"_s});
     row.show();
     row.more(); // one load at a time
     QVERIFY(until([&] { return row.itemList().size() == 2 && !row.busy(); }));
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
-    QCOMPARE(server().requests().first().path, u"/api/requests/discover/a%2Fb"_s);
-    QCOMPARE(server().requests().first().rawQuery, u"page=1&shown=0"_s);
+    QCOMPARE(asked().first().path, u"/api/requests/discover/a%2Fb"_s);
+    QCOMPARE(asked().first().rawQuery, u"page=1&shown=0"_s);
     // Far from the end nothing loads; near it the next page does.
     row.scrolled(4 * 124 + 1, 124);
     QTest::qWait(30);
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
     row.scrolled(4 * 124 - 1, 124);
     QVERIFY(until([&] { return !row.hasMore() && !row.busy(); }));
-    QCOMPARE(server().requests().last().rawQuery, u"page=2&shown=2"_s);
+    QCOMPARE(asked().last().rawQuery, u"page=2&shown=2"_s);
     QCOMPARE(titles(row.itemList()), (QStringList{u"A"_s, u"B"_s, u"A series"_s, u"C"_s}));
     // Without a next page nothing more is asked.
     row.more();
