@@ -408,12 +408,14 @@ void TestListenPlayer::reportsEveryIntervalWhilePlaying()
     b.play(episode(u"e1"_s, 30), 0);
     QVERIFY(b.playing());
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() >= 2; }));
+    const qsizetype before = b.reports(u"e1"_s).size();
     fixtures::wait(b.player->pause());
     QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
-    QTest::qWait(100);
-    const qsizetype paused = b.reports(u"e1"_s).size();
-    QTest::qWait(700);
-    QCOMPARE(b.reports(u"e1"_s).size(), paused);
+    // The pause's own report comes, and at most one of the interval still on
+    // its way when it paused; none in three more intervals.
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() > before; }));
+    QTest::qWait(750);
+    QVERIFY(b.reports(u"e1"_s).size() <= before + 2);
 }
 
 void TestListenPlayer::anUnknownLengthHoldsOnlyAtTheStart()
