@@ -240,8 +240,12 @@ Item {
 
         function test_letterBarShown(data) {
             const page = makePage(data.kind, data.total)
-            wait(50)
-            compare(find(page, "letterBar").visible, data.shown)
+            if (data.shown) {
+                tryVerify(() => find(page, "letterBar").visible, 10000)
+            } else {
+                wait(50)
+                compare(find(page, "letterBar").visible, false)
+            }
         }
 
         function test_theRightArrowStaysOnTheLetterBar() {

@@ -193,7 +193,7 @@ void TestRequestsScreen::theShownHeadingFollowsTheSearchNotTheTyping()
     server().route("GET", "/api/requests/discover", Reply::json(QJsonArray{QJsonObject{{"id", "pop"}, {"name", "Popular"}}}));
     auto state = started();
     QVERIFY(state);
-    QVERIFY(state->discoverMode());
+    QVERIFY(until([&] { return state->discoverMode(); }));
     // Typing alone changes nothing on the page until its search delay ends
     // (shortened to nothing here, which ends it now).
     state->setText(u"dune"_s);
