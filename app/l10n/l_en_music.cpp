@@ -29,5 +29,7 @@ QList<QPair<QString, QString>> LEn::musicTexts()
         {u"musicNext"_s, u"Next"_s},
         {u"musicRepeat"_s, u"Repeat"_s},
         {u"musicQueue"_s, u"Queue"_s},
+        {u"audioNoOutput"_s, u"No sound: no audio output could be opened."_s},
+        {u"audioStopped"_s, u"Playback stopped: the sound could not be played."_s},
     };
 }

@@ -29,5 +29,7 @@ QList<QPair<QString, QString>> LNl::musicTexts()
         {u"musicNext"_s, u"Volgende"_s},
         {u"musicRepeat"_s, u"Herhalen"_s},
         {u"musicQueue"_s, u"Wachtrij"_s},
+        {u"audioNoOutput"_s, u"Geen geluid: er kon geen geluidsuitvoer worden geopend."_s},
+        {u"audioStopped"_s, u"Afspelen gestopt: het geluid kon niet worden afgespeeld."_s},
     };
 }

@@ -4,6 +4,8 @@
 #include "core/net/connection_manager.h"
 #include "core/records/json_reader.h"
 #include "core/nav/launch.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
 #include "core/session/player_settings.h"
 #include "core/session/session.h"
 #include "core/session/updater.h"
@@ -351,6 +353,9 @@ void ShellState::start(QQuickItem *view)
     refreshUnread();
     m_bellTimer.start(bellInterval);
     QObject::connect(session->connection(), &ConnectionManager::urlChanged, this, &ShellState::onUrlChanged);
+    // A music or spoken-audio player that stops on a failure says why.
+    QObject::connect(session->music(), &MusicPlayer::failed, this, &ShellState::onAudioFailed);
+    QObject::connect(session->listen(), &ListenPlayer::failed, this, &ShellState::onAudioFailed);
     if (!session->player()->autoUpdate())
         return;
     QQuickWindow *window = view ? view->window() : nullptr;
@@ -381,6 +386,12 @@ void ShellState::onUrlChanged()
         bar.show(text("routeHome"), QStringLiteral("home"));
     else
         bar.show(text("routeOutside"), QStringLiteral("public"));
+}
+
+void ShellState::onAudioFailed(AudioEngine::Failure failure)
+{
+    MessageBar::instance().show(text(failure == AudioEngine::Failure::NoOutput ? "audioNoOutput" : "audioStopped"),
+                                QStringLiteral("volume_off"));
 }
 
 void ShellState::runUpdateCheck()

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_state.h"
 
+#include "core/session/audio_engine.h"
 #include "core/records/library.h"
 #include "core/records/linked_server.h"
 
@@ -136,6 +137,7 @@ private:
     void rebuild(bool relabel = false);
     void emitSelection(int previous);
     void onUrlChanged();
+    void onAudioFailed(AudioEngine::Failure failure);
     void runUpdateCheck();
     static QCoro::Task<QList<Library>> fetchLibraries(std::shared_ptr<Api> api);
     static QCoro::Task<Modules> fetchModules(std::shared_ptr<Api> api);

@@ -107,8 +107,11 @@ QCoro::Task<AdminDashboardState::Live> fetchLive(std::shared_ptr<Api> api)
     const QJsonObject object = dashboardObject(co_await api->get(u"/api/admin/stats/live"_s), u"the live statistics"_s);
     const JsonReader r(object, u"live statistics"_s);
     AdminDashboardState::Live live;
-    live.streams = r.anyText(u"streams"_s).value_or(u"0"_s);
-    live.transcodes = JsonReader::truncate(r.number(u"transcodes"_s, 0));
+    // A number is a count: one out of range is none, like an absent one.
+    const bool streamsCounted = object.value(u"streams"_s).isDouble();
+    const std::optional<qint64> streams = streamsCounted ? r.count(u"streams"_s) : std::nullopt;
+    live.streams = streamsCounted ? QString::number(streams.value_or(0)) : r.anyText(u"streams"_s).value_or(u"0"_s);
+    live.transcodes = r.count(u"transcodes"_s).value_or(0);
     live.viewers = r.records<QVariant>(u"viewers"_s, [](const QJsonObject &o) { return QVariant(readViewer(o)); });
     co_return live;
 }

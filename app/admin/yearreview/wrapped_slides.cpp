@@ -155,7 +155,8 @@ QString hoursText(double value)
 
 QString figureText(double value)
 {
-    const double figure = held(value);
+    // Two decimals at most: a tiny fraction is no row of zeros.
+    const double figure = std::round(held(value) * 100) / 100;
     if (figure == std::trunc(figure))
         return QString::number(qint64(figure));
     return QString::number(figure, 'f', QLocale::FloatingPointShortest);

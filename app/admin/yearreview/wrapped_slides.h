@@ -64,9 +64,10 @@ double held(double value);
 // An hours figure: one decimal below 10 ("0.0", "9.4", "10.0" for 9.96),
 // else the nearest whole number ("10" for 10.4).
 QString hoursText(double hours);
-// A number as the server wrote it, held to the figures' range: a whole
-// number written out without decimals or an exponent ("100000"), else
-// its shortest decimal form ("2.5").
+// A number as the server wrote it, held to the figures' range and rounded
+// to two decimals: a whole number written out without decimals or an
+// exponent ("100000", "0" for 1e-300), else its shortest decimal form
+// ("2.5").
 QString figureText(double value);
 // The long name of a month (1 to 12) in the language of `l`.
 QString monthName(const L &l, int month);

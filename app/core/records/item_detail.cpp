@@ -15,7 +15,7 @@ MediaCard readSeasonSummary(const QJsonObject &object, QMap<QString, SeasonCount
                                      QStringLiteral("Season"),
                                      r.text(QStringLiteral("title"), QString()));
     card.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
-    card.year = r.int32(QStringLiteral("year"));
+    card.year = r.year(QStringLiteral("year"));
     card.season = r.int32(QStringLiteral("season"));
     const int episodes = r.int32(QStringLiteral("episodes"), 0);
     const int watched = r.int32(QStringLiteral("watched"), 0);
@@ -137,7 +137,7 @@ ItemDetail ItemDetail::fromJson(const QJsonObject &object)
         }
     }
 
-    d.resumeSeconds = r.number(QStringLiteral("resumeSeconds"), 0);
+    d.resumeSeconds = r.seconds(QStringLiteral("resumeSeconds")).value_or(0);
     d.inWatchlist = r.boolean(QStringLiteral("inWatchlist"), false);
     if (const auto lists = r.list(QStringLiteral("lists"))) {
         for (const QJsonValue &element : *lists) {
@@ -187,7 +187,7 @@ Person Person::fromJson(const QJsonObject &object)
         const JsonReader e(element, QStringLiteral("credit elsewhere"));
         ElsewhereCredit credit;
         credit.title = e.text(QStringLiteral("title"), QString());
-        credit.year = e.int32(QStringLiteral("year"));
+        credit.year = e.year(QStringLiteral("year"));
         credit.poster = e.text(QStringLiteral("poster"), JsonReader::Length::Whole);
         credit.character = e.text(QStringLiteral("character"));
         credit.isShow = e.anyText(QStringLiteral("mediaType")) == QStringLiteral("tv");

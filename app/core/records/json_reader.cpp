@@ -140,6 +140,41 @@ double JsonReader::number(const QString &key, double fallback) const
     return number(key).value_or(fallback);
 }
 
+std::optional<double> JsonReader::seconds(const QString &key) const
+{
+    const auto value = number(key);
+    if (!value || !std::isfinite(*value) || *value < 0 || *value > maxSeconds)
+        return std::nullopt;
+    return std::round(*value * 1000) / 1000;
+}
+
+namespace {
+
+template<typename T>
+std::optional<T> within(std::optional<qint64> value, qint64 lowest, qint64 highest)
+{
+    if (!value || *value < lowest || *value > highest)
+        return std::nullopt;
+    return T(*value);
+}
+
+} // namespace
+
+std::optional<int> JsonReader::year(const QString &key) const
+{
+    return within<int>(integer(key), 1, 9999);
+}
+
+std::optional<qint64> JsonReader::count(const QString &key) const
+{
+    return within<qint64>(integer(key), 0, maxCount);
+}
+
+std::optional<int> JsonReader::ordinal(const QString &key) const
+{
+    return within<int>(integer(key), 0, maxOrdinal);
+}
+
 std::optional<qint64> JsonReader::integer(const QString &key) const
 {
     const QJsonValue v = present(key);

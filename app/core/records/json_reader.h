@@ -52,6 +52,23 @@ public:
     std::optional<double> number(const QString &key) const;
     double number(const QString &key, double fallback) const;
 
+    // Numbers held to what they can mean, so that a hostile one is none
+    // (the field's absent case) and never reaches a screen or the server:
+    // a length or a position in seconds, 0 to `maxSeconds`, in whole
+    // milliseconds (a smaller one is 0);
+    std::optional<double> seconds(const QString &key) const;
+    // a year, 1 to 9999;
+    std::optional<int> year(const QString &key) const;
+    // a count of things, 0 to `maxCount` (a fraction cut toward zero);
+    std::optional<qint64> count(const QString &key) const;
+    // a place in a sequence (a track's number on its disc), 0 to
+    // `maxOrdinal`.
+    std::optional<int> ordinal(const QString &key) const;
+    // About 115 days: longer than any recording.
+    static constexpr double maxSeconds = 1e7;
+    static constexpr qint64 maxCount = 999999999;
+    static constexpr int maxOrdinal = 9999;
+
     std::optional<QJsonObject> objectAt(const QString &key) const;
     QJsonObject requiredObject(const QString &key) const;
 

@@ -22,30 +22,22 @@ std::optional<QDateTime> listenTime(const JsonReader &r, const QString &key)
 // longest one the answer is malformed.
 double seconds(const JsonReader &r, const QString &key)
 {
-    const double value = r.number(key, 0);
-    if (value > listenMaxSeconds)
+    if (r.number(key, 0) > listenMaxSeconds)
         r.fail(key, QStringLiteral("longer than any recording"));
-    return std::max(0.0, value);
+    return r.seconds(key).value_or(0);
 }
 
-// A saved position, held between 0 and the length (or the longest length
-// when the length is not known).
-double heldPosition(const JsonReader &r, const QString &key, double length)
+// A saved position: none (the start) when it lies outside 0 and the length
+// (or the longest length when the length is not known).
+double savedPosition(const JsonReader &r, const QString &key, double length)
 {
-    return std::clamp(r.number(key, 0), 0.0, length > 0 ? length : listenMaxSeconds);
+    const double position = r.seconds(key).value_or(0);
+    return length > 0 && position > length ? 0 : position;
 }
 
 qint64 count(const JsonReader &r, const QString &key)
 {
-    return std::max<qint64>(0, r.integer(key, 0));
-}
-
-std::optional<qint64> heldYear(const JsonReader &r, const QString &key)
-{
-    const std::optional<qint64> value = r.integer(key);
-    if (value && (*value < 1 || *value > 9999))
-        return std::nullopt;
-    return value;
+    return r.count(key).value_or(0);
 }
 
 } // namespace
@@ -108,7 +100,7 @@ Episode Episode::fromJson(const QJsonObject &object)
     e.description = r.text(QStringLiteral("description"));
     e.publishedUtc = listenTime(r, QStringLiteral("publishedUtc"));
     e.duration = seconds(r, QStringLiteral("duration"));
-    e.position = heldPosition(r, QStringLiteral("position"), e.duration);
+    e.position = savedPosition(r, QStringLiteral("position"), e.duration);
     e.finished = r.boolean(QStringLiteral("finished"), false);
     e.downloaded = r.boolean(QStringLiteral("downloaded"), false);
     e.downloading = r.boolean(QStringLiteral("downloading"), false);
@@ -129,9 +121,9 @@ Book Book::fromJson(const QJsonObject &object)
     b.author = r.text(QStringLiteral("author"));
     b.narrator = r.text(QStringLiteral("narrator"));
     b.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
-    b.year = heldYear(r, QStringLiteral("year"));
+    b.year = r.year(QStringLiteral("year"));
     b.duration = seconds(r, QStringLiteral("duration"));
-    b.position = heldPosition(r, QStringLiteral("position"), b.duration);
+    b.position = savedPosition(r, QStringLiteral("position"), b.duration);
     b.finished = r.boolean(QStringLiteral("finished"), false);
     return b;
 }

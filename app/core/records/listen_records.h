@@ -18,11 +18,11 @@
 // does not parse). A present value of another JSON type throws
 // MalformedAnswer. Fields that may be none read as undefined in QML.
 //
-// Numbers are held to what they can mean: a saved position lies within 0
-// and the length (a negative one is the start, one past the end is the
-// end), a negative length or count reads as 0, a year outside 1 to 9999 as
-// none; a length or an offset past listenMaxSeconds fits nothing and makes
-// the answer malformed.
+// Numbers are held to what they can mean (JsonReader's bounds): a saved
+// position outside 0 and the length is none (the start), a negative length
+// or a count out of range reads as 0, a year outside 1 to 9999 as none; a
+// length or an offset past listenMaxSeconds fits nothing and makes the
+// answer malformed.
 
 // The longest length or offset a spoken-audio answer may give, in seconds
 // (about 115 days).

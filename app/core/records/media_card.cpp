@@ -18,7 +18,7 @@ MediaCard MediaCard::fromJson(const QJsonObject &object)
     c.id = r.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
     c.type = r.text(QStringLiteral("type"), c.type);
     c.title = r.text(QStringLiteral("title"), QString());
-    c.year = r.int32(QStringLiteral("year"));
+    c.year = r.year(QStringLiteral("year"));
     c.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     c.backdrop = r.text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
     c.still = r.text(QStringLiteral("still"), JsonReader::Length::Whole);

@@ -30,7 +30,7 @@ Album Album::fromJson(const QJsonObject &object)
     a.title = r.text(QStringLiteral("title"), QString());
     a.artist = r.text(QStringLiteral("artist"));
     a.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
-    a.year = r.integer(QStringLiteral("year"));
+    a.year = r.year(QStringLiteral("year"));
     return a;
 }
 
@@ -66,8 +66,8 @@ Track Track::fromJson(const QJsonObject &object)
     t.artist = r.text(QStringLiteral("artist"));
     t.album = r.text(QStringLiteral("album"));
     t.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
-    t.number = r.integer(QStringLiteral("number"));
-    t.duration = r.number(QStringLiteral("duration"), 0);
+    t.number = r.ordinal(QStringLiteral("number"));
+    t.duration = r.seconds(QStringLiteral("duration")).value_or(0);
     return t;
 }
 

@@ -9,7 +9,7 @@ MediaRequest MediaRequest::fromJson(const QJsonObject &object)
     m.id = r.anyText(QStringLiteral("id"), JsonReader::Length::Whole).value_or(m.id);
     m.title = r.text(QStringLiteral("title"), QString());
     m.status = r.text(QStringLiteral("status"), m.status);
-    m.year = r.int32(QStringLiteral("year"));
+    m.year = r.year(QStringLiteral("year"));
     m.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     m.adminNote = r.text(QStringLiteral("adminNote"));
     m.itemId = r.text(QStringLiteral("itemId"), JsonReader::Length::Whole);
@@ -24,7 +24,7 @@ RequestCandidate RequestCandidate::fromJson(const QJsonObject &object)
     c.tmdbId = r.requiredInteger(QStringLiteral("tmdbId"));
     c.isTv = r.anyText(QStringLiteral("mediaType")) == QStringLiteral("tv");
     c.title = r.text(QStringLiteral("title"), QString());
-    c.year = r.int32(QStringLiteral("year"));
+    c.year = r.year(QStringLiteral("year"));
     c.poster = r.text(QStringLiteral("poster"), JsonReader::Length::Whole);
     c.overview = r.text(QStringLiteral("overview"));
     c.itemId = r.text(QStringLiteral("itemId"), JsonReader::Length::Whole);

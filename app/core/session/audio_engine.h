@@ -18,6 +18,12 @@ class AudioEngine : public QObject
 public:
     using QObject::QObject;
 
+    enum class Failure {
+        NoOutput, // no audio output could be opened
+        Stopped,  // the file could not be played on
+    };
+    Q_ENUM(Failure)
+
     // Opens `stream` at its start and plays it, or holds it paused there when
     // the stream asks for a paused start. Completes once the file loaded
     // (true) or failed to, or was replaced by a later open first (false).
@@ -38,4 +44,7 @@ Q_SIGNALS:
     void bufferingChanged(bool buffering);
     // The end of the file is reached (false again after a seek or an open).
     void completedChanged(bool completed);
+    // The open file stopped on a failure before its end: nothing is heard,
+    // and playing is false.
+    void failed(AudioEngine::Failure failure);
 };

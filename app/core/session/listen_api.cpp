@@ -59,9 +59,9 @@ QCoro::Task<BookOverview> ListenApi::bookOverview(QString libraryId)
     BookOverview overview;
     overview.authors = r.records<AuthorCount>(QStringLiteral("authors"), [](const QJsonObject &object) {
         const JsonReader author(object, QStringLiteral("author"));
-        return AuthorCount{author.text(QStringLiteral("name"), QString()), std::max<qint64>(0, author.integer(QStringLiteral("books"), 0))};
+        return AuthorCount{author.text(QStringLiteral("name"), QString()), author.count(QStringLiteral("books")).value_or(0)};
     });
-    overview.books = std::max<qint64>(0, r.integer(QStringLiteral("books"), 0));
+    overview.books = r.count(QStringLiteral("books")).value_or(0);
     overview.continueListening = recordsOf<Book>(r, QStringLiteral("continueListening"));
     overview.recentlyAdded = recordsOf<Book>(r, QStringLiteral("recentlyAdded"));
     co_return overview;
@@ -154,7 +154,7 @@ QCoro::Task<qint64> ListenApi::refresh(QString podcastId)
     const Api::Answer answer = co_await api->post(podcastPath(podcastId, "/refresh"));
     if (!answer || answer->isNull())
         co_return 0;
-    co_return std::max<qint64>(0, JsonReader(*answer, QStringLiteral("refresh")).integer(QStringLiteral("added"), 0));
+    co_return JsonReader(*answer, QStringLiteral("refresh")).count(QStringLiteral("added")).value_or(0);
 }
 
 QCoro::Task<void> ListenApi::saveSettings(QString podcastId, bool autoDownload, qint64 keepEpisodes)

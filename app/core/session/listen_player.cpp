@@ -6,9 +6,7 @@
 #include "core/records/media_card.h"
 #include "core/session/clock.h"
 #include "core/session/engine_hook.h"
-#include "core/session/listen_api.h"
 
-#include <QCoroTimer>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -20,15 +18,6 @@ namespace {
 milliseconds wholeMs(double seconds)
 {
     return milliseconds(std::llround(std::clamp(seconds, 0.0, listenMaxSeconds) * 1000));
-}
-
-// Runs `work`, then marks it done and fires `done` at once.
-QCoro::Task<void> signalWhenDone(QCoro::Task<void> work, std::shared_ptr<QTimer> done,
-                                 std::shared_ptr<bool> finished)
-{
-    co_await work;
-    *finished = true;
-    done->start(0);
 }
 
 } // namespace
@@ -124,7 +113,7 @@ double ListenPlayer::held(double position) const
 AudioEngine *ListenPlayer::ensure()
 {
     return ensureEngine(this, m_engine, m_opener, m_buffering, &ListenPlayer::onPosition, &ListenPlayer::onPlaying,
-                        &ListenPlayer::onCompleted);
+                        &ListenPlayer::onCompleted, &ListenPlayer::onFailed);
 }
 
 QCoro::Task<void> ListenPlayer::play(ListenItem item, double start)
@@ -174,6 +163,7 @@ QCoro::Task<void> ListenPlayer::openAt(double position, bool paused)
     countListened();
     m_partIndex = index;
     m_ended = false;
+    m_failed = false;
     m_advanced = false;
     m_openedAt = inside;
     const std::shared_ptr<Api> api = m_api();
@@ -238,9 +228,9 @@ QCoro::Task<void> ListenPlayer::toggle()
     Q_EMIT changed();
     if (m_onStart)
         m_onStart();
-    if (m_ended) {
-        // Resuming at the end would play nothing.
-        co_await openAt(0);
+    if (m_ended || m_failed) {
+        // Resuming at the end, or after a failure, would play nothing.
+        co_await openAt(m_ended ? 0 : position());
         co_return;
     }
     co_await m_engine->play();
@@ -403,6 +393,10 @@ QCoro::Task<void> ListenPlayer::close()
     co_await reportBriefly();
     if (life.expired())
         co_return;
+    // That report carried the item's kept seconds; the rest go with the
+    // listening that ends here, as do those of reports still on their way.
+    m_unsent.clear();
+    ++m_round;
     cancelSleep();
     delete std::exchange(m_reportTimer, nullptr);
     // An open still under way finds itself outdated.
@@ -460,11 +454,32 @@ void ListenPlayer::onCompleted(bool completed)
         launch(quietly(partEnded()));
 }
 
+void ListenPlayer::onFailed(AudioEngine::Failure failure)
+{
+    // Always the engine's newest file: one that a newer open replaced ends
+    // without a failure.
+    if (!m_item)
+        return;
+    m_failed = true;
+    // The engine said playing stopped, which counted and reported.
+    if (m_playing)
+        onPlaying(false);
+    Q_EMIT changed();
+    Q_EMIT failed(failure);
+}
+
 QCoro::Task<void> ListenPlayer::partEnded()
 {
     if (!m_item || m_item->parts.isEmpty())
         co_return;
     const QList<BookPart> &parts = m_item->parts;
+    // A stream that broke off long before the part's end ends nothing: the
+    // item stops there.
+    const BookPart &part = parts.at(std::clamp(m_partIndex, 0, int(parts.size()) - 1));
+    if (m_advanced && !atRealEnd(m_partPosition, part.duration)) {
+        onFailed(AudioEngine::Failure::Stopped);
+        co_return;
+    }
     if (m_partIndex + 1 < parts.size()) {
         co_await openAt(parts.at(m_partIndex + 1).offset);
         co_return;
@@ -483,57 +498,4 @@ QCoro::Task<void> ListenPlayer::partEnded()
     launch(played ? report(true) : report());
     Q_EMIT changed();
     Q_EMIT positionChanged();
-}
-
-void ListenPlayer::countListened()
-{
-    const QDateTime now = Clock::instance().now();
-    if (m_playStart) {
-        const double wall = double(m_playStart->msecsTo(now)) / 1000.0;
-        // A stretch counts no more than the position moved at the speed: a
-        // machine asleep in the middle of it heard nothing.
-        const double advance = std::max(0.0, position() - m_stretchFrom);
-        m_listened += std::clamp(wall, 0.0, advance / m_speed + listenedSlack);
-    }
-    if (m_playing) {
-        m_playStart = now;
-        m_stretchFrom = position();
-    } else {
-        m_playStart.reset();
-    }
-}
-
-QCoro::Task<void> ListenPlayer::report(std::optional<bool> finished)
-{
-    if (!m_item)
-        co_return;
-    countListened();
-    const QString id = m_item->id;
-    const double heard = std::exchange(m_listened, 0.0) + m_unsent.take(id);
-    const double length = duration();
-    const double at = length > 0 ? std::clamp(position(), 0.0, length) : position();
-    const std::weak_ptr<int> life = m_life;
-    const auto api = attemptNow([this] { return m_api(); });
-    if (api.failure) {
-        m_unsent[id] += heard; // no server now: the next report takes them
-        co_return;
-    }
-    const QString device = m_deviceName ? m_deviceName() : QString();
-    // Whatever becomes of the request (refused, reset, no answer), the
-    // player goes on; the seconds it carried wait for the next report.
-    const Attempt<void> sent = co_await attempt(ListenApi(*api.value).progress(id, device, finished, at, heard));
-    if (sent.failure && !life.expired() && heard > 0)
-        m_unsent[id] += heard;
-}
-
-QCoro::Task<void> ListenPlayer::reportBriefly()
-{
-    const std::shared_ptr<QTimer> done(new QTimer, [](QTimer *timer) { timer->deleteLater(); });
-    done->setSingleShot(true);
-    const auto finished = std::make_shared<bool>(false);
-    launch(signalWhenDone(report(), done, finished));
-    if (*finished)
-        co_return;
-    done->start(m_reportWait);
-    co_await qCoro(done.get()).waitForTimeout();
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QVariant>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -94,14 +95,20 @@ public:
     // Makes the player's engine, at its first open.
     using Opener = std::function<std::unique_ptr<AudioEngine>()>;
 
+    // Whether the end of a part met at `position` (seconds into it) is the
+    // real end of a part `length` seconds long (0: not known): within 5
+    // seconds, or a fiftieth of the length, of it. An earlier one is the
+    // stream breaking off (a stalled transfer given up on), which stops the
+    // item as a failure: it neither finishes the item nor moves on.
+    static bool atRealEnd(double position, double length)
+    {
+        return length <= 0 || position >= length - std::max(5.0, length / 50);
+    }
     // Within this many seconds of a chapter's start, Previous chapter goes
     // to the chapter before.
     static constexpr double previousChapterWithin = 4.0;
     // A chapter-end sleep pauses this many seconds before the end.
     static constexpr double chapterEndLead = 0.3;
-    // A stretch of playing counts at most the position's advance at the
-    // speed, plus this much (reports come in steps).
-    static constexpr double listenedSlack = 1.0;
 
     ListenPlayer(ApiSource api, DeviceNameSource deviceName, StartCallback onStart, QObject *parent = nullptr);
     ~ListenPlayer() override;
@@ -143,8 +150,12 @@ public:
     // How long loading another item or closing waits for the report of the
     // item before; a report that takes longer goes on meanwhile.
     void setReportWait(std::chrono::milliseconds wait) { m_reportWait = wait; }
-    // Seconds heard of `itemId` whose report failed: the next report of
-    // that item carries them.
+    // How long a report may go without its answer: past it, the report
+    // counts as failed and its seconds go with the next one.
+    void setReportTimeout(std::chrono::milliseconds timeout) { m_reportTimeout = timeout; }
+    // Seconds heard of `itemId` whose report was not delivered (it failed,
+    // or no answer came in time): the next report of that item carries
+    // them.
     double unsent(const QString &itemId) const { return m_unsent.value(itemId, 0); }
 
     // Plays `item` from `start` seconds of item time (held inside it). An
@@ -152,7 +163,8 @@ public:
     // reported first. Completes once the part is open.
     QCoro::Task<void> play(ListenItem item, double start);
     // Pauses when playing, else resumes (and the item no longer yields); an
-    // item that ended starts again from its beginning.
+    // item that ended starts again from its beginning, one that failed
+    // opens again where it stood.
     QCoro::Task<void> toggle();
     // Pauses when playing; a part being opened stays paused.
     QCoro::Task<void> pause();
@@ -170,7 +182,11 @@ public:
     // Pauses a loaded item and marks it as having yielded to music.
     QCoro::Task<void> yieldToMusic();
     // Pauses, reports the position once more and drops the item; the
-    // engine and the speed stay.
+    // engine and the speed stay. The seconds of reports not delivered go
+    // with that last report (those of the item) or are dropped (those of
+    // other items, and those of reports still on their way): closing ends
+    // the listening of the profile that listened (sign-out and a switch of
+    // profile close the player), so none of them reaches another profile.
     QCoro::Task<void> close();
     // Opens the item again where it stands (after the server's address
     // changed); a paused item opens paused, a yielded one is left alone.
@@ -179,6 +195,10 @@ public:
 Q_SIGNALS:
     void changed();
     void positionChanged();
+    // The open part stopped on a failure (no audio output could be
+    // opened): nothing plays until the user plays again, which opens the
+    // item once more where it stood. The window says so.
+    void failed(AudioEngine::Failure failure);
 
 protected:
     // For tests of the session's calls: a player with no sources.
@@ -200,13 +220,22 @@ private:
     void onPosition(std::chrono::milliseconds position);
     void onPlaying(bool playing);
     void onCompleted(bool completed);
+    void onFailed(AudioEngine::Failure failure);
     QCoro::Task<void> partEnded();
+    // Adds the seconds heard since the stretch of playing began: the wall
+    // clock's time, but no more than the position moved at the speed (a
+    // stream that stalls, or a machine asleep, heard nothing).
     void countListened();
     // Reports the item's progress with the seconds heard since the last
-    // report and those of its failed reports; a report that fails keeps
-    // the seconds it carried for the next one. Seconds of a report still on
-    // its way are in none other, so a late answer counts nothing twice.
+    // report and those of its reports not delivered; a report that fails,
+    // or has no answer within the report time-out, keeps the seconds it
+    // carried for the next one. Seconds of a report still on its way are in
+    // none other; when the answer of one that timed out comes after all, it
+    // takes its seconds back from those still waiting.
     QCoro::Task<void> report(std::optional<bool> finished = std::nullopt);
+    // Keeps `seconds` of `itemId` for its next report, unless the player
+    // closed since `round`.
+    void keepUnsent(const QString &itemId, double seconds, quint64 round);
     // report(), waited for at most the report wait.
     QCoro::Task<void> reportBriefly();
     void checkSleep();
@@ -221,6 +250,8 @@ private:
     int m_partIndex = 0;
     bool m_buffering = false;
     bool m_ended = false;
+    // The open part stopped on a failure.
+    bool m_failed = false;
     double m_speed = 1.0;
     double m_partPosition = 0;
     bool m_switching = false;
@@ -232,9 +263,13 @@ private:
     QTimer *m_reportTimer = nullptr;
     std::chrono::milliseconds m_reportInterval{15000};
     std::chrono::milliseconds m_reportWait{3000};
+    std::chrono::milliseconds m_reportTimeout{10000};
     double m_listened = 0;
-    // Per item: seconds of failed reports not sent yet.
+    // Per item: seconds of reports not delivered, not sent again yet.
     QHash<QString, double> m_unsent;
+    // Counts the closes: what a report sent before one of them brings back
+    // belongs to a listening that ended.
+    quint64 m_round = 0;
     // The engine played the open part past where it opened: only then does
     // its end finish the item.
     bool m_advanced = false;

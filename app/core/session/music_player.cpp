@@ -97,7 +97,7 @@ void MusicPlayer::setQueue(QList<Track> queue, int index)
 AudioEngine *MusicPlayer::ensure()
 {
     return ensureEngine(this, m_engine, m_opener, m_buffering, &MusicPlayer::onPosition, &MusicPlayer::setPlaying,
-                        &MusicPlayer::onCompleted);
+                        &MusicPlayer::onCompleted, &MusicPlayer::onFailed);
 }
 
 QCoro::Task<void> MusicPlayer::open(double start, bool paused)
@@ -111,6 +111,7 @@ QCoro::Task<void> MusicPlayer::open(double start, bool paused)
     const QString url = api->url(trackPath(track->id, "/stream?original=true"));
     AudioEngine *engine = ensure();
     m_reported = false;
+    m_failed = false;
     m_position = start;
     Q_EMIT changed();
     Q_EMIT positionChanged();
@@ -251,6 +252,8 @@ QCoro::Task<void> MusicPlayer::toggle()
         co_return;
     if (m_playing)
         co_await m_engine->pause();
+    else if (m_failed)
+        co_await open(m_position); // the engine holds nothing to resume
     else
         co_await m_engine->play();
 }
@@ -299,6 +302,18 @@ void MusicPlayer::onCompleted(bool completed)
         if (generation == m_generation && m_settled)
             launch(quietly(ended()));
     });
+}
+
+void MusicPlayer::onFailed(AudioEngine::Failure failure)
+{
+    // Always the engine's newest file: one that a newer open replaced ends
+    // without a failure.
+    if (!active())
+        return;
+    m_failed = true;
+    setPlaying(false);
+    Q_EMIT changed();
+    Q_EMIT failed(failure);
 }
 
 QCoro::Task<void> MusicPlayer::ended()

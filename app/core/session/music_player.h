@@ -31,6 +31,10 @@ class MusicQueueModel;
 // track before, landing after a Next, neither reports nor skips the next
 // one. Position reports notify through positionChanged() alone.
 //
+// A track whose playback fails (no audio output could be opened) stops:
+// the player says so through failed() and plays nothing until the user
+// plays again, which opens the track once more where it stood.
+//
 // A play report that finds no server, no answer or a server error is kept
 // and sent again with the next report (a report still on its way is never
 // sent twice, and never holds up the next one); a refusal is dropped.
@@ -117,8 +121,9 @@ public:
     void cycleRepeat();
     // The current track first, then the others in random order.
     void shuffleQueue();
-    // Pauses when playing, else plays; nothing without a current track
-    // (after stop() the engine still holds the last one).
+    // Pauses when playing, else plays (a track that failed opens again);
+    // nothing without a current track (after stop() the engine still holds
+    // the last one).
     QCoro::Task<void> toggle();
     // Pauses, empties the queue and forgets the current track.
     QCoro::Task<void> stop();
@@ -130,6 +135,8 @@ public:
 Q_SIGNALS:
     void changed();
     void positionChanged();
+    // The current track stopped on a failure; the window says so.
+    void failed(AudioEngine::Failure failure);
 
 private:
     QVariant qmlCurrent() const;
@@ -146,6 +153,7 @@ private:
     // The engine's reports.
     void onPosition(std::chrono::milliseconds position);
     void onCompleted(bool completed);
+    void onFailed(AudioEngine::Failure failure);
     // The current track played to its end.
     QCoro::Task<void> ended();
     void maybeReport();
@@ -172,6 +180,8 @@ private:
     int m_index = -1;
     bool m_playing = false;
     bool m_buffering = false;
+    // The open track stopped on a failure: playing opens it again.
+    bool m_failed = false;
     RepeatMode m_repeat = RepeatMode::Off;
     double m_position = 0;
     // A play report went out for the current play of the current track.

@@ -36,9 +36,9 @@ QCoro::Task<MusicOverview> MusicApi::overview(QString libraryId)
     overview.recentlyAdded = recordsOf<Album>(r, QStringLiteral("recentlyAdded"));
     overview.recentlyPlayed = recordsOf<Album>(r, QStringLiteral("recentlyPlayed"));
     overview.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
-    overview.albums = r.integer(QStringLiteral("albums"), 0);
-    overview.artists = r.integer(QStringLiteral("artists"), 0);
-    overview.tracks = r.integer(QStringLiteral("tracks"), 0);
+    overview.albums = r.count(QStringLiteral("albums")).value_or(0);
+    overview.artists = r.count(QStringLiteral("artists")).value_or(0);
+    overview.tracks = r.count(QStringLiteral("tracks")).value_or(0);
     co_return overview;
 }
 
@@ -76,7 +76,7 @@ QCoro::Task<AlbumDetail> MusicApi::album(QString albumId)
     if (const auto artist = r.objectAt(QStringLiteral("artist")))
         detail.artist = Artist::fromJson(*artist);
     detail.tracks = recordsOf<Track>(r, QStringLiteral("tracks"));
-    detail.duration = r.number(QStringLiteral("duration"), 0);
+    detail.duration = r.seconds(QStringLiteral("duration")).value_or(0);
     detail.more = recordsOf<Album>(r, QStringLiteral("more"));
     co_return detail;
 }

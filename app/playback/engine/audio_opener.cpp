@@ -40,6 +40,9 @@ MpvEngine *AudioOpener::ensure()
             [this, engine] { Q_EMIT bufferingChanged(engine->buffering()); });
     connect(engine, &MpvEngine::completedChanged, this,
             [this, engine] { Q_EMIT completedChanged(engine->completed()); });
+    connect(engine, &MpvEngine::failed, this, [this](const QString &, bool noAudioOutput) {
+        Q_EMIT failed(noAudioOutput ? Failure::NoOutput : Failure::Stopped);
+    });
     return engine;
 }
 

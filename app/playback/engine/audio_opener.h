@@ -16,8 +16,8 @@ class Session;
 // (libmpv's "vid=no" and "audio-display=no": a file's cover picture is
 // neither decoded nor shown). The libmpv player is made at the first open,
 // so a start loads no player library; play, pause and seek before it do
-// nothing. Its position, playing, buffering and end-of-file reports pass on
-// as AudioEngine's.
+// nothing. Its position, playing, buffering, end-of-file and failure
+// reports pass on as AudioEngine's.
 class AudioOpener : public AudioEngine
 {
     Q_OBJECT

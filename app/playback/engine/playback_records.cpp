@@ -65,7 +65,7 @@ PlayableFile PlayableFile::fromJson(const QJsonObject &object)
     const JsonReader reader(object, QStringLiteral("file"));
     PlayableFile file;
     file.id = reader.requiredText(QStringLiteral("id"), JsonReader::Length::Whole);
-    file.duration = reader.number(QStringLiteral("duration"), 0);
+    file.duration = reader.seconds(QStringLiteral("duration")).value_or(0);
     file.height = reader.int32(QStringLiteral("height"), 0);
     file.width = reader.int32(QStringLiteral("width"), 0);
     file.audio = reader.records<AudioTrackInfo>(QStringLiteral("audio"), &AudioTrackInfo::fromJson);
@@ -133,9 +133,13 @@ PlaybackInfo PlaybackInfo::fromJson(const QJsonObject &object)
     info.artist = reader.text(QStringLiteral("artist"));
     info.season = reader.int32(QStringLiteral("season"));
     info.episode = reader.int32(QStringLiteral("episode"));
-    info.year = reader.int32(QStringLiteral("year"));
-    info.resumeSeconds = reader.number(QStringLiteral("resumeSeconds"), 0);
+    info.year = reader.year(QStringLiteral("year"));
+    info.resumeSeconds = reader.seconds(QStringLiteral("resumeSeconds")).value_or(0);
     info.files = reader.records<PlayableFile>(QStringLiteral("files"), &PlayableFile::fromJson);
+    // A resume point past the end of the file is none: playback starts
+    // from the beginning.
+    if (!info.files.isEmpty() && info.files.first().duration > 0 && info.resumeSeconds > info.files.first().duration)
+        info.resumeSeconds = 0;
     info.autoplayNext = reader.boolean(QStringLiteral("autoplayNext"), true);
     info.autoSkipIntro = reader.boolean(QStringLiteral("autoSkipIntro"), false);
     info.stillWatchingAfter = reader.int32(QStringLiteral("stillWatchingAfter"), 3);

@@ -229,6 +229,15 @@ void TestAdminTools::dashboardShows_data()
                             << QJsonObject{{u"streams"_s, 3}, {u"transcodes"_s, transcodes}}
                             << head + u"Streams=3|"_s + line + tail << QString();
     }
+    // Hostile counts are none: the tile reads as if they were absent.
+    for (const auto &[name, streams, transcodes] :
+         {std::tuple{"hostile counts past any screen", 1e308, 1e308},
+          std::tuple{"hostile counts below zero", -9223372036854775808.0, -9223372036854775808.0},
+          std::tuple{"hostile tiny counts", 1e-300, 1e-300}}) {
+        QTest::newRow(name) << info << 200 << backup
+                            << QJsonObject{{u"streams"_s, streams}, {u"transcodes"_s, transcodes}}
+                            << head + u"Streams=0|No transcodes"_s + tail << QString();
+    }
     QTest::newRow("backup fails") << info << 500 << QJsonObject{} << QJsonObject{}
                                   << head + u"Streams=0|No transcodes; Users=2|; Last backup=\u2014|No backups yet"_s
                                   << QString();

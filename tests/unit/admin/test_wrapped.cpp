@@ -306,6 +306,8 @@ void TestWrapped::hoursAndFigures_data()
     // Hostile figures are held to the range a slide shows.
     QTest::newRow("1e308") << 1e308 << u"999999999"_s << u"999999999"_s;
     QTest::newRow("negative") << -1e308 << u"0.0"_s << u"0"_s;
+    QTest::newRow("1e-300") << 1e-300 << u"0.0"_s << u"0"_s;
+    QTest::newRow("3.14159") << 3.14159 << u"3.1"_s << u"3.14"_s;
 }
 
 void TestWrapped::hoursAndFigures()

@@ -329,12 +329,19 @@ void TestListenApi::hostileNumbersAreHeld_data()
     QTest::addColumn<double>("position");
     QTest::addColumn<double>("duration");
     QTest::addColumn<std::optional<qint64>>("year");
+    // A saved position outside the book is none: the book starts over.
     QTest::newRow("a position far below zero") << QByteArray(R"("duration":600,"position":-1e308)") << 0.0 << 600.0
                                                << std::optional<qint64>();
-    QTest::newRow("a position past the end") << QByteArray(R"("duration":600,"position":1e308)") << 600.0 << 600.0
+    QTest::newRow("a position past the end") << QByteArray(R"("duration":600,"position":1e308)") << 0.0 << 600.0
                                              << std::optional<qint64>();
+    QTest::newRow("a position a second past the end")
+        << QByteArray(R"("duration":600,"position":601)") << 0.0 << 600.0 << std::optional<qint64>();
+    QTest::newRow("a position at the end") << QByteArray(R"("duration":600,"position":600)") << 600.0 << 600.0
+                                           << std::optional<qint64>();
     QTest::newRow("a position of a book of unknown length")
-        << QByteArray(R"("position":1e308)") << 1e7 << 0.0 << std::optional<qint64>();
+        << QByteArray(R"("position":1e308)") << 0.0 << 0.0 << std::optional<qint64>();
+    QTest::newRow("a tiny length and position")
+        << QByteArray(R"("duration":1e-300,"position":1e-300)") << 0.0 << 0.0 << std::optional<qint64>();
     QTest::newRow("a negative length") << QByteArray(R"("duration":-5,"position":20)") << 20.0 << 0.0
                                        << std::optional<qint64>();
     QTest::newRow("the smallest year") << QByteArray(R"("year":-9223372036854775808)") << 0.0 << 0.0

@@ -138,6 +138,14 @@ struct Bed
     void moveInPart(double seconds) { fixtures::wait(engine()->seek(milliseconds(qRound64(seconds * 1000)))); }
     // Real playing time, for the engine's position to move.
     static void listenFor(int ms) { QTest::qWait(ms); }
+    // Plays on for `ms` of real time and of the wall clock, then pauses
+    // (which reports).
+    void hearThenPause(int ms)
+    {
+        listenFor(ms);
+        clock.advance(ms);
+        fixtures::wait(player->toggle());
+    }
 };
 
 } // namespace
@@ -563,14 +571,18 @@ void TestListenPlayer::closeReportsAndDropsTheItem()
 
 void TestListenPlayer::aFailedReportsSecondsGoWithTheNext_data()
 {
-    QTest::addColumn<int>("status");      // of the first report's answer
-    QTest::addColumn<int>("delayMs");     // before it
-    QTest::addColumn<int>("timeoutMs");   // the client's wait for an answer (0: as it is)
-    QTest::addColumn<bool>("carried");    // its seconds go with the next report
-    QTest::newRow("refused") << 500 << 0 << 0 << true;
-    QTest::newRow("no answer in time") << 204 << 2500 << 800 << true;
+    QTest::addColumn<int>("status");          // of the first report's answer
+    QTest::addColumn<int>("delayMs");         // before it
+    QTest::addColumn<int>("timeoutMs");       // the client's wait for an answer (0: as it is)
+    QTest::addColumn<int>("reportTimeoutMs"); // the player's wait for a report (0: as it is)
+    QTest::addColumn<bool>("carried");        // its seconds go with the next report
+    QTest::newRow("refused") << 500 << 0 << 0 << 0 << true;
+    QTest::newRow("no answer in time") << 204 << 2500 << 800 << 0 << true;
     // Still on its way when the next one goes: it arrives and counts once.
-    QTest::newRow("answered late") << 204 << 1500 << 0 << false;
+    QTest::newRow("answered late") << 204 << 1500 << 0 << 0 << false;
+    // Hostile: an answer that stalls for longer than the test runs counts
+    // as failed once the report's time-out passed.
+    QTest::newRow("an answer that stalls") << 204 << 600000 << 0 << 600 << true;
 }
 
 void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
@@ -578,11 +590,14 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     QFETCH(int, status);
     QFETCH(int, delayMs);
     QFETCH(int, timeoutMs);
+    QFETCH(int, reportTimeoutMs);
     QFETCH(bool, carried);
     const auto timeout = Api::requestTimeout;
     if (timeoutMs > 0)
         Api::requestTimeout = milliseconds(timeoutMs);
     Bed b;
+    if (reportTimeoutMs > 0)
+        b.player->setReportTimeout(milliseconds(reportTimeoutMs));
     QVERIFY(b.serve(u"e1"_s, 60));
     auto calls = std::make_shared<int>(0);
     b.f.server().route("PUT", "/api/listen/e1/progress", [=](const RecordedRequest &) {
@@ -594,9 +609,7 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     });
     b.play(episode(u"e1"_s, 60), 0);
     QVERIFY(b.playing());
-    Bed::listenFor(1000);
-    b.clock.advance(1000);
-    fixtures::wait(b.player->toggle());
+    b.hearThenPause(1000);
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
     const double first = b.reports(u"e1"_s).first().listened;
     QVERIFY2(first > 0.8 && first <= 1.0, qPrintable(QString::number(first)));
@@ -608,17 +621,61 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     // Half a second more, then a pause: the next report.
     fixtures::wait(b.player->toggle());
     QVERIFY(b.playing());
-    Bed::listenFor(500);
-    b.clock.advance(500);
-    fixtures::wait(b.player->toggle());
+    b.hearThenPause(500);
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 2; }));
     const double second = b.reports(u"e1"_s).at(1).listened;
     const double expected = carried ? first + 0.5 : 0.5;
     QVERIFY2(qAbs(second - expected) < 0.15, qPrintable(QString::number(second)));
-    // Nothing is left over to be counted again.
-    QTest::qWait(delayMs);
+    // Nothing is left over to be counted again (an answer still to come
+    // arrives first).
+    if (delayMs < 10000)
+        QTest::qWait(delayMs);
     QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
     Api::requestTimeout = timeout;
+}
+
+void TestListenPlayer::aReportAnsweredAfterItsTimeoutCountsOnce()
+{
+    Bed b;
+    b.player->setReportTimeout(milliseconds(300));
+    QVERIFY(b.serve(u"e1"_s, 60));
+    b.f.server().route("PUT", "/api/listen/e1/progress", Reply::empty().delay(1500));
+    b.play(episode(u"e1"_s, 60), 0);
+    QVERIFY(b.playing());
+    b.hearThenPause(1000);
+    // Given up on: its seconds wait for the next report, until its answer
+    // comes after all and takes them back.
+    QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }));
+    QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) == 0; }, 5000));
+}
+
+void TestListenPlayer::closingHandsNoSecondsToTheNextProfile()
+{
+    Bed b;
+    QVERIFY(b.serve(u"e1"_s, 60));
+    // Profile A: no report goes through.
+    b.f.server().route("PUT", "/api/listen/e1/progress", Reply::error(u"boom"_s, 500));
+    b.play(episode(u"e1"_s, 60), 0);
+    QVERIFY(b.playing());
+    b.hearThenPause(1000);
+    QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }));
+    const double kept = b.player->unsent(u"e1"_s);
+    // Signing out and switching profile close the player: what was kept
+    // goes once more, and whatever becomes of it is forgotten.
+    b.player->setReportWait(milliseconds(5000));
+    fixtures::wait(b.player->close(), 10000);
+    QCOMPARE(b.reports(u"e1"_s).size(), 2);
+    QVERIFY(qAbs(b.reports(u"e1"_s).at(1).listened - kept) < 0.01);
+    QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
+
+    // Profile B plays the same episode: its report carries its own seconds.
+    b.f.server().route("PUT", "/api/listen/e1/progress", Reply::empty());
+    b.play(episode(u"e1"_s, 60), 0);
+    QVERIFY(b.playing());
+    b.hearThenPause(500);
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 3; }));
+    const double own = b.reports(u"e1"_s).at(2).listened;
+    QVERIFY2(own > 0.3 && own <= 0.5, qPrintable(QString::number(own)));
 }
 
 void TestListenPlayer::aStalledReportDoesNotHoldUpTheNextItem()

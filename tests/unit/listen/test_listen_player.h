@@ -31,6 +31,8 @@ private Q_SLOTS:
     void closeReportsAndDropsTheItem();
     void aFailedReportsSecondsGoWithTheNext_data();
     void aFailedReportsSecondsGoWithTheNext();
+    void aReportAnsweredAfterItsTimeoutCountsOnce();
+    void closingHandsNoSecondsToTheNextProfile();
     void aStalledReportDoesNotHoldUpTheNextItem();
     void anEndedItemPlaysAgainFromItsStart();
 };

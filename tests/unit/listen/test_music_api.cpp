@@ -73,6 +73,8 @@ private Q_SLOTS:
     void anOverview_data();
     void anOverview();
     void pagesAndDetails();
+    void hostileNumbersAreNone_data();
+    void hostileNumbersAreNone();
     void shuffleAnswers();
     void malformed_data();
     void malformed();
@@ -148,6 +150,9 @@ void TestMusicApi::anOverview_data()
         "recentlyAdded":[{"id":1},{"id":"b"}],"recentlyPlayed":[{"id":"c","year":1999.7}]})")
                           << QList<qint64>{12, 4, 140} << QStringList{u"Rock"_s, u"Jazz"_s}
                           << QStringList{u"1"_s, u"b"_s} << QStringList{u"c"_s};
+    QTest::newRow("hostile counts are none")
+        << QByteArray(R"({"albums":-5,"artists":1e308,"tracks":-9223372036854775808})") << QList<qint64>{0, 0, 0}
+        << QStringList() << QStringList() << QStringList();
 }
 
 void TestMusicApi::anOverview()
@@ -201,6 +206,46 @@ void TestMusicApi::pagesAndDetails()
     QCOMPARE(artist.libraryId, std::optional<QString>(u"7"_s));
     QCOMPARE(artist.albums.size(), 1);
     QCOMPARE(artist.popular.first().number, std::optional<qint64>(3));
+}
+
+void TestMusicApi::hostileNumbersAreNone_data()
+{
+    QTest::addColumn<QByteArray>("album");  // fields of the album
+    QTest::addColumn<QByteArray>("track");  // fields of its track
+    QTest::addColumn<std::optional<qint64>>("year");
+    QTest::addColumn<std::optional<qint64>>("number");
+    QTest::addColumn<double>("duration"); // of the track, and of the album
+    QTest::newRow("the 64-bit extremes")
+        << QByteArray(R"("year":-9223372036854775808)")
+        << QByteArray(R"("number":9223372036854775807,"duration":-9223372036854775808)")
+        << std::optional<qint64>() << std::optional<qint64>() << 0.0;
+    QTest::newRow("numbers of 309 digits") << QByteArray(R"("year":1e308)")
+                                           << QByteArray(R"("number":1e308,"duration":1e308)")
+                                           << std::optional<qint64>() << std::optional<qint64>() << 0.0;
+    // A length too small for a millisecond is none: the track is not
+    // reported as played at once.
+    QTest::newRow("tiny numbers") << QByteArray(R"("year":1e-300)") << QByteArray(R"("number":-1,"duration":1e-300)")
+                                  << std::optional<qint64>() << std::optional<qint64>() << 0.0;
+    QTest::newRow("numbers that fit") << QByteArray(R"("year":1999)") << QByteArray(R"("number":12,"duration":215.5)")
+                                      << std::optional<qint64>(1999) << std::optional<qint64>(12) << 215.5;
+}
+
+void TestMusicApi::hostileNumbersAreNone()
+{
+    QFETCH(QByteArray, album);
+    QFETCH(QByteArray, track);
+    QFETCH(std::optional<qint64>, year);
+    QFETCH(std::optional<qint64>, number);
+    QFETCH(double, duration);
+    const QByteArray trackDuration = track.mid(track.indexOf("\"duration\""));
+    server().route("GET", "/api/music/albums/a1",
+                   Reply::rawJson(R"({"album":{"id":"a1",)" + album + R"(},"tracks":[{"id":"t1",)" + track + "}],"
+                                  + trackDuration + "}"));
+    const AlbumDetail detail = fixtures::wait(api().album(u"a1"_s));
+    QCOMPARE(detail.album.year, year);
+    QCOMPARE(detail.tracks.first().number, number);
+    QCOMPARE(detail.tracks.first().duration, duration);
+    QCOMPARE(detail.duration, duration);
 }
 
 void TestMusicApi::shuffleAnswers()

@@ -3,8 +3,10 @@
 // by the fake server.
 #include "test_program.h"
 #include "core/net/api.h"
+#include "core/session/clock.h"
 #include "core/session/listen_player.h"
 #include "core/session/music_player.h"
+#include "fault_server.h"
 #include "media.h"
 #include "null_engine.h"
 #include "playback/engine/audio_opener.h"
@@ -12,6 +14,9 @@
 #include "signed_in_session.h"
 #include "task_wait.h"
 
+#include <QDataStream>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +32,47 @@ QList<Track> oneTrack()
     return {track};
 }
 
+// The players' engines from now on: null outputs.
+void useNullOutputs()
+{
+    AudioOpener::factory = [] {
+        return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
+    };
+}
+
+// `seconds` of silence as a WAV file, 48 kHz 16-bit stereo: the player
+// library reads a few hundred kilobytes before it starts, which this
+// plays in about two seconds.
+QByteArray silence(int seconds)
+{
+    constexpr quint32 rate = 48000;
+    constexpr quint16 channels = 2;
+    constexpr quint16 bytes = 2;
+    const quint32 size = quint32(seconds) * rate * channels * bytes;
+    QByteArray wav;
+    QDataStream out(&wav, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + size);
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << channels << rate << quint32(rate * channels * bytes)
+        << quint16(channels * bytes) << quint16(8 * bytes);
+    out.writeRawData("data", 4);
+    out << size;
+    wav.append(QByteArray(size, '\0'));
+    return wav;
+}
+
+// An engine maker whose audio output cannot be opened: libmpv's file
+// output, into a folder that does not exist.
+std::unique_ptr<MpvEngine> engineWithoutOutput(const QString &folder)
+{
+    MpvSettings settings = AudioOpener::audioOnly();
+    settings.audioOutput = u"pcm"_s;
+    settings.extraOptions.append({"ao-pcm-file", (folder + u"/missing/out.wav"_s).toUtf8()});
+    return std::make_unique<MpvEngine>(fixtures::nullOutputs(settings));
+}
+
 } // namespace
 
 class TestAudioOpener : public QObject
@@ -38,13 +84,15 @@ private Q_SLOTS:
     void musicPlaysSoundOnly_data();
     void musicPlaysSoundOnly();
     void theListenPlayerHasAnEngineOfItsOwn();
+    void aStalledStreamIsBuffering_data();
+    void aStalledStreamIsBuffering();
+    void noAudioOutputIsAFailure_data();
+    void noAudioOutputIsAFailure();
 };
 
 void TestAudioOpener::initTestCase()
 {
-    AudioOpener::factory = [] {
-        return std::make_unique<MpvEngine>(fixtures::nullOutputs(AudioOpener::audioOnly()));
-    };
+    useNullOutputs();
 }
 
 void TestAudioOpener::musicPlaysSoundOnly_data()
@@ -123,6 +171,129 @@ void TestAudioOpener::theListenPlayerHasAnEngineOfItsOwn()
     fixtures::wait(opener->setSpeed(u"1.25"_s));
     const QMap<QString, QString> values = fixtures::wait(engine->readProperties({u"speed"_s}));
     QCOMPARE(values.value(u"speed"_s).toDouble(), 1.25);
+}
+
+void TestAudioOpener::aStalledStreamIsBuffering_data()
+{
+    QTest::addColumn<bool>("book"); // the listen player, else music
+    QTest::newRow("music") << false;
+    QTest::newRow("a book") << true;
+}
+
+void TestAudioOpener::aStalledStreamIsBuffering()
+{
+    QFETCH(bool, book);
+    // Hostile: two seconds of the stream come, then nothing more, and the
+    // connection stays open.
+    fixtures::FaultServer server(fixtures::FaultServer::Mode::StallMidBody);
+    server.setBody(silence(30), "audio/wav");
+    server.setResetAfter(44 + 2 * 48000 * 4);
+    QVERIFY(server.listen());
+    const std::shared_ptr<Api> api = Api::create(server.baseUrl().toString(), u"token"_s);
+    // The player library gives up on the stalled transfer after 6 seconds
+    // (well after it said it waits for data).
+    AudioOpener::factory = [] {
+        MpvSettings settings = AudioOpener::audioOnly();
+        settings.extraOptions.append({QByteArrayLiteral("network-timeout"), QByteArrayLiteral("6")});
+        return std::make_unique<MpvEngine>(fixtures::nullOutputs(settings));
+    };
+    const auto restore = qScopeGuard(useNullOutputs);
+    ManualClock clock;
+    Clock::install(&clock);
+    const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
+
+    // (No report reaches this server: the track is too short to count, and
+    // the book reports only when it pauses.)
+    std::unique_ptr<QObject> owner;
+    bool (*buffering)(QObject *) = nullptr;
+    if (book) {
+        auto *player = new ListenPlayer([api] { return api; }, [] { return u"pc"_s; }, {});
+        owner.reset(player);
+        player->setOpener([] { return std::make_unique<AudioOpener>(); });
+        player->setReportInterval(std::chrono::hours(1));
+        Episode episode;
+        episode.id = u"e1"_s;
+        episode.duration = 30;
+        fixtures::wait(player->play(ListenItem::episode(episode), 0), fixtures::playerStartTimeout);
+        buffering = [](QObject *o) { return static_cast<ListenPlayer *>(o)->buffering(); };
+    } else {
+        auto *player = new MusicPlayer([api] { return api; }, [] { return u"pc"_s; });
+        owner.reset(player);
+        player->setOpener([] { return std::make_unique<AudioOpener>(); });
+        fixtures::wait(player->playAll(oneTrack()), fixtures::playerStartTimeout);
+        buffering = [](QObject *o) { return static_cast<MusicPlayer *>(o)->buffering(); };
+    }
+    // The bars show the busy mark while nothing comes.
+    QVERIFY(fixtures::waitFor([&] { return buffering(owner.get()); }, 10000));
+    if (!book)
+        return;
+
+    // The position stands still while the wall clock runs on: the book
+    // heard no more than the position moved.
+    auto *player = static_cast<ListenPlayer *>(owner.get());
+    QVERIFY(player->playing());
+    const double moved = player->position();
+    QVERIFY(moved > 1 && moved < 2.5);
+    QSignalSpy failures(player, &ListenPlayer::failed);
+    clock.advance(10000);
+    player->setSpeed(1.0); // counts the listening so far
+    QVERIFY2(player->listened() <= moved + 0.01, qPrintable(QString::number(player->listened())));
+
+    // Given up on, the stream ends long before the episode does: that is no
+    // end of the episode (nothing is reported finished), but a failure.
+    QVERIFY(failures.wait(15000) || !failures.isEmpty());
+    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::Stopped);
+    QVERIFY(!player->ended());
+    QVERIFY(!player->playing());
+    QVERIFY(player->position() < 3);
+}
+
+void TestAudioOpener::noAudioOutputIsAFailure_data()
+{
+    aStalledStreamIsBuffering_data();
+}
+
+void TestAudioOpener::noAudioOutputIsAFailure()
+{
+    QFETCH(bool, book);
+    const QString tone = Media::tone(30);
+    QVERIFY(!tone.isEmpty());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    AudioOpener::factory = [path = folder.path()] { return engineWithoutOutput(path); };
+    const auto restore = qScopeGuard(useNullOutputs);
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().serveFile(u"/api/music/tracks/t1/stream"_s, tone, "audio/wav");
+    f.server().serveFile(u"/api/listen/stream/e1"_s, tone, "audio/wav");
+    f.server().route("PUT", "/api/listen/*/progress", fixtures::Reply::empty());
+    AudioOpener::install(f.session());
+    MusicPlayer *music = f.session().music();
+    ListenPlayer *listen = f.session().listen();
+    QSignalSpy failures = book ? QSignalSpy(listen, &ListenPlayer::failed) : QSignalSpy(music, &MusicPlayer::failed);
+    const auto playing = [&] { return book ? listen->playing() : music->playing(); };
+    const auto toggle = [&] { fixtures::wait(book ? listen->toggle() : music->toggle(), fixtures::playerStartTimeout); };
+    Episode episode;
+    episode.id = u"e1"_s;
+    episode.duration = 30;
+    if (book)
+        fixtures::wait(listen->play(ListenItem::episode(episode), 0), fixtures::playerStartTimeout);
+    else
+        fixtures::wait(music->playAll(oneTrack()), fixtures::playerStartTimeout);
+
+    // A failure, not playing at 0:00.
+    QVERIFY(failures.wait(fixtures::playerStartTimeout) || failures.size() == 1);
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::NoOutput);
+    QVERIFY(fixtures::waitFor([&] { return !playing(); }));
+    QVERIFY(!(book ? listen->buffering() : music->buffering()));
+
+    // Playing again opens the stream once more, and fails again.
+    const QString stream = book ? u"/api/listen/stream/e1"_s : u"/api/music/tracks/t1/stream"_s;
+    const int asked = f.server().count("GET", stream);
+    toggle();
+    QVERIFY(fixtures::waitFor([&] { return failures.size() == 2; }, fixtures::playerStartTimeout));
+    QVERIFY(fixtures::waitFor([&] { return !playing(); }));
+    QVERIFY(f.server().count("GET", stream) > asked);
 }
 
 ORVELO_TEST_MAIN(TestAudioOpener)

@@ -67,6 +67,19 @@ void TestPlaybackRecords::decode_data()
                       R"("autoSkipIntro":true,"stillWatchingAfter":2.9,"subtitleSearch":true,"qualityReduction":true,)"
                       R"("subtitleLanguages":["nl","en"],"unknown":{"x":1}})")
         << u"title=T resume=61 files=2 autoplay=0 skip=1 still=2 search=1 quality=1 langs=nl,en"_s;
+    // Hostile resume points are none: playback starts from the beginning.
+    for (const auto &[name, resume] : {std::pair{"a resume point of 309 digits", "1e308"},
+                                       std::pair{"a resume point below zero", "-1e308"},
+                                       std::pair{"a resume point past the file's end", "3601"},
+                                       std::pair{"a resume point too small to count", "1e-300"}}) {
+        QTest::newRow(name) << u"info"_s
+                            << (QByteArray(R"({"resumeSeconds":)") + resume
+                                + R"(,"files":[{"id":"f","duration":3600}]})")
+                            << u"title= resume=0 files=1 autoplay=1 skip=0 still=3 search=0 quality=0 langs="_s;
+    }
+    QTest::newRow("a resume point at the file's end")
+        << u"info"_s << QByteArray(R"({"resumeSeconds":3600,"files":[{"id":"f","duration":3600}]})")
+        << u"title= resume=3600 files=1 autoplay=1 skip=0 still=3 search=0 quality=0 langs="_s;
     QTest::newRow("file without id") << u"info"_s << QByteArray(R"({"files":[{"height":720}]})") << u"!"_s;
     QTest::newRow("numeric file id") << u"info"_s << QByteArray(R"({"files":[{"id":7}]})") << u"!"_s;
     QTest::newRow("files not a list") << u"info"_s << QByteArray(R"({"files":{"id":"f"}})") << u"!"_s;

@@ -6,7 +6,11 @@
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
 #include "signed_in_session.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
 #include "kit/message_bar.h"
+#include "recording_audio_engine.h"
+#include "task_wait.h"
 #include "l10n/l_texts.h"
 #include "settings/account/notifications_screen.h"
 #include "settings/categories/settings_back.h"
@@ -18,6 +22,7 @@
 #include <QtTest>
 
 using fixtures::Reply;
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
@@ -84,6 +89,8 @@ private Q_SLOTS:
     void backGoesHomeFirst();
     void unreadCountIsRefreshed();
     void routeChangeNotice();
+    void aPlayerThatFailsSaysSo_data();
+    void aPlayerThatFailsSaysSo();
     void updateCheckAfterTheFirstFrame_data();
     void updateCheckAfterTheFirstFrame();
 };
@@ -304,6 +311,48 @@ void TestShell::routeChangeNotice()
     QCOMPARE(bar.serial(), serial);
     bar.removeHost(&host);
     bar.setDuration(4s);
+}
+
+void TestShell::aPlayerThatFailsSaysSo_data()
+{
+    QTest::addColumn<bool>("book"); // the listen player, else music
+    QTest::addColumn<AudioEngine::Failure>("failure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("music without an audio output")
+        << false << AudioEngine::Failure::NoOutput << u"No sound: no audio output could be opened."_s;
+    QTest::newRow("a book that cannot play on")
+        << true << AudioEngine::Failure::Stopped << u"Playback stopped: the sound could not be played."_s;
+}
+
+void TestShell::aPlayerThatFailsSaysSo()
+{
+    QFETCH(bool, book);
+    QFETCH(AudioEngine::Failure, failure);
+    QFETCH(QString, text);
+    ShellFixture f;
+    MessageBar &bar = MessageBar::instance();
+    QObject host;
+    bar.addHost(&host);
+    const auto opened = std::make_shared<QList<AudioStream>>();
+    f.session().music()->setOpener(fixtures::RecordingAudioEngine::maker(opened));
+    f.session().listen()->setOpener(fixtures::RecordingAudioEngine::maker(opened));
+    ShellState shell;
+    shell.start();
+    Track track;
+    track.id = u"t1"_s;
+    Episode episode;
+    episode.id = u"e1"_s;
+    if (book)
+        fixtures::wait(f.session().listen()->play(ListenItem::episode(episode), 0));
+    else
+        fixtures::wait(f.session().music()->playAll({track}));
+    AudioEngine *engine = book ? f.session().listen()->engine() : f.session().music()->engine();
+    QVERIFY(engine);
+    Q_EMIT engine->failed(failure);
+    QVERIFY(bar.shown());
+    QCOMPARE(bar.text(), text);
+    bar.dismiss();
+    bar.removeHost(&host);
 }
 
 void TestShell::updateCheckAfterTheFirstFrame_data()

@@ -283,6 +283,9 @@ QCoro::Task<void> MpvEngine::play()
         Reply reply = co_await m_requests->command(seek);
         turns->check();
     }
+    // A file that failed is gone: nothing plays until the next open.
+    if (m_fileFailed)
+        co_return;
     co_await startPlaying();
 }
 
@@ -522,6 +525,17 @@ void MpvEngine::setCompleted(bool completed)
         return;
     m_completed = completed;
     Q_EMIT completedChanged();
+}
+
+void MpvEngine::fileFailed(int error)
+{
+    // Whoever listens may end the player that owns this engine.
+    const PageState::Guard engine = m_stands.standing();
+    m_fileFailed = true;
+    m_followPause = false;
+    setPlaying(false);
+    if (engine)
+        Q_EMIT failed(QString::fromUtf8(mpv_error_string(error)), error == MPV_ERROR_AO_INIT_FAILED);
 }
 
 void MpvEngine::setSubtitle(const QStringList &subtitle)

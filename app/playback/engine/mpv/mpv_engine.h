@@ -98,7 +98,8 @@ public:
     // and its subtitle was added: true when it loaded (false when it failed,
     // or when a later open replaced it first).
     QCoro::Task<bool> open(QString url, Headers headers, OpenOptions options = {});
-    // Unpauses; after the end of the file, first seeks to the beginning.
+    // Unpauses; after the end of the file, first seeks to the beginning;
+    // after a failure (failed()) nothing until the next open.
     QCoro::Task<void> play();
     QCoro::Task<void> pause();
     // Absolute seek; `completed` becomes false.
@@ -150,6 +151,10 @@ Q_SIGNALS:
     void completedChanged();
     void subtitleChanged();
     void error(const QString &text, const QString &module = QString());
+    // libmpv ended a loaded file on an error before its end (no audio
+    // output could be opened, no stream left to play): nothing plays any
+    // more, and `playing` is false. `reason` is libmpv's.
+    void failed(const QString &reason, bool noAudioOutput);
     void videoOutputChanged();
     // The player to draw changed (asked for, or released).
     void renderHandleChanged();
@@ -176,6 +181,8 @@ private:
     void setPosition(std::chrono::microseconds position);
     void setPlaying(bool playing);
     void setCompleted(bool completed);
+    // Called by MpvOpener: the loaded file ended on libmpv's `error`.
+    void fileFailed(int error);
     void setSubtitle(const QStringList &subtitle);
     void updateBuffering();
     // Playback errors wait (while an open waits for its file) until they
@@ -218,6 +225,7 @@ private:
     bool m_coreIdle = false;
     bool m_idleActive = true;
     bool m_eofReached = false;
+    bool m_fileFailed = false; // the loaded file ended on an error; until the next open
     QString m_subText;
     QString m_secondarySubText;
 };

@@ -128,6 +128,7 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     }
 
     // 4. Load the address; its errors wait until it has loaded or failed.
+    m_engine.m_fileFailed = false;
     m_engine.holdErrors();
     auto load = co_await loadFile(url, options.start);
     turns->check();
@@ -292,8 +293,14 @@ void MpvOpener::handleEvent(const mpv_event &event)
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (m_entries.value(end->playlist_entry_id) != entryLoaded)
+        if (m_entries.value(end->playlist_entry_id) != entryLoaded) {
             m_entries.insert(end->playlist_entry_id, entryEnded);
+        } else if (end->reason == MPV_END_FILE_REASON_ERROR && end->playlist_entry_id == m_currentEntry) {
+            // Loaded, then ended on an error (an open replacing it ends it
+            // otherwise).
+            m_engine.fileFailed(end->error);
+            return;
+        }
         break;
     }
     default:

@@ -166,8 +166,15 @@ void TestRecords::readings_data()
         << "card" << QByteArray(R"({"id":"1","season":2.9,"episode":-2.9,"runtimeMinutes":95.99,"unwatched":0.5})")
         << fields({{"season", 2}, {"episode", -2}, {"runtimeMinutes", 95}, {"unwatched", 0}});
     QTest::newRow("card: integers past the range are clamped")
-        << "card" << QByteArray(R"({"id":"1","year":1e300,"season":-1e300})")
-        << fields({{"year", std::numeric_limits<int>::max()}, {"season", std::numeric_limits<int>::min()}});
+        << "card" << QByteArray(R"({"id":"1","season":-1e300})")
+        << fields({{"season", std::numeric_limits<int>::min()}});
+    // Hostile years are none: no year is shown.
+    QTest::newRow("card: a year of 301 digits") << "card" << QByteArray(R"({"id":"1","year":1e300})")
+                                                << fields({{"year", QVariant()}});
+    QTest::newRow("card: the smallest 64-bit year")
+        << "card" << QByteArray(R"({"id":"1","year":-9223372036854775808})") << fields({{"year", QVariant()}});
+    QTest::newRow("card: year 0") << "card" << QByteArray(R"({"id":"1","year":0})") << fields({{"year", QVariant()}});
+    QTest::newRow("card: year 9999") << "card" << QByteArray(R"({"id":"1","year":9999})") << fields({{"year", 9999}});
     QTest::newRow("card: floating fields keep the fraction")
         << "card" << QByteArray(R"({"id":"1","progress":1,"rating":7.25})")
         << fields({{"progress", 1.0}, {"rating", 7.25}});
