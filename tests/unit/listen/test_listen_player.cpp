@@ -315,7 +315,7 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition_data()
     QTest::addColumn<double>("advanceMin"); // the position moves at least that far first
     // The position moves more than the wall clock at the speed: the wall
     // clock counts.
-    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 3.4;
+    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 4.2;
     // Far more wall clock than the position moved: the position counts.
     QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 0.8;
 }
@@ -342,11 +342,11 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
     const double advance = p.position - from;
     QVERIFY(advance >= advanceMin);
     // Never more than the wall clock, nor more than the position moved at
-    // the speed (with the player's slack).
+    // the speed.
     const QString listened = QString::number(p.listened);
     QVERIFY2(p.listened >= atLeast, qPrintable(listened));
     QVERIFY2(p.listened <= double(wallMs) / 1000.0 + 0.1, qPrintable(listened));
-    QVERIFY2(p.listened <= advance / speed + ListenPlayer::listenedSlack + 0.1, qPrintable(listened));
+    QVERIFY2(p.listened <= advance / speed + 0.1, qPrintable(listened));
     QCOMPARE(p.finished, std::nullopt);
 }
 
