@@ -9,13 +9,24 @@ import Orvelo.Kit
 // It takes the focus as the tile will: arrows held down go on through rows
 // whose cards are still on their way (rather than out of the titles, to
 // the letter bar), and the tile that comes in its place takes the focus
-// over (FocusKeeper keeps it on the same cell).
+// over (FocusKeeper keeps it on the same cell). A jump's target takes the
+// focus through `focusNode` as soon as its cell is made: the cell holds
+// the view at the target until its card comes.
 Item {
     id: stand
     property bool grid: false
     property real tileWidth: 130
+    property FocusNode focusNode: null
 
     activeFocusOnTab: true
+    onFocusNodeChanged: {
+        if (stand.focusNode)
+            stand.focusNode.item = stand
+    }
+    Component.onCompleted: {
+        if (stand.focusNode)
+            stand.focusNode.item = stand
+    }
     onActiveFocusChanged: {
         if (stand.activeFocus)
             FocusNavigator.reveal(stand)

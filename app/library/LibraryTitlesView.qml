@@ -184,6 +184,7 @@ Item {
                 LibraryPlaceholder {
                     grid: view.mode === "grid"
                     tileWidth: view.pageState.tileWidth
+                    focusNode: cell.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
                 }
             }
         }
@@ -236,7 +237,9 @@ Item {
                 }
                 Component {
                     id: rowPlaceholder
-                    LibraryPlaceholder { }
+                    LibraryPlaceholder {
+                        focusNode: row.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
+                    }
                 }
             }
         }
@@ -297,7 +300,9 @@ Item {
                     }
                     Component {
                         id: linePlaceholder
-                        LibraryPlaceholder { }
+                        LibraryPlaceholder {
+                            focusNode: line.index === view.pageState.jumpIndex ? view.pageState.jumpFocus : null
+                        }
                     }
                 }
             }

@@ -639,7 +639,11 @@ void LibraryScreenState::jump(int index)
     if (index < 0)
         return;
     // The node leaves the cell of the last jump; the target's cell takes it
-    // when it is (or once it is) built.
+    // when it is (or once it is) built, its placeholder while the card is
+    // on its way. The focus must reach the target before anything else
+    // takes it: the focus keeper moves the focus of a cell the jump scrolled
+    // away to the nearest cell left, and the view follows that focus, away
+    // from the target.
     m_jumpFocus->cancelRequest();
     m_jumpFocus->setItem(nullptr);
     m_jumpIndex = index;
@@ -647,8 +651,7 @@ void LibraryScreenState::jump(int index)
     Q_EMIT jumpChanged();
     Q_EMIT scrollRequested(jumpOffset(index));
     loadPage(index / pageSize);
-    if (m_cards.contains(index))
-        focusJumpLater();
+    focusJumpLater();
 }
 
 void LibraryScreenState::focusJumpLater()

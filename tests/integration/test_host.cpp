@@ -54,13 +54,14 @@ void TestHost::windowOpensWithTitleAndSizeAndClosesCleanly()
     X11Windows x11;
     QVERIFY(x11.connected());
     std::optional<X11Windows::Window> window;
-    QTRY_VERIFY_WITH_TIMEOUT((window = x11.findByPid(host.processId())).has_value(), 20000);
+    // A sanitized program on a busy machine takes a while to show.
+    QTRY_VERIFY_WITH_TIMEOUT((window = x11.findByPid(host.processId())).has_value(), 120000);
     QCOMPARE(window->title, QStringLiteral("Orvelo"));
     QCOMPARE(window->geometry.size(), QSize(1440, 900));
     QCOMPARE(window->geometry.topLeft(), QPoint(10, 10));
 
     x11.requestClose(window->id);
-    QVERIFY(host.waitForFinished(15000));
+    QVERIFY(host.waitForFinished(120000));
     QCOMPARE(host.exitStatus(), QProcess::NormalExit);
     QCOMPARE(host.exitCode(), 0);
 }

@@ -9,6 +9,7 @@
 #include "core/net/json_body.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -292,8 +293,15 @@ void MusicPlayer::onPosition(milliseconds position)
 
 void MusicPlayer::onCompleted(bool completed)
 {
-    if (completed && m_settled)
-        launch(quietly(ended()));
+    if (!completed || !m_settled)
+        return;
+    // libmpv may tell of the end before the last position of the same
+    // moment: the end is taken once the engine's reports of now are in, so
+    // its report carries where the track ended.
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation == m_generation && m_settled)
+            launch(quietly(ended()));
+    });
 }
 
 void MusicPlayer::onFailed(AudioEngine::Failure failure)

@@ -204,8 +204,12 @@ QVariantMap seasonsRowLook(const L &l, const ItemDetail &detail, double windowWi
         count += u" · "_s + l.text(u"showToWatch"_s).arg(sums.toWatch);
 
     // The season of the next episode; none and a season without number
-    // compare as equal.
-    const std::optional<int> nextSeason = detail.nextUp ? detail.nextUp->season : std::nullopt;
+    // count as the same.
+    const bool nextNumbered = detail.nextUp && detail.nextUp->season;
+    const int nextSeason = nextNumbered ? *detail.nextUp->season : 0;
+    const auto isNextSeason = [nextNumbered, nextSeason](const std::optional<int> &number) {
+        return number ? nextNumbered && *number == nextSeason : !nextNumbered;
+    };
     QVariantList tiles;
     for (const MediaCard &season : seasons) {
         const SeasonCount counts = detail.seasonCounts.value(season.id);
@@ -224,7 +228,7 @@ QVariantMap seasonsRowLook(const L &l, const ItemDetail &detail, double windowWi
         tile[u"allWatched"_s] = allWatched;
         // -1: no count badge.
         tile[u"badge"_s] = !allWatched && counts.episodes > 0 ? counts.episodes - counts.watched : -1;
-        tile[u"current"_s] = season.season == nextSeason && counts.watched < counts.episodes;
+        tile[u"current"_s] = isNextSeason(season.season) && counts.watched < counts.episodes;
         tile[u"countLine"_s] = line;
         // -1: no bar; with no episodes and a watched count the bar is full.
         double bar = -1;

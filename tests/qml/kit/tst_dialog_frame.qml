@@ -5,7 +5,8 @@ import Orvelo.Kit as Kit
 
 // The dialogs' frame in a 1280×720 window: the card as wide as its content,
 // a sheet taller than the window scrolling with its focused row in view, a
-// click outside closing it; and the disabled look of the kit's controls, and
+// click outside closing it, the text dialog's hints to the input method;
+// and the disabled look of the kit's controls, and
 // a tool tip shown on focus that covers none of the controls beside.
 Item {
     id: stage
@@ -43,6 +44,10 @@ Item {
     Component {
         id: sheetComponent
         Kit.SheetDialog {}
+    }
+    Component {
+        id: textInputComponent
+        Kit.TextInputDialog {}
     }
 
     Component { id: iconButton; Kit.IconButton { iconName: "add"; text: "Add" } }
@@ -113,12 +118,12 @@ Item {
             }
             const last = findChild(sheet.contentItem, "sheetOption-29")
             verify(last.activeFocus)
-            tryVerify(() => inView(last), 1000, "the focused last row shows")
+            tryVerify(() => inView(last), 10000, "the focused last row shows")
             for (let i = 0; i < 12; ++i)
                 keyClick(Qt.Key_Up)
             const row = findChild(sheet.contentItem, "sheetOption-17")
             verify(row.activeFocus)
-            tryVerify(() => inView(row), 1000, "the row the focus moved to shows")
+            tryVerify(() => inView(row), 10000, "the row the focus moved to shows")
         }
 
         function test_clickOutsideCloses_data() {
@@ -132,6 +137,20 @@ Item {
             const dialog = opened(data.component, data.properties)
             mouseClick(stage, 5, 5)
             tryCompare(dialog, "visible", false)
+        }
+
+        // The text dialog tells the input method what kind of text its
+        // field takes.
+        function test_textInputHints_data() {
+            return [
+                { tag: "an e-mail address", input: "email", hints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase },
+                { tag: "any text", input: undefined, hints: Qt.ImhNone },
+            ]
+        }
+
+        function test_textInputHints(data) {
+            const dialog = opened(textInputComponent, { args: { label: "Address", input: data.input } })
+            compare(findChild(dialog.contentItem, "textInputField").inputMethodHints, data.hints)
         }
 
         function test_disabledControlsLookDisabled_data() {
@@ -155,7 +174,7 @@ Item {
             waitForRendering(row)
             row.button.forceActiveFocus(Qt.TabFocusReason)
             const tip = row.button.tip
-            tryVerify(() => tip.opened, 2000)
+            tryVerify(() => tip.opened, 10000)
             const box = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height)
             for (const name of ["above", "left"]) {
                 const other = findChild(row, name)

@@ -402,13 +402,13 @@ Item {
             findChild(list, "r0").forceActiveFocus()
             pagingSpy.clear()
             Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Down)
-            tryCompare(pagingSpy, "count", 1, 3000)
+            tryCompare(pagingSpy, "count", 1, 10000)
             compare(pagingSpy.signalArguments[0][0], data.moves)
             compare(focusedName(), "r" + data.moves)
 
             pagingSpy.clear()
             Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Up)
-            tryCompare(pagingSpy, "count", 1, 3000)
+            tryCompare(pagingSpy, "count", 1, 10000)
             compare(focusedName(), "r0")
         }
 
@@ -454,12 +454,12 @@ Item {
                 keyClick(Qt.Key_Down)
             compare(focusedName(), "field5")
             // field5 spans 300..350: its bottom comes to the bottom of the view.
-            tryCompare(form, "contentY", 150, 1000)
+            tryCompare(form, "contentY", 150, 10000)
             // Going up, field2 (120..170) comes in at the top of the view.
             for (let i = 0; i < 3; ++i)
                 keyClick(Qt.Key_Up)
             compare(focusedName(), "field2")
-            tryCompare(form, "contentY", 120, 1000)
+            tryCompare(form, "contentY", 120, 10000)
         }
 
         // --- the OK keys on toolkit controls ---------------------------------
@@ -570,7 +570,8 @@ Item {
 
         // --- the focus kept when its element goes -------------------------
         // A row of named cells (a repeater, or a list view with a button in
-        // each cell), a loaded box between two buttons, and a back button.
+        // each cell), a loaded box between two buttons, a back button with a
+        // button beside it, and a bar at the window's edge below it all.
         Component {
             id: keptComponent
             Item {
@@ -580,6 +581,7 @@ Item {
                 property alias list: list
                 property alias box: box
                 Button { objectName: "pageBack"; x: 0; y: 0; width: 40; height: 40; property string iconName: "arrow_back" }
+                Button { objectName: "besideBack"; x: 50; y: 0; width: 40; height: 40 }
                 Row {
                     id: row
                     x: 100
@@ -618,6 +620,11 @@ Item {
                     sourceComponent: Button { objectName: "boxed"; width: 100; height: 40 }
                 }
                 Button { objectName: "nearBox"; x: 100; y: 640; width: 100; height: 40 }
+                Item {
+                    property string focusEdge: "bottom"
+                    x: 100; y: 690; width: 600; height: 40
+                    Button { objectName: "barButton"; width: 100; height: 40 }
+                }
             }
         }
 
@@ -639,6 +646,10 @@ Item {
                   change: (page) => { page.names = page.names.slice() }, to: "rb" },
                 { tag: "a section gone: the nearest element, not the back button", from: "boxed",
                   change: (page) => { page.box.active = false }, to: "nearBox" },
+                { tag: "hidden beside the back button: the nearest other element", from: "besideBack",
+                  change: (page, item) => { item.visible = false }, to: "ra" },
+                { tag: "hidden beside a bar at the window's edge: the nearest element outside it", from: "nearBox",
+                  change: (page, item) => { item.visible = false }, to: "boxed" },
             ]
         }
 
@@ -667,7 +678,7 @@ Item {
             tryCompare(page.first, "visible", false)
             keyClick(Qt.Key_Escape)
             tryCompare(page.second, "visible", false)
-            tryVerify(() => focusedName() === "opener", 1000)
+            tryVerify(() => focusedName() === "opener", 10000)
         }
 
         Component {

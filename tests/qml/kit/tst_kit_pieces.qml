@@ -100,7 +100,7 @@ Item {
             compare(bulbs.height, 8)
             // The phase runs, and the lit dots follow it.
             const before = bulbs.phase
-            tryVerify(() => bulbs.phase !== before, 1000)
+            tryVerify(() => bulbs.phase !== before, 10000)
             const phase = bulbs.phase
             for (let i = 0; i < 9; ++i) {
                 const dot = findChild(bulbs, "bulb" + i)

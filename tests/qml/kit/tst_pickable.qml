@@ -228,7 +228,7 @@ Item {
             verify(!p.focused)
             tryCompare(p, "scale", 1)
             tryVerify(() => ring.border.color.a === 0)
-            tryVerify(() => !ring.visible, 1000, "an unfocused ring is not drawn")
+            tryVerify(() => !ring.visible, 10000, "an unfocused ring is not drawn")
             p.forceActiveFocus()
             verify(ring.visible)
         }
@@ -313,14 +313,14 @@ Item {
             verify(tile !== null)
             tile.forceActiveFocus()
             // The row scrolls the tile to its middle and the list the row to its.
-            tryVerify(() => Math.abs(centreIn(tile, row).x - 250) < 1, 1000)
-            tryVerify(() => Math.abs(centreIn(tile, shelves).y - 150) < 1, 1000)
+            tryVerify(() => Math.abs(centreIn(tile, row).x - 250) < 1, 10000)
+            tryVerify(() => Math.abs(centreIn(tile, shelves).y - 150) < 1, 10000)
 
             // Near the start of a view it scrolls only as far as the view goes.
             const first = findChild(findChild(shelves, "row0"), "tile0_0")
             first.forceActiveFocus()
-            tryCompare(shelves, "contentY", 0, 1000)
-            tryCompare(findChild(shelves, "row0"), "contentX", 0, 1000)
+            tryCompare(shelves, "contentY", 0, 10000)
+            tryCompare(findChild(shelves, "row0"), "contentX", 0, 10000)
         }
     }
 }

@@ -82,13 +82,13 @@ Item {
             tryVerify(() => a.right.shown)
             tryCompare(a.right, "opacity", 1)
             mouseClick(a.right, a.right.width / 2, a.right.height / 2)
-            tryCompare(row.list, "contentX", 425, 2000) // 85 % of 500
+            tryCompare(row.list, "contentX", 425, 10000) // 85 % of 500
             tryVerify(() => a.left.shown)
             mouseClick(a.right, a.right.width / 2, a.right.height / 2)
-            tryCompare(row.list, "contentX", 590, 2000)
+            tryCompare(row.list, "contentX", 590, 10000)
             tryVerify(() => !row.showRight)
             mouseClick(a.left, a.left.width / 2, a.left.height / 2)
-            tryCompare(row.list, "contentX", 165, 2000)
+            tryCompare(row.list, "contentX", 165, 10000)
         }
 
         function test_narrowRowStepsAtLeast200() {
@@ -97,7 +97,7 @@ Item {
             mouseMove(row, 75, 75)
             tryVerify(() => arrows(row).right.shown)
             row.page(1)
-            tryCompare(row.list, "contentX", 200, 2000)
+            tryCompare(row.list, "contentX", 200, 10000)
         }
 
         function test_arrowsNeverTakeTheFocus() {

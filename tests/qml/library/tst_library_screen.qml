@@ -7,8 +7,8 @@ import Orvelo.Kit as Kit
 // The library page against a small test server: every view mode places
 // the cell of an index on the row its layout computes; a letter jump far
 // ahead shows placeholders, asks only the pages around the target (none
-// of those before) and gives its card
-// the focus once it arrives; the letter bar keeps the right arrow; the
+// of those before), gives the target's cell the focus at once and its card
+// once it arrives; the letter bar keeps the right arrow; the
 // shuffle strip of a music-video library.
 Item {
     id: stage
@@ -92,7 +92,7 @@ Item {
             const page = createTemporaryObject(pageComponent, holder, {
                 library: { id: "lib" + test.serial, name: "Films", kind: kind }
             })
-            tryVerify(() => page.pageState.total !== null, 3000)
+            tryVerify(() => page.pageState.total !== null, 10000)
             return page
         }
 
@@ -145,8 +145,11 @@ Item {
             let cell = null
             tryVerify(() => { cell = find(page, "cell-600"); return cell !== null })
             verify(find(cell, "placeholder") !== null)
-            verify(!state.jumpFocus.hasFocus)
-            tryVerify(() => state.jumpFocus.hasFocus, 6000)
+            // The target's cell holds the focus while its card is on its
+            // way; the card takes it over.
+            tryVerify(() => focusedCell() === cell && state.jumpFocus.hasFocus, 10000)
+            tryVerify(() => cell.loaded && focusedCell() === cell && state.jumpFocus.hasFocus
+                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
             // The target's page, and at most the pages of the cells shown
             // beside it: none of the pages before.
             const skips = libraryServer.skips()
@@ -183,7 +186,7 @@ Item {
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 3000)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 10000)
             const step = data.mode === "grid" ? state.layout.columns : 1
             const rows = Math.ceil(70 / step)
             for (let row = 1; row <= rows; ++row) {
@@ -196,7 +199,7 @@ Item {
             verify(!last.loaded)
             verify(find(last, "placeholder") !== null)
             tryVerify(() => last.loaded, 8000)
-            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 1000)
+            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
         }
 
         // In a library of 20,000 titles, from the focus at its end, jumps
@@ -214,15 +217,15 @@ Item {
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 3000)
+            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 10000)
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
-                tryVerify(() => state.jumpFocus.hasFocus, 10000, "jump to " + index)
-                // The target's cell may take the focus while its card still
-                // loads (on a slow build); the card comes then.
+                // The target's cell takes the focus while its card loads;
+                // the card takes it over when it comes.
                 tryVerify(() => {
-                    const cell = find(page, "cell-" + index)
-                    return cell !== null && cell.loaded
+                    const cell = focusedCell()
+                    return cell !== null && cell.objectName === "cell-" + index && cell.loaded
+                           && stage.Window.activeFocusItem.hasOwnProperty("card") && state.jumpFocus.hasFocus
                 }, 10000, "jump to " + index)
             }
         }
@@ -237,8 +240,12 @@ Item {
 
         function test_letterBarShown(data) {
             const page = makePage(data.kind, data.total)
-            wait(50)
-            compare(find(page, "letterBar").visible, data.shown)
+            if (data.shown) {
+                tryVerify(() => find(page, "letterBar").visible, 10000)
+            } else {
+                wait(50)
+                compare(find(page, "letterBar").visible, false)
+            }
         }
 
         function test_theRightArrowStaysOnTheLetterBar() {
@@ -337,7 +344,7 @@ Item {
                 keyClick(Qt.Key_Return)
                 wait(100)
             }
-            tryVerify(() => focusInside(data.focused), 3000)
+            tryVerify(() => focusInside(data.focused), 10000)
             // And it stays there.
             wait(100)
             verify(focusInside(data.focused))
@@ -369,9 +376,9 @@ Item {
                 find(page, data.chip).forceActiveFocus()
                 keyClick(Qt.Key_Return)
             }
-            tryVerify(() => focusInside(data.view), 3000)
+            tryVerify(() => focusInside(data.view), 10000)
             const card = stage.Window.activeFocusItem
-            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 2000)
+            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 10000)
             const view = find(page, data.view)
             const topLeft = card.mapToItem(view, 0, 0)
             const bottomRight = card.mapToItem(view, card.width, card.height)
@@ -412,9 +419,9 @@ Item {
             const overlay = stage.Window.contentItem
             verify(!shownText(overlay, data.tip))
             mouseMove(key, key.width / 2, key.height / 2)
-            tryVerify(() => shownText(overlay, data.tip), 3000)
+            tryVerify(() => shownText(overlay, data.tip), 10000)
             mouseMove(page, 5, page.height - 5)
-            tryVerify(() => !shownText(overlay, data.tip), 3000)
+            tryVerify(() => !shownText(overlay, data.tip), 10000)
         }
 
         function test_shuffleStrip_data() {

@@ -143,13 +143,15 @@ std::unique_ptr<RequestsScreenState> TestRequestsScreen::started(std::chrono::mi
 
 void TestRequestsScreen::fiveQuickChangesSearchOnce()
 {
-    auto state = started(60ms);
+    auto state = started();
     QVERIFY(state);
     for (const QString &text : {u"d"_s, u"du"_s, u"dun"_s, u"dune"_s, u"dunes"_s}) {
         state->setText(text);
         QTest::qWait(15);
     }
     QCOMPARE(server().count("GET", "/api/requests/search"), 0);
+    // The delay after the last change ends.
+    state->setSearchDelay(0ms);
     QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 1 && !state->busy(); }));
     QTest::qWait(150);
     QCOMPARE(server().count("GET", "/api/requests/search"), 1);
@@ -189,18 +191,23 @@ void TestRequestsScreen::anOlderSearchLandingLastIsDropped()
 void TestRequestsScreen::theShownHeadingFollowsTheSearchNotTheTyping()
 {
     server().route("GET", "/api/requests/discover", Reply::json(QJsonArray{QJsonObject{{"id", "pop"}, {"name", "Popular"}}}));
-    auto state = started(60ms);
+    auto state = started();
     QVERIFY(state);
-    QVERIFY(state->discoverMode());
+    QVERIFY(until([&] { return state->discoverMode(); }));
+    // Typing alone changes nothing on the page until its search delay ends
+    // (shortened to nothing here, which ends it now).
     state->setText(u"dune"_s);
-    // Typing alone changes nothing on the page.
+    QVERIFY(state->searchPending());
     QVERIFY(state->discoverMode());
+    state->setSearchDelay(0ms);
     QVERIFY(until([&] { return !state->discoverMode(); }));
     QCOMPARE(state->heading(), u"Search"_s);
     QVERIFY(until([&] { return !state->busy(); }));
+    state->setSearchDelay(1h);
     state->setText(u"  "_s);
-    QTest::qWait(20);
+    QVERIFY(state->searchPending());
     QVERIFY(!state->discoverMode());
+    state->setSearchDelay(0ms);
     QVERIFY(until([&] { return state->discoverMode(); }));
 }
 
@@ -353,20 +360,29 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
             {"items", QJsonArray{title(1, u"A again"_s), title(1, u"A series"_s, true), title(1, u"A series twice"_s, true),
                                  title(3, u"C"_s)}}});
     });
+    // The row's requests (a page of an earlier test may still be asking).
+    const auto asked = [&] {
+        QList<RecordedRequest> found;
+        for (const RecordedRequest &request : server().requests()) {
+            if (request.path.startsWith(u"/api/requests/discover/"_s))
+                found.append(request);
+        }
+        return found;
+    };
     DiscoverRowState row(DiscoverCategory{u"a/b"_s, u"Popular"_s, u"Populair"_s});
     row.show();
     row.more(); // one load at a time
     QVERIFY(until([&] { return row.itemList().size() == 2 && !row.busy(); }));
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
-    QCOMPARE(server().requests().first().path, u"/api/requests/discover/a%2Fb"_s);
-    QCOMPARE(server().requests().first().rawQuery, u"page=1&shown=0"_s);
+    QCOMPARE(asked().first().path, u"/api/requests/discover/a%2Fb"_s);
+    QCOMPARE(asked().first().rawQuery, u"page=1&shown=0"_s);
     // Far from the end nothing loads; near it the next page does.
     row.scrolled(4 * 124 + 1, 124);
     QTest::qWait(30);
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
     row.scrolled(4 * 124 - 1, 124);
     QVERIFY(until([&] { return !row.hasMore() && !row.busy(); }));
-    QCOMPARE(server().requests().last().rawQuery, u"page=2&shown=2"_s);
+    QCOMPARE(asked().last().rawQuery, u"page=2&shown=2"_s);
     QCOMPARE(titles(row.itemList()), (QStringList{u"A"_s, u"B"_s, u"A series"_s, u"C"_s}));
     // Without a next page nothing more is asked.
     row.more();

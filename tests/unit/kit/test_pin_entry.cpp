@@ -209,7 +209,7 @@ void TestPinEntry::refusalClearsTheDigitsUntilTheNextDigit()
     PinEntry entry;
     entry.setAction(gate.action());
     QSignalSpy accepted(&entry, &PinEntry::accepted);
-    for (const QString &digit : {"2", "4", "6", "9"})
+    for (const QString &digit : {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("9")})
         entry.keyPressed(Qt::Key_0 + digit.toInt(), digit);
     gate.answer(QStringLiteral("invalid_pin"));
     QCOMPARE(accepted.count(), 0);
@@ -336,7 +336,7 @@ void TestPinEntry::pinDialogSwitchesWithThePin()
     QCOMPARE(entry->pin(), QString());
     QCOMPARE(f.session().stage(), Stage::Profiles);
 
-    for (const QString &digit : {"2", "4", "6", "8"})
+    for (const QString &digit : {QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8")})
         QVERIFY(entry->keyPressed(Qt::Key_0 + digit.toInt(), digit));
     QTRY_COMPARE(accepted.count(), 1);
     QCOMPARE(f.session().stage(), Stage::Ready);

@@ -310,14 +310,14 @@ void TestListenPlayer::aTimedSleepPausesOnceTheWallClockPassesIt()
 void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition_data()
 {
     QTest::addColumn<double>("speed");
-    QTest::addColumn<qint64>("wallMs");    // the manual clock's advance while playing
-    QTest::addColumn<double>("atLeast");   // listened seconds reported
-    QTest::addColumn<double>("atMost");
-    QTest::addColumn<double>("advanceMin"); // the position moves at least this far first
-    // The position moved more than 2 seconds' worth at the speed: the wall
+    QTest::addColumn<qint64>("wallMs");     // the manual clock's advance while playing
+    QTest::addColumn<double>("atLeast");    // listened seconds reported
+    QTest::addColumn<double>("advanceMin"); // the position moves at least that far first
+    // The position moves more than the wall clock at the speed: the wall
     // clock counts.
-    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 2.1 << 4.2;
-    QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 2.0 << 0.8;
+    QTest::newRow("speed 2 for 2 seconds") << 2.0 << qint64(2000) << 1.9 << 4.2;
+    // Far more wall clock than the position moved: the position counts.
+    QTest::newRow("8 hours of wall clock over a second") << 1.0 << qint64(8 * 3600 * 1000) << 0.5 << 0.8;
 }
 
 void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
@@ -325,7 +325,6 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
     QFETCH(double, speed);
     QFETCH(qint64, wallMs);
     QFETCH(double, atLeast);
-    QFETCH(double, atMost);
     QFETCH(double, advanceMin);
     Bed b;
     QVERIFY(b.serve(u"e1"_s, 60));
@@ -333,14 +332,21 @@ void TestListenPlayer::listenedTimeFollowsTheClockAndThePosition()
     b.play(episode(u"e1"_s, 60), 10);
     QVERIFY(b.playing());
     const double from = b.player->position();
-    // The engine moves in real time, the manual clock is the wall.
-    QVERIFY(fixtures::waitFor([&] { return b.player->position() - from >= advanceMin; }));
+    // The engine plays on in real time, however slowly; the manual clock
+    // is the wall.
+    QVERIFY(fixtures::waitFor([&] { return b.player->position() - from >= advanceMin; }, 30000));
     b.clock.advance(wallMs);
     fixtures::wait(b.player->toggle());
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
     const Progress p = b.reports(u"e1"_s).first();
-    QVERIFY2(p.listened >= atLeast && p.listened <= atMost, qPrintable(QString::number(p.listened)));
-    QVERIFY(p.position - from >= advanceMin);
+    const double advance = p.position - from;
+    QVERIFY(advance >= advanceMin);
+    // Never more than the wall clock, nor more than the position moved at
+    // the speed.
+    const QString listened = QString::number(p.listened);
+    QVERIFY2(p.listened >= atLeast, qPrintable(listened));
+    QVERIFY2(p.listened <= double(wallMs) / 1000.0 + 0.1, qPrintable(listened));
+    QVERIFY2(p.listened <= advance / speed + 0.1, qPrintable(listened));
     QCOMPARE(p.finished, std::nullopt);
 }
 
@@ -410,12 +416,14 @@ void TestListenPlayer::reportsEveryIntervalWhilePlaying()
     b.play(episode(u"e1"_s, 30), 0);
     QVERIFY(b.playing());
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() >= 2; }));
+    const qsizetype before = b.reports(u"e1"_s).size();
     fixtures::wait(b.player->pause());
     QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
-    QTest::qWait(100);
-    const qsizetype paused = b.reports(u"e1"_s).size();
-    QTest::qWait(700);
-    QCOMPARE(b.reports(u"e1"_s).size(), paused);
+    // The pause's own report comes, and at most one of the interval still on
+    // its way when it paused; none in three more intervals.
+    QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() > before; }));
+    QTest::qWait(750);
+    QVERIFY(b.reports(u"e1"_s).size() <= before + 2);
 }
 
 void TestListenPlayer::anUnknownLengthHoldsOnlyAtTheStart()

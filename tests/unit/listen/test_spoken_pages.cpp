@@ -393,6 +393,11 @@ void TestSpokenPages::audiobookRequests_data()
                                 << u"3 books"_s << false;
     QTest::newRow("two authors") << two << QString() << 1 << true << u"sort=added&skip=0&take=60"_s << true
                                  << u"1 book"_s << false;
+    // A name is shown as it is, whatever it holds.
+    const QJsonArray placeholder{QJsonObject{{u"name"_s, u"%1 Verlag"_s}, {u"books"_s, 2}},
+                                 QJsonObject{{u"name"_s, u"Ada"_s}, {u"books"_s, 3}}};
+    QTest::newRow("an author's name holding %1") << placeholder << QString() << 1 << true
+                                                 << u"sort=added&skip=0&take=60"_s << true << u"1 book"_s << false;
     QTest::newRow("author with a space")
         << two << u"Jan de Vries"_s << 1 << true << u"sort=added&author=Jan+de+Vries&skip=0&take=60"_s << true
         << QString() << false;
@@ -441,6 +446,16 @@ void TestSpokenPages::audiobookRequests()
     }
     QVERIFY2(pages.contains(query), qPrintable(pages.join(u" | "_s)));
     QCOMPARE(state.authorsShown(), picker);
+    if (picker) {
+        // The author sheet: every author with their count of books.
+        fixtures::ScriptedDialogs dialogs;
+        state.chooseAuthor();
+        QVERIFY(fixtures::until([&] { return !dialogs.requests().isEmpty(); }));
+        QStringList entries{u"All authors"_s};
+        for (const QJsonValue &entry : authors)
+            entries.append(entry[u"name"_s].toString() + u" ("_s + QString::number(entry[u"books"_s].toInt()) + u")"_s);
+        QCOMPARE(dialogs.last().args.value(u"options"_s).toStringList(), entries);
+    }
     QCOMPARE(state.countText(), count);
     QCOMPARE(state.empty(), empty);
     QCOMPARE(state.books()->count(), total);
@@ -1250,20 +1265,29 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
     QVERIFY(fixtures::until([&] { return fixtures::findItem(page.get(), u"episodeRow-1"_s); }));
     auto *state = page->findChild<PodcastScreenState *>();
     QVERIFY(state);
+    // The page places its first focus (on Play latest) once it has loaded.
+    QVERIFY(fixtures::until([&] {
+        const QQuickItem *play = fixtures::findItem(page.get(), u"podcastPlayLatest"_s);
+        return play && play->hasActiveFocus();
+    }));
     QSignalSpy resets(state->episodes(), &QAbstractItemModel::modelReset);
     QQuickItem *row = fixtures::findItem(page.get(), u"episodeRow-1"_s);
     QQuickItem *pick = fixtures::findItem(row, u"episodePick"_s);
     QVERIFY(pick);
     pick->forceActiveFocus();
     QVERIFY(pick->hasActiveFocus());
+    // A reload of the page has been answered and applied.
+    const auto reloaded = [&](int before) {
+        return fixtures::until([&] {
+            return bed.server().count("GET", "/api/listen/podcasts/pc1") > before && !state->busy();
+        });
+    };
     const int loads = bed.server().count("GET", "/api/listen/podcasts/pc1");
     // OK on the row plays its episode: the page loads again (the server
     // has the player's report now) and keeps the row and its focus.
     QVERIFY(QMetaObject::invokeMethod(row, "activate"));
     QVERIFY(fixtures::until([&] { return bed.playing(); }));
-    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") > loads; }));
-    // The reload's answer is read and applied.
-    QVERIFY(fixtures::until([&] { return !state->busy(); }));
+    QVERIFY(reloaded(loads));
     settle();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);
@@ -1274,8 +1298,7 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
     QVERIFY(tile);
     const int before = bed.server().count("GET", "/api/listen/podcasts/pc1");
     fixtures::wait(tile->menu(EpisodeTileState::Choice::MarkPlayed));
-    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") > before; }));
-    QVERIFY(fixtures::until([&] { return !state->busy(); }));
+    QVERIFY(reloaded(before));
     settle();
     QCOMPARE(resets.count(), 0);
     QCOMPARE(fixtures::findItem(page.get(), u"episodeRow-1"_s), row);

@@ -251,7 +251,7 @@ void TestLiveRecords::channelList()
     QCOMPARE(kept.channels.size(), 1);
     QCOMPARE(kept.channels[0].channel->id, u"c2"_s);
 
-    for (const QByteArray bad : {
+    for (const QByteArray &bad : {
              QByteArray(R"({"groups":[{"title":"News"}]})"),
              QByteArray(R"({"groups":["News"]})"),
              QByteArray(R"({"channels":[{"channel":{"id":1,"name":2}}]})"),

@@ -352,7 +352,9 @@ void TestPlayerNext::seekWithdrawsTheOffer_data()
     QTest::addColumn<double>("target");
     QTest::addColumn<bool>("withdrawn");
     QTest::newRow("back to the middle") << 3000.0 << true;
-    QTest::newRow("31 s before the end") << 5969.0 << true;
+    // (Far enough out that the clip has not played back into the last
+    // 30 s before the checks, however slow the machine.)
+    QTest::newRow("35 s before the end") << 5965.0 << true;
     QTest::newRow("within the last 30 s") << 5975.0 << false;
 }
 
@@ -524,6 +526,7 @@ void TestPlayerNext::finishedOnceAndNotDuringAStart()
     state->moments()->finished();
     state->moments()->finished();
     QVERIFY(state->moments()->nextAsked());
+    QVERIFY(waitFor([&] { return stoppedReports() == 1; }));
     QTest::qWait(500);
     QCOMPARE(m_bed->requests(u"GET"_s, u"/api/items/m1"_s).size(), 1);
     QCOMPARE(stoppedReports(), 1);

@@ -133,7 +133,7 @@ private:
     // Opens a panel through `opening` and waits until it asks.
     bool asked(int count) const
     {
-        return QTest::qWaitFor([&] { return m_dialogs->requests().size() == count; }, 2000);
+        return QTest::qWaitFor([&] { return m_dialogs->requests().size() == count; }, startTimeout);
     }
     PlayerSettings &settings() { return m_bed->settings(); }
 
@@ -325,7 +325,7 @@ void TestPlayerPanels::unchangedChoicesSendNothing()
         model->pickVersion(0);
     else
         model->pickQuality(fixed ? 1 : 0);
-    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
     QTest::qWait(50);
     QCOMPARE(starts().size(), expected);
 }
@@ -398,7 +398,7 @@ void TestPlayerPanels::speedKeepsThePanelOpen()
     QCOMPARE(DialogService::instance()->openCount(), 1);
     QTRY_COMPARE(fixtures::wait(state->engine()->readProperties({u"speed"_s})).value(u"speed"_s).toDouble(), 1.5);
     model->close();
-    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
     QCOMPARE(starts().size(), 1);
 }
 
@@ -422,7 +422,7 @@ void TestPlayerPanels::delayStepsAreClampedAndHeard()
     QCOMPARE(settings().audioDelayMs(), 500);
     QCOMPARE(model->delayText(), u"+500 ms"_s);
     model->close();
-    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
 }
 
 // --- the track sheet ----------------------------------------------------------
@@ -483,7 +483,7 @@ void TestPlayerPanels::unchangedTracksSendNothing()
         sheet->pickOff();
     else
         sheet->pickAudio(0);
-    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
     QTest::qWait(50);
     QCOMPARE(starts().size(), 1);
 }
@@ -563,7 +563,7 @@ void TestPlayerPanels::tabsSwitchPanels()
     QVERIFY(asked(3));
     QVERIFY(panel<TrackSheetState>());
     panel<TrackSheetState>()->close();
-    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return choosing->done; }, startTimeout));
     QCOMPARE(DialogService::instance()->openCount(), 0);
     QCOMPARE(starts().size(), 1);
 }

@@ -49,14 +49,6 @@ QJsonArray profilesOf(int count)
     return list;
 }
 
-QList<int> ints(const QJsonArray &array)
-{
-    QList<int> list;
-    for (const QJsonValue &v : array)
-        list.append(v.toInt());
-    return list;
-}
-
 QStringList chipLabels(const ProfileDialogState &dialog)
 {
     QStringList labels;

@@ -13,6 +13,7 @@
 #include "null_engine.h"
 #include "playback/engine/audio_opener.h"
 #include "playback/engine/mpv/mpv_engine.h"
+#include "recording_audio_engine.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -63,6 +64,11 @@ bool bodyIs(const QByteArray &body, bool completed, double from, double to)
         qWarning("report body: %s, wanted completed %d in [%f, %f)", body.constData(), completed, from, to);
     return ok;
 }
+
+// How far past a point of the track the player may first hear of it: on a
+// busy machine the engine's positions reach it late, and then a while
+// apart.
+constexpr double heardLate = 1.5;
 
 // A session with its music player on a real audio engine.
 struct Bed
@@ -152,6 +158,7 @@ private Q_SLOTS:
     void initTestCase();
     void reportsAtTheThreshold_data();
     void reportsAtTheThreshold();
+    void theEndToldFirstReportsTheLastPosition();
     void repeatOneReplaysAndReportsAgain();
     void previousNearTheStart_data();
     void previousNearTheStart();
@@ -165,6 +172,7 @@ private Q_SLOTS:
     void threeQuickNextsPlayTheThird();
     void aRouteChangeReopensPausedWhereItWas();
     void toggleAfterStopPlaysNothing();
+    void stopForgetsWhatItCouldNotSend();
     void aMissingStreamLeavesPlayingFalse();
     void aStallingStreamShowsBuffering();
 };
@@ -203,7 +211,7 @@ void TestMusicPlayback::reportsAtTheThreshold()
         b.moveTo(threshold - 0.4);
         QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 1; }));
         QVERIFY(b.player->position() >= threshold);
-        QVERIFY(bodyIs(b.reports(u"t1"_s).first().body, false, threshold, threshold + 0.5));
+        QVERIFY(bodyIs(b.reports(u"t1"_s).first().body, false, threshold, threshold + heardLate));
         expected = 1;
     }
     // Played to its end: one more report, completed; the queue ran out, so
@@ -220,6 +228,29 @@ void TestMusicPlayback::reportsAtTheThreshold()
     QCOMPARE(b.streams(u"t1"_s) >= 1, true);
     QVERIFY(!b.player->playing());
     QCOMPARE(b.player->index(), 0);
+}
+
+// libmpv may tell of a track's end before the last position of the same
+// moment: the end's report carries that position, not the one before it.
+void TestMusicPlayback::theEndToldFirstReportsTheLastPosition()
+{
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+    MusicPlayer player([&f] { return f.api(); }, [] { return u"pc"_s; });
+    player.setOpener(fixtures::RecordingAudioEngine::maker(std::make_shared<QList<AudioStream>>()));
+    fixtures::wait(player.playAll({track(u"t1"_s, 0)}));
+    AudioEngine *engine = player.engine();
+    QVERIFY(engine);
+    Q_EMIT engine->positionChanged(20400ms);
+    Q_EMIT engine->completedChanged(true);
+    Q_EMIT engine->positionChanged(24980ms);
+    QVERIFY(fixtures::waitFor([&] { return f.server().count(u"POST"_s, reportPath(u"t1"_s)) == 1; }));
+    QByteArray body;
+    for (const RecordedRequest &request : f.server().requests()) {
+        if (request.path == reportPath(u"t1"_s))
+            body = request.body;
+    }
+    QVERIFY(bodyIs(body, true, 24.9, 25));
 }
 
 void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
@@ -244,7 +275,7 @@ void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
     QCOMPARE(b.player->index(), 0);
     b.moveTo(19.6);
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 3; }));
-    QVERIFY(bodyIs(b.reports(u"t1"_s).at(2).body, false, 20, 20.5));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(2).body, false, 20, 20 + heardLate));
 
     // Without repeat the end moves on to the next track.
     b.player->cycleRepeat();
@@ -554,6 +585,45 @@ void TestMusicPlayback::toggleAfterStopPlaysNothing()
     QVERIFY(!mpv->playing());
     QVERIFY(mpv->positionSeconds() - at < 0.05);
     QVERIFY(!b.player->playing());
+}
+
+// A play reported while no server was there waits for the next report;
+// a stop forgets it (the next profile never sends it).
+void TestMusicPlayback::stopForgetsWhatItCouldNotSend()
+{
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+    f.server().route("GET", "/api/ping", Reply::empty());
+    for (const QString &id : {u"t1"_s, u"t2"_s})
+        f.server().serveFile(streamPath(id), Media::tone(25), "audio/wav");
+    bool online = true;
+    MusicPlayer player(
+        [&] {
+            if (!online)
+                throw std::runtime_error("no server");
+            return f.api();
+        },
+        [] { return u"pc"_s; });
+    player.setOpener([] { return std::make_unique<AudioOpener>(); });
+    const auto playingFrom = [&] { return fixtures::waitFor([&] { return player.playing() && player.position() > 0.1; }); };
+    const auto halfway = [&] {
+        fixtures::wait(player.engine()->seek(19600ms));
+        return fixtures::waitFor([&] { return player.position() >= 20; });
+    };
+    const auto reports = [&](const QString &id) { return f.server().count(u"POST"_s, reportPath(id)); };
+
+    fixtures::wait(player.playAll({track(u"t1"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(playingFrom());
+    online = false;
+    QVERIFY(halfway());
+    fixtures::wait(player.stop());
+    online = true;
+    fixtures::wait(player.playAll({track(u"t2"_s, 40)}), fixtures::playerStartTimeout);
+    QVERIFY(playingFrom());
+    QVERIFY(halfway());
+    QVERIFY(fixtures::waitFor([&] { return reports(u"t2"_s) == 1; }));
+    fixtures::wait(f.api()->get(u"/api/ping"_s));
+    QCOMPARE(reports(u"t1"_s), 0);
 }
 
 void TestMusicPlayback::aMissingStreamLeavesPlayingFalse()

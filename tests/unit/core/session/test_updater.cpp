@@ -615,7 +615,7 @@ void TestUpdater::plantedFilesStayAsTheyWere()
     server.route("GET", "/dl/setup.sha256", Reply::text(digestOf(installer)));
     server.route("GET", "/dl/setup", Reply::text(installer, 200, "application/octet-stream"));
     RecordingLauncher launcher;
-    for (const QString latest : {QStringLiteral("2.0"), QStringLiteral("2.1")}) {
+    for (const QString &latest : {QStringLiteral("2.0"), QStringLiteral("2.1")}) {
         UpdateCheck check;
         check.latest = latest;
         check.checksumUrl = QStringLiteral("/dl/setup.sha256");
