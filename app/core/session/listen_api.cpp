@@ -6,6 +6,7 @@
 #include "core/records/records_of.h"
 #include "core/net/json_body.h"
 
+#include <QJsonArray>
 #include <algorithm>
 
 namespace {
@@ -27,12 +28,17 @@ QString episodePath(const QString &id, const char *tail)
 
 // The records of a page asked for with take=<take>: an answer that gives
 // more keeps the first <take> (a page never holds more than it asked for).
+// Only those are read, however long the list.
 template<typename Record>
 QList<Record> pageOf(const JsonReader &r, const QString &key, int take)
 {
-    QList<Record> records = recordsOf<Record>(r, key);
-    if (records.size() > std::max(0, take))
-        records.resize(std::max(0, take));
+    QList<Record> records;
+    const QJsonArray elements = r.list(key).value_or(QJsonArray());
+    for (qsizetype i = 0; i < std::min<qsizetype>(elements.size(), std::max(0, take)); ++i) {
+        if (!elements.at(i).isObject())
+            r.fail(key, QStringLiteral("an element is not an object"));
+        records.append(Record::fromJson(elements.at(i).toObject()));
+    }
     return records;
 }
 
@@ -110,19 +116,17 @@ QCoro::Task<PodcastDetail> ListenApi::podcast(QString podcastId, QString filter,
     const std::shared_ptr<Api> api = m_api;
     const QString path = podcastPath(podcastId) + QStringLiteral("?filter=") + Api::queryValue(filter)
                          + QStringLiteral("&skip=%1&take=%2").arg(skip).arg(take);
-    Api::Answer answer = co_await api->get(path);
-    co_return co_await readOffThread(std::move(answer), [take](const Api::Answer &found) {
-        const JsonReader r(found.value_or(QJsonValue()), QStringLiteral("podcast detail"));
-        PodcastDetail detail;
-        detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
-        detail.overview = r.text(QStringLiteral("overview"));
-        detail.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
-        detail.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
-        detail.episodes = pageOf<Episode>(r, QStringLiteral("episodes"), take);
-        if (const auto feed = r.objectAt(QStringLiteral("feed")))
-            detail.feed = PodcastFeed::fromJson(*feed);
-        return detail;
-    });
+    const Api::Answer answer = co_await api->get(path);
+    const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("podcast detail"));
+    PodcastDetail detail;
+    detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
+    detail.overview = r.text(QStringLiteral("overview"));
+    detail.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
+    detail.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
+    detail.episodes = pageOf<Episode>(r, QStringLiteral("episodes"), take);
+    if (const auto feed = r.objectAt(QStringLiteral("feed")))
+        detail.feed = PodcastFeed::fromJson(*feed);
+    co_return detail;
 }
 
 QCoro::Task<QList<PodcastSearchResult>> ListenApi::search(QString text)

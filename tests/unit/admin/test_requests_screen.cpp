@@ -155,7 +155,7 @@ void TestRequestsScreen::fiveQuickChangesSearchOnce()
     QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 1 && !state->busy(); }));
     QTest::qWait(150);
     QCOMPARE(server().count("GET", "/api/requests/search"), 1);
-    QCOMPARE(server().requests().first().rawQuery, u"q=dunes"_s);
+    QCOMPARE(server().first("GET", "/api/requests/search").rawQuery, u"q=dunes"_s);
     QCOMPARE(titles(state->candidateList()), QStringList{u"dunes"_s});
 }
 
@@ -230,7 +230,7 @@ void TestRequestsScreen::theQueryIsTrimmedAndFormEncoded()
     state->setText(u"  a b  "_s);
     state->submit();
     QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 1 && !state->busy(); }));
-    QCOMPARE(server().requests().first().rawQuery, u"q=a+b"_s);
+    QCOMPARE(server().first("GET", "/api/requests/search").rawQuery, u"q=a+b"_s);
     QVERIFY(state->nothingFound());
     QCOMPARE(state->query(), u"a b"_s);
 }
@@ -289,7 +289,7 @@ void TestRequestsScreen::withdrawingDeletesReloadsAndSearchesAgain()
     state->withdraw(0);
     QVERIFY(until([&] { return state->mineList().size() == 1 && server().count("GET", "/api/requests/search") == 1; }));
     QCOMPARE(server().count("DELETE", "/api/requests/*"), 1);
-    QCOMPARE(server().requests().first().path, u"/api/requests/a%2Fb"_s);
+    QCOMPARE(server().first("DELETE", "/api/requests/*").path, u"/api/requests/a%2Fb"_s);
     // The withdrawn row goes; the other keeps its row (and the focus on it).
     QCOMPARE(reset.count(), 0);
     QCOMPARE(inserted.count(), 0);
@@ -374,15 +374,18 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
     row.more(); // one load at a time
     QVERIFY(until([&] { return row.itemList().size() == 2 && !row.busy(); }));
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
-    QCOMPARE(asked().first().path, u"/api/requests/discover/a%2Fb"_s);
-    QCOMPARE(asked().first().rawQuery, u"page=1&shown=0"_s);
+    // Picked by path: the server is shared by every case, and a request the
+    // session or an earlier case's page sent may reach it meanwhile.
+    const RecordedRequest first = server().first("GET", "/api/requests/discover/*");
+    QCOMPARE(first.path, u"/api/requests/discover/a%2Fb"_s);
+    QCOMPARE(first.rawQuery, u"page=1&shown=0"_s);
     // Far from the end nothing loads; near it the next page does.
     row.scrolled(4 * 124 + 1, 124);
     QTest::qWait(30);
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
     row.scrolled(4 * 124 - 1, 124);
     QVERIFY(until([&] { return !row.hasMore() && !row.busy(); }));
-    QCOMPARE(asked().last().rawQuery, u"page=2&shown=2"_s);
+    QCOMPARE(server().last("GET", "/api/requests/discover/*").rawQuery, u"page=2&shown=2"_s);
     QCOMPARE(titles(row.itemList()), (QStringList{u"A"_s, u"B"_s, u"A series"_s, u"C"_s}));
     // Without a next page nothing more is asked.
     row.more();
@@ -417,7 +420,7 @@ void TestRequestsScreen::aFailedFirstPageKeepsItsPlace()
     row.more();
     QVERIFY(until([&] { return row.itemList().size() == 1; }));
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 2);
-    QCOMPARE(server().requests().last().rawQuery, u"page=1&shown=0"_s);
+    QCOMPARE(server().last("GET", "/api/requests/discover/*").rawQuery, u"page=1&shown=0"_s);
     QVERIFY(row.error().isEmpty());
 }
 
@@ -538,7 +541,7 @@ void TestRequestsScreen::aRefusedRequestStaysInTheDialog()
     QVERIFY(until([&] { return !dialog.busy(); }));
     QCOMPARE(dialog.error(), u"too_many_requests"_s);
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(server().requests().last().body, QByteArray(R"({"mediaType":"movie","tmdbId":7})"));
+    QCOMPARE(server().last("POST", "/api/requests").body, QByteArray(R"({"mediaType":"movie","tmdbId":7})"));
 }
 
 void TestRequestsScreen::theViewShowsTheDiscoverRowsAndTheSearch()

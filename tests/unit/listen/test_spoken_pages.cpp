@@ -335,7 +335,8 @@ void TestSpokenPages::feedAddresses()
     fixtures::wait(dialog.subscribing(typed));
     QCOMPARE(bed.server().count("POST", "/api/listen/lib-p/podcasts"), sent.isEmpty() ? 0 : 1);
     if (!sent.isEmpty()) {
-        const QJsonObject body = QJsonDocument::fromJson(bed.server().last().body).object();
+        const QByteArray posted = bed.server().last("POST", "/api/listen/lib-p/podcasts").body;
+        const QJsonObject body = QJsonDocument::fromJson(posted).object();
         QCOMPARE(body.value(u"url"_s).toString(), sent);
     } else {
         QCOMPARE(dialog.errorText(), error);
@@ -834,8 +835,9 @@ void TestSpokenPages::podcastReloadTake()
         fixtures::wait(state.moreLoading());
     QCOMPARE(state.episodes()->count(), loaded);
     fixtures::wait(state.loading());
-    QCOMPARE(bed.server().last().query.queryItemValue(u"take"_s), QString::number(take));
-    QCOMPARE(bed.server().last().query.queryItemValue(u"skip"_s), u"0"_s);
+    const fixtures::RecordedRequest reload = bed.server().last("GET", "/api/listen/podcasts/pc1");
+    QCOMPARE(reload.query.queryItemValue(u"take"_s), QString::number(take));
+    QCOMPARE(reload.query.queryItemValue(u"skip"_s), u"0"_s);
 }
 
 void TestSpokenPages::podcastHeadButtons_data()
@@ -884,7 +886,7 @@ void TestSpokenPages::podcastFilterChange()
     // Until the answer: "No episodes here." and no "Play latest".
     QCOMPARE(state.episodes()->count(), 0);
     QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") == 2; }));
-    QCOMPARE(bed.server().last().query.queryItemValue(u"filter"_s), u"unplayed"_s);
+    QCOMPARE(bed.server().last("GET", "/api/listen/podcasts/pc1").query.queryItemValue(u"filter"_s), u"unplayed"_s);
     QCOMPARE(state.episodes()->count(), 0);
     QVERIFY(fixtures::until([&] { return state.episodes()->count() == 1; }));
     QCOMPARE(episodeIds(state), QStringList{u"e5"_s});
@@ -915,7 +917,10 @@ void TestSpokenPages::podcastKeepChoices()
     QVERIFY(!dialog.saving());
     bed.server().route("PUT", "/api/listen/podcasts/pc1/settings", Reply::empty());
     fixtures::wait(dialog.saved());
-    QCOMPARE(bed.server().last().body, QByteArray(R"({"autoDownload":true,"keepEpisodes":10})"));
+    // Picked by path: the session's own check of its address runs on its
+    // own and may reach the server after the save.
+    QCOMPARE(bed.server().last("PUT", "/api/listen/podcasts/pc1/settings").body,
+             QByteArray(R"({"autoDownload":true,"keepEpisodes":10})"));
     QCOMPARE(finished.count(), 1);
 }
 
@@ -934,7 +939,7 @@ void TestSpokenPages::showMoreTwiceOneRequest()
     QVERIFY(fixtures::until([&] { return state.episodes()->count() == 100; }));
     settle();
     QCOMPARE(bed.server().count("GET", "/api/listen/podcasts/pc1"), 1);
-    QCOMPARE(bed.server().last().query.queryItemValue(u"skip"_s), u"50"_s);
+    QCOMPARE(bed.server().last("GET", "/api/listen/podcasts/pc1").query.queryItemValue(u"skip"_s), u"50"_s);
 }
 
 void TestSpokenPages::tileChangeDuringMoreNoDuplicates()
