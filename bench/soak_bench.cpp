@@ -340,8 +340,12 @@ int main(int argc, char **argv)
         std::printf("%5d  %9.1f  %5.0f %%  %5.0f %%  %d s\n", r, memory.back(), early / 5 * 100,
                     late / double(std::max<size_t>(1, cpu.size() - 5)) * 100, idleFrom);
     }
-    const double growth = memory.size() > 2 ? (memory.back() - memory[1]) / double(memory.size() - 2) : 0;
-    std::printf("memory growth per round after the first: %.2f MB (bound 0.5)\n", growth);
+    if (memory.size() > 2) {
+        const double growth = (memory.back() - memory[1]) / double(memory.size() - 2);
+        std::printf("memory growth per round after the first: %.2f MB (bound 0.5)\n", growth);
+    } else {
+        std::printf("memory growth per round after the first: needs 3 rounds or more\n");
+    }
     std::printf("idle after a film's end from: %d s at the latest (bound 5)\n", worstIdle);
     server.terminate();
     server.waitForFinished(5000);
