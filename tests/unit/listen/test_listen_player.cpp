@@ -138,11 +138,13 @@ struct Bed
     void moveInPart(double seconds) { fixtures::wait(engine()->seek(milliseconds(qRound64(seconds * 1000)))); }
     // Real playing time, for the engine's position to move.
     static void listenFor(int ms) { QTest::qWait(ms); }
-    // Plays on for `ms` of real time and of the wall clock, then pauses
-    // (which reports).
+    // Plays on until the position has moved `ms` and the wall clock as
+    // far, then pauses (which reports). The position, not real time, is
+    // awaited: a busy machine plays slower than the clock runs.
     void hearThenPause(int ms)
     {
-        listenFor(ms);
+        const double from = player->position();
+        fixtures::waitFor([&] { return player->position() - from >= ms / 1000.0; }, 30000);
         clock.advance(ms);
         fixtures::wait(player->toggle());
     }
