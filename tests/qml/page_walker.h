@@ -287,8 +287,8 @@ private:
 
     // The focused element shows (in the window, not cut away) and shows
     // its ring (a toolkit control its visual focus, a Pickable its ring),
-    // and a tool tip it shows on focus covers no other control of the
-    // page nor its ring.
+    // and a tool tip it shows on focus covers no other control of its
+    // layer nor its ring.
     static void checkFocused(QQuickItem *page, const QString &label, QQuickItem *element, QStringList &failures)
     {
         QQuickWindow *window = page->window();
@@ -322,7 +322,10 @@ private:
             const qreal ring = FocusNavigator::ringRoom;
             if (shown.intersects(box.adjusted(-ring, -ring, ring, ring)))
                 failures << label + QStringLiteral(": the tool tip of %1 covers its ring").arg(name(element));
-            for (QQuickItem *other : FocusNavigator::instance().elementsIn(window, window->contentItem())) {
+            // The controls of the layer the element stands in: a modal
+            // panel's tip may stand over the dimmed page behind it.
+            FocusNavigator &navigator = FocusNavigator::instance();
+            for (QQuickItem *other : navigator.elementsIn(window, navigator.layer(window))) {
                 if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
                     continue;
                 // Over more than a quarter of it (an edge of a large card
