@@ -44,6 +44,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <sys/resource.h>
 
@@ -124,6 +126,21 @@ private:
         return true;
     }
     void back(int times = 1) { key(Qt::Key_Escape, times, 600); }
+    // Moves the focus down until it is in an item whose name starts with
+    // the prefix (the page's first tile), at most `times` steps.
+    bool focusDownTo(const QString &prefix, int times = 8)
+    {
+        for (int i = 0; i <= times; ++i) {
+            for (QQuickItem *item = window()->activeFocusItem(); item; item = item->parentItem()) {
+                if (item->objectName().startsWith(prefix))
+                    return true;
+            }
+            if (i < times)
+                key(Qt::Key_Down);
+        }
+        std::fprintf(stderr, "  the focus did not come to %s\n", qPrintable(prefix));
+        return false;
+    }
 
     ShellClient &m_client;
     int m_left;
@@ -200,7 +217,7 @@ bool Round::home()
 
 bool Round::album()
 {
-    if (!destination(QStringLiteral("Music")))
+    if (!destination(QStringLiteral("Music")) || !focusDownTo(QStringLiteral("musicCell-")))
         return false;
     key(Qt::Key_Return);
     if (!page("MusicAlbumScreenState"))
@@ -224,7 +241,7 @@ bool Round::album()
 
 bool Round::podcast()
 {
-    if (!destination(QStringLiteral("Podcasts")))
+    if (!destination(QStringLiteral("Podcasts")) || !focusDownTo(QStringLiteral("podcastTile-")))
         return false;
     key(Qt::Key_Return);
     if (!page("PodcastScreenState"))
