@@ -126,18 +126,23 @@ private:
         return true;
     }
     void back(int times = 1) { key(Qt::Key_Escape, times, 600); }
-    // Moves the focus down until it is in an item whose name starts with
-    // the prefix (the page's first tile), at most `times` steps.
-    bool focusDownTo(const QString &prefix, int times = 8)
+    // Moves the focus by each of the keys in turn, at most `times` steps of
+    // each, until it is in an item whose name starts with the prefix.
+    bool focusTo(const QString &prefix, std::initializer_list<Qt::Key> keys = {Qt::Key_Down}, int times = 8)
     {
-        for (int i = 0; i <= times; ++i) {
+        const auto there = [&] {
             for (QQuickItem *item = window()->activeFocusItem(); item; item = item->parentItem()) {
                 if (item->objectName().startsWith(prefix))
                     return true;
             }
-            if (i < times)
-                key(Qt::Key_Down);
+            return false;
+        };
+        for (const Qt::Key step : keys) {
+            for (int i = 0; i < times && !there(); ++i)
+                key(step);
         }
+        if (there())
+            return true;
         std::fprintf(stderr, "  the focus did not come to %s\n", qPrintable(prefix));
         return false;
     }
@@ -217,12 +222,14 @@ bool Round::home()
 
 bool Round::album()
 {
-    if (!destination(QStringLiteral("Music")) || !focusDownTo(QStringLiteral("musicCell-")))
+    if (!destination(QStringLiteral("Music")) || !focusTo(QStringLiteral("musicCell-")))
         return false;
     key(Qt::Key_Return);
     if (!page("MusicAlbumScreenState"))
         return false;
-    // The album's main action plays it from its first track.
+    // Its Play button plays it from its first track.
+    if (!focusTo(QStringLiteral("albumPlay"), {Qt::Key_Down, Qt::Key_Right}, 4))
+        return false;
     key(Qt::Key_Return);
     MusicPlayer *music = m_client.session().musicIfMade();
     if (!waitFor([&] { return (music = m_client.session().musicIfMade()) && music->playing(); }, 20000)) {
@@ -241,12 +248,14 @@ bool Round::album()
 
 bool Round::podcast()
 {
-    if (!destination(QStringLiteral("Podcasts")) || !focusDownTo(QStringLiteral("podcastTile-")))
+    if (!destination(QStringLiteral("Podcasts")) || !focusTo(QStringLiteral("podcastTile-")))
         return false;
     key(Qt::Key_Return);
     if (!page("PodcastScreenState"))
         return false;
-    key(Qt::Key_Down);
+    // Its latest episode, by the page's button.
+    if (!focusTo(QStringLiteral("podcastPlayLatest"), {Qt::Key_Down, Qt::Key_Right}, 4))
+        return false;
     key(Qt::Key_Return);
     ListenPlayer *listen = nullptr;
     if (waitFor([&] { return (listen = m_client.session().listenIfMade()) && listen->property("playing").toBool(); },
