@@ -112,6 +112,13 @@ private:
             std::fprintf(stderr, "  no %s page came\n", className);
             return false;
         }
+        // A page that says when its answer is in: its buttons act only then.
+        QPointer<QObject> state = topState(className);
+        if (state->metaObject()->indexOfProperty("loaded") >= 0
+            && !waitFor([&] { return !state || state->property("loaded").toBool(); }, ms)) {
+            std::fprintf(stderr, "  the %s page did not load\n", className);
+            return false;
+        }
         spin(800); // its first answers and frames
         return true;
     }
