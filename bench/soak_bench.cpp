@@ -44,6 +44,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <sys/resource.h>
 
@@ -110,6 +112,13 @@ private:
             std::fprintf(stderr, "  no %s page came\n", className);
             return false;
         }
+        // A page that says when its answer is in: its buttons act only then.
+        QPointer<QObject> state = topState(className);
+        if (state->metaObject()->indexOfProperty("loaded") >= 0
+            && !waitFor([&] { return !state || state->property("loaded").toBool(); }, ms)) {
+            std::fprintf(stderr, "  the %s page did not load\n", className);
+            return false;
+        }
         spin(800); // its first answers and frames
         return true;
     }
@@ -124,6 +133,26 @@ private:
         return true;
     }
     void back(int times = 1) { key(Qt::Key_Escape, times, 600); }
+    // Moves the focus by each of the keys in turn, at most `times` steps of
+    // each, until it is in an item whose name starts with the prefix.
+    bool focusTo(const QString &prefix, std::initializer_list<Qt::Key> keys = {Qt::Key_Down}, int times = 8)
+    {
+        const auto there = [&] {
+            for (QQuickItem *item = window()->activeFocusItem(); item; item = item->parentItem()) {
+                if (item->objectName().startsWith(prefix))
+                    return true;
+            }
+            return false;
+        };
+        for (const Qt::Key step : keys) {
+            for (int i = 0; i < times && !there(); ++i)
+                key(step);
+        }
+        if (there())
+            return true;
+        std::fprintf(stderr, "  the focus did not come to %s\n", qPrintable(prefix));
+        return false;
+    }
 
     ShellClient &m_client;
     int m_left;
@@ -200,12 +229,14 @@ bool Round::home()
 
 bool Round::album()
 {
-    if (!destination(QStringLiteral("Music")))
+    if (!destination(QStringLiteral("Music")) || !focusTo(QStringLiteral("musicCell-")))
         return false;
     key(Qt::Key_Return);
     if (!page("MusicAlbumScreenState"))
         return false;
-    // The album's main action plays it from its first track.
+    // Its Play button plays it from its first track.
+    if (!focusTo(QStringLiteral("albumPlay"), {Qt::Key_Down, Qt::Key_Right}, 4))
+        return false;
     key(Qt::Key_Return);
     MusicPlayer *music = m_client.session().musicIfMade();
     if (!waitFor([&] { return (music = m_client.session().musicIfMade()) && music->playing(); }, 20000)) {
@@ -224,12 +255,14 @@ bool Round::album()
 
 bool Round::podcast()
 {
-    if (!destination(QStringLiteral("Podcasts")))
+    if (!destination(QStringLiteral("Podcasts")) || !focusTo(QStringLiteral("podcastTile-")))
         return false;
     key(Qt::Key_Return);
     if (!page("PodcastScreenState"))
         return false;
-    key(Qt::Key_Down);
+    // Its latest episode, by the page's button.
+    if (!focusTo(QStringLiteral("podcastPlayLatest"), {Qt::Key_Down, Qt::Key_Right}, 4))
+        return false;
     key(Qt::Key_Return);
     ListenPlayer *listen = nullptr;
     if (waitFor([&] { return (listen = m_client.session().listenIfMade()) && listen->property("playing").toBool(); },

@@ -1,4 +1,5 @@
 #include "core/nav/navigator.h"
+#include "core/nav/animation_settle.h"
 
 #include "core/nav/page_scope.h"
 #include "core/nav/page_registry.h"
@@ -407,8 +408,11 @@ void Navigator::releaseRetired()
     if (m_view && m_view->property("busy").toBool())
         return; // again when the view's transition ends
     for (const auto &item : std::exchange(m_retired, {})) {
-        if (item)
-            item->deleteLater();
+        if (!item)
+            continue;
+        // Once the page is gone, after what it started as it left.
+        connect(item, &QObject::destroyed, this, [this] { settleAnimations(m_engine); }, Qt::QueuedConnection);
+        item->deleteLater();
     }
 }
 

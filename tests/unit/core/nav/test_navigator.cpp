@@ -2,7 +2,8 @@
 // result, replace and popToFirst complete the pages they remove, pages
 // pushed from a scope get a copy of it (a sub-scope inside an unscoped page
 // included), unwrapped pages stay unscoped, and the back request closes
-// dialogs first and respects the pages' guards.
+// dialogs first and respects the pages' guards. A page deleted with an
+// animation it started as it left leaves no animation timer running.
 #include "test_program.h"
 #include "main/app_main.h"
 #include "core/net/api.h"
@@ -11,6 +12,8 @@
 #include "signed_in_session.h"
 #include "task_wait.h"
 
+#include <QAnimationDriver>
+#include <QEventLoop>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -34,6 +37,22 @@ LinkedServer linkedServer(const QString &id)
     server.name = QStringLiteral("Server ") + id;
     return server;
 }
+
+// Animations advanced by the test, a step at a time; whether it runs tells
+// whether any animation timer is registered.
+class StepDriver : public QAnimationDriver
+{
+public:
+    void step()
+    {
+        m_now += 16;
+        advance();
+    }
+    qint64 elapsed() const override { return m_now; }
+
+private:
+    qint64 m_now = 0;
+};
 
 } // namespace
 
@@ -59,6 +78,7 @@ private Q_SLOTS:
     void goBackClosesDialogsFirst();
     void backGuards();
     void firstPageOnly();
+    void aPageGoneWithItsAnimationLeavesNoTimerRunning();
 
 private:
     // A plain page with a label.
@@ -415,6 +435,38 @@ void TestNavigator::firstPageOnly()
     QVERIFY(!m_navigator->goBack());
     QCOMPARE(first->property("requests").toInt(), 1);
     delete first;
+}
+
+void TestNavigator::aPageGoneWithItsAnimationLeavesNoTimerRunning()
+{
+    StepDriver driver;
+    driver.install();
+    const std::unique_ptr<QObject> outside(component("import QtQuick\nItem {\n"
+                                "    property alias moving: move.running\n"
+                                "    NumberAnimation on x { id: move; to: 10; duration: 32 }\n"
+                                "}")->create());
+    QVERIFY(outside);
+    const auto leaving = fixtures::track(m_navigator->push(
+        Navigator::Page(component("import QtQuick\nItem {\n"
+                                  "    id: root\n"
+                                  "    function leave() { fade.start() }\n"
+                                  "    NumberAnimation { id: fade; target: root; property: \"opacity\"; to: 0; duration: 220 }\n"
+                                  "}"),
+                        {}),
+        nullptr));
+    QPointer<QQuickItem> page = m_navigator->top();
+    QVERIFY(page);
+    // The other animation ends (the timer's stop is queued), then the page
+    // goes and starts an animation as it leaves, before the queued stop runs.
+    QTRY_VERIFY((driver.step(), !outside->property("moving").toBool()));
+    QVERIFY(m_navigator->pop());
+    QMetaObject::invokeMethod(page, "leave");
+    QEventLoop loop;
+    QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    loop.exec();
+    QVERIFY(!page);
+    QTRY_VERIFY2((driver.step(), !driver.isRunning()), "the animation timer stops once nothing animates");
+    driver.uninstall();
 }
 
 ORVELO_TEST_MAIN(TestNavigator)
