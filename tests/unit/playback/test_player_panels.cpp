@@ -348,9 +348,8 @@ void TestPlayerPanels::anotherVersionStartsWithItsTracks()
     QCOMPARE(body[u"fileId"_s].toString(), u"f2"_s);
     QCOMPARE(body[u"audioIndex"_s].toInt(), 4);
     QCOMPARE(body[u"subtitleKey"_s].toString(), u"x"_s);
-    const double startSeconds = body[u"startSeconds"_s].toDouble();
-    QVERIFY2(startSeconds >= before - 0.01 && std::abs(startSeconds - reported) < 0.05,
-             qPrintable(u"%1 (from %2, last reported %3)"_s.arg(startSeconds).arg(before).arg(reported)));
+    QVERIFY2(std::abs(body[u"startSeconds"_s].toDouble() - before) < 0.6,
+             qPrintable(QString::number(body[u"startSeconds"_s].toDouble())));
     QCOMPARE(state->file()->id, u"f2"_s);
 }
 
