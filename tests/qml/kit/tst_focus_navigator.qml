@@ -239,7 +239,8 @@ Item {
             // At the end, nothing beyond: the focus and the view stay.
             list.positionViewAtEnd()
             findChild(list, "lazy9").forceActiveFocus()
-            wait(400)
+            tryVerify(() => findChild(list, "focusScroll_contentY") === null && !list.moving, 10000,
+                      "the view came to rest")
             const end = list.contentY
             keyClick(Qt.Key_Down)
             compare(focusedName(), "lazy9")
@@ -339,7 +340,8 @@ Item {
         function test_requestForAnElementNotYetBuiltWaits() {
             laterNode.requestFocus()
             verify(laterNode.pending)
-            wait(20)
+            // Work queued behind the request runs; the request still waits.
+            wait(0)
             verify(laterNode.pending, "nothing to focus yet")
             const p = createTemporaryObject(laterComponent, stage, { focusNode: laterNode })
             tryVerify(() => p.activeFocus)

@@ -47,6 +47,11 @@ Item {
             opened.clear()
         }
 
+        // A scroll of the focus into view is running, or the view moves.
+        function scrolling(view) {
+            return findChild(view, "focusScroll_contentX") !== null || view.moving
+        }
+
         function test_aRowOfPostersDraws() {
             const row = createTemporaryObject(rowComponent, stage, { items: stage.films(20) })
             waitForRendering(row)
@@ -142,11 +147,15 @@ Item {
             const row = createTemporaryObject(bareRowComponent, stage,
                                               { items: stage.films(20), autofocusFirst: true })
             compare(row.width, 0)
-            wait(50)
+            // The view lays out its tiles; focus requests queued by them run.
+            waitForItemPolished(row.list)
+            wait(0)
             verify(!findChild(row, "tile0") || !findChild(row, "tile0").activeFocus)
             row.width = 1000
             tryVerify(() => findChild(row, "tile0") && findChild(row, "tile0").activeFocus, 10000)
-            wait(300) // a scroll into view would run 200 ms
+            // A scroll into view starts as the tile takes the focus: the
+            // row rests once it is over.
+            tryVerify(() => !scrolling(row.list), 10000)
             compare(row.list.contentX, 0)
         }
 
@@ -163,7 +172,9 @@ Item {
             // does not take the focus.
             row.list.positionViewAtIndex(0, ListView.Beginning)
             tryVerify(() => row.list.itemAtIndex(0) !== null, 10000)
-            wait(50)
+            // Its focus request, if it made one, runs once the current work is done.
+            waitForItemPolished(row.list)
+            wait(0)
             verify(!row.list.itemAtIndex(0).activeFocus)
         }
 

@@ -253,6 +253,9 @@ void TestListenPlayer::chapterSteps()
     QVERIFY(b.playing());
     fixtures::wait(b.player->pause());
     QVERIFY(fixtures::waitFor([&] { return !b.player->playing(); }));
+    // Paused, back at the place: however long it played before the pause
+    // took hold, the step starts from there.
+    fixtures::wait(b.player->seek(at), fixtures::playerStartTimeout);
     QVERIFY(b.near(at));
     fixtures::wait(next ? b.player->nextChapter() : b.player->previousChapter(), fixtures::playerStartTimeout);
     QVERIFY(b.near(to));

@@ -537,6 +537,16 @@ void TestPlayerPanels::restartsForOtherTracks()
     auto choosing = fixtures::track(state->panels()->trackSheet());
     QVERIFY(asked(1));
     const double before = state->currentPosition();
+    // The last place the engine reported before the restart began: the
+    // track switch may take a while, and the stream plays on meanwhile.
+    double reported = before;
+    bool restarting = false;
+    QObject watch;
+    connect(state.get(), &PlayerScreenState::positionChanged, &watch, [&] {
+        restarting = restarting || state->starting();
+        if (!restarting)
+            reported = std::max(reported, state->currentPosition());
+    });
     if (subtitle)
         panel<TrackSheetState>()->pickSubtitle(0);
     else
@@ -546,8 +556,9 @@ void TestPlayerPanels::restartsForOtherTracks()
     const QJsonObject body = starts().last().json().toObject();
     QCOMPARE(body[u"audioIndex"_s].toInt(), audioTrack);
     QCOMPARE(body[u"subtitleKey"_s].toString(), subtitle ? u"s-en"_s : QString());
-    QVERIFY2(std::abs(body[u"startSeconds"_s].toDouble() - before) < 0.6,
-             qPrintable(QString::number(body[u"startSeconds"_s].toDouble())));
+    const double startSeconds = body[u"startSeconds"_s].toDouble();
+    QVERIFY2(startSeconds >= before - 0.01 && std::abs(startSeconds - reported) < 0.05,
+             qPrintable(u"%1 (from %2, last reported %3)"_s.arg(startSeconds).arg(before).arg(reported)));
 }
 
 void TestPlayerPanels::tabsSwitchPanels()
