@@ -26,6 +26,7 @@ LibraryScreenState::LibraryScreenState(QObject *parent)
     : PageState(parent), m_titles(new LibraryTitles(this)), m_jumpFocus(new FocusNode(this))
 {
     m_jumpFocus->setDebugLabel(QStringLiteral("jump"));
+    connect(m_jumpFocus, &FocusNode::hasFocusChanged, this, &LibraryScreenState::jumpFocusChanged);
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &LibraryScreenState::queryChanged);
     for (auto signal : {&LibraryScreenState::queryChanged, &LibraryScreenState::filtersChanged,
                         &LibraryScreenState::libraryChanged})
@@ -218,7 +219,7 @@ void LibraryScreenState::applyPage(int page, int total, const QList<MediaCard> &
     } else {
         m_titles->loaded(page * pageSize, page * pageSize + int(cards.size()) - 1);
     }
-    if (m_jumpIndex && m_cards.contains(*m_jumpIndex))
+    if (m_jumpAwaited && m_jumpIndex && m_cards.contains(*m_jumpIndex))
         focusJumpLater();
 }
 
@@ -251,6 +252,7 @@ void LibraryScreenState::reload(const std::function<void(LibraryQuery &)> &chang
     m_total.reset();
     m_letters.clear();
     m_jumpIndex.reset();
+    m_jumpAwaited = false;
     m_titles->reset();
     Q_EMIT queryChanged();
     Q_EMIT titlesChanged();
@@ -646,6 +648,8 @@ void LibraryScreenState::jump(int index)
     // from the target.
     m_jumpFocus->cancelRequest();
     m_jumpFocus->setItem(nullptr);
+    ++m_jumpSerial;
+    m_jumpAwaited = true;
     m_jumpIndex = index;
     m_nearIndex = index;
     Q_EMIT jumpChanged();
@@ -657,4 +661,24 @@ void LibraryScreenState::jump(int index)
 void LibraryScreenState::focusJumpLater()
 {
     QTimer::singleShot(0, m_jumpFocus, &FocusNode::requestFocus);
+}
+
+void LibraryScreenState::jumpFocusChanged()
+{
+    if (!m_jumpAwaited)
+        return;
+    // The target's card holds the focus: the jump is done, and a page
+    // that comes later leaves the focus wherever the user takes it.
+    if (m_jumpFocus->hasFocus()) {
+        if (m_jumpIndex && m_cards.contains(*m_jumpIndex))
+            m_jumpAwaited = false;
+        return;
+    }
+    // The focus left the target's cell. A placeholder giving way to its
+    // card hands the focus on within the same turn; otherwise the focus
+    // went elsewhere (the user moved it), and stays there.
+    QTimer::singleShot(0, this, [this, serial = m_jumpSerial] {
+        if (serial == m_jumpSerial && m_jumpAwaited && !m_jumpFocus->hasFocus() && !m_jumpFocus->pending())
+            m_jumpAwaited = false;
+    });
 }

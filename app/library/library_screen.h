@@ -241,6 +241,7 @@ private:
     void applyPage(int page, int total, const QList<MediaCard> &cards);
     void letGoFarPages(int arrived);
     void focusJumpLater();
+    void jumpFocusChanged();
     QCoro::Task<void> fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page);
     QCoro::Task<void> fetchLetters(Guard guard, std::shared_ptr<Api> api, QString path);
     QCoro::Task<void> loadCollectionsOnce();
@@ -275,4 +276,8 @@ private:
     double m_width = 0;
     std::optional<int> m_jumpIndex;
     FocusNode *m_jumpFocus;
+    // The last jump still wants the focus for its target: until the
+    // target's card has it, or the focus left the target for elsewhere.
+    bool m_jumpAwaited = false;
+    int m_jumpSerial = 0;
 };

@@ -230,6 +230,48 @@ Item {
             }
         }
 
+        // After a jump the focus stays where the user moves it: the pages
+        // that come later, the target's own among them, leave it there.
+        function test_aJumpLeavesTheFocusWhereTheUserMovesIt_data() {
+            return [
+                { tag: "grid, right", mode: "grid", key: Qt.Key_Right, step: 1 },
+                { tag: "list, down", mode: "list", key: Qt.Key_Down, step: 1 },
+            ]
+        }
+
+        function test_aJumpLeavesTheFocusWhereTheUserMovesIt(data) {
+            // The pages after the first answer long after the key, even on
+            // a slow (sanitized) build.
+            const page = makePage("Movies", 1000, 0, 0, 0, 4000)
+            const state = page.pageState
+            state.setView(data.mode, 3)
+            wait(50)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 10000)
+            libraryServer.clear()
+            state.jump(600)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-600"
+                      && state.jumpFocus.hasFocus, 10000)
+            const target = focusedCell()
+            verify(!target.loaded)
+            keyClick(data.key)
+            const moved = focusedCell()
+            verify(moved !== null)
+            compare(moved.objectName, "cell-" + (600 + data.step))
+            verify(!moved.loaded)
+            verify(libraryServer.skips().indexOf("600") >= 0, libraryServer.skips())
+            // The target's page comes: the user's cell shows its card, which
+            // takes the focus over from the placeholder.
+            tryVerify(() => target.loaded && moved.loaded, 10000)
+            tryVerify(() => focusedCell() === moved && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
+            verify(!state.jumpFocus.pending)
+            // The next key goes on from there (whatever came meanwhile has
+            // been handled by the time the key is).
+            keyClick(data.key)
+            verify(focusedCell() !== null)
+            compare(focusedCell().objectName, "cell-" + (600 + 2 * data.step))
+            verify(!state.jumpFocus.hasFocus)
+        }
+
         function test_letterBarShown_data() {
             return [
                 { tag: "one letter: no bar", total: 100, kind: "Movies", shown: false },
