@@ -360,15 +360,6 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
             {"items", QJsonArray{title(1, u"A again"_s), title(1, u"A series"_s, true), title(1, u"A series twice"_s, true),
                                  title(3, u"C"_s)}}});
     });
-    // The row's requests (a page of an earlier test may still be asking).
-    const auto asked = [&] {
-        QList<RecordedRequest> found;
-        for (const RecordedRequest &request : server().requests()) {
-            if (request.path.startsWith(u"/api/requests/discover/"_s))
-                found.append(request);
-        }
-        return found;
-    };
     DiscoverRowState row(DiscoverCategory{u"a/b"_s, u"Popular"_s, u"Populair"_s});
     row.show();
     row.more(); // one load at a time
