@@ -151,6 +151,7 @@ Item {
 
     MouseArea {
         id: pointer
+        objectName: "pointer"
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         hoverEnabled: true

@@ -17,6 +17,11 @@ Item {
 
     TestCase {
         id: test
+
+        Component {
+            id: spyComponent
+            SignalSpy {}
+        }
         name: "Pickable"
         when: windowShown
 
@@ -180,8 +185,10 @@ Item {
             keyClick(Qt.Key_Menu)
             mouseClick(p, 20, 20, Qt.RightButton)
             p.longPressInterval = 20
+            const held = createTemporaryObject(spyComponent, test,
+                                               { target: findChild(p, "pointer"), signalName: "pressAndHold" })
             mousePress(p, 20, 20)
-            wait(80)
+            held.wait(10000)
             mouseRelease(p, 20, 20)
             compare(p.menus, 0)
         }

@@ -70,7 +70,7 @@ TestCase {
         compare(find(page, "homeNothing").visible, false)
         const row = find(page, "homeRow0")
         compare(find(row, "rowTitle").text, "CONTINUE WATCHING")
-        wait(50)
+        waitForRendering(page)
         verify(!find(row, "tile0").activeFocus)
     }
 
