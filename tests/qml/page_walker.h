@@ -144,6 +144,17 @@ public:
         return only.isEmpty() ? sizes : QStringList{only};
     }
 
+    // Whether row `row` of a walk is this run's: ORVELO_TEST_PART
+    // "<i>/<n>" runs every n-th row from the i-th (rows of every kind of
+    // page in each part); without it every row is.
+    Q_INVOKABLE bool inPart(int row) const
+    {
+        const QStringList part = qEnvironmentVariable("ORVELO_TEST_PART").split(u'/');
+        const int i = part.value(0).toInt();
+        const int n = part.size() == 2 ? part.value(1).toInt() : 0;
+        return n < 1 || i < 1 || i > n || row % n == i - 1;
+    }
+
     // Whether an element of `page` (not of a bar in it) has the focus.
     Q_INVOKABLE bool pageHasFocus(QQuickItem *page) const
     {

@@ -39,15 +39,21 @@ TestCase {
         sessionDriver.notify()
         compare(switcher.current, splash)
 
+        // Some frame of the fade shows both screens in part.
+        let bothStood = false
+        const look = () => {
+            const connecting = switcher.current
+            if (connecting !== splash && connecting.opacity > 0 && connecting.opacity < 1
+                    && splash.opacity > 0 && splash.opacity < 1)
+                bothStood = true
+        }
+        splash.opacityChanged.connect(look)
         sessionDriver.go(Stage.Connect)
         const connect = switcher.current
         verify(connect !== splash)
         compare(switcher.currentStage, Stage.Connect)
-        // Half-way through the fade both screens stand.
-        wait(100)
-        verify(connect.opacity > 0 && connect.opacity < 1)
-        verify(splash.opacity > 0 && splash.opacity < 1)
-        tryCompare(connect, "opacity", 1, 1000)
+        tryCompare(connect, "opacity", 1, 5000)
+        verify(bothStood, "the screens cross-fade")
         tryVerify(() => switcher.children.length === 1 + switcher.fixedChildren, 1000)
     }
 

@@ -115,7 +115,8 @@ TestCase {
         const rows = []
         for (const size of sizes) {
             for (let i = 0; i < 15; ++i)
-                rows.push({ tag: "destination " + i + " " + size[0] + "x" + size[1], index: i, size: size })
+                if (pageWalker.inPart(i))
+                    rows.push({ tag: "destination " + i + " " + size[0] + "x" + size[1], index: i, size: size })
         }
         return rows
     }

@@ -1,6 +1,7 @@
 // The search page's state against the fake server: when it searches, what
 // it sends, which answers it keeps, and what picking a result does.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
@@ -93,6 +94,8 @@ private:
     // Submits `text` and waits until its search has ended.
     void searchFor(SearchScreenState &state, const QString &text);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
 };
 
@@ -108,6 +111,7 @@ void TestSearch::init()
     server().route("GET", "/api/music/search", Reply::json(QJsonObject{}));
     server().route("GET", "/api/federation/search", Reply::json(QJsonArray{}));
     server().clearRequests();
+    m_answers.clear();
 }
 
 void TestSearch::cleanup()
@@ -139,17 +143,22 @@ void TestSearch::typingSearchesOnceForTheWholeWord()
 {
     SearchScreenState state;
     state.setRequests(true);
-    state.setSearchDelay(300ms);
+    // Typing within the delay searches nothing yet; the delay's end
+    // searches once, for the whole word.
+    state.setSearchDelay(1h);
     for (const QString &text : {u"d"_s, u"du"_s, u"dun"_s, u"dune"_s}) {
         state.setText(text);
-        QTest::qWait(30);
+        QVERIFY(state.searchPending());
     }
-    QCOMPARE(server().requests().size(), 0);
-    QVERIFY(until([&] { return server().count("GET", "/api/music/search") == 1 && !state.busy(); }));
-    idle(250);
-    for (const char *path : {"/api/search", "/api/requests/search", "/api/music/search", "/api/federation/search"}) {
-        QCOMPARE(server().count("GET", QString::fromLatin1(path)), 1);
-    }
+    state.setSearchDelay(0ms);
+    const QStringList paths{u"/api/search"_s, u"/api/requests/search"_s, u"/api/music/search"_s,
+                            u"/api/federation/search"_s};
+    QVERIFY(until([&] {
+        return !state.busy()
+               && std::all_of(paths.cbegin(), paths.cend(), [&](const QString &path) { return m_answers.count(path); });
+    }));
+    QVERIFY(!state.searchPending());
+    QCOMPARE(server().requests().size(), 4);
     for (const auto &request : server().requests())
         QCOMPARE(request.rawQuery, u"q=dune"_s);
     QCOMPARE(titles(state.groups(), u"movies"_s), QStringList{u"dune"_s});
@@ -249,7 +258,7 @@ void TestSearch::olderAnswersAreDropped()
     server().route("GET", "/api/search", [](const fixtures::RecordedRequest &request) {
         Reply reply = mediaFor(request);
         if (request.query.queryItemValue(u"q"_s) == u"old"_s)
-            reply.delay(400);
+            reply.hold();
         return reply;
     });
     server().route("GET", "/api/federation/search", [](const fixtures::RecordedRequest &request) {
@@ -257,15 +266,23 @@ void TestSearch::olderAnswersAreDropped()
         Reply reply = Reply::json(QJsonArray{QJsonObject{
             {"id", q}, {"name", q}, {"results", QJsonObject{{"movies", QJsonArray{cardJson(u"f-"_s + q, q)}}}}}});
         if (q == u"old"_s)
-            reply.delay(400);
+            reply.hold();
         return reply;
     });
+    const int media = m_answers.count(u"/api/search"_s);
+    const int linked = m_answers.count(u"/api/federation/search"_s);
     state->setText(u"old"_s);
     state->submit();
-    idle(60);
+    QVERIFY(until([&] {
+        return server().count("GET", "/api/search") == 1 && server().count("GET", "/api/federation/search") == 1;
+    }));
     searchFor(*state, u"new"_s);
-    QVERIFY(until([&] { return server().count("GET", "/api/federation/search") == 2; }));
-    idle(700);
+    QVERIFY(m_answers.waitFor(u"/api/search"_s, media + 1));
+    QVERIFY(m_answers.waitFor(u"/api/federation/search"_s, linked + 1));
+    // The old answers come last.
+    server().releaseHeld();
+    QVERIFY(m_answers.waitFor(u"/api/search"_s, media + 2));
+    QVERIFY(m_answers.waitFor(u"/api/federation/search"_s, linked + 2));
     QCOMPARE(titles(state->groups(), u"movies"_s), QStringList{u"new"_s});
     QCOMPARE(state->linkedList().size(), 1);
     QCOMPARE(state->linkedList().first().server.id, u"new"_s);
@@ -352,9 +369,10 @@ void TestSearch::nothingFoundOnlyWhenEverythingIsEmpty()
                    Reply::json(QJsonArray{QJsonObject{{"id", "cabin"},
                                                       {"name", "Cabin"},
                                                       {"results", QJsonObject{{"episodes", QJsonArray{cardJson("e1", "E")}}}}}})
-                       .delay(400));
+                       .hold());
     searchFor(*state, u"dune"_s);
     QVERIFY(state->nothingFound());
+    server().releaseHeld();
     QVERIFY(until([&] { return !state->linkedList().isEmpty(); }));
     QVERIFY(!state->nothingFound());
 

@@ -103,7 +103,12 @@ WatchlistScreenState *TestWatchlistScreen::showPage()
     auto *state = m_page->property("pageState").value<WatchlistScreenState *>();
     if (!QTest::qWaitFor([state] { return state->itemsLoaded() || !state->error().isEmpty(); }))
         return nullptr;
-    QTest::qWait(50); // the tiles are made
+    // The view makes its tiles (and the chips, when lists are shown) at
+    // its next polish.
+    if (!QTest::qWaitFor([this] {
+            return child(u"watchlistTile-0"_s) && (!shown(u"watchlistChips"_s) || child(u"watchlistChip-0"_s));
+        }))
+        return nullptr;
     return state;
 }
 
@@ -157,7 +162,7 @@ void TestWatchlistScreen::anOlderServerShowsItsOneList()
     QVERIFY(!shown(u"watchlistChips"_s));
     QVERIFY(!shown(u"watchlistShare"_s));
     QVERIFY(!shown(u"watchlistError"_s));
-    QVERIFY(shown(u"watchlistTile-1"_s));
+    QTRY_VERIFY(shown(u"watchlistTile-1"_s));
     QTRY_VERIFY(child(u"watchlistTile-0"_s)->hasActiveFocus());
     QCOMPARE(child(u"watchlistCount"_s)->property("text").toString(), u"2 titles"_s);
 

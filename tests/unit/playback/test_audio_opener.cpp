@@ -229,11 +229,13 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         return;
 
     // The position stands still while the wall clock runs on: the book
-    // heard no more than the position moved.
+    // heard no more than the position moved. (A slow start may wait for
+    // data first: the stall that counts is the one after what came.)
     auto *player = static_cast<ListenPlayer *>(owner.get());
+    QVERIFY(fixtures::waitFor([&] { return buffering(owner.get()) && player->position() > 1; }, 10000));
     QVERIFY(player->playing());
     const double moved = player->position();
-    QVERIFY(moved > 1 && moved < 2.5);
+    QVERIFY2(moved < 2.5, qPrintable(QString::number(moved)));
     QSignalSpy failures(player, &ListenPlayer::failed);
     clock.advance(10000);
     player->setSpeed(1.0); // counts the listening so far

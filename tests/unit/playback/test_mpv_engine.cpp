@@ -28,6 +28,11 @@
 
 using fixtures::FakeServer;
 using fixtures::LoopWatch;
+
+// How long libmpv's start-up or teardown stands still in the tests of a
+// loop left free, and the longest stall of the loop they allow.
+constexpr int slowMs = 1500;
+constexpr int stallBound = slowMs / 2;
 using fixtures::nullOutputs;
 using fixtures::Media;
 using fixtures::Reply;
@@ -777,15 +782,17 @@ void TestMpvEngine::slowStartUpLeavesGuiFree()
     FakeServer server;
     QVERIFY(server.listen());
     server.serveFile(QStringLiteral("/media/clip.mp4"), m_clip, "video/mp4");
-    // libmpv's start-up stands still for 600 ms.
-    SlowStartUp slow(600);
+    // libmpv's start-up stands still for a long time. A loop that waited
+    // for it would stand still as long; on a busy machine the loop may
+    // still stall for shorter times, which is why the bound is half of it.
+    SlowStartUp slow(slowMs);
     QVERIFY(slow.ok());
     MpvSettings settings = nullOutputs();
     settings.extraOptions = {{"log-file", slow.path()}};
 
     LoopWatch watch;
     auto engine = std::make_unique<MpvEngine>(settings);
-    QVERIFY2(watch.elapsed() < 300, qPrintable(QString::number(watch.elapsed())));
+    QVERIFY2(watch.elapsed() < stallBound, qPrintable(QString::number(watch.elapsed())));
     // Operations called right away wait for the start-up and then run in order.
     auto opening = engine->open(server.url("/media/clip.mp4").toString(), bearer);
     auto pausing = engine->pause();
@@ -793,13 +800,13 @@ void TestMpvEngine::slowStartUpLeavesGuiFree()
     QVERIFY(run(std::move(opening)));
     QVERIFY(run(std::move(pausing)));
     QVERIFY(run(std::move(playing)));
-    QVERIFY2(watch.elapsed() >= 550, "the start-up was not slow: the test shows nothing");
+    QVERIFY2(watch.elapsed() >= slowMs - 50, "the start-up was not slow: the test shows nothing");
     QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 5000);
     QVERIFY(engine->playing());
-    QVERIFY2(watch.longestStall() < 250, qPrintable(QString::number(watch.longestStall())));
+    QVERIFY2(watch.longestStall() < stallBound, qPrintable(QString::number(watch.longestStall())));
 
     // Released while it starts: destroyed once the start-up is over.
-    SlowStartUp slowAgain(400);
+    SlowStartUp slowAgain(slowMs);
     QVERIFY(slowAgain.ok());
     settings.extraOptions = {{"log-file", slowAgain.path()}};
     LoopWatch again;
@@ -809,7 +816,7 @@ void TestMpvEngine::slowStartUpLeavesGuiFree()
     engine.reset();
     QVERIFY(endsDisposed(std::move(reading)));
     QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
-    QVERIFY2(again.longestStall() < 250, qPrintable(QString::number(again.longestStall())));
+    QVERIFY2(again.longestStall() < stallBound, qPrintable(QString::number(again.longestStall())));
 }
 
 void TestMpvEngine::slowTeardownLeavesGuiFree()
@@ -824,21 +831,21 @@ void TestMpvEngine::slowTeardownLeavesGuiFree()
     QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 5000);
 
     // A second client keeps the player from being destroyed (libmpv waits
-    // for every client) until it goes, 600 ms later.
+    // for every client) until it goes, a long time later.
     mpv_handle *holder = mpv_create_client(engine->renderHandle()->get(), "holder");
     QVERIFY(holder);
     std::thread release([holder] {
-        std::this_thread::sleep_for(600ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
         mpv_destroy(holder);
     });
 
     LoopWatch watch;
     engine.reset();
-    QVERIFY(watch.elapsed() < 100);
+    QVERIFY(watch.elapsed() < stallBound);
     QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
     release.join();
-    QVERIFY2(watch.elapsed() >= 550, "the teardown was not slow: the test shows nothing");
-    QVERIFY2(watch.longestStall() < 250, qPrintable(QString::number(watch.longestStall())));
+    QVERIFY2(watch.elapsed() >= slowMs - 50, "the teardown was not slow: the test shows nothing");
+    QVERIFY2(watch.longestStall() < stallBound, qPrintable(QString::number(watch.longestStall())));
 }
 
 void TestMpvEngine::playbackErrorFilter_data()

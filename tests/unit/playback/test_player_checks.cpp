@@ -525,6 +525,9 @@ void TestPlayerChecks::stepApplied()
     m_clock = ManualClock();
     ManualClock &clock = m_clock;
     Clock::install(&clock);
+    // The notice stands until the test has read it.
+    MessageBar::instance().setDuration(std::chrono::hours(1));
+    const auto restore = qScopeGuard([] { MessageBar::instance().setDuration(std::chrono::seconds(4)); });
     setInfo(fileJson(u"h264"_s), qualityReduction);
     m_bed->start() = [](const RecordedRequest &) {
         return Reply::json(answerJson(u"DirectPlay"_s, u"s1"_s, {{u"bitrate"_s, 30'000'000}}));

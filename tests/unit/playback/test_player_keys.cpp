@@ -20,6 +20,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -597,11 +598,18 @@ void TestPlayerKeys::rowArrowsMoveOnAndKeepTheControls()
 
     // The arrow moves the focus and starts the controls' time anew: with
     // a short time from now on, they hide after it.
+    // The short time may pass while the key is handled on a busy machine,
+    // so the first element the focus went to is what counts.
     PlayerScreenState::timings.hideControls = std::chrono::milliseconds(50);
+    QPointer<QQuickItem> firstFocus;
+    const auto connection = connect(m_window.get(), &QQuickWindow::activeFocusItemChanged, this, [&] {
+        if (!firstFocus)
+            firstFocus = m_window->activeFocusItem();
+    });
     QTest::keyClick(m_window.get(), Qt::Key(key));
-    QVERIFY2(child(qPrintable(to))->hasActiveFocus(),
-             qPrintable(u"the focus is on "_s + (m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName()
-                                                                            : u"nothing"_s)));
+    disconnect(connection);
+    QVERIFY2(firstFocus == child(qPrintable(to)),
+             qPrintable(u"the focus went to "_s + (firstFocus ? firstFocus->objectName() : u"nothing"_s)));
     QCOMPARE(state->transport()->volume(), volume);
     QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, playerStartTimeout));
 }

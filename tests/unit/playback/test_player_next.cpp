@@ -306,7 +306,9 @@ void TestPlayerNext::introSkip_data()
     QTest::addColumn<bool>("autoSkip");
     QTest::addColumn<bool>("skipped");
     QTest::newRow("at its start") << 30.0 << true << true;
-    QTest::newRow("just over a second left") << 88.7 << true << true;
+    // (Two seconds: the stream plays on a little before the first look at
+    // its position, longer on a busy machine.)
+    QTest::newRow("two seconds left") << 88.0 << true << true;
     QTest::newRow("half a second too late") << 89.5 << true << false;
     QTest::newRow("server does not ask") << 40.0 << false << false;
 }

@@ -4,6 +4,7 @@
 // unread count, the route notice and the update check.
 #include "test_program.h"
 #include "core/net/api.h"
+#include "answer_watch.h"
 #include "core/net/connection_manager.h"
 #include "signed_in_session.h"
 #include "core/session/listen_player.h"
@@ -385,12 +386,19 @@ void TestShell::updateCheckAfterTheFirstFrame()
     QFETCH(int, status);
     QFETCH(bool, offered);
 
+    fixtures::AnswerWatch answers;
     ShellFixture f(autoUpdate);
     f.server().route("GET", "/api/clients/update", Reply::json(answer, status));
     ShellState shell;
     QSignalSpy offers(&shell, &ShellState::updateOffered);
     f.startAndLoad(shell);
-    QTest::qWait(50);
+    if (autoUpdate) {
+        QVERIFY(answers.waitFor(u"/api/clients/update"_s));
+    } else {
+        // Without automatic updates the start sends no check: its own
+        // requests are all answered without one.
+        QVERIFY(answers.waitFor(u"/api/notifications"_s));
+    }
     QCOMPARE(f.server().count("GET", "/api/clients/update"), autoUpdate ? 1 : 0);
     QCOMPARE(offers.count(), offered ? 1 : 0);
     if (autoUpdate) {
