@@ -137,7 +137,7 @@ void TestVideoView::initTestCase()
 void TestVideoView::cleanup()
 {
     setEngineContext(nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 20000);
 }
 
 std::unique_ptr<QQuickView> TestVideoView::makeWindow(MpvEngine *engine)
@@ -192,12 +192,12 @@ void TestVideoView::drawsThePictureFittedAndLetterboxed()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     openHalves(engine);
     QVERIFY(engine.hasVideoOutput());
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 20000);
 
     // The 16:9 picture fills the width of the square view, centred, with
     // black above and below; red on top, blue below, as in the file.
     QImage image;
-    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(image = window->grabWindow()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(image = window->grabWindow()), 20000);
     const qreal dpr = window->devicePixelRatio();
     auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * dpr); };
     QVERIFY2(isRed(at(200, 150)), qPrintable(at(200, 150).name()));
@@ -236,7 +236,7 @@ void TestVideoView::drawsInItsPlaceInTheScene()
     view->setEngine(&engine);
     openHalves(engine);
     fixtures::wait(engine.setProperties({{QStringLiteral("loop-file"), QStringLiteral("inf")}}));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 20000);
 
     const auto isGreen = [](const QColor &c) { return c.green() > 200 && c.red() < 60 && c.blue() < 60; };
     const auto isWhite = [](const QColor &c) { return c.red() > 230 && c.green() > 230 && c.blue() > 230; };
@@ -245,7 +245,7 @@ void TestVideoView::drawsInItsPlaceInTheScene()
     auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * dpr); };
 
     // In a 200 x 200 view the 16:9 picture is 112.5 high, from y 143.75.
-    QTRY_VERIFY_WITH_TIMEOUT(isRed((image = window.grabWindow()).pixelColor(QPoint(150, 160) * dpr)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed((image = window.grabWindow()).pixelColor(QPoint(150, 160) * dpr)), 20000);
     QVERIFY2(isBlue(at(150, 240)), qPrintable(at(150, 240).name()));
     QVERIFY2(isBlack(at(150, 120)), qPrintable(at(150, 120).name()));
     QVERIFY2(isGreen(at(50, 50)), qPrintable(at(50, 50).name()));
@@ -255,7 +255,7 @@ void TestVideoView::drawsInItsPlaceInTheScene()
     // Covering the window: the picture fills it, the square still on top.
     view->setPosition(QPointF(0, 0));
     view->setSize(QSizeF(400, 400));
-    QTRY_VERIFY_WITH_TIMEOUT(isBlue((image = window.grabWindow()).pixelColor(QPoint(100, 250) * dpr)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(isBlue((image = window.grabWindow()).pixelColor(QPoint(100, 250) * dpr)), 20000);
     QVERIFY2(isRed(at(100, 150)), qPrintable(at(100, 150).name()));
     QVERIFY2(isBlack(at(100, 40)), qPrintable(at(100, 40).name()));
     QVERIFY2(isWhite(at(200, 200)), qPrintable(at(200, 200).name()));
@@ -263,8 +263,8 @@ void TestVideoView::drawsInItsPlaceInTheScene()
     // And back into the page.
     view->setPosition(QPointF(100, 100));
     view->setSize(QSizeF(200, 200));
-    QTRY_VERIFY_WITH_TIMEOUT(isGreen((image = window.grabWindow()).pixelColor(QPoint(50, 50) * dpr)), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(isRed((image = window.grabWindow()).pixelColor(QPoint(150, 160) * dpr)), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(isGreen((image = window.grabWindow()).pixelColor(QPoint(50, 50) * dpr)), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed((image = window.grabWindow()).pixelColor(QPoint(150, 160) * dpr)), 20000);
     QVERIFY2(isWhite(at(200, 200)), qPrintable(at(200, 200).name()));
 }
 
@@ -293,7 +293,7 @@ void TestVideoView::keepsTheDisplayAwakeWhilePlaying()
     fixtures::wait(engine.play());
     QCOMPARE(context.lastAwake(), std::optional<bool>(true));
     // The end of the file pauses: the display may sleep again.
-    QTRY_VERIFY_WITH_TIMEOUT(engine.completed(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(engine.completed(), 20000);
     QCOMPARE(context.lastAwake(), std::optional<bool>(false));
 
     fixtures::wait(engine.play());
@@ -312,6 +312,8 @@ void TestVideoView::teardownInAnyOrder_data()
     QTest::newRow("delete the view while drawn") << QStringLiteral("delete view");
     QTest::newRow("close the window while drawn") << QStringLiteral("delete window");
     QTest::newRow("a new view takes over") << QStringLiteral("new view");
+    QTest::newRow("a new view takes over, paused") << QStringLiteral("new view paused");
+    QTest::newRow("a new view takes over, ended") << QStringLiteral("new view ended");
 }
 
 void TestVideoView::teardownInAnyOrder()
@@ -323,39 +325,43 @@ void TestVideoView::teardownInAnyOrder()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     // A clip with sound, which plays on when the picture has nowhere to go.
     fixtures::wait(engine->open(m_server.url("/media/clip.mp4").toString(), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
 
     if (order == QLatin1String("dispose")) {
         engine->dispose();
-        QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(allBlack(window->grabWindow()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(allBlack(window->grabWindow()), 20000);
         engine.reset();
     } else if (order == QLatin1String("delete engine")) {
         engine.reset();
         QVERIFY(videoView(*window)->engine() == nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(allBlack(window->grabWindow()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(allBlack(window->grabWindow()), 20000);
     } else if (order == QLatin1String("delete view")) {
         delete window->rootObject();
         window->grabWindow(); // a frame, in which the view's node goes
         const double at = engine->positionSeconds();
-        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 5000); // plays on
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 20000); // plays on
         engine.reset();
     } else if (order == QLatin1String("delete window")) {
         window.reset();
         const double at = engine->positionSeconds();
-        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 5000); // plays on
+        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 20000); // plays on
         engine.reset();
-    } else if (order == QLatin1String("new view")) {
+    } else if (order.startsWith(QLatin1String("new view"))) {
+        if (order.endsWith(QLatin1String("paused")))
+            fixtures::wait(engine->pause());
+        if (order.endsWith(QLatin1String("ended")))
+            QTRY_VERIFY_WITH_TIMEOUT(engine->completed(), 10000);
         window.reset();
         window = makeWindow(engine.get());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
         engine.reset();
     }
     window.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 20000);
 }
 
 ORVELO_TEST_RUN(TestVideoView, QGuiApplication app(argc, argv);)

@@ -105,8 +105,9 @@ WatchlistScreenState *TestWatchlistScreen::showPage()
         return nullptr;
     // The view makes its tiles (and the chips, when lists are shown) at
     // its next polish.
-    if (!QTest::qWaitFor([this] {
-            return child(u"watchlistTile-0"_s) && (!shown(u"watchlistChips"_s) || child(u"watchlistChip-0"_s));
+    if (!QTest::qWaitFor([this, state] {
+            const bool tiles = !state->cards() || state->cards()->isEmpty() || child(u"watchlistTile-0"_s);
+            return tiles && (!shown(u"watchlistChips"_s) || child(u"watchlistChip-0"_s));
         }))
         return nullptr;
     return state;
