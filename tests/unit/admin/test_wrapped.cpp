@@ -147,9 +147,10 @@ void TestWrapped::choosingTheYear()
     server().route("GET", "/api/wrapped", Reply::json(QJsonObject{{"years", years}, {"featured", 1999}}));
     QObject context;
     const int depth = Navigator::instance()->depth();
-    fixtures::track(chooseWrappedYear(&context));
-    QVERIFY(until([&] { return server().count("GET", "/api/wrapped") == 1; }));
-    QTest::qWait(100);
+    // The choice ends, or goes on in the year's page (until that closes).
+    const auto choosing = fixtures::track(chooseWrappedYear(&context));
+    QVERIFY(until([&] { return choosing->done || Navigator::instance()->depth() > depth; }));
+    QCOMPARE(server().count("GET", "/api/wrapped"), 1);
     QCOMPARE(MessageBar::instance().shown() ? MessageBar::instance().text() : QString(), message);
     if (offered.isEmpty()) {
         QCOMPARE(dialogs.requests().size(), 0);

@@ -659,12 +659,12 @@ void TestRecordingsView::pollsUntilTheViewGoes()
     QCOMPARE(inLine(u"planned-u1"_s, u"removeButton"_s), remove);
     QVERIFY(remove->hasActiveFocus());
 
+    // The view's state, and its poll with it, go with the view. (Loads
+    // already under way may still arrive: on a busy machine several.)
     remove->setFocus(false);
+    const QPointer<RecordingsViewState> polls = state;
     m_page.release()->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const int after = loads();
-    QTest::qWait(200);
-    QVERIFY(loads() <= after + 1); // at most the one already under way
+    QTRY_VERIFY(!polls);
 }
 
 ORVELO_TEST_MAIN(TestRecordingsView)
