@@ -340,8 +340,11 @@ QCoro::Task<void> MusicPlayer::ended()
         break;
     case StreamEnd::Ending::BrokenOff:
         // Not played out: not counted, and not replayed (repeat one would
-        // only meet the same break again).
-        onFailed(AudioEngine::Failure::BrokenOff);
+        // only meet the same break again). Playing again where the queue
+        // ends opens it once more where it broke off; the engine's own
+        // reports say whether anything plays meanwhile.
+        m_failed = true;
+        Q_EMIT failed(AudioEngine::Failure::BrokenOff);
         break;
     case StreamEnd::Ending::Unplayed:
         // Opened past the file's end: nothing was heard to count.

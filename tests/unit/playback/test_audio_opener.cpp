@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using fixtures::Media;
@@ -210,7 +211,9 @@ void TestAudioOpener::aStalledStreamIsBuffering()
 
     std::shared_ptr<Api> to = api;
     std::unique_ptr<QObject> owner;
-    bool (*buffering)(QObject *) = nullptr;
+    // Waiting for data once the two seconds that came have played (the
+    // player may wait for its first data too).
+    std::function<bool()> stalled;
     std::unique_ptr<QSignalSpy> failed;
     if (book) {
         auto *player = new ListenPlayer([api] { return api; }, [] { return u"pc"_s; }, {});
@@ -222,7 +225,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         episode.id = u"e1"_s;
         episode.duration = 30;
         fixtures::wait(player->play(ListenItem::episode(episode), 0), fixtures::playerStartTimeout);
-        buffering = [](QObject *o) { return static_cast<ListenPlayer *>(o)->buffering(); };
+        stalled = [player] { return player->buffering() && player->position() > 1; };
     } else {
         auto *player = new MusicPlayer([&to] { return to; }, [] { return u"pc"_s; });
         owner.reset(player);
@@ -236,11 +239,11 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         tracks.append(next);
         fixtures::wait(player->playAll(tracks), fixtures::playerStartTimeout);
         to = f.api();
-        buffering = [](QObject *o) { return static_cast<MusicPlayer *>(o)->buffering(); };
+        stalled = [player] { return player->buffering() && player->position() > 1; };
     }
     QSignalSpy &failures = *failed;
     // The bars show the busy mark while nothing comes.
-    QVERIFY(fixtures::waitFor([&] { return buffering(owner.get()); }, 10000));
+    QVERIFY(fixtures::waitFor(stalled, 10000));
     if (!book) {
         // Given up on, the stream ends long before the track does: a
         // failure the window shows, no play report, and the queue moves on.
@@ -259,7 +262,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     auto *player = static_cast<ListenPlayer *>(owner.get());
     QVERIFY(player->playing());
     const double moved = player->position();
-    QVERIFY(moved > 1 && moved < 2.5);
+    QVERIFY2(moved > 1 && moved < 2.5, qPrintable(QString::number(moved)));
     clock.advance(10000);
     player->setSpeed(1.0); // counts the listening so far
     QVERIFY2(player->listened() <= moved + 0.01, qPrintable(QString::number(player->listened())));
