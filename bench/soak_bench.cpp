@@ -243,9 +243,10 @@ bool Round::album()
         std::fprintf(stderr, "  the album did not play\n");
         return false;
     }
-    const int first = music->property("index").toInt();
+    const int first = music->index();
     // Into the next track, as it comes, but not for longer than a minute.
-    waitFor([&] { return music->property("index").toInt() != first; }, 60000);
+    if (!waitFor([&] { return music->index() != first && music->playing(); }, 60000))
+        std::fprintf(stderr, "  the album did not play into its next track\n");
     rest(2);
     if (music->playing())
         launch(music->toggle());
@@ -265,9 +266,11 @@ bool Round::podcast()
         return false;
     key(Qt::Key_Return);
     ListenPlayer *listen = nullptr;
-    if (waitFor([&] { return (listen = m_client.session().listenIfMade()) && listen->property("playing").toBool(); },
-                20000)) {
-        rest(5);
+    if (waitFor([&] { return (listen = m_client.session().listenIfMade()) && listen->playing(); }, 20000)) {
+        // Heard: its position moves on.
+        const double from = listen->position();
+        if (!waitFor([&] { return listen->position() >= from + 3; }, 20000))
+            std::fprintf(stderr, "  the episode did not play on\n");
         launch(listen->pause());
     } else {
         std::fprintf(stderr, "  no episode played\n");
@@ -340,6 +343,9 @@ int main(int argc, char **argv)
     const auto client = ShellClient::open(baseUrl, QStringLiteral("home"), token);
     if (!client)
         return 1;
+    // The music and podcast players get their engines as the application
+    // gives them.
+    AudioOpener::install(client->session());
     spin(3000);
 
     Round round(*client, left, restSeconds);

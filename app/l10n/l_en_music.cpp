@@ -31,5 +31,6 @@ QList<QPair<QString, QString>> LEn::musicTexts()
         {u"musicQueue"_s, u"Queue"_s},
         {u"audioNoOutput"_s, u"No sound: no audio output could be opened."_s},
         {u"audioStopped"_s, u"Playback stopped: the sound could not be played."_s},
+        {u"audioBrokenOff"_s, u"The stream broke off before its end."_s},
     };
 }

@@ -31,5 +31,6 @@ QList<QPair<QString, QString>> LNl::musicTexts()
         {u"musicQueue"_s, u"Wachtrij"_s},
         {u"audioNoOutput"_s, u"Geen geluid: er kon geen geluidsuitvoer worden geopend."_s},
         {u"audioStopped"_s, u"Afspelen gestopt: het geluid kon niet worden afgespeeld."_s},
+        {u"audioBrokenOff"_s, u"De stream brak af voor het einde."_s},
     };
 }

@@ -390,8 +390,18 @@ void ShellState::onUrlChanged()
 
 void ShellState::onAudioFailed(AudioEngine::Failure failure)
 {
-    MessageBar::instance().show(text(failure == AudioEngine::Failure::NoOutput ? "audioNoOutput" : "audioStopped"),
-                                QStringLiteral("volume_off"));
+    const char *key = "audioStopped";
+    switch (failure) {
+    case AudioEngine::Failure::NoOutput:
+        key = "audioNoOutput";
+        break;
+    case AudioEngine::Failure::BrokenOff:
+        key = "audioBrokenOff";
+        break;
+    case AudioEngine::Failure::Stopped:
+        break;
+    }
+    MessageBar::instance().show(text(key), QStringLiteral("volume_off"));
 }
 
 void ShellState::runUpdateCheck()

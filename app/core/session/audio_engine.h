@@ -21,6 +21,9 @@ public:
     enum class Failure {
         NoOutput, // no audio output could be opened
         Stopped,  // the file could not be played on
+        // The player's own: the stream ended long before the length its
+        // item declares (a transfer broke off), so it was not played out.
+        BrokenOff,
     };
     Q_ENUM(Failure)
 

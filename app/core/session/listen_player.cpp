@@ -164,8 +164,7 @@ QCoro::Task<void> ListenPlayer::openAt(double position, bool paused)
     m_partIndex = index;
     m_ended = false;
     m_failed = false;
-    m_advanced = false;
-    m_openedAt = inside;
+    m_end.opened(inside);
     const std::shared_ptr<Api> api = m_api();
     // Before anything else changes: an id that cannot stand in a path opens
     // nothing.
@@ -426,8 +425,7 @@ void ListenPlayer::onPosition(milliseconds position)
     if (m_switching)
         return;
     m_partPosition = double(position.count()) / 1000.0;
-    if (m_partPosition > m_openedAt)
-        m_advanced = true;
+    m_end.moved(m_partPosition);
     checkSleep();
     Q_EMIT positionChanged();
 }
@@ -476,8 +474,9 @@ QCoro::Task<void> ListenPlayer::partEnded()
     // A stream that broke off long before the part's end ends nothing: the
     // item stops there.
     const BookPart &part = parts.at(std::clamp(m_partIndex, 0, int(parts.size()) - 1));
-    if (m_advanced && !atRealEnd(m_partPosition, part.duration)) {
-        onFailed(AudioEngine::Failure::Stopped);
+    const StreamEnd::Ending ending = m_end.ending(m_partPosition, part.duration);
+    if (ending == StreamEnd::Ending::BrokenOff) {
+        onFailed(AudioEngine::Failure::BrokenOff);
         co_return;
     }
     if (m_partIndex + 1 < parts.size()) {
@@ -489,7 +488,7 @@ QCoro::Task<void> ListenPlayer::partEnded()
     // nothing: the item stays where it was opened.
     countListened();
     m_playStart.reset();
-    const bool played = m_advanced;
+    const bool played = ending == StreamEnd::Ending::Real;
     if (played && parts.last().duration > 0)
         m_partPosition = parts.last().duration;
     m_ended = played;

@@ -2,6 +2,7 @@
 
 #include "core/records/listen_records.h"
 #include "core/session/audio_engine.h"
+#include "core/session/stream_end.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -95,15 +96,6 @@ public:
     // Makes the player's engine, at its first open.
     using Opener = std::function<std::unique_ptr<AudioEngine>()>;
 
-    // Whether the end of a part met at `position` (seconds into it) is the
-    // real end of a part `length` seconds long (0: not known): within 5
-    // seconds, or a fiftieth of the length, of it. An earlier one is the
-    // stream breaking off (a stalled transfer given up on), which stops the
-    // item as a failure: it neither finishes the item nor moves on.
-    static bool atRealEnd(double position, double length)
-    {
-        return length <= 0 || position >= length - std::max(5.0, length / 50);
-    }
     // Within this many seconds of a chapter's start, Previous chapter goes
     // to the chapter before.
     static constexpr double previousChapterWithin = 4.0;
@@ -270,10 +262,11 @@ private:
     // Counts the closes: what a report sent before one of them brings back
     // belongs to a listening that ended.
     quint64 m_round = 0;
-    // The engine played the open part past where it opened: only then does
-    // its end finish the item.
-    bool m_advanced = false;
-    double m_openedAt = 0;
+    // Where the open part's stream stands: only an end after playing it
+    // finishes the item, and one that comes long before the part's end (a
+    // stalled transfer given up on) stops the item as a failure: it
+    // neither finishes the item nor moves on.
+    StreamEnd m_end;
     std::optional<QDateTime> m_playStart;
     // The position where the current stretch of playing began.
     double m_stretchFrom = 0;

@@ -22,6 +22,13 @@ QString trackPath(const QString &id, const char *tail)
     return QStringLiteral("/api/music/tracks/") + Api::segment(id) + QLatin1String(tail);
 }
 
+// The track's declared length in seconds; 0 when it declares none worth
+// the name.
+double lengthOf(const Track &track)
+{
+    return StreamEnd::usable(track.duration) ? track.duration : 0;
+}
+
 // Whether a report that failed so is worth sending again: no answer came
 // (no server, a broken connection, a stall) or the server failed. A refusal
 // would be refused again.
@@ -113,6 +120,7 @@ QCoro::Task<void> MusicPlayer::open(double start, bool paused)
     m_reported = false;
     m_failed = false;
     m_position = start;
+    m_end.opened(start);
     Q_EMIT changed();
     Q_EMIT positionChanged();
     if (!engine)
@@ -206,7 +214,7 @@ QCoro::Task<void> MusicPlayer::seek(double seconds)
     const auto track = current();
     if (!track || !m_engine)
         co_return;
-    const double target = std::clamp(seconds, 0.0, std::max(0.0, track->duration - 1.0));
+    const double target = std::clamp(seconds, 0.0, std::max(0.0, lengthOf(*track) - 1.0));
     co_await m_engine->seek(milliseconds(std::llround(target * 1000)));
 }
 
@@ -287,6 +295,7 @@ void MusicPlayer::onPosition(milliseconds position)
     if (!m_settled)
         return;
     m_position = double(position.count()) / 1000.0;
+    m_end.moved(m_position);
     maybeReport();
     Q_EMIT positionChanged();
 }
@@ -318,11 +327,30 @@ void MusicPlayer::onFailed(AudioEngine::Failure failure)
 
 QCoro::Task<void> MusicPlayer::ended()
 {
-    report(true);
-    if (m_repeat == RepeatMode::One)
-        co_await open(0);
-    else
-        co_await next(true);
+    const auto track = current();
+    if (!track)
+        co_return;
+    switch (m_end.ending(m_position, lengthOf(*track))) {
+    case StreamEnd::Ending::Real:
+        report(true);
+        if (m_repeat == RepeatMode::One) {
+            co_await open(0);
+            co_return;
+        }
+        break;
+    case StreamEnd::Ending::BrokenOff:
+        // Not played out: not counted, and not replayed (repeat one would
+        // only meet the same break again). Playing again where the queue
+        // ends opens it once more where it broke off; the engine's own
+        // reports say whether anything plays meanwhile.
+        m_failed = true;
+        Q_EMIT failed(AudioEngine::Failure::BrokenOff);
+        break;
+    case StreamEnd::Ending::Unplayed:
+        // Opened past the file's end: nothing was heard to count.
+        break;
+    }
+    co_await next(true);
 }
 
 void MusicPlayer::maybeReport()
@@ -330,8 +358,8 @@ void MusicPlayer::maybeReport()
     const auto track = current();
     if (!track || m_reported)
         return;
-    const double threshold = track->duration > 0 && track->duration < 2 * reportAfter ? track->duration / 2
-                                                                                     : reportAfter;
+    const double length = lengthOf(*track);
+    const double threshold = length > 0 && length < 2 * reportAfter ? length / 2 : reportAfter;
     if (m_position >= threshold)
         report(false);
 }

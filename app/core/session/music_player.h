@@ -3,6 +3,7 @@
 #include "core/records/music_records.h"
 #include "core/session/audio_engine.h"
 #include "core/session/audio_stream.h"
+#include "core/session/stream_end.h"
 
 #include <QAbstractItemModel>
 #include <QCoroTask>
@@ -34,6 +35,14 @@ class MusicQueueModel;
 // A track whose playback fails (no audio output could be opened) stops:
 // the player says so through failed() and plays nothing until the user
 // plays again, which opens the track once more where it stood.
+//
+// Only a real end counts as played to the end. A stream that ends long
+// before the track's declared length (a transfer broke off) is a failure:
+// it is not reported, the player says so through failed() and moves on as
+// at an end (without replaying it for repeat one); at the end of the queue
+// playing again opens it once more where it broke off. A track without a
+// usable length (none, 0, 1e-300) counts at 30 seconds or at the end of
+// its file, never at half of nothing.
 //
 // A play report that finds no server, no answer or a server error is kept
 // and sent again with the next report (a report still on its way is never
@@ -154,7 +163,7 @@ private:
     void onPosition(std::chrono::milliseconds position);
     void onCompleted(bool completed);
     void onFailed(AudioEngine::Failure failure);
-    // The current track played to its end.
+    // The current track's file ended.
     QCoro::Task<void> ended();
     void maybeReport();
     void report(bool completed);
@@ -186,6 +195,8 @@ private:
     double m_position = 0;
     // A play report went out for the current play of the current track.
     bool m_reported = false;
+    // Where the open track's stream stands: whether its end is the real one.
+    StreamEnd m_end;
     QList<PlayReport> m_reports;
     quint64 m_reportIds = 0;
     // Counts the opens; reports count once the newest has loaded.

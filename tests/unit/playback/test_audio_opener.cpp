@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using fixtures::Media;
@@ -201,42 +202,67 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     ManualClock clock;
     Clock::install(&clock);
     const auto uninstall = qScopeGuard([] { Clock::install(nullptr); });
+    // Music's play reports, and its next track, come from a server that
+    // records them. (The book reports only when it pauses.)
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    f.server().route("POST", "/api/music/tracks/*/played", fixtures::Reply::empty());
+    f.server().route("GET", "/api/ping", fixtures::Reply::empty());
+    f.server().serveFile(u"/api/music/tracks/t2/stream"_s, Media::tone(25), "audio/wav");
 
-    // (No report reaches this server: the track is too short to count, and
-    // the book reports only when it pauses.)
+    std::shared_ptr<Api> to = api;
     std::unique_ptr<QObject> owner;
-    bool (*buffering)(QObject *) = nullptr;
+    // Waiting for data once the two seconds that came have played (the
+    // player may wait for its first data too).
+    std::function<bool()> stalled;
+    std::unique_ptr<QSignalSpy> failed;
     if (book) {
         auto *player = new ListenPlayer([api] { return api; }, [] { return u"pc"_s; }, {});
         owner.reset(player);
+        failed = std::make_unique<QSignalSpy>(player, &ListenPlayer::failed);
         player->setOpener([] { return std::make_unique<AudioOpener>(); });
         player->setReportInterval(std::chrono::hours(1));
         Episode episode;
         episode.id = u"e1"_s;
         episode.duration = 30;
         fixtures::wait(player->play(ListenItem::episode(episode), 0), fixtures::playerStartTimeout);
-        buffering = [](QObject *o) { return static_cast<ListenPlayer *>(o)->buffering(); };
+        stalled = [player] { return player->buffering() && player->position() > 1; };
     } else {
-        auto *player = new MusicPlayer([api] { return api; }, [] { return u"pc"_s; });
+        auto *player = new MusicPlayer([&to] { return to; }, [] { return u"pc"_s; });
         owner.reset(player);
+        failed = std::make_unique<QSignalSpy>(player, &MusicPlayer::failed);
         player->setOpener([] { return std::make_unique<AudioOpener>(); });
-        fixtures::wait(player->playAll(oneTrack()), fixtures::playerStartTimeout);
-        buffering = [](QObject *o) { return static_cast<MusicPlayer *>(o)->buffering(); };
+        QList<Track> tracks = oneTrack();
+        tracks.first().duration = 30;
+        Track next;
+        next.id = u"t2"_s;
+        next.duration = 25;
+        tracks.append(next);
+        fixtures::wait(player->playAll(tracks), fixtures::playerStartTimeout);
+        to = f.api();
+        stalled = [player] { return player->buffering() && player->position() > 1; };
     }
+    QSignalSpy &failures = *failed;
     // The bars show the busy mark while nothing comes.
-    QVERIFY(fixtures::waitFor([&] { return buffering(owner.get()); }, 10000));
-    if (!book)
+    QVERIFY(fixtures::waitFor(stalled, 10000));
+    if (!book) {
+        // Given up on, the stream ends long before the track does: a
+        // failure the window shows, no play report, and the queue moves on.
+        auto *player = static_cast<MusicPlayer *>(owner.get());
+        QVERIFY(failures.wait(15000) || !failures.isEmpty());
+        QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
+        QVERIFY(fixtures::waitFor([&] { return player->index() == 1 && player->playing() && player->position() > 0.1; },
+                                  fixtures::playerStartTimeout));
+        fixtures::wait(f.api()->get(u"/api/ping"_s));
+        QCOMPARE(f.server().count(u"POST"_s, u"/api/music/tracks/t1/played"_s), 0);
         return;
+    }
 
     // The position stands still while the wall clock runs on: the book
-    // heard no more than the position moved. (A slow start may wait for
-    // data first: the stall that counts is the one after what came.)
+    // heard no more than the position moved.
     auto *player = static_cast<ListenPlayer *>(owner.get());
-    QVERIFY(fixtures::waitFor([&] { return buffering(owner.get()) && player->position() > 1; }, 10000));
     QVERIFY(player->playing());
     const double moved = player->position();
-    QVERIFY2(moved < 2.5, qPrintable(QString::number(moved)));
-    QSignalSpy failures(player, &ListenPlayer::failed);
+    QVERIFY2(moved > 1 && moved < 2.5, qPrintable(QString::number(moved)));
     clock.advance(10000);
     player->setSpeed(1.0); // counts the listening so far
     QVERIFY2(player->listened() <= moved + 0.01, qPrintable(QString::number(player->listened())));
@@ -244,7 +270,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     // Given up on, the stream ends long before the episode does: that is no
     // end of the episode (nothing is reported finished), but a failure.
     QVERIFY(failures.wait(15000) || !failures.isEmpty());
-    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::Stopped);
+    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
     QVERIFY(!player->ended());
     QVERIFY(!player->playing());
     QVERIFY(player->position() < 3);

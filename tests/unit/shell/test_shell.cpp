@@ -323,6 +323,8 @@ void TestShell::aPlayerThatFailsSaysSo_data()
         << false << AudioEngine::Failure::NoOutput << u"No sound: no audio output could be opened."_s;
     QTest::newRow("a book that cannot play on")
         << true << AudioEngine::Failure::Stopped << u"Playback stopped: the sound could not be played."_s;
+    QTest::newRow("music whose stream broke off")
+        << false << AudioEngine::Failure::BrokenOff << u"The stream broke off before its end."_s;
 }
 
 void TestShell::aPlayerThatFailsSaysSo()

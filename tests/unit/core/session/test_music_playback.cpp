@@ -81,6 +81,7 @@ struct Bed
     Bed()
     {
         f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
+        f.server().route("GET", "/api/ping", Reply::empty());
         player->setOpener([this] {
             auto engine = std::make_unique<AudioOpener>();
             if (onMade)
@@ -184,6 +185,7 @@ void TestMusicPlayback::initTestCase()
     };
     QVERIFY(!Media::tone(25).isEmpty());
     QVERIFY(!Media::tone(35).isEmpty());
+    QVERIFY(!Media::tone(40).isEmpty());
 }
 
 void TestMusicPlayback::reportsAtTheThreshold_data()
@@ -191,10 +193,17 @@ void TestMusicPlayback::reportsAtTheThreshold_data()
     QTest::addColumn<double>("declared"); // the track's duration as the server gives it
     QTest::addColumn<int>("length");      // the stream's real length
     QTest::addColumn<double>("threshold"); // none: -1
-    QTest::newRow("half of a 40-second track") << 40.0 << 25 << 20.0;
-    QTest::newRow("30 s without a duration") << 0.0 << 35 << 30.0;
-    QTest::newRow("30 s from a minute on") << 60.0 << 35 << 30.0;
-    QTest::newRow("25 s that declare no duration: only the end") << 0.0 << 25 << -1.0;
+    QTest::addColumn<bool>("played");      // the end is the real one, reported completed
+    QTest::newRow("half of a 40-second track") << 40.0 << 40 << 20.0 << true;
+    QTest::newRow("30 s without a duration") << 0.0 << 35 << 30.0 << true;
+    QTest::newRow("30 s from a minute on") << 60.0 << 60 << 30.0 << true;
+    QTest::newRow("25 s that declare no duration: only the end") << 0.0 << 25 << -1.0 << true;
+    // Hostile: a length of next to nothing is no length, not a report after
+    // a fraction of a second.
+    QTest::newRow("a length of 1e-300: 30 s") << 1e-300 << 35 << 30.0 << true;
+    // Hostile: the stream ends 15 s before the track's declared end (it
+    // broke off): played past half, but not to its end.
+    QTest::newRow("cut off 15 s before its end: not played out") << 40.0 << 25 << 20.0 << false;
 }
 
 void TestMusicPlayback::reportsAtTheThreshold()
@@ -202,8 +211,10 @@ void TestMusicPlayback::reportsAtTheThreshold()
     QFETCH(double, declared);
     QFETCH(int, length);
     QFETCH(double, threshold);
+    QFETCH(bool, played);
     Bed b;
     QVERIFY(b.serve(u"t1"_s, length));
+    QSignalSpy failures(b.player, &MusicPlayer::failed);
     fixtures::wait(b.player->playAll({track(u"t1"_s, declared)}), fixtures::playerStartTimeout);
     QVERIFY(b.playingFrom());
     int expected = 0;
@@ -214,15 +225,24 @@ void TestMusicPlayback::reportsAtTheThreshold()
         QVERIFY(bodyIs(b.reports(u"t1"_s).first().body, false, threshold, threshold + heardLate));
         expected = 1;
     }
-    // Played to its end: one more report, completed; the queue ran out, so
-    // the track stays current, paused.
     b.moveTo(length - 0.5);
-    QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == expected + 1; }));
-    QVERIFY(bodyIs(b.reports(u"t1"_s).last().body, true, length - 0.6, length + 0.1));
+    if (played) {
+        // Played to its end: one more report, completed; the queue ran
+        // out, so the track stays current, paused.
+        QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == expected + 1; }));
+        QVERIFY(bodyIs(b.reports(u"t1"_s).last().body, true, length - 0.6, length + 0.1));
+        expected += 1;
+    } else {
+        // A failure that the window shows, and no report of an end: the
+        // server's record holds every request sent before the one after.
+        QVERIFY(failures.wait(fixtures::playerStartTimeout) || !failures.isEmpty());
+        QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
+        fixtures::wait(b.f.api()->get(u"/api/ping"_s));
+    }
     QTRY_VERIFY(!b.player->playing());
     QVERIFY(b.player->active());
     QCOMPARE(b.player->index(), 0);
-    QCOMPARE(b.reports(u"t1"_s).size(), expected + 1);
+    QCOMPARE(b.reports(u"t1"_s).size(), expected);
     // A user's Next there does nothing.
     fixtures::wait(b.player->next());
     QCOMPARE(b.streams(u"t1"_s) >= 1, true);
@@ -256,8 +276,8 @@ void TestMusicPlayback::theEndToldFirstReportsTheLastPosition()
 void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
 {
     Bed b;
-    QVERIFY(b.serve(u"t1"_s));
-    QVERIFY(b.serve(u"t2"_s));
+    QVERIFY(b.serve(u"t1"_s, 40));
+    QVERIFY(b.serve(u"t2"_s, 40));
     fixtures::wait(b.player->playAll({track(u"t1"_s, 40), track(u"t2"_s, 40)}), fixtures::playerStartTimeout);
     b.player->cycleRepeat();
     b.player->cycleRepeat();
@@ -265,9 +285,9 @@ void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
     QVERIFY(b.playingFrom());
     b.moveTo(19.6);
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 1; }));
-    b.moveTo(24.5);
+    b.moveTo(39.5);
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 2; }));
-    QVERIFY(bodyIs(b.reports(u"t1"_s).at(1).body, true, 24.4, 25.1));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(1).body, true, 39.4, 40.1));
     // The same track again from its start, reported again at its threshold.
     QVERIFY(fixtures::waitFor([&] {
         return b.streams(u"t1"_s) >= 2 && b.player->playing() && b.player->position() > 0.2 && b.player->position() < 5;
@@ -279,10 +299,10 @@ void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
 
     // Without repeat the end moves on to the next track.
     b.player->cycleRepeat();
-    b.moveTo(24.5);
+    b.moveTo(39.5);
     QVERIFY(fixtures::waitFor([&] { return b.player->index() == 1 && b.player->playing(); }));
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"t1"_s).size() == 4; }));
-    QVERIFY(bodyIs(b.reports(u"t1"_s).at(3).body, true, 24.4, 25.1));
+    QVERIFY(bodyIs(b.reports(u"t1"_s).at(3).body, true, 39.4, 40.1));
     QVERIFY(b.reports(u"t2"_s).isEmpty());
 }
 
@@ -356,7 +376,7 @@ void TestMusicPlayback::aFailedReportChangesNothing()
     fixtures::FaultServer fault(fixtures::FaultServer::Mode::ResetBeforeAnswer);
     QVERIFY(fault.listen());
     f.server().route("POST", "/api/music/tracks/*/played", Reply::error(u"boom"_s, 500));
-    f.server().serveFile(streamPath(u"t1"_s), Media::tone(25), "audio/wav");
+    f.server().serveFile(streamPath(u"t1"_s), Media::tone(40), "audio/wav");
     // The stream comes from the fake server; the reports go where `to` says.
     std::shared_ptr<Api> to = f.api();
     MusicPlayer player([&to] { return to; }, [] { return u"pc"_s; });
@@ -428,7 +448,7 @@ void TestMusicPlayback::aFailedReportGoesAgainWithTheNext()
     });
     f.server().route("GET", "/api/ping", Reply::empty());
     for (const QString &id : {u"t1"_s, u"t2"_s})
-        f.server().serveFile(streamPath(id), Media::tone(25), "audio/wav");
+        f.server().serveFile(streamPath(id), Media::tone(40), "audio/wav");
     std::shared_ptr<Api> to = f.api();
     MusicPlayer player([&to] { return to; }, [] { return u"pc"_s; });
     player.setOpener([] { return std::make_unique<AudioOpener>(); });
@@ -444,7 +464,7 @@ void TestMusicPlayback::aFailedReportGoesAgainWithTheNext()
     QVERIFY(fixtures::waitFor([&] { return elsewhere ? faulty.connectionCount() >= 1 : posts >= 1; }));
     to = f.api();
     // The end of the track, then half of the next one: two more reports.
-    moveTo(24.5);
+    moveTo(39.5);
     QVERIFY(fixtures::waitFor([&] { return !player.playing(); }));
     fixtures::wait(player.playAll({track(u"t2"_s, 40)}), fixtures::playerStartTimeout);
     QVERIFY(playingFrom());
@@ -487,7 +507,7 @@ void TestMusicPlayback::anEndThatLandsAfterNextSkipsNothing()
                 launch(b.player->next());
         });
     };
-    fixtures::wait(b.player->playAll({track(u"t1"_s, 25), track(u"t2"_s, 40), track(u"t3"_s, 25)}),
+    fixtures::wait(b.player->playAll({track(u"t1"_s, 25), track(u"t2"_s, 25), track(u"t3"_s, 25)}),
                    fixtures::playerStartTimeout);
     QVERIFY(b.playingFrom());
     armed = true;
@@ -595,7 +615,7 @@ void TestMusicPlayback::stopForgetsWhatItCouldNotSend()
     f.server().route("POST", "/api/music/tracks/*/played", Reply::empty());
     f.server().route("GET", "/api/ping", Reply::empty());
     for (const QString &id : {u"t1"_s, u"t2"_s})
-        f.server().serveFile(streamPath(id), Media::tone(25), "audio/wav");
+        f.server().serveFile(streamPath(id), Media::tone(40), "audio/wav");
     bool online = true;
     MusicPlayer player(
         [&] {
