@@ -11,7 +11,8 @@
 
 // A library for QML tests of the library page: `total` titles "t<index>"
 // served sixty at a time after `delayMs` (the pages after the first after
-// `laterDelayMs` instead, when that is set), letters every 100 titles, and
+// `laterDelayMs` instead, when that is set; when it is negative they wait
+// for releaseHeld()), letters every 100 titles, and
 // `artists` artists, `collections` collections, two rows of recommendations,
 // the library PIN 2468; scope() gives the page a scope whose Api talks to it.
 class LibraryTestServer : public QObject
@@ -34,7 +35,10 @@ public:
                 items.append(QJsonObject{{"id", QStringLiteral("t%1").arg(i)},
                                          {"title", QStringLiteral("Title %1").arg(i)}});
             const int delay = skip > 0 && m_laterDelayMs > 0 ? m_laterDelayMs : m_delayMs;
-            return fixtures::Reply::json(QJsonObject{{"total", m_total}, {"items", items}}).delay(delay);
+            fixtures::Reply reply = fixtures::Reply::json(QJsonObject{{"total", m_total}, {"items", items}});
+            if (skip > 0 && m_laterDelayMs < 0)
+                return reply.hold();
+            return reply.delay(delay);
         });
         m_server.route("GET", "/api/libraries/*/letters", [this](const fixtures::RecordedRequest &) {
             QJsonArray letters;
@@ -92,6 +96,8 @@ public:
         return list;
     }
     Q_INVOKABLE void clear() { m_server.clearRequests(); }
+    // Sends the pages held so far.
+    Q_INVOKABLE void releaseHeld() { m_server.releaseHeld(); }
 
 private:
     fixtures::FakeServer m_server;

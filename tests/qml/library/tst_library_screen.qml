@@ -180,9 +180,9 @@ Item {
         }
 
         function test_downThroughCardsStillLoadingStaysInTheTitles(data) {
-            // The second page answers long after the walk reaches it, even
-            // on a slow (sanitized) build.
-            const page = makePage("Movies", 1000, 0, 0, 0, 4000)
+            // The pages after the first answer once the walk has reached
+            // the second.
+            const page = makePage("Movies", 1000, 0, 0, 0, -1)
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
@@ -198,6 +198,7 @@ Item {
             const last = focusedCell()
             verify(!last.loaded)
             verify(find(last, "placeholder") !== null)
+            libraryServer.releaseHeld()
             tryVerify(() => last.loaded, 8000)
             tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
         }

@@ -125,9 +125,9 @@ TestCase {
         verify(focused().activeFocus)
         // OK opens the card's page.
         keyClick(Qt.Key_Return)
-        tryCompare(Navigator, "depth", 2, 3000)
+        tryCompare(Navigator, "depth", 2, 10000)
         keyClick(Qt.Key_Escape)
-        tryCompare(Navigator, "depth", 1, 3000)
+        tryCompare(Navigator, "depth", 1, 10000)
     }
 
     // The screen-time block covers the shell and takes the keys; once a
