@@ -2,12 +2,14 @@
 // which controls each kind shows, the pick dialog, and the letters of a
 // title-sorted query.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "l10n/l_texts.h"
 #include "library/library_filters.h"
 #include "library/library_screen.h"
 #include "scripted_dialogs.h"
 #include "signed_in_session.h"
+#include "task_wait.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<LibraryScreenState> startedPage(const QString &kind);
     QString lastItemsQuery() const;
 
+    // Before the session: it watches the session's answers.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::SignedInSession> m_session;
 };
 
@@ -100,6 +104,7 @@ void TestLibraryFilters::init()
                  Reply::json(QJsonArray{QJsonObject{{"letter", "A"}, {"index", 0}},
                                         QJsonObject{{"letter", "B"}, {"index", 7}}}));
     server.clearRequests();
+    m_answers.clear();
 }
 
 std::unique_ptr<LibraryScreenState> TestLibraryFilters::startedPage(const QString &kind)
@@ -230,7 +235,6 @@ void TestLibraryFilters::controlsByKind()
     auto page = std::make_unique<LibraryScreenState>();
     page->setLibrary(filterLibrary(kind));
     page->start();
-    QTest::qWait(100);
     const auto keys = [&page] {
         QStringList result;
         for (const QVariant &control : page->filterButtons())
@@ -283,18 +287,16 @@ void TestLibraryFilters::theDialogListsTheOptionsAndTheCurrentChoiceSendsNothing
     page->choose(u"sort"_s);
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.last().kind, QString::fromLatin1(DialogService::sheetKind));
-    QTest::qWait(30);
-    QCOMPARE(m_session->server().count("GET", "/api/libraries/L1/items"), before);
 
     dialogs.answerNext(QVariant()); // closed without a choice
     page->choose(u"genre"_s);
     QTRY_COMPARE(dialogs.requests().size(), 2);
-    QTest::qWait(30);
-    QCOMPARE(m_session->server().count("GET", "/api/libraries/L1/items"), before);
 
+    // Only the choice that changes something asks for titles.
     dialogs.answerNext(2); // "Comedy"
     page->choose(u"genre"_s);
-    QTRY_COMPARE(m_session->server().count("GET", "/api/libraries/L1/items"), before + 1);
+    QTRY_VERIFY(lastItemsQuery().contains(u"genre=Comedy"_s));
+    QCOMPARE(m_session->server().count("GET", "/api/libraries/L1/items"), before + 1);
     QCOMPARE(page->queryState().genre, std::optional<QString>(u"Comedy"_s));
 }
 
@@ -329,7 +331,11 @@ void TestLibraryFilters::letters()
         else
             page->toggleDirection();
     }
-    QTest::qWait(100);
+    // The letters come with the titles of the new query, or none are asked.
+    if (query.isEmpty())
+        QVERIFY(fixtures::until([&] { return !page->busy(); }));
+    else
+        QVERIFY(fixtures::until([&] { return page->letters().size() == 2; }));
     QString sent;
     for (const RecordedRequest &r : m_session->server().requests()) {
         if (r.path == u"/api/libraries/L1/letters"_s)
@@ -343,13 +349,19 @@ void TestLibraryFilters::lettersOfAnOlderQueryAreDropped()
 {
     m_session->server().route("GET", "/api/libraries/L1/letters", [](const RecordedRequest &request) {
         const bool drama = request.rawQuery.contains(u"Drama"_s);
-        return Reply::json(QJsonArray{QJsonObject{{"letter", drama ? "D" : "A"}, {"index", 0}},
-                                      QJsonObject{{"letter", "B"}, {"index", 3}}})
-            .delay(drama ? 50 : 200);
+        Reply reply = Reply::json(QJsonArray{QJsonObject{{"letter", drama ? "D" : "A"}, {"index", 0}},
+                                             QJsonObject{{"letter", "B"}, {"index", 3}}});
+        if (!drama)
+            reply.hold(); // the first query's letters come last
+        return reply;
     });
+    const QString letters = u"/api/libraries/L1/letters"_s;
     auto page = startedPage(u"Movies"_s);
+    QTRY_COMPARE(m_session->server().count("GET", letters), 1);
     page->pickOption(u"genre"_s, optionIndex(*page, u"genre"_s, u"Drama"_s));
-    QTest::qWait(400);
+    QVERIFY(m_answers.waitFor(letters));
+    m_session->server().releaseHeld();
+    QVERIFY(m_answers.waitFor(letters, 2));
     QCOMPARE(page->letters().size(), 2);
     QCOMPARE(page->letters().constFirst().letter, u"D"_s);
 
@@ -357,7 +369,7 @@ void TestLibraryFilters::lettersOfAnOlderQueryAreDropped()
     m_session->server().route("GET", "/api/libraries/L1/letters",
                               Reply::json(QJsonArray{QJsonObject{{"letter", "A"}, {"index", "0"}}}));
     page->clear();
-    QTest::qWait(100);
+    QVERIFY(m_answers.waitFor(letters, 3));
     QVERIFY(page->letters().isEmpty());
 }
 
