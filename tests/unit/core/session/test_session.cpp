@@ -1,6 +1,7 @@
 // The session's start-up decision and what it keeps, against a fake server
 // on loopback.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/session/prefs.h"
 #include "core/session/screen_time.h"
 #include "core/session/secure_store.h"
@@ -219,11 +220,13 @@ void TestSession::accountLoadStartsTheHourlyReload()
         shortProbes(f);
         f.session().configInterval = 150ms;
     };
+    fixtures::AnswerWatch answers;
     fixtures::SignedInSession f(options);
     FakeServer &server = f.server();
     f.start(fixtures::SessionStart::SignedIn);
     QVERIFY(f.session().configReloadRunning());
     QCOMPARE(f.session().serverName(), "First");
+    const QString config = QStringLiteral("/api/clients/config");
 
     // The reload picks up the new configuration and notifies.
     QSignalSpy changed(&f.session(), &Session::changed);
@@ -232,10 +235,15 @@ void TestSession::accountLoadStartsTheHourlyReload()
     QVERIFY(changed.count() >= 1);
 
     // A failing reload keeps what was there and says nothing.
+    // (Reloads asked before the failures began may still bring "Second":
+    // what counts starts once every answer up to the first failure is in.)
     server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"error", "boom"}}, 500));
+    const int before = server.count("GET", config);
+    QTRY_VERIFY(server.count("GET", config) > before);
+    const int failed = server.count("GET", config);
+    QVERIFY(answers.waitFor(config, failed));
     changed.clear();
-    const int before = server.count("GET", "/api/clients/config");
-    QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/api/clients/config") > before, 3000);
+    QVERIFY(answers.waitFor(config, failed + 1));
     QCOMPARE(f.session().serverName(), "Second");
     QCOMPARE(changed.count(), 0);
 
