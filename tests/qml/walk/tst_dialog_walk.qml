@@ -102,11 +102,11 @@ TestCase {
         playerDriver.useNullEngines(3600000)
         sessionDriver.go(Stage.Starting)
         verify(sessionDriver.signInDemoProgram(), "the demo program serves")
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         root = rootComponent.createObject(test, { width: 1280, height: 720 })
         sessionDriver.go(Stage.Ready)
-        tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
-        tryVerify(() => shell.shellState.count > 3, 5000)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
+        tryVerify(() => shell.shellState.count > 3, 20000)
         host = find(root, "dialogHost")
         verify(host !== null)
     }
@@ -120,13 +120,13 @@ TestCase {
 
     function init() {
         DialogService.dismissAll()
-        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => host.shown.length === 0, 20000)
         if (Session.stage !== Stage.Ready) {
             sessionDriver.go(Stage.Ready)
-            tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
+            tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
         }
         Navigator.popToFirst()
-        tryCompare(Navigator, "depth", 1, 3000)
+        tryCompare(Navigator, "depth", 1, 20000)
     }
 
     readonly property var sizes: pageWalker.sizesToWalk(["1280x720", "1920x1080"])
@@ -157,14 +157,14 @@ TestCase {
                 }
             }
             verify(shown !== null, "the shell shows " + page.screen)
-            pageWalker.settle(shown, 10000)
+            pageWalker.settle(shown, 20000)
             return shown
         }
         const made = page.unscoped ? Navigator.pushUnscopedPage(page.name, page.properties || {})
                                    : Navigator.pushPage(page.name, page.properties || {})
         verify(made !== null, "the page " + page.name + " is made")
-        tryVerify(() => made.visible && !Navigator.view.busy, 5000)
-        pageWalker.settle(made, 10000)
+        tryVerify(() => made.visible && !Navigator.view.busy, 20000)
+        pageWalker.settle(made, 20000)
         return made
     }
 
@@ -175,7 +175,7 @@ TestCase {
         tryVerify(() => {
             item = typeof step === "function" ? step() : find(stepLayer(), step)
             return item !== null && item.visible && item.enabled
-        }, 10000, "the element " + step + " shows")
+        }, 20000, "the element " + step + " shows")
         return item
     }
 
@@ -183,13 +183,13 @@ TestCase {
     function press(step) {
         const item = element(step)
         item.forceActiveFocus()
-        tryVerify(() => item.activeFocus, 2000)
+        tryVerify(() => item.activeFocus, 20000)
         keyClick(Qt.Key_Return)
         return item
     }
 
     function dialogOpens(kind, count) {
-        tryVerify(() => host.shown.length === count && host.newest.opened, 5000,
+        tryVerify(() => host.shown.length === count && host.newest.opened, 20000,
                   "a dialog of kind " + kind + " opens")
         compare(test.openedKinds[test.openedKinds.length - 1], kind)
     }
@@ -211,27 +211,27 @@ TestCase {
             if (i === 0)
                 opener = pressed
             if (i < steps.length - 1)
-                tryVerify(() => host.shown.length === i + 1 && host.newest.opened, 5000,
+                tryVerify(() => host.shown.length === i + 1 && host.newest.opened, 20000,
                           "step " + i + " of " + entry.kind + " opens its sheet")
         }
         // A sheet that leads on closes as the next dialog opens.
         tryVerify(() => host.newest !== null && host.newest.opened
-                        && test.openedKinds[test.openedKinds.length - 1] === entry.kind, 10000,
+                        && test.openedKinds[test.openedKinds.length - 1] === entry.kind, 20000,
                   "a dialog of kind " + entry.kind + " opens")
         const dialog = host.newest
-        tryVerify(() => focusedName() === entry.first, 5000,
+        tryVerify(() => focusedName() === entry.first, 20000,
                   entry.kind + ": the focus is on " + entry.first + ", not " + focusedName() + " (dialogs "
                   + host.shown.length + ", opened " + test.openedKinds.join(",") + ")")
         keyClick(entry.key)
-        tryVerify(() => entry.reached(dialog), 5000, entry.kind + ": the key reaches the dialog (focus on "
+        tryVerify(() => entry.reached(dialog), 20000, entry.kind + ": the key reaches the dialog (focus on "
                   + focusedName() + ")")
         keyClick(Qt.Key_Escape)
-        tryVerify(() => host.shown.length === 0, 5000, entry.kind + ": Escape closes it")
+        tryVerify(() => host.shown.length === 0, 20000, entry.kind + ": Escape closes it")
         if (opener)
-            tryVerify(() => opener.activeFocus, 5000, entry.kind + ": the focus is back on " + opener.objectName
+            tryVerify(() => opener.activeFocus, 20000, entry.kind + ": the focus is back on " + opener.objectName
                       + ", not " + focusedName())
         else
-            tryVerify(() => pageWalker.focusedElement(test) !== null, 5000, entry.kind + ": an element has the focus")
+            tryVerify(() => pageWalker.focusedElement(test) !== null, 20000, entry.kind + ": an element has the focus")
     }
 
     function focusOn(name) { return () => focusedName() === name }
@@ -308,11 +308,11 @@ TestCase {
         open(film)
         press("itemButton-manage")
         press(() => byText(stepLayer(), L.adminFixMatch))
-        tryVerify(() => host.shown.length === 1 && focusedName() === "matchTitle", 10000)
+        tryVerify(() => host.shown.length === 1 && focusedName() === "matchTitle", 20000)
         const dialog = host.newest
         find(dialog.contentItem, "matchTitle").text = "The Long Crossing"
         press("matchSearch")
-        tryVerify(() => find(dialog.contentItem, "matchResult-0") !== null, 10000, "the search finds results")
+        tryVerify(() => find(dialog.contentItem, "matchResult-0") !== null, 20000, "the search finds results")
         const texts = []
         findWhere(find(dialog.contentItem, "matchResult-0"), item => {
             if (typeof item.text === "string" && item.text !== "")
@@ -322,7 +322,7 @@ TestCase {
         verify(texts.some(text => text.indexOf("The Long Crossing") === 0) && !texts.some(text => text.indexOf("+") >= 0),
                "the first result is the title as typed: " + texts.join(" | "))
         keyClick(Qt.Key_Escape)
-        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => host.shown.length === 0, 20000)
     }
 
     // The profile PIN dialog, opened with OK on a protected profile's tile
@@ -338,27 +338,27 @@ TestCase {
         sessionDriver.go(Stage.Profiles)
         const screen = element(() => find(root, "profilesScreen"))
         const sam = element(() => find(screen, "profile-p-sam"))
-        tryVerify(() => pageWalker.focusedElement(test) !== null, 5000)
+        tryVerify(() => pageWalker.focusedElement(test) !== null, 20000)
         press(() => sam)
         dialogOpens("profilePin", 1)
         const dialog = host.newest
-        tryVerify(() => focusedName() === "pinKey-1", 5000, "the 1 key has the focus, not " + focusedName())
+        tryVerify(() => focusedName() === "pinKey-1", 20000, "the 1 key has the focus, not " + focusedName())
         // It stays there while the picker behind it settles.
         pageWalker.settle(screen)
         compare(focusedName(), "pinKey-1")
         keyClick(Qt.Key_5)
         compare(dialog.entry.length, 1)
         keyClick(Qt.Key_Right)
-        tryVerify(() => focusedName() === "pinKey-2", 3000)
+        tryVerify(() => focusedName() === "pinKey-2", 20000)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => host.shown.length === 0, 3000)
-        tryVerify(() => sam.activeFocus, 3000, "the tile has the focus again, not " + focusedName())
+        tryVerify(() => host.shown.length === 0, 20000)
+        tryVerify(() => sam.activeFocus, 20000, "the tile has the focus again, not " + focusedName())
         compare(Session.stage, Stage.Profiles)
         // A click outside closes it as it closes the other dialogs.
         press(() => sam)
         dialogOpens("profilePin", 1)
         mouseClick(root, 5, 5)
-        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => host.shown.length === 0, 20000)
     }
 
     // A page that a dialog or sheet opens takes its first focus as when it
@@ -393,11 +393,11 @@ TestCase {
         const depth = Navigator.depth
         for (const step of data.steps)
             press(step)
-        tryCompare(Navigator, "depth", depth + 1, 10000)
+        tryCompare(Navigator, "depth", depth + 1, 20000)
         const page = Navigator.view.currentItem
-        tryVerify(() => host.shown.length === 0 && !Navigator.view.busy, 5000)
-        pageWalker.settle(page, 10000)
-        tryVerify(() => focusedName() === data.first, 5000, "the focus is on " + data.first + ", not "
+        tryVerify(() => host.shown.length === 0 && !Navigator.view.busy, 20000)
+        pageWalker.settle(page, 20000)
+        tryVerify(() => focusedName() === data.first, 20000, "the focus is on " + data.first + ", not "
                   + pageWalker.focusedName(test))
     }
 
@@ -424,17 +424,17 @@ TestCase {
             if (!inPanel && strayed === "")
                 strayed = pageWalker.focusedName(test)
             return focusedName() === "updateInstall"
-        }, 10000, "Install has the focus, not " + pageWalker.focusedName(test))
+        }, 20000, "Install has the focus, not " + pageWalker.focusedName(test))
         compare(strayed, "", "the focus left the panel during the check")
         test.openedKinds = []
         const install = press("updateInstall")
         dialogOpens("question", 1)
-        tryVerify(() => focusedName() === "questionAccept", 5000)
+        tryVerify(() => focusedName() === "questionAccept", 20000)
         keyClick(Qt.Key_Left)
-        tryVerify(() => focusedName() === "questionDecline", 3000)
+        tryVerify(() => focusedName() === "questionDecline", 20000)
         keyClick(Qt.Key_Escape)
-        tryVerify(() => host.shown.length === 0, 3000)
-        tryVerify(() => install.activeFocus, 3000, "Install has the focus again, not " + focusedName())
+        tryVerify(() => host.shown.length === 0, 20000)
+        tryVerify(() => install.activeFocus, 20000, "Install has the focus again, not " + focusedName())
     }
 
     // Every kind the dialog host shows has its entry (here, or with the

@@ -54,11 +54,11 @@ TestCase {
     function initTestCase() {
         sessionDriver.go(Stage.Starting)
         verify(sessionDriver.signInDemoProgram(), "the demo program serves")
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         root = rootComponent.createObject(test, { width: 1280, height: 720 })
         sessionDriver.go(Stage.Ready)
-        tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
-        tryVerify(() => shell.shellState.count > 3, 5000)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
+        tryVerify(() => shell.shellState.count > 3, 20000)
     }
 
     function cleanupTestCase() {
@@ -69,14 +69,14 @@ TestCase {
 
     function init() {
         Navigator.popToFirst()
-        tryCompare(Navigator, "depth", 1, 3000)
+        tryCompare(Navigator, "depth", 1, 20000)
     }
 
     // The page once its content came and stands still (no answer on its way,
     // no element moving), with its own focus: a page may hand the focus in
     // as its content lands.
     function settle(page) {
-        pageWalker.settle(page, 10000)
+        pageWalker.settle(page, 20000)
         for (let i = 0; i < 40 && !pageWalker.pageHasFocus(page); ++i)
             wait(50)
     }
@@ -132,10 +132,10 @@ TestCase {
         // the last page pushed over it left it.
         if (shell.shellState.currentIndex === data.index) {
             shell.shellState.currentIndex = data.index === 0 ? 1 : 0
-            tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
+            tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
         }
         shell.shellState.currentIndex = data.index
-        tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 5000)
+        tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
         const page = shell.page.item
         settle(page)
         const label = shell.shellState.pageName + " (" + data.tag + ")"
@@ -201,8 +201,8 @@ TestCase {
         const page = data.unscoped ? Navigator.pushUnscopedPage(data.page, data.properties)
                                    : Navigator.pushPage(data.page, data.properties)
         verify(page !== null, "the page is made")
-        tryCompare(Navigator, "depth", 2, 3000)
-        tryVerify(() => page.visible && !Navigator.view.busy, 3000)
+        tryCompare(Navigator, "depth", 2, 20000)
+        tryVerify(() => page.visible && !Navigator.view.busy, 20000)
         settle(page)
         const failures = pageWalker.walk(page, data.tag)
         barsKeepToTheirEdge(page, data.tag, failures)

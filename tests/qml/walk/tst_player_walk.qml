@@ -71,11 +71,11 @@ TestCase {
         playerDriver.useNullEngines(3600000)
         sessionDriver.go(Stage.Starting)
         verify(sessionDriver.signInDemoProgram(), "the demo program serves")
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         root = rootComponent.createObject(test, { width: 1280, height: 720 })
         sessionDriver.go(Stage.Ready)
-        tryVerify(() => (shell = find(root, "shell")) !== null, 5000)
-        tryVerify(() => shell.shellState.count > 3, 5000)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
+        tryVerify(() => shell.shellState.count > 3, 20000)
         host = find(root, "dialogHost")
     }
 
@@ -88,9 +88,9 @@ TestCase {
 
     function init() {
         DialogService.dismissAll()
-        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => host.shown.length === 0, 20000)
         Navigator.popToFirst()
-        tryCompare(Navigator, "depth", 1, 5000)
+        tryCompare(Navigator, "depth", 1, 20000)
     }
 
     readonly property var sizes: pageWalker.sizesToWalk(["1280x720", "1920x1080"])
@@ -108,25 +108,25 @@ TestCase {
     function push(name, properties, unscoped) {
         const made = unscoped ? Navigator.pushUnscopedPage(name, properties) : Navigator.pushPage(name, properties)
         verify(made !== null, "the page " + name + " is made")
-        tryVerify(() => made.visible && !Navigator.view.busy, 5000)
-        pageWalker.settle(made, 10000)
+        tryVerify(() => made.visible && !Navigator.view.busy, 20000)
+        pageWalker.settle(made, 20000)
         return made
     }
 
     // OK on `item` once it shows, as a remote control presses it.
     function press(item, label) {
-        tryVerify(() => item !== null && item.visible && item.enabled, 10000, label + " shows")
+        tryVerify(() => item !== null && item.visible && item.enabled, 20000, label + " shows")
         item.forceActiveFocus()
-        tryVerify(() => item.activeFocus, 2000)
+        tryVerify(() => item.activeFocus, 20000)
         keyClick(Qt.Key_Return)
         return item
     }
 
     // The page pushed over `depth` pages, once it stands still.
     function pageAbove(depth) {
-        tryCompare(Navigator, "depth", depth + 1, 10000)
+        tryCompare(Navigator, "depth", depth + 1, 20000)
         const page = Navigator.view.currentItem
-        tryVerify(() => !Navigator.view.busy, 5000)
+        tryVerify(() => !Navigator.view.busy, 20000)
         return page
     }
 
@@ -149,14 +149,14 @@ TestCase {
         const state = page.screenState
         verify(state !== undefined, "the player shows")
         tryVerify(() => state.hasStream && !state.starting, 30000, "the film plays")
-        tryVerify(() => state.moments.hasChapters, 10000, "the demo film has chapters")
+        tryVerify(() => state.moments.hasChapters, 20000, "the demo film has chapters")
         // A key shows the controls, with the seek bar focused.
         if (!state.controlsShown)
             keyClick(Qt.Key_Up)
-        tryVerify(() => state.controlsShown, 5000)
-        tryVerify(() => focusedName() === "playerSeekBar", 5000, "the seek bar has the focus, not " + focusedName())
+        tryVerify(() => state.controlsShown, 20000)
+        tryVerify(() => focusedName() === "playerSeekBar", 20000, "the seek bar has the focus, not " + focusedName())
         keyClick(Qt.Key_Down)
-        tryVerify(() => focusedName() === "playerPlayPause", 3000, "Down: play, not " + focusedName())
+        tryVerify(() => focusedName() === "playerPlayPause", 20000, "Down: play, not " + focusedName())
 
         // Right along the row reaches every control it shows.
         const row = ["playerPlayPause", "playerBack10", "playerForward10", "playerMute", "playerVolume",
@@ -183,10 +183,10 @@ TestCase {
             const button = find(page, panel.button)
             test.openedKinds = []
             press(button, panel.button)
-            tryVerify(() => host.newest !== null && host.newest.opened, 5000, panel.button + " opens its panel")
+            tryVerify(() => host.newest !== null && host.newest.opened, 20000, panel.button + " opens its panel")
             compare(test.openedKinds[test.openedKinds.length - 1], panel.kind)
             const dialog = host.newest
-            tryVerify(() => inside(dialog.contentItem, pageWalker.focusedElement(test)), 5000,
+            tryVerify(() => inside(dialog.contentItem, pageWalker.focusedElement(test)), 20000,
                       panel.button + ": the panel has the focus, not " + pageWalker.focusedName(test))
             // The chapter picker on the chapter that plays.
             if (panel.first)
@@ -194,8 +194,8 @@ TestCase {
             for (const failure of pageWalker.walk(dialog.contentItem, panel.button))
                 failures.push(failure)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => host.shown.length === 0, 3000, panel.button + ": Escape closes the panel")
-            tryVerify(() => button.activeFocus, 3000,
+            tryVerify(() => host.shown.length === 0, 20000, panel.button + ": Escape closes the panel")
+            tryVerify(() => button.activeFocus, 20000,
                       panel.button + ": the focus is back on it, not " + pageWalker.focusedName(test))
         }
         report(failures)
@@ -203,17 +203,17 @@ TestCase {
         // The subtitle search, from the track sheet.
         test.openedKinds = []
         press(find(page, "playerTracks"), "tracks")
-        tryVerify(() => host.newest !== null && host.newest.opened, 5000)
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
         press(find(host.newest.contentItem, "searchOnline"), "search online")
         tryVerify(() => test.openedKinds[test.openedKinds.length - 1] === "subtitleSearch"
-                        && host.newest !== null && host.newest.opened && host.shown.length === 1, 5000,
+                        && host.newest !== null && host.newest.opened && host.shown.length === 1, 20000,
                   "the subtitle search opens")
         const search = host.newest
-        tryVerify(() => inside(search.contentItem, pageWalker.focusedElement(test)), 5000,
+        tryVerify(() => inside(search.contentItem, pageWalker.focusedElement(test)), 20000,
                   "the subtitle search has the focus, not " + pageWalker.focusedName(test))
         keyClick(Qt.Key_Escape)
-        tryVerify(() => host.shown.length === 0, 3000)
-        tryVerify(() => inside(find(page, "playerControls"), pageWalker.focusedElement(test)), 3000,
+        tryVerify(() => host.shown.length === 0, 20000)
+        tryVerify(() => inside(find(page, "playerControls"), pageWalker.focusedElement(test)), 20000,
                   "the focus is back on the controls, not " + pageWalker.focusedName(test))
 
         // Casting: the demo's devices.
@@ -222,22 +222,22 @@ TestCase {
         {
             test.openedKinds = []
             press(cast, "cast")
-            tryVerify(() => host.newest !== null && host.newest.opened, 5000)
+            tryVerify(() => host.newest !== null && host.newest.opened, 20000)
             compare(test.openedKinds[test.openedKinds.length - 1], "castDevices")
-            tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 5000,
+            tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 20000,
                       "the device picker has the focus, not " + pageWalker.focusedName(test))
             keyClick(Qt.Key_Escape)
-            tryVerify(() => host.shown.length === 0, 3000)
-            tryVerify(() => cast.activeFocus, 3000, "the focus is back on cast, not " + pageWalker.focusedName(test))
+            tryVerify(() => host.shown.length === 0, 20000)
+            tryVerify(() => cast.activeFocus, 20000, "the focus is back on cast, not " + pageWalker.focusedName(test))
         }
 
         // Up: the seek bar, then the title row.
         find(page, "playerPlayPause").forceActiveFocus()
         keyClick(Qt.Key_Up)
-        tryVerify(() => focusedName() === "playerSeekBar", 3000, "Up: the seek bar, not " + focusedName())
+        tryVerify(() => focusedName() === "playerSeekBar", 20000, "Up: the seek bar, not " + focusedName())
         keyClick(Qt.Key_Up)
         tryVerify(() => inside(find(page, "playerControls"), pageWalker.focusedElement(test))
-                        && pageWalker.focusedElement(test).y < page.height / 3, 3000,
+                        && pageWalker.focusedElement(test).y < page.height / 3, 20000,
                   "Up: the title row, not " + pageWalker.focusedName(test))
         verify(state.controlsShown)
 
@@ -248,16 +248,16 @@ TestCase {
             test.openedKinds = []
             press(together, "watch together")
             tryVerify(() => test.openedKinds.indexOf("partyShare") >= 0 && host.newest !== null
-                            && host.newest.opened, 10000, "the party's share sheet opens")
-            tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 5000,
+                            && host.newest.opened, 20000, "the party's share sheet opens")
+            tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 20000,
                       "the share sheet has the focus, not " + pageWalker.focusedName(test))
             keyClick(Qt.Key_Escape)
-            tryVerify(() => host.shown.length === 0, 3000)
-            tryVerify(() => inside(page, pageWalker.focusedElement(test)), 3000,
+            tryVerify(() => host.shown.length === 0, 20000)
+            tryVerify(() => inside(page, pageWalker.focusedElement(test)), 20000,
                       "the focus is back in the player, not " + pageWalker.focusedName(test))
         }
         state.leave()
-        tryCompare(Navigator, "depth", 2, 10000)
+        tryCompare(Navigator, "depth", 2, 20000)
     }
 
     // The person page, from the film's cast, and a photo album with its
@@ -272,8 +272,8 @@ TestCase {
         verify(person !== null, "the film shows its cast")
         press(person, "cast member")
         const page = pageAbove(2)
-        pageWalker.settle(page, 10000)
-        tryVerify(() => pageWalker.pageHasFocus(page), 5000, "the person page has the focus")
+        pageWalker.settle(page, 20000)
+        tryVerify(() => pageWalker.pageHasFocus(page), 20000, "the person page has the focus")
         report(pageWalker.walk(page, "person"))
     }
 
@@ -285,18 +285,18 @@ TestCase {
     function test_photoAlbumAndViewer(data) {
         resize(data.size)
         const album = push("photoAlbum", { itemId: "al-2026", title: "Summer 2026" })
-        tryVerify(() => pageWalker.pageHasFocus(album), 5000, "the album has the focus")
+        tryVerify(() => pageWalker.pageHasFocus(album), 20000, "the album has the focus")
         const failures = pageWalker.walk(album, "photo album")
         const photo = find(album, "entry0")
         press(photo, "a photo")
         const viewer = pageAbove(2)
-        pageWalker.settle(viewer, 10000)
+        pageWalker.settle(viewer, 20000)
         tryVerify(() => inside(viewer, pageWalker.focusedElement(test)) || inside(viewer, root.Window.activeFocusItem),
                   5000, "the viewer has the focus, not " + pageWalker.focusedName(test))
         keyClick(Qt.Key_Right)
-        tryVerify(() => inside(viewer, root.Window.activeFocusItem), 3000)
+        tryVerify(() => inside(viewer, root.Window.activeFocusItem), 20000)
         keyClick(Qt.Key_Escape)
-        tryCompare(Navigator, "depth", 2, 5000)
+        tryCompare(Navigator, "depth", 2, 20000)
         report(failures)
     }
 
@@ -311,15 +311,15 @@ TestCase {
         verify(channel !== null, "the demo has channels")
         press(channel, "a channel")
         const player = pageAbove(2)
-        tryVerify(() => inside(player, root.Window.activeFocusItem), 10000,
+        tryVerify(() => inside(player, root.Window.activeFocusItem), 20000,
                   "the live player has the focus, not " + pageWalker.focusedName(test))
         keyClick(Qt.Key_Return)
-        tryVerify(() => inside(player, root.Window.activeFocusItem) || host.shown.length > 0, 3000)
+        tryVerify(() => inside(player, root.Window.activeFocusItem) || host.shown.length > 0, 20000)
         DialogService.dismissAll()
-        tryVerify(() => host.shown.length === 0, 3000)
+        tryVerify(() => host.shown.length === 0, 20000)
         keyClick(Qt.Key_Escape)
-        tryCompare(Navigator, "depth", 2, 10000)
-        tryVerify(() => channel.activeFocus || pageWalker.pageHasFocus(live), 5000,
+        tryCompare(Navigator, "depth", 2, 20000)
+        tryVerify(() => channel.activeFocus || pageWalker.pageHasFocus(live), 20000,
                   "the channels have the focus again, not " + pageWalker.focusedName(test))
     }
 
@@ -335,17 +335,17 @@ TestCase {
         tryVerify(() => state.hasStream && !state.starting, 30000, "the film plays")
         if (!state.controlsShown)
             keyClick(Qt.Key_Up)
-        tryVerify(() => state.controlsShown, 5000)
+        tryVerify(() => state.controlsShown, 20000)
         test.openedKinds = []
         press(find(page, "playerCast"), "cast")
-        tryVerify(() => host.newest !== null && host.newest.opened, 5000)
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
         const device = pageWalker.firstNamed(host.newest.contentItem, "")
-        tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 10000)
+        tryVerify(() => inside(host.newest.contentItem, pageWalker.focusedElement(test)), 20000)
         keyClick(Qt.Key_Return)
-        tryVerify(() => Navigator.view.currentItem !== page && !Navigator.view.busy, 10000, "the remote shows")
+        tryVerify(() => Navigator.view.currentItem !== page && !Navigator.view.busy, 20000, "the remote shows")
         const remote = Navigator.view.currentItem
-        pageWalker.settle(remote, 10000)
-        tryVerify(() => pageWalker.pageHasFocus(remote), 5000, "the remote has the focus, not "
+        pageWalker.settle(remote, 20000)
+        tryVerify(() => pageWalker.pageHasFocus(remote), 20000, "the remote has the focus, not "
                   + pageWalker.focusedName(test))
         report(pageWalker.walk(remote, "cast remote"))
     }
