@@ -314,6 +314,9 @@ void TestVideoView::teardownInAnyOrder_data()
     QTest::newRow("a new view takes over") << QStringLiteral("new view");
     QTest::newRow("a new view takes over, paused") << QStringLiteral("new view paused");
     QTest::newRow("a new view takes over, ended") << QStringLiteral("new view ended");
+    // The new view's first frames come while the old one still draws the
+    // player: it draws once the old one lets go, without a new frame.
+    QTest::newRow("a new view waits for the old one, paused") << QStringLiteral("new view waits paused");
 }
 
 void TestVideoView::teardownInAnyOrder()
@@ -353,10 +356,22 @@ void TestVideoView::teardownInAnyOrder()
             fixtures::wait(engine->pause());
         if (order.endsWith(QLatin1String("ended")))
             QTRY_VERIFY_WITH_TIMEOUT(engine->completed(), 10000);
-        window.reset();
-        window = makeWindow(engine.get());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (order.contains(QLatin1String("waits"))) {
+            auto next = makeWindow(engine.get());
+            QVERIFY(next);
+            QVERIFY(QTest::qWaitForWindowExposed(next.get()));
+            QVERIFY(allBlack(next->grabWindow())); // the old view still draws it
+            // Nothing else asks the new window for a frame: the old view's
+            // going must.
+            const QSignalSpy drawn(next.get(), &QQuickWindow::frameSwapped);
+            window = std::move(next);
+            QTRY_VERIFY_WITH_TIMEOUT(!drawn.isEmpty(), 20000);
+        } else {
+            window.reset();
+            window = makeWindow(engine.get());
+            QVERIFY(window);
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
         engine.reset();
     }

@@ -336,6 +336,7 @@ void VideoView::setEngine(MpvEngine *engine)
     m_engine = engine;
     if (engine) {
         m_connections << connect(engine, &MpvEngine::renderHandleChanged, this, &VideoView::refreshHandle)
+                      << connect(engine, &MpvEngine::renderFreed, this, [this] { update(); })
                       << connect(engine, &MpvEngine::playingChanged, this, &VideoView::refreshAwake)
                       << connect(engine, &MpvEngine::videoOutputChanged, this, &VideoView::refreshAwake)
                       << connect(engine, &QObject::destroyed, this, [this] {

@@ -205,6 +205,7 @@ void MpvEngine::renderContextChanged(bool created)
         // libmpv drops the video track with the render context it drew into.
         if (m_output && m_output->vo == QLatin1String("libmpv"))
             m_videoHeld = true;
+        Q_EMIT renderFreed();
         return;
     }
     if (m_renderLatch)

@@ -158,6 +158,10 @@ Q_SIGNALS:
     void videoOutputChanged();
     // The player to draw changed (asked for, or released).
     void renderHandleChanged();
+    // The view that drew the player let it go: another view that could not
+    // draw it meanwhile may now (a paused or ended film sends no new frame
+    // that would make it try again).
+    void renderFreed();
 
 private:
     friend class MpvHandle;
