@@ -477,7 +477,7 @@ Item {
 
         function test_shuffleStrip(data) {
             const page = makePage("MusicVideos", data.total, 0, data.artists)
-            tryVerify(() => page.pageState.artists.length === data.artists)
+            tryVerify(() => page.pageState.artistRows.count === data.artists)
             const strip = find(page, "clipStrip")
             compare(strip.visible, data.strip)
             if (data.strip)
