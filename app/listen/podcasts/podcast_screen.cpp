@@ -135,7 +135,7 @@ void PodcastScreenState::more()
 
 QCoro::Task<void> PodcastScreenState::moreLoading()
 {
-    if (m_moreRunning)
+    if (m_moreRunning || !m_paging.more())
         co_return;
     const Guard page = standing();
     // A load that begins meanwhile brings back what is shown: this answer

@@ -66,7 +66,7 @@ public:
     // Details and episodes again, as many as are shown (50 to 200).
     Q_INVOKABLE void load();
     QCoro::Task<void> loading();
-    // The next 50 episodes.
+    // The next 50 episodes, while a further page may bring any.
     Q_INVOKABLE void more();
     QCoro::Task<void> moreLoading();
     Q_INVOKABLE void setFilterIndex(int index);
