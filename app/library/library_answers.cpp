@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -19,7 +20,7 @@ QList<HomeSection> readSections(const QJsonValue &value)
 
 // A list answer, each element read by `read`; a `read` that answers an
 // optional value leaves out the elements it answers none for. Past `most`
-// values the rest is left unread.
+// elements the rest is left unread.
 namespace {
 
 template<typename T, typename Read>
@@ -30,7 +31,7 @@ QList<T> readList(const QJsonValue &value, const QString &what, Read read,
         throw MalformedAnswer(what + QStringLiteral(": not a list"));
     QList<T> list;
     const QJsonArray elements = value.toArray();
-    for (qsizetype i = 0; i < elements.size() && list.size() < most; ++i) {
+    for (qsizetype i = 0; i < std::min(elements.size(), most); ++i) {
         if constexpr (std::is_same_v<std::decay_t<decltype(read(elements.at(i)))>, std::optional<T>>) {
             if (auto element = read(elements.at(i)))
                 list.append(std::move(*element));

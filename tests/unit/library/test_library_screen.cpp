@@ -86,6 +86,7 @@ private Q_SLOTS:
     void aMalformedPageAppliesNothingAndIsAskedAgain();
     void aJumpPastTheTitlesLoaded_data();
     void aJumpPastTheTitlesLoaded();
+    void theLongListsBesideTheTitlesAreHeld();
     void query_data();
     void query();
     void startLoadsTheListsOnce();
@@ -349,6 +350,44 @@ void TestLibraryScreen::aJumpPastTheTitlesLoaded()
     page->cardAt(59);
     QVERIFY(until([&] { return page->cards().contains(60); }));
     QCOMPARE(page->cellCount(), later);
+}
+
+void TestLibraryScreen::theLongListsBesideTheTitlesAreHeld()
+{
+    // Far more artists and letters than a strip or a bar holds, with
+    // counts and places that cannot be believed.
+    QJsonArray artists;
+    QJsonArray letters;
+    for (int i = 0; i < 50000; ++i) {
+        artists.append(QJsonObject{{"artist", u"Artist %1"_s.arg(i)}, {"count", i == 0 ? 1e308 : i == 1 ? -1 : i}});
+        letters.append(QJsonObject{{"letter", u"L%1"_s.arg(i)},
+                                   {"index", i == 0 ? -5 : i == 1 ? 1e308 : i == 2 ? 9e5 : double(i)}});
+    }
+    auto &server = m_bed->session().server();
+    server.route("GET", "/api/libraries/L1/artists", Reply::json(artists));
+    server.route("GET", "/api/libraries/L1/letters", Reply::json(letters));
+    server.route("GET", "/api/libraries/L1/facets",
+                 Reply::json(QJsonObject{{"hdr", QJsonObject{{"dv", 1e308}, {"hdr", -2}, {"sdr", 4}}}}));
+    auto page = makePage(library(u"MusicVideos"_s));
+    page->start();
+    QVERIFY(until([&] { return !page->artists().isEmpty() && !page->letters().isEmpty(); }));
+    QCOMPARE(page->artists().size(), LibraryScreenState::maxArtists);
+    QCOMPARE(page->artistRows()->count(), LibraryScreenState::maxArtists);
+    // A count that cannot be believed is shown as none.
+    const auto countText = [&](int row) { return page->artistRows()->at(row).toMap().value(u"countText"_s); };
+    QCOMPARE(countText(0), QString());
+    QCOMPARE(countText(1), QString());
+    QCOMPARE(countText(2), u"2 clips"_s);
+    // The letters whose place no query can show are left out.
+    QCOMPARE(page->letters().size(), LibraryScreenState::maxLetters - 2);
+    QCOMPARE(page->letters().constFirst().letter, u"L2"_s);
+    QCOMPARE(page->letters().constFirst().index, 900000);
+    QCOMPARE(page->letters().constLast().index, LibraryScreenState::maxLetters - 1);
+
+    auto films = makePage();
+    films->start();
+    QVERIFY(until([&] { return !films->facetCounts().isEmpty(); }));
+    QCOMPARE(films->facetCounts().value(u"hdr"_s), (QHash<QString, int>{{u"sdr"_s, 4}}));
 }
 
 void TestLibraryScreen::query_data()
