@@ -16,8 +16,8 @@
 // shown in the row (same kind and tmdbId) is left out of later pages; a
 // page that brings no title the row lacks, or a next page that is not past
 // the one asked for, ends the row (Paging). A failed page keeps its place:
-// the next attempt asks for it again. `busy`
-// is the row's load, `error` the code of its last failed page.
+// the next attempt asks for it again. `busy` is the row's load, `error` the
+// code of its last failed page.
 class DiscoverRowState : public PageState
 {
     Q_OBJECT
