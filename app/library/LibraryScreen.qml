@@ -142,7 +142,7 @@ FocusScope {
                     objectName: "clipStrip"
                     width: top.width
                     height: 128
-                    visible: libState.clips && libState.total !== null && libState.total > 0
+                    visible: libState.clips && libState.cellCount > 0
                     ListView {
                         anchors.fill: parent
                         orientation: ListView.Horizontal
@@ -162,13 +162,13 @@ FocusScope {
                                 onClicked: libState.playMix("")
                             }
                         }
-                        model: libState.artists.length >= 2 ? libState.artists : []
+                        model: libState.artistRows.count >= 2 ? libState.artistRows : null
                         delegate: Kit.Pickable {
-                            required property var modelData
+                            required property var row
                             objectName: "artistTile"
                             radius: 14
                             focusScale: 1.04
-                            onTap: libState.playMix(modelData.artist)
+                            onTap: libState.playMix(row.artist)
                             Column {
                                 width: 120
                                 spacing: 4
@@ -180,13 +180,13 @@ FocusScope {
                                         radius: 36
                                         anchors.fill: parent
                                         kind: "thumb"
-                                        path: modelData.poster
+                                        path: row.poster
                                     }
                                 }
                                 Text {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: modelData.artist
+                                    text: row.artist
                                     font: ThemeText.titleSmall
                                     color: Ov.text
                                     elide: Text.ElideRight
@@ -195,7 +195,7 @@ FocusScope {
                                 Text {
                                     width: parent.width
                                     horizontalAlignment: Text.AlignHCenter
-                                    text: modelData.countText
+                                    text: row.countText
                                     font: ThemeText.bodySmall
                                     color: Ov.muted
                                     textFormat: Text.PlainText

@@ -36,6 +36,9 @@ Item {
         const f = view.flickable
         if (!f)
             return
+        // Rows the model just added count (a jump past the titles loaded
+        // goes on once its page has come).
+        f.forceLayout()
         const largest = Math.max(0, f.contentHeight + f.topMargin + f.bottomMargin - f.height)
         f.cancelFlick()
         // Also ends the scroll that brings the focused cell to the middle,

@@ -113,9 +113,16 @@ QAbstractItemModel *LibraryScreenState::titlesModel() const
     return m_titles;
 }
 
+std::optional<int> LibraryScreenState::total() const
+{
+    const std::optional<qint64> count = m_paging.count();
+    return count ? std::optional<int>(int(*count)) : std::nullopt;
+}
+
 QVariant LibraryScreenState::qmlTotal() const
 {
-    return m_total ? QVariant(*m_total) : QVariant::fromValue(nullptr);
+    const std::optional<int> count = total();
+    return count ? QVariant(*count) : QVariant::fromValue(nullptr);
 }
 
 // --- paging ---------------------------------------------------------------
@@ -155,9 +162,8 @@ void LibraryScreenState::runQueued()
 
 void LibraryScreenState::loadPage(int page)
 {
-    if (page < 0 || m_loading.contains(page) || m_cards.contains(page * pageSize))
-        return;
-    if (m_total && page * pageSize >= *m_total)
+    if (page < 0 || m_loading.contains(page) || !m_paging.asks(qint64(page) * pageSize)
+        || m_cards.contains(page * pageSize))
         return;
     const std::shared_ptr<Api> api = maybeApi();
     if (!api)
@@ -178,47 +184,55 @@ QCoro::Task<T> fetchRead(std::shared_ptr<Api> api, QString path, T (*read)(const
     co_return read(answer.value_or(QJsonValue()));
 }
 
-struct TitlesPage
+ResultPage<MediaCard> readTitlesPage(const QJsonValue &answer)
 {
-    int total = 0;
-    QList<MediaCard> cards;
-};
-
-TitlesPage readTitlesPage(const QJsonValue &answer)
-{
-    const JsonReader r(answer, QStringLiteral("library page"));
-    return {JsonReader::clampToInt(r.integer(QStringLiteral("total"), 0)),
-            r.records<MediaCard>(QStringLiteral("items"), MediaCard::fromJson)};
+    return Paging::pageOf<MediaCard>(JsonReader(answer, QStringLiteral("library page")),
+                                     LibraryScreenState::pageSize);
 }
 
 } // namespace
 
 QCoro::Task<void> LibraryScreenState::fetchPage(Guard guard, std::shared_ptr<Api> api, QString path, int page)
 {
-    const Attempt<TitlesPage> answer = co_await attempt(fetchRead<TitlesPage>(api, path, readTitlesPage));
+    const Attempt<ResultPage<MediaCard>> answer
+        = co_await attempt(fetchRead<ResultPage<MediaCard>>(api, path, readTitlesPage));
     if (!guard)
         co_return;
     m_loading.remove(page);
     if (answer.value)
-        applyPage(page, answer.value->total, answer.value->cards);
+        applyPage(page, answer.value->total, std::move(answer.value->items));
     else if (failureCode(answer.failure) != QLatin1String("invalid_response"))
         setError(failureCode(answer.failure));
 }
 
-void LibraryScreenState::applyPage(int page, int total, const QList<MediaCard> &cards)
+void LibraryScreenState::applyPage(int page, std::optional<qint64> total, QList<MediaCard> cards)
 {
-    const bool counted = m_total != total;
-    m_total = total;
+    const int first = page * pageSize;
+    // A page whose every title the grid holds already brings nothing.
+    QSet<QString> held;
+    for (auto it = m_cards.cbegin(); it != m_cards.cend(); ++it) {
+        if (it.key() < first || it.key() >= first + pageSize)
+            held.insert(it->id);
+    }
+    const bool fresh
+        = std::any_of(cards.cbegin(), cards.cend(), [&held](const MediaCard &card) { return !held.contains(card.id); });
+    if (!fresh)
+        cards.clear();
+    cards.resize(std::min<qsizetype>(cards.size(), maxTitles - first));
+    const std::optional<int> countBefore = this->total();
+    const int rowsBefore = m_titles->rowCount();
+    m_paging.arrived(first, cards.size(), total);
     for (qsizetype i = 0; i < cards.size(); ++i)
-        m_cards.insert(page * pageSize + int(i), cards.at(i));
+        m_cards.insert(first + int(i), cards.at(i));
     letGoFarPages(page);
     setError(QString());
-    if (counted) {
-        m_titles->reset();
+    m_titles->resize();
+    m_titles->loaded(first, first + int(cards.size()) - 1);
+    if (countBefore != this->total() || rowsBefore != cellCount())
         Q_EMIT titlesChanged();
-    } else {
-        m_titles->loaded(page * pageSize, page * pageSize + int(cards.size()) - 1);
-    }
+    // A jump past the titles loaded goes on once its title has a cell.
+    if (m_jumpAwaited && m_jumpIndex && *m_jumpIndex >= rowsBefore && *m_jumpIndex < cellCount())
+        Q_EMIT scrollRequested(jumpOffset(*m_jumpIndex));
     if (m_jumpAwaited && m_jumpIndex && m_cards.contains(*m_jumpIndex))
         focusJumpLater();
 }
@@ -249,7 +263,7 @@ void LibraryScreenState::reload(const std::function<void(LibraryQuery &)> &chang
     m_cards.clear();
     m_loading.clear();
     m_queued.clear();
-    m_total.reset();
+    m_paging.reset();
     m_letters.clear();
     m_jumpIndex.reset();
     m_jumpAwaited = false;
@@ -360,6 +374,7 @@ QCoro::Task<void> LibraryScreenState::loadFilters()
             co_return;
         if (*list.value) {
             m_artists = **list.value;
+            m_artistRows.setRows(artistMaps());
             Q_EMIT filtersChanged();
         }
     }
@@ -388,15 +403,18 @@ QString LibraryScreenState::sectionTitle(int row) const
     return recommendationTitle(l, section.rowType, section.param, m_library.name, section.title.value_or(QString()));
 }
 
-QVariantList LibraryScreenState::qmlArtists() const
+QVariantList LibraryScreenState::artistMaps() const
 {
     QVariantList list;
+    list.reserve(m_artists.size());
     for (const Artist &a : m_artists) {
+        const QString countText = !a.count      ? QString()
+                                  : *a.count == 1 ? QStringLiteral("1 clip")
+                                                  : QStringLiteral("%1 clips").arg(*a.count);
         list.append(QVariantMap{{QStringLiteral("artist"), a.artist},
-                                {QStringLiteral("count"), a.count},
+                                {QStringLiteral("count"), optionalToVariant(a.count)},
                                 {QStringLiteral("poster"), optionalToVariant(a.poster)},
-                                {QStringLiteral("countText"), a.count == 1 ? QStringLiteral("1 clip")
-                                                                           : QStringLiteral("%1 clips").arg(a.count)}});
+                                {QStringLiteral("countText"), countText}});
     }
     return list;
 }
@@ -411,12 +429,13 @@ QVariantList LibraryScreenState::qmlLetters() const
 
 QString LibraryScreenState::countText() const
 {
-    if (!m_total)
+    const std::optional<int> count = total();
+    if (!count)
         return QString();
     const L &l = L::of();
     const QString one = folders() ? QStringLiteral("libraryFoldersOne") : QStringLiteral("libraryTitlesOne");
     const QString other = folders() ? QStringLiteral("libraryFoldersOther") : QStringLiteral("libraryTitlesOther");
-    return l.countText(*m_total, l.text(other).arg(0), l.text(one), l.text(other));
+    return l.countText(*count, l.text(other).arg(0), l.text(one), l.text(other));
 }
 
 QString LibraryScreenState::emptyText() const
@@ -638,7 +657,7 @@ double LibraryScreenState::jumpOffset(int index) const
 
 void LibraryScreenState::jump(int index)
 {
-    if (index < 0)
+    if (index < 0 || index >= maxTitles)
         return;
     // The node leaves the cell of the last jump; the target's cell takes it
     // when it is (or once it is) built, its placeholder while the card is

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
 #include "core/records/home_data.h"
 #include "core/records/library.h"
 #include "core/records/media_card.h"
+#include "core/records/paging.h"
 #include "kit/focus/focus_node.h"
 #include "library/library_filters.h"
 #include "library/library_layout.h"
@@ -22,7 +24,9 @@
 class LibraryTitles;
 
 // The state of a library page: the titles of the current query, loaded
-// sixty at a time into a sparse map while the views ask for their cells;
+// sixty at a time into a sparse map while the views ask for their cells,
+// as many cells as the count the server told or, when it told none to be
+// believed, as the titles loaded (Paging);
 // the recommendations, collections and filter lists, loaded once; the
 // sort and filters; the view mode and tile size; and the letter jump.
 //
@@ -42,7 +46,8 @@ class LibraryScreenState : public PageState
     Q_PROPERTY(bool canRecommend READ canRecommend NOTIFY libraryChanged)
 
     Q_PROPERTY(QAbstractItemModel *titles READ titlesModel CONSTANT)
-    // The number of titles of the current query; null until known.
+    // The number of titles of the current query; null until known (from a
+    // count the server told, or once the pages ended).
     Q_PROPERTY(QVariant total READ qmlTotal NOTIFY titlesChanged)
     Q_PROPERTY(int cellCount READ cellCount NOTIFY titlesChanged)
 
@@ -53,8 +58,9 @@ class LibraryScreenState : public PageState
     // The recommendation rows; null until they arrived.
     Q_PROPERTY(QVariant sections READ qmlSections NOTIFY sectionsChanged)
     Q_PROPERTY(QStringList genres READ genres NOTIFY filtersChanged)
-    // Maps of artist, count and poster (undefined without one).
-    Q_PROPERTY(QVariantList artists READ qmlArtists NOTIFY filtersChanged)
+    // The artists of a music-video library, one row each: a map of artist,
+    // count and poster (undefined without one) and countText.
+    Q_PROPERTY(KeyedRows *artistRows READ artistRows CONSTANT)
     // Maps of index and letter.
     Q_PROPERTY(QVariantList letters READ qmlLetters NOTIFY lettersChanged)
 
@@ -85,7 +91,7 @@ public:
     struct Artist
     {
         QString artist;
-        int count = 0;
+        std::optional<qint64> count;
         std::optional<QString> poster;
     };
     struct Letter
@@ -102,6 +108,12 @@ public:
     // comes back to them), so a library of any size costs the memory of a
     // few thousand cards.
     static constexpr int keptPages = 40;
+    // The most titles a query shows: the grid keeps only the pages near
+    // the view, so it may list far more than a list that holds its entries.
+    static constexpr int maxTitles = 1000000;
+    // The most artists of the strip and letters of the letter bar.
+    static constexpr int maxArtists = 1000;
+    static constexpr int maxLetters = 200;
 
     explicit LibraryScreenState(QObject *parent = nullptr);
     ~LibraryScreenState() override;
@@ -124,9 +136,9 @@ public:
 
     LibraryTitles *titles() const { return m_titles; }
     QAbstractItemModel *titlesModel() const;
-    std::optional<int> total() const { return m_total; }
+    std::optional<int> total() const;
     QVariant qmlTotal() const;
-    int cellCount() const { return m_total.value_or(0); }
+    int cellCount() const { return int(m_paging.rows()); }
     const QMap<int, MediaCard> &cards() const { return m_cards; }
     const QSet<int> &loading() const { return m_loading; }
 
@@ -135,7 +147,7 @@ public:
     // the current frame.
     std::optional<MediaCard> cardAt(int index);
     // Loads one page of the current query unless it is loaded, in flight
-    // or past the end.
+    // or past the end (Paging::asks).
     void loadPage(int page);
     // The items query for the page that starts at `skip`.
     QString query(int skip) const { return m_query.encode(skip); }
@@ -159,7 +171,7 @@ public:
     QStringList genres() const { return m_genres; }
     const FacetCounts &facetCounts() const { return m_facetCounts; }
     const QList<Artist> &artists() const { return m_artists; }
-    QVariantList qmlArtists() const;
+    KeyedRows *artistRows() { return &m_artistRows; }
     const QList<Letter> &letters() const { return m_letters; }
     QVariantList qmlLetters() const;
 
@@ -238,7 +250,8 @@ private:
     QString base() const;
     void queueLoad(int page);
     void runQueued();
-    void applyPage(int page, int total, const QList<MediaCard> &cards);
+    void applyPage(int page, std::optional<qint64> total, QList<MediaCard> cards);
+    QVariantList artistMaps() const;
     void letGoFarPages(int arrived);
     void focusJumpLater();
     void jumpFocusChanged();
@@ -256,7 +269,7 @@ private:
     // The last card a cell asked for: the pages around it stay.
     int m_nearIndex = 0;
     QSet<int> m_loading;
-    std::optional<int> m_total;
+    Paging m_paging{maxTitles};
     QList<int> m_queued;
     bool m_runScheduled = false;
 
@@ -268,6 +281,7 @@ private:
     QStringList m_genres;
     FacetCounts m_facetCounts;
     QList<Artist> m_artists;
+    KeyedRows m_artistRows{nullptr, QStringLiteral("artist")};
     QList<Letter> m_letters;
 
     LibraryQuery m_query;

@@ -36,6 +36,20 @@ void LibraryTitles::reset()
     endResetModel();
 }
 
+void LibraryTitles::resize()
+{
+    const int rows = m_page->cellCount();
+    if (rows > m_rows) {
+        beginInsertRows(QModelIndex(), m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows(QModelIndex(), rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+}
+
 void LibraryTitles::loaded(int first, int last)
 {
     last = std::min(last, m_rows - 1);

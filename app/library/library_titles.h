@@ -5,10 +5,12 @@
 
 class LibraryScreenState;
 
-// The titles of a library page as the views read them: one row per title
+// The titles of a library page as the views read them: one row per cell
 // of the current query (none while the first page has not answered), the
 // card of a row once its page has loaded. Reading a row never loads
-// anything itself: the page queues the loads it needs (cardAt).
+// anything itself: the page queues the loads it needs (cardAt). As pages
+// arrive the rows grow (or shrink) at their end in place, so the cells
+// that stay keep their delegates and the focus.
 class LibraryTitles : public QAbstractListModel
 {
     Q_OBJECT
@@ -22,8 +24,11 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The page's count changed or its cards were dropped.
+    // The page's cards were dropped: the rows start afresh.
     void reset();
+    // The page's number of cells changed: rows are added or removed at
+    // the end.
+    void resize();
     // Cards arrived for the rows first to last.
     void loaded(int first, int last);
 

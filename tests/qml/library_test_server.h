@@ -12,13 +12,15 @@
 // A library for QML tests of the library page: `total` titles "t<index>"
 // served sixty at a time after `delayMs` (the pages after the first after
 // `laterDelayMs` instead, when that is set; when it is negative they wait
-// for releaseHeld()), letters every 100 titles, and
+// for releaseHeld()), telling the total unless `told` is false, letters
+// every 100 titles, and
 // `artists` artists, `collections` collections, two rows of recommendations,
 // the library PIN 2468; scope() gives the page a scope whose Api talks to it.
 class LibraryTestServer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int total MEMBER m_total)
+    Q_PROPERTY(bool told MEMBER m_told)
     Q_PROPERTY(int delayMs MEMBER m_delayMs)
     Q_PROPERTY(int laterDelayMs MEMBER m_laterDelayMs)
     Q_PROPERTY(int artists MEMBER m_artists)
@@ -35,7 +37,10 @@ public:
                 items.append(QJsonObject{{"id", QStringLiteral("t%1").arg(i)},
                                          {"title", QStringLiteral("Title %1").arg(i)}});
             const int delay = skip > 0 && m_laterDelayMs > 0 ? m_laterDelayMs : m_delayMs;
-            fixtures::Reply reply = fixtures::Reply::json(QJsonObject{{"total", m_total}, {"items", items}});
+            QJsonObject page{{"items", items}};
+            if (m_told)
+                page.insert("total", m_total);
+            fixtures::Reply reply = fixtures::Reply::json(page);
             if (skip > 0 && m_laterDelayMs < 0)
                 return reply.hold();
             return reply.delay(delay);
@@ -102,6 +107,7 @@ public:
 private:
     fixtures::FakeServer m_server;
     int m_total = 300;
+    bool m_told = true;
     int m_delayMs = 0;
     int m_laterDelayMs = 0;
     int m_artists = 0;

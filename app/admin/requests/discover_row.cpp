@@ -43,7 +43,7 @@ QCoro::Task<DiscoverRowState::Page> DiscoverRowState::fetch(std::shared_ptr<Api>
         const JsonReader r(found.value_or(QJsonValue()), u"discover page"_s);
         Page result;
         result.items = r.records<RequestCandidate>(u"items"_s, &RequestCandidate::fromJson);
-        if (const auto next = r.integer(u"next"_s))
+        if (const auto next = r.count(u"next"_s))
             result.next = JsonReader::clampToInt(*next);
         return result;
     });
@@ -72,14 +72,11 @@ void DiscoverRowState::more()
 
 void DiscoverRowState::apply(Page page)
 {
-    for (RequestCandidate &candidate : page.items) {
-        const QString key = requestLook::candidateKey(candidate);
-        if (m_keys.contains(key))
-            continue;
-        m_keys.insert(key);
-        m_items.append(std::move(candidate));
-    }
-    m_next = page.next;
+    const int asked = m_next.value_or(0);
+    m_items.append(m_paging.take(std::move(page.items), std::nullopt, [](const RequestCandidate &candidate) {
+        return requestLook::candidateKey(candidate);
+    }));
+    m_next = m_paging.more() && page.next && *page.next > asked ? page.next : std::nullopt;
     setError(QString());
     Q_EMIT itemsChanged();
 }

@@ -2,10 +2,10 @@
 
 #include "core/nav/keyed_rows.h"
 #include "core/nav/page_state.h"
+#include "core/records/paging.h"
 #include "core/records/request_records.h"
 
 #include <QList>
-#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -13,9 +13,11 @@
 // One discover category of the requests page as a row that pages in: the
 // first page when the row first shows, the next one when the row scrolls
 // near its end or "More" is picked, one load at a time. A title already
-// shown in the row (same kind and tmdbId) is left out of later pages. A
-// failed page keeps its place: the next attempt asks for it again. `busy`
-// is the row's load, `error` the code of its last failed page.
+// shown in the row (same kind and tmdbId) is left out of later pages; a
+// page that brings no title the row lacks, or a next page that is not past
+// the one asked for, ends the row (Paging). A failed page keeps its place:
+// the next attempt asks for it again. `busy` is the row's load, `error` the
+// code of its last failed page.
 class DiscoverRowState : public PageState
 {
     Q_OBJECT
@@ -83,8 +85,8 @@ private:
     DiscoverCategory m_category;
     QList<RequestCandidate> m_items;
     KeyedRows m_itemRows;
-    // Every title tested so far, as "tv-<tmdbId>" or "movie-<tmdbId>".
-    QSet<QString> m_keys;
+    // Keyed by "tv-<tmdbId>" or "movie-<tmdbId>".
+    Paging m_paging;
     std::optional<int> m_next = 1;
     bool m_asked = false;
 };

@@ -220,7 +220,8 @@ struct PodcastDetail
     Podcast podcast;
     std::optional<QString> overview;
     QStringList genres;
-    qint64 total = 0; // episodes in the whole list
+    // Episodes in the whole list, when told (see Paging).
+    std::optional<qint64> total;
     QList<Episode> episodes;
     std::optional<PodcastFeed> feed;
 };

@@ -3,6 +3,7 @@
 #include "core/net/api.h"
 #include "core/net/off_thread.h"
 #include "core/records/json_reader.h"
+#include "core/records/paging.h"
 #include "core/records/records_of.h"
 #include "core/net/json_body.h"
 
@@ -24,22 +25,6 @@ QString podcastPath(const QString &id, const char *tail = "")
 QString episodePath(const QString &id, const char *tail)
 {
     return QStringLiteral("/api/listen/episodes/") + Api::segment(id) + QLatin1String(tail);
-}
-
-// The records of a page asked for with take=<take>: an answer that gives
-// more keeps the first <take> (a page never holds more than it asked for).
-// Only those are read, however long the list.
-template<typename Record>
-QList<Record> pageOf(const JsonReader &r, const QString &key, int take)
-{
-    QList<Record> records;
-    const QJsonArray elements = r.list(key).value_or(QJsonArray());
-    for (qsizetype i = 0; i < std::min<qsizetype>(elements.size(), std::max(0, take)); ++i) {
-        if (!elements.at(i).isObject())
-            r.fail(key, QStringLiteral("an element is not an object"));
-        records.append(Record::fromJson(elements.at(i).toObject()));
-    }
-    return records;
 }
 
 } // namespace
@@ -91,10 +76,7 @@ QCoro::Task<ResultPage<Book>> ListenApi::books(QString libraryId, std::optional<
     const std::shared_ptr<Api> api = m_api;
     const Api::Answer answer = co_await api->get(booksPath(libraryId, author, skip, sort));
     const JsonReader r(answer.value_or(QJsonValue()), QStringLiteral("book page"));
-    ResultPage<Book> page;
-    page.items = pageOf<Book>(r, QStringLiteral("items"), bookPageSize);
-    page.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
-    co_return page;
+    co_return Paging::pageOf<Book>(r, bookPageSize);
 }
 
 QCoro::Task<BookDetail> ListenApi::book(QString bookId)
@@ -122,8 +104,9 @@ QCoro::Task<PodcastDetail> ListenApi::podcast(QString podcastId, QString filter,
     detail.podcast = Podcast::fromJson(r.requiredObject(QStringLiteral("podcast")));
     detail.overview = r.text(QStringLiteral("overview"));
     detail.genres = r.texts(QStringLiteral("genres")).value_or(QStringList());
-    detail.total = std::max<qint64>(0, r.integer(QStringLiteral("total"), 0));
-    detail.episodes = pageOf<Episode>(r, QStringLiteral("episodes"), take);
+    ResultPage<Episode> episodes = Paging::pageOf<Episode>(r, take, QStringLiteral("episodes"));
+    detail.total = episodes.total;
+    detail.episodes = std::move(episodes.items);
     if (const auto feed = r.objectAt(QStringLiteral("feed")))
         detail.feed = PodcastFeed::fromJson(*feed);
     co_return detail;

@@ -35,11 +35,12 @@ QVariant CollectionScreenState::qmlBackdrop() const
 
 QString CollectionScreenState::countText() const
 {
-    if (!m_total)
+    const std::optional<qint64> total = this->total();
+    if (!total)
         return QString();
     const L &l = L::of();
     const QString other = l.text(QStringLiteral("collectionTitlesOther"));
-    return l.countText(*m_total, other.arg(0), l.text(QStringLiteral("collectionTitlesOne")), other);
+    return l.countText(*total, other.arg(0), l.text(QStringLiteral("collectionTitlesOne")), other);
 }
 
 std::optional<MediaCard> CollectionScreenState::next() const
@@ -71,7 +72,7 @@ QString CollectionScreenState::playText() const
 bool CollectionScreenState::canManage() const
 {
     const Session *session = this->session();
-    if (!session || !session->me() || !m_total)
+    if (!session || !session->me() || !m_answered)
         return false;
     const Me &me = *session->me();
     return me.isAdmin() && !me.profile.isKids && !linked();
@@ -88,18 +89,17 @@ QCoro::Task<CollectionScreenState::Page> CollectionScreenState::fetch(std::share
     page.name = r.text(QStringLiteral("name"), QString());
     page.overview = r.text(QStringLiteral("overview"));
     page.backdrop = r.text(QStringLiteral("backdrop"), JsonReader::Length::Whole);
-    page.total = r.integer(QStringLiteral("total"), 0);
-    page.items = r.records<MediaCard>(QStringLiteral("items"), &MediaCard::fromJson);
+    page.titles = Paging::pageOf<MediaCard>(r, pageSize);
     co_return page;
 }
 
 void CollectionScreenState::more()
 {
-    if (busy() || (m_total && m_titles.rowCount() >= *m_total))
+    if (busy() || !m_paging.more())
         return;
     // A page that fails keeps the titles and the number; the next scroll
     // asks again.
-    load<Page>(fetch(api(), m_id, m_titles.rowCount()), [this](Page page) { apply(std::move(page)); });
+    load<Page>(fetch(api(), m_id, m_paging.loaded()), [this](Page page) { apply(std::move(page)); });
 }
 
 void CollectionScreenState::apply(Page page)
@@ -108,9 +108,10 @@ void CollectionScreenState::apply(Page page)
     m_overview = page.overview;
     m_backdrop = page.backdrop;
     Q_EMIT headerChanged();
-    m_titles.append(page.items);
-    if (m_total != page.total) {
-        m_total = page.total;
+    const std::optional<qint64> before = total();
+    m_titles.append(m_paging.take(page.titles.items, page.titles.total));
+    if (!m_answered || total() != before) {
+        m_answered = true;
         Q_EMIT totalChanged();
     }
 }
@@ -167,8 +168,9 @@ void CollectionScreenState::reload()
     begin();
     setBusy(false);
     m_titles.clear();
-    if (m_total) {
-        m_total.reset();
+    m_paging.reset();
+    if (m_answered) {
+        m_answered = false;
         Q_EMIT totalChanged();
     }
     more();

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_state.h"
 #include "core/records/media_card.h"
+#include "core/records/paging.h"
 #include "library/collection/collection_titles.h"
 
 #include <QObject>
@@ -24,8 +25,9 @@ class CollectionScreenState : public PageState
     Q_PROPERTY(QString overview READ overview NOTIFY headerChanged)
     // An image path, or undefined.
     Q_PROPERTY(QVariant backdrop READ qmlBackdrop NOTIFY headerChanged)
-    // Whether the server told how many titles there are: until the first
-    // page arrived, and again after a rename, it has not.
+    // Whether the number of titles is known: from a page that told a count
+    // (Paging), or once the pages ended; not before the first page, nor
+    // again after a rename.
     Q_PROPERTY(bool totalKnown READ totalKnown NOTIFY totalChanged)
     // "1 title" or "<n> titles"; empty while the number is not known.
     Q_PROPERTY(QString countText READ countText NOTIFY totalChanged)
@@ -51,16 +53,16 @@ public:
     QString name() const { return m_name; }
     QString overview() const { return m_overview.value_or(QString()); }
     std::optional<QString> backdrop() const { return m_backdrop; }
-    std::optional<qint64> total() const { return m_total; }
-    bool totalKnown() const { return m_total.has_value(); }
+    std::optional<qint64> total() const { return m_paging.count(); }
+    bool totalKnown() const { return total().has_value(); }
     QString countText() const;
     CollectionTitles *titles() { return &m_titles; }
     std::optional<MediaCard> next() const;
     QString playText() const;
     bool canManage() const;
 
-    // Asks for the next page of titles, unless one is under way or every
-    // title is loaded.
+    // Asks for the next page of titles, unless one is under way or the
+    // paging ended.
     Q_INVOKABLE void more();
     // The scroll view moved to `position` of at most `maxExtent`.
     Q_INVOKABLE void scrolled(double position, double maxExtent);
@@ -85,8 +87,7 @@ private:
         QString name;
         std::optional<QString> overview;
         std::optional<QString> backdrop;
-        qint64 total = 0;
-        QList<MediaCard> items;
+        ResultPage<MediaCard> titles;
     };
     static QCoro::Task<Page> fetch(std::shared_ptr<Api> api, QString id, qint64 skip);
     QCoro::Task<void> runManage();
@@ -99,6 +100,8 @@ private:
     QString m_name;
     std::optional<QString> m_overview;
     std::optional<QString> m_backdrop;
-    std::optional<qint64> m_total;
+    Paging m_paging;
+    // A page of the current name arrived.
+    bool m_answered = false;
     CollectionTitles m_titles;
 };

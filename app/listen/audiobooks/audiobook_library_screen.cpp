@@ -50,14 +50,15 @@ void AudiobookLibraryScreenState::setLibraryValue(const QVariant &value)
 
 QString AudiobookLibraryScreenState::countText() const
 {
-    if (!m_total || m_author)
+    const std::optional<qint64> total = m_paging.count();
+    if (!total || m_author)
         return QString();
-    return countWords(L::of(), *m_total, QStringLiteral("booksCountOne"), QStringLiteral("booksCountOther"));
+    return countWords(L::of(), *total, QStringLiteral("booksCountOne"), QStringLiteral("booksCountOther"));
 }
 
 bool AudiobookLibraryScreenState::empty() const
 {
-    return m_total && *m_total == 0 && m_overview.recentlyAdded.isEmpty();
+    return m_paging.count() == 0 && m_overview.recentlyAdded.isEmpty();
 }
 
 QVariantList AudiobookLibraryScreenState::continueListening() const
@@ -105,7 +106,7 @@ void AudiobookLibraryScreenState::reload()
 {
     begin();
     m_books->clear();
-    m_total.reset();
+    m_paging.reset();
     m_loading = false;
     Q_EMIT shownChanged();
     more();
@@ -113,15 +114,14 @@ void AudiobookLibraryScreenState::reload()
 
 void AudiobookLibraryScreenState::more()
 {
-    if (m_loading || (m_total && m_books->count() >= *m_total))
+    if (m_loading || !m_paging.more())
         return;
     m_loading = true;
     Q_EMIT shownChanged();
     loadBeside<ResultPage<Book>>(
-        ListenApi(api()).books(m_library.id, m_author, int(m_books->count()), m_sort),
+        ListenApi(api()).books(m_library.id, m_author, int(m_paging.loaded()), m_sort),
         [this](ResultPage<Book> page) {
-            m_books->append(page.items);
-            m_total = page.total;
+            m_books->append(m_paging.take(page.items, page.total));
             m_loading = false;
             Q_EMIT shownChanged();
         },

@@ -3,6 +3,7 @@
 #include "core/nav/page_state.h"
 #include "core/records/library.h"
 #include "core/records/listen_records.h"
+#include "core/records/paging.h"
 
 #include <QObject>
 #include <QVariant>
@@ -62,7 +63,8 @@ public:
     QString authorText() const;
     RecordListModel *books() const { return m_books; }
     bool loading() const { return m_loading; }
-    std::optional<qint64> total() const { return m_total; }
+    // The number of books of the current choice, once known (Paging).
+    std::optional<qint64> total() const { return m_paging.count(); }
 
     // The overview and the first page, once.
     Q_INVOKABLE void start();
@@ -94,7 +96,7 @@ private:
     Library m_library;
     BookOverview m_overview;
     RecordListModel *m_books;
-    std::optional<qint64> m_total;
+    Paging m_paging;
     QString m_sort = QStringLiteral("added");
     std::optional<QString> m_author;
     bool m_loading = false;

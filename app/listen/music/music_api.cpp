@@ -2,6 +2,7 @@
 
 #include "core/net/api.h"
 #include "core/records/json_reader.h"
+#include "core/records/paging.h"
 #include "core/records/records_of.h"
 
 #include <QJsonArray>
@@ -16,11 +17,7 @@ QString libraryPath(const QString &libraryId, const char *tail)
 template<typename Record>
 ResultPage<Record> pageOf(const Api::Answer &answer, const QString &what)
 {
-    const JsonReader r(answer.value_or(QJsonValue()), what);
-    ResultPage<Record> page;
-    page.items = recordsOf<Record>(r, QStringLiteral("items"));
-    page.total = r.integer(QStringLiteral("total"), 0);
-    return page;
+    return Paging::pageOf<Record>(JsonReader(answer.value_or(QJsonValue()), what), MusicApi::pageSize);
 }
 
 } // namespace

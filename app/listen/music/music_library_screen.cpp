@@ -120,12 +120,12 @@ QVariantList MusicLibraryScreenState::recentlyPlayed() const
 
 bool MusicLibraryScreenState::empty() const
 {
-    return m_total && *m_total == 0 && m_overview.recentlyAdded.isEmpty();
+    return m_paging.count() == 0 && m_overview.recentlyAdded.isEmpty();
 }
 
-void MusicLibraryScreenState::setTotal(std::optional<qint64> total)
+void MusicLibraryScreenState::show(const QVariantList &entries)
 {
-    m_total = total;
+    m_entries.append(entries);
     Q_EMIT emptyChanged();
 }
 
@@ -155,29 +155,28 @@ void MusicLibraryScreenState::reload()
     begin();
     setBusy(false);
     m_entries.clear();
-    setTotal(std::nullopt);
+    m_paging.reset();
+    Q_EMIT emptyChanged();
     more();
 }
 
 void MusicLibraryScreenState::more()
 {
-    if (!m_started || busy() || (m_total && m_entries.rowCount() >= *m_total))
+    if (!m_started || busy() || !m_paging.more())
         return;
-    const int skip = m_entries.rowCount();
+    const int skip = int(m_paging.loaded());
     // A failed page clears the loading flag and keeps what is shown: the
     // next scroll asks for it again. The error stays until the page goes.
-    const auto show = [this](QVariantList items, qint64 total) {
-        m_entries.append(items);
-        setTotal(total);
-    };
     if (m_view == View::Artists) {
         launch(loading<ResultPage<Artist>>(
             MusicApi(api()).artists(m_libraryId, skip),
-            [show](ResultPage<Artist> page) { show(toVariantList(page.items), page.total); }, ErrorRule::Kept));
+            [this](ResultPage<Artist> page) { show(toVariantList(m_paging.take(page.items, page.total))); },
+            ErrorRule::Kept));
     } else {
         launch(loading<ResultPage<Album>>(
             MusicApi(api()).albums(m_libraryId, m_sort, m_genre, skip),
-            [show](ResultPage<Album> page) { show(toVariantList(page.items), page.total); }, ErrorRule::Kept));
+            [this](ResultPage<Album> page) { show(toVariantList(m_paging.take(page.items, page.total))); },
+            ErrorRule::Kept));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nav/page_state.h"
+#include "core/records/paging.h"
 #include "listen/music/music_answers.h"
 #include "listen/music/music_entries.h"
 
@@ -72,7 +73,8 @@ public:
     QVariantList recentlyAdded() const;
     QVariantList recentlyPlayed() const;
     MusicEntries *entries() { return &m_entries; }
-    std::optional<qint64> total() const { return m_total; }
+    // The number of entries of the current choice, once known (Paging).
+    std::optional<qint64> total() const { return m_paging.count(); }
     bool empty() const;
 
     // The overview and the first page (after the page's first frame); no
@@ -111,7 +113,7 @@ Q_SIGNALS:
 private:
     // Starts the list over for the current choice.
     void reload();
-    void setTotal(std::optional<qint64> total);
+    void show(const QVariantList &entries);
     QCoro::Task<void> pick(QString title, QStringList labels, int current, bool sort);
 
     QVariant m_library;
@@ -122,6 +124,6 @@ private:
     std::optional<QString> m_genre;
     MusicOverview m_overview;
     MusicEntries m_entries;
-    std::optional<qint64> m_total;
+    Paging m_paging;
     bool m_started = false;
 };

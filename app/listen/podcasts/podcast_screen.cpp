@@ -106,7 +106,7 @@ bool PodcastScreenState::feedFailed() const
 
 bool PodcastScreenState::moreShown() const
 {
-    return m_detail && m_episodes->count() < m_detail->total;
+    return m_detail && m_paging.more();
 }
 
 QCoro::Task<void> PodcastScreenState::loading()
@@ -114,7 +114,8 @@ QCoro::Task<void> PodcastScreenState::loading()
     return PageState::loading<PodcastDetail>(
         ListenApi(api()).podcast(m_itemId, m_filter, 0, reloadTake(m_episodes->count())),
         [this](PodcastDetail detail) {
-            m_episodes->replace(detail.episodes);
+            m_paging.reset();
+            m_episodes->replace(m_paging.take(detail.episodes, detail.total));
             m_detail = std::move(detail);
             Q_EMIT detailChanged();
             Q_EMIT countsChanged();
@@ -134,7 +135,7 @@ void PodcastScreenState::more()
 
 QCoro::Task<void> PodcastScreenState::moreLoading()
 {
-    if (m_moreRunning)
+    if (m_moreRunning || !m_paging.more())
         co_return;
     const Guard page = standing();
     // A load that begins meanwhile brings back what is shown: this answer
@@ -142,7 +143,7 @@ QCoro::Task<void> PodcastScreenState::moreLoading()
     const Guard newest = current();
     m_moreRunning = true;
     const Attempt<PodcastDetail> answer =
-        co_await attempt(ListenApi(api()).podcast(m_itemId, m_filter, int(m_episodes->count())));
+        co_await attempt(ListenApi(api()).podcast(m_itemId, m_filter, int(m_paging.loaded())));
     if (!page)
         co_return;
     m_moreRunning = false;
@@ -151,7 +152,8 @@ QCoro::Task<void> PodcastScreenState::moreLoading()
     if (answer.failure)
         MessageBar::instance().showFailure(answer.failure);
     else
-        m_episodes->append(answer.value->episodes);
+        m_episodes->append(m_paging.take(answer.value->episodes, answer.value->total));
+    Q_EMIT countsChanged();
 }
 
 void PodcastScreenState::setFilterIndex(int index)
@@ -160,6 +162,7 @@ void PodcastScreenState::setFilterIndex(int index)
         return;
     m_filter = filters.at(index);
     m_episodes->clear();
+    m_paging.reset();
     Q_EMIT filterChanged();
     load();
 }

@@ -2,6 +2,7 @@
 
 #include "core/nav/page_state.h"
 #include "core/records/listen_records.h"
+#include "core/records/paging.h"
 
 #include <QObject>
 #include <QVariant>
@@ -37,7 +38,7 @@ class PodcastScreenState : public PageState
     Q_PROPERTY(bool feedFailed READ feedFailed NOTIFY detailChanged)
     Q_PROPERTY(int filterIndex READ filterIndex NOTIFY filterChanged)
     Q_PROPERTY(RecordListModel *episodes READ episodes CONSTANT)
-    // Fewer episodes are loaded than the last load's total.
+    // A further page may bring episodes (Paging).
     Q_PROPERTY(bool moreShown READ moreShown NOTIFY countsChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged)
 
@@ -65,7 +66,7 @@ public:
     // Details and episodes again, as many as are shown (50 to 200).
     Q_INVOKABLE void load();
     QCoro::Task<void> loading();
-    // The next 50 episodes.
+    // The next 50 episodes, while a further page may bring any.
     Q_INVOKABLE void more();
     QCoro::Task<void> moreLoading();
     Q_INVOKABLE void setFilterIndex(int index);
@@ -92,6 +93,7 @@ private:
     QString m_itemId;
     std::optional<PodcastDetail> m_detail;
     RecordListModel *m_episodes;
+    Paging m_paging;
     QString m_filter = QStringLiteral("all");
     bool m_checking = false;
     bool m_moreRunning = false;

@@ -6,6 +6,8 @@
 #include "l10n/l_texts.h"
 #include "library/open_item.h"
 
+#include <cmath>
+
 HistoryScreenState::HistoryScreenState(QObject *parent) : PageState(parent)
 {
     connect(&LTexts::instance(), &LTexts::languageChanged, this, &HistoryScreenState::changed);
@@ -27,10 +29,10 @@ QString HistoryScreenState::emptyText() const
 
 void HistoryScreenState::more()
 {
-    if (busy() || m_complete)
+    if (busy() || !m_paging.more())
         return;
     // A failure stays on the page's error line while later pages load.
-    launch(loading<Page>(fetch(api(), m_rows.count()), [this](Page page) { apply(std::move(page)); },
+    launch(loading<Page>(fetch(api(), int(m_paging.loaded())), [this](Page page) { apply(std::move(page)); },
                          ErrorRule::Kept));
 }
 
@@ -42,10 +44,15 @@ QCoro::Task<HistoryScreenState::Page> HistoryScreenState::fetch(std::shared_ptr<
         throw MalformedAnswer(QStringLiteral("the history is not an object"));
     const JsonReader r(*answer, QStringLiteral("history"));
     Page page;
-    page.total = r.integer(QStringLiteral("total"));
-    page.weekHours = r.number(QStringLiteral("weekHours"), 0);
-    page.monthHours = r.number(QStringLiteral("monthHours"), 0);
-    page.entries = r.records<HistoryEntry>(QStringLiteral("items"), &HistoryEntry::fromJson);
+    // Hours up to the longest time the reader believes (about 2,800); 0
+    // for any other number.
+    const auto hours = [&r](const QString &key) {
+        const double value = r.number(key, 0);
+        return std::isfinite(value) && value >= 0 && value <= JsonReader::maxSeconds / 3600 ? value : 0.0;
+    };
+    page.weekHours = hours(QStringLiteral("weekHours"));
+    page.monthHours = hours(QStringLiteral("monthHours"));
+    page.entries = Paging::pageOf<HistoryEntry>(r, pageSize);
     co_return page;
 }
 
@@ -54,14 +61,13 @@ void HistoryScreenState::apply(Page page)
     m_answered = true;
     m_weekHours = page.weekHours;
     m_monthHours = page.monthHours;
-    const int brought = int(page.entries.size());
-    m_rows.append(page.entries);
-    // A page without entries ends the paging too: asking again would bring
-    // the same nothing.
-    if (page.total)
-        m_complete = m_rows.count() >= *page.total || brought == 0;
-    else
-        m_complete = brought < pageSize;
+    // A title may be watched more than once: two entries are the same only
+    // when their title and time are.
+    m_rows.append(m_paging.take(page.entries.items, page.entries.total, [](const HistoryEntry &entry) {
+        if (!entry.itemId || !entry.when)
+            return QString();
+        return *entry.itemId + QLatin1Char(' ') + entry.when->toString(Qt::ISODateWithMs);
+    }));
     Q_EMIT changed();
 }
 

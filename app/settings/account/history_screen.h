@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/nav/page_state.h"
+#include "core/records/paging.h"
 #include "settings/account/history_rows.h"
 
 #include <QCoroTask>
@@ -36,9 +37,9 @@ public:
     HistoryRows *rows() { return &m_rows; }
     QString hoursLine() const;
     QString emptyText() const;
-    // Whether every entry is loaded: the server's total is reached, or,
-    // without a total, a page brought fewer than a full page.
-    bool complete() const { return m_complete; }
+    // Whether the paging ended (Paging): the server's total is reached, or
+    // a page brought no entry.
+    bool complete() const { return !m_paging.more(); }
 
     // Loads the next page unless one is loading or all are loaded.
     Q_INVOKABLE void more();
@@ -51,17 +52,16 @@ Q_SIGNALS:
 private:
     struct Page
     {
-        std::optional<qint64> total;
         double weekHours = 0;
         double monthHours = 0;
-        QList<HistoryEntry> entries;
+        ResultPage<HistoryEntry> entries;
     };
     static QCoro::Task<Page> fetch(std::shared_ptr<Api> api, int skip);
     void apply(Page page);
 
     HistoryRows m_rows;
+    Paging m_paging;
     bool m_answered = false;
-    bool m_complete = false;
     double m_weekHours = 0;
     double m_monthHours = 0;
 };

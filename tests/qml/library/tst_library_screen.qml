@@ -8,8 +8,9 @@ import Orvelo.Kit as Kit
 // the cell of an index on the row its layout computes; a letter jump far
 // ahead shows placeholders, asks only the pages around the target (none
 // of those before), gives the target's cell the focus at once and its card
-// once it arrives; the letter bar keeps the right arrow; the
-// shuffle strip of a music-video library.
+// once it arrives, also past the titles loaded of answers that tell no
+// total; the letter bar keeps the right arrow; the shuffle strip of a
+// music-video library.
 Item {
     id: stage
     width: 1200
@@ -80,9 +81,11 @@ Item {
             return out
         }
 
-        // A page of a fresh library (so no stored view carries over).
-        function makePage(kind, total, delayMs, artists, collections, laterDelayMs) {
+        // A page of a fresh library (so no stored view carries over), once
+        // its first page is in.
+        function makePage(kind, total, delayMs, artists, collections, laterDelayMs, untold) {
             libraryServer.total = total
+            libraryServer.told = !untold
             libraryServer.delayMs = delayMs || 0
             libraryServer.laterDelayMs = laterDelayMs || 0
             libraryServer.artists = artists || 0
@@ -92,7 +95,7 @@ Item {
             const page = createTemporaryObject(pageComponent, holder, {
                 library: { id: "lib" + test.serial, name: "Films", kind: kind }
             })
-            tryVerify(() => page.pageState.total !== null, 10000)
+            tryVerify(() => page.pageState.total !== null || page.pageState.cellCount > 0, 10000)
             return page
         }
 
@@ -157,6 +160,35 @@ Item {
             for (const skip of skips)
                 verify(skip === "540" || skip === "600" || skip === "660", skips)
             verify(find(page, "cell-600").loaded)
+        }
+
+        // Answers without a total: the grid has the cells of the titles
+        // loaded, and a letter far past them brings its page, whose card
+        // takes the focus in the view.
+        function test_aJumpPastTheTitlesLoadedFocusesTheTarget_data() {
+            return [
+                { tag: "grid", mode: "grid" },
+                { tag: "list", mode: "list" },
+            ]
+        }
+
+        function test_aJumpPastTheTitlesLoadedFocusesTheTarget(data) {
+            const page = makePage("Movies", 1000, 0, 0, 0, 0, true)
+            const state = page.pageState
+            state.setView(data.mode, 3)
+            tryVerify(() => state.letters.length >= 2)
+            compare(state.cellCount, 60)
+            compare(state.total, null)
+            state.jump(700)
+            tryVerify(() => {
+                const cell = focusedCell()
+                return cell !== null && cell.objectName === "cell-700" && cell.loaded
+                       && stage.Window.activeFocusItem.hasOwnProperty("card") && state.jumpFocus.hasFocus
+            }, 10000)
+            // The target's page (and the next one once the cells near its
+            // end are made), not the whole library.
+            verify(state.cellCount >= 720 && state.cellCount <= 780, state.cellCount)
+            compare(state.total, null)
         }
 
         // The cell holding the active focus, or null.
@@ -477,7 +509,7 @@ Item {
 
         function test_shuffleStrip(data) {
             const page = makePage("MusicVideos", data.total, 0, data.artists)
-            tryVerify(() => page.pageState.artists.length === data.artists)
+            tryVerify(() => page.pageState.artistRows.count === data.artists)
             const strip = find(page, "clipStrip")
             compare(strip.visible, data.strip)
             if (data.strip)

@@ -9,6 +9,13 @@
 //   the window's event loop keeps turning meanwhile), the page's list gets
 //   them all, and only the lines near the view are built. Each row prints
 //   the longest stall of the event loop and the memory the page took.
+// - paged lists whose pages tell a total that cannot be believed (1e308,
+//   2^63 - 1, negative, text, none) or one that lies, and that come again
+//   and again: the same page, empty pages while the total says more remain,
+//   or full pages for ever. Each list shows what its pages brought, stops
+//   asking once a page brings nothing new, asks no page the user did not
+//   ask for, and shows no count it cannot stand by; the library's grid
+//   makes only the cells near its view.
 #include "test_program.h"
 #include "admin/dashboard/admin_dashboard_state.h"
 #include "admin/requests/discover_row.h"
@@ -17,13 +24,21 @@
 #include "core/net/api.h"
 #include "core/net/off_thread.h"
 #include "core/records/library.h"
+#include "core/session/listen_api.h"
+#include "library/collection/collection_screen.h"
 #include "library/item/item_screen_state.h"
 #include "library/item/season_view_state.h"
+#include "library/library_screen.h"
+#include "library/library_titles.h"
 #include "library/search_screen.h"
+#include "listen/audiobooks/audiobook_library_screen.h"
+#include "listen/music/music_api.h"
+#include "listen/music/music_library_screen.h"
 #include "listen/podcasts/podcast_library_screen.h"
 #include "listen/podcasts/podcast_screen.h"
 #include "listen/record_list_model.h"
 #include "settings/account/devices_screen.h"
+#include "settings/account/history_screen.h"
 #include "fault_server.h"
 #include "loop_watch.h"
 #include "page_test_bed.h"
@@ -31,6 +46,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -101,15 +117,49 @@ QJsonArray titles(int count)
     return list;
 }
 
-QJsonArray numbered(int count, const std::function<QJsonObject(int)> &make)
+QJsonArray numbered(int count, const std::function<QJsonObject(int)> &make, int from = 0)
 {
     QJsonArray list;
-    for (int i = 0; i < count; ++i)
+    for (int i = from; i < from + count; ++i)
         list.append(make(i));
     return list;
 }
 
+// How a server answers the pages of a list past the first.
+enum class Pages {
+    Again,   // the first page again and again
+    Empty,   // nothing
+    Endless, // full pages of new entries, for ever
+};
+
+// A list's pages as such a server answers them: `take` entries (made by
+// `entry`) from where they were asked for (skip, or the page number of a
+// list paged by number), under `key`, beside the raw `total` (left out
+// when empty) and the fields of `extra`.
+fixtures::FakeServer::Handler hostilePages(Pages pages, QByteArray total, QString key,
+                                           std::function<QJsonObject(int)> entry, QJsonObject extra = {})
+{
+    return [=](const fixtures::RecordedRequest &request) {
+        const bool byNumber = request.query.hasQueryItem(u"page"_s);
+        const int take = byNumber ? 20 : request.query.queryItemValue(u"take"_s).toInt();
+        const int from = byNumber ? (request.query.queryItemValue(u"page"_s).toInt() - 1) * take
+                                  : request.query.queryItemValue(u"skip"_s).toInt();
+        const int first = pages == Pages::Again ? 0 : from;
+        const int count = pages == Pages::Empty && from > 0 ? 0 : take;
+        QJsonObject answer = extra;
+        answer.insert(key, numbered(count, entry, first));
+        if (byNumber)
+            answer.insert(u"next"_s, request.query.queryItemValue(u"page"_s).toInt() + 1);
+        QByteArray body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+        if (!total.isEmpty())
+            body.insert(1, "\"total\":" + total + ",");
+        return Reply::rawJson(body);
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Pages)
 
 class TestBrokenAnswers : public QObject
 {
@@ -122,6 +172,8 @@ private Q_SLOTS:
     void aBodyThatBreaksOffShowsTheNetworkMessage();
     void aLongAnswerIsReadWhileTheWindowGoesOn_data();
     void aLongAnswerIsReadWhileTheWindowGoesOn();
+    void aHostileCountEndsThePaging_data();
+    void aHostileCountEndsThePaging();
 
 private:
     std::unique_ptr<fixtures::PageTestBed> m_bed;
@@ -344,6 +396,213 @@ void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
     }
     qInfo("%s: longest stall %lld ms, %lld MB more resident", QTest::currentDataTag(), watch.longestStall(),
           (residentBytes() - before) / (1024 * 1024));
+    state.reset();
+    view.reset();
+    window.reset();
+    fixtures::settle();
+}
+
+void TestBrokenAnswers::aHostileCountEndsThePaging_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QByteArray>("total");
+    QTest::addColumn<Pages>("pages");
+    // Totals that cannot be believed, taken in turn ("" leaves it out), and
+    // one that lies.
+    const QList<QByteArray> hostile{"1e308", "9223372036854775807", "-5", "\"lots\"", ""};
+    const QStringList lists{u"library"_s,    u"collection"_s, u"albums"_s,  u"artists"_s,
+                            u"audiobooks"_s, u"episodes"_s,   u"history"_s, u"discover"_s};
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        const QString &list = lists.at(i);
+        const QByteArray again = hostile.at(i % hostile.size());
+        const QByteArray endless = hostile.at((i + 2) % hostile.size());
+        // The discover row is paged by number and tells no total.
+        const auto told = [&list](const QByteArray &total) {
+            return list == u"discover"_s ? QByteArray() : ", total " + (total.isEmpty() ? "none" : total);
+        };
+        QTest::addRow("%s%s, the first page again", qPrintable(list), told(again).constData())
+            << list << again << Pages::Again;
+        QTest::addRow("%s%s, empty pages", qPrintable(list), told("1000").constData())
+            << list << QByteArray("1000") << Pages::Empty;
+        QTest::addRow("%s%s, full pages for ever", qPrintable(list), told(endless).constData())
+            << list << endless << Pages::Endless;
+    }
+}
+
+void TestBrokenAnswers::aHostileCountEndsThePaging()
+{
+    QFETCH(QString, list);
+    QFETCH(QByteArray, total);
+    QFETCH(Pages, pages);
+    fixtures::FakeServer &server = m_bed->server();
+    const auto titled = [](QString prefix) {
+        return [prefix](int i) {
+            return QJsonObject{{u"id"_s, prefix + QString::number(i)}, {u"title"_s, u"Title %1"_s.arg(i)},
+                               {u"name"_s, u"Name %1"_s.arg(i)}};
+        };
+    };
+    const auto library = [](const QString &id, const QString &kind) {
+        Library l;
+        l.id = id;
+        l.name = u"Shelf"_s;
+        l.kind = kind;
+        return l;
+    };
+
+    // What the test reads of the list, and how a user asks for more.
+    QString path;
+    int take = 0;
+    std::function<void()> ask;
+    std::function<bool()> busy = [] { return false; };
+    std::function<int()> rows;
+    // The count the list shows (none while unknown), or whether it offers
+    // more, for the lists that show one.
+    std::function<std::optional<qint64>()> count;
+    std::function<bool()> offersMore;
+
+    fixtures::LoopWatch watch;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> view;
+    std::unique_ptr<QObject> state;
+    if (list == u"library"_s) {
+        path = u"/api/libraries/L1/items"_s;
+        take = LibraryScreenState::pageSize;
+        server.route("GET", path, hostilePages(pages, total, u"items"_s, titled(u"t"_s)));
+        view = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/LibraryScreen.qml"_s),
+                                   {{u"library"_s, QVariant::fromValue(library(u"L1"_s, u"Movies"_s))}}, window);
+        QVERIFY(view);
+        auto *page = qobject_cast<LibraryScreenState *>(view->property("pageState").value<QObject *>());
+        QVERIFY(page);
+        // As the cells past the titles loaded do when the user scrolls to
+        // them.
+        ask = [page] {
+            page->loadPage(page->cards().isEmpty() ? 0 : (page->cards().lastKey() + 1) / LibraryScreenState::pageSize);
+        };
+        busy = [page] { return !page->loading().isEmpty(); };
+        rows = [page] { return page->titles()->rowCount(); };
+        count = [page] { return page->total() ? std::optional<qint64>(*page->total()) : std::nullopt; };
+    } else if (list == u"collection"_s) {
+        path = u"/api/collections/c1"_s;
+        take = CollectionScreenState::pageSize;
+        server.route("GET", path,
+                     hostilePages(pages, total, u"items"_s, titled(u"t"_s), QJsonObject{{u"name"_s, u"Set"_s}}));
+        auto page = std::make_unique<CollectionScreenState>();
+        page->setCollectionId(u"c1"_s);
+        ask = [page = page.get()] { page->more(); };
+        busy = [page = page.get()] { return page->busy(); };
+        rows = [page = page.get()] { return page->titles()->rowCount(); };
+        count = [page = page.get()] { return page->total(); };
+        state = std::move(page);
+    } else if (list == u"albums"_s || list == u"artists"_s) {
+        const bool albums = list == u"albums"_s;
+        path = albums ? u"/api/music/lib-m/albums"_s : u"/api/music/lib-m/artists"_s;
+        take = MusicApi::pageSize;
+        server.route("GET", "/api/music/lib-m/overview", Reply::json(QJsonObject{}));
+        server.route("GET", path, hostilePages(pages, total, u"items"_s, titled(albums ? u"a"_s : u"r"_s)));
+        auto page = std::make_unique<MusicLibraryScreenState>();
+        page->setLibrary(QVariant::fromValue(library(u"lib-m"_s, u"Music"_s)));
+        if (!albums)
+            page->setView(MusicLibraryScreenState::View::Artists);
+        ask = [page = page.get()] { page->more(); };
+        busy = [page = page.get()] { return page->busy(); };
+        rows = [page = page.get()] { return page->entries()->rowCount(); };
+        count = [page = page.get()] { return page->total(); };
+        state = std::move(page);
+    } else if (list == u"audiobooks"_s) {
+        path = u"/api/listen/lib-b/books"_s;
+        take = ListenApi::bookPageSize;
+        server.route("GET", "/api/listen/lib-b/overview", Reply::json(QJsonObject{}));
+        server.route("GET", path, hostilePages(pages, total, u"items"_s, titled(u"b"_s)));
+        auto page = std::make_unique<AudiobookLibraryScreenState>();
+        page->setLibrary(library(u"lib-b"_s, u"Audiobooks"_s));
+        ask = [page = page.get()] { page->more(); };
+        busy = [page = page.get()] { return page->loading(); };
+        rows = [page = page.get()] { return page->books()->count(); };
+        count = [page = page.get()] { return page->total(); };
+        state = std::move(page);
+    } else if (list == u"episodes"_s) {
+        path = u"/api/listen/podcasts/pc1"_s;
+        take = ListenApi::episodePageSize;
+        server.route("GET", path,
+                     hostilePages(pages, total, u"episodes"_s, titled(u"e"_s),
+                                  QJsonObject{{u"podcast"_s, QJsonObject{{u"id"_s, u"pc1"_s}, {u"title"_s, u"Desk"_s}}}}));
+        auto page = std::make_unique<PodcastScreenState>();
+        page->setItemId(u"pc1"_s);
+        // "Show more", and its answer.
+        ask = [page = page.get()] { fixtures::wait(page->moreLoading()); };
+        rows = [page = page.get()] { return page->episodes()->count(); };
+        offersMore = [page = page.get()] { return page->moreShown(); };
+        state = std::move(page);
+    } else if (list == u"history"_s) {
+        path = u"/api/history"_s;
+        take = HistoryScreenState::pageSize;
+        server.route("GET", path, hostilePages(pages, total, u"items"_s, [](int i) {
+                         return QJsonObject{{u"itemId"_s, u"m%1"_s.arg(i)}, {u"title"_s, u"Film %1"_s.arg(i)},
+                                            {u"available"_s, true}, {u"lastSeenUtc"_s, u"2025-03-05T09:07:00Z"_s}};
+                     }));
+        auto page = std::make_unique<HistoryScreenState>();
+        ask = [page = page.get()] { page->more(); };
+        busy = [page = page.get()] { return page->busy(); };
+        rows = [page = page.get()] { return page->rows()->count(); };
+        offersMore = [page = page.get()] { return !page->complete(); };
+        state = std::move(page);
+    } else {
+        path = u"/api/requests/discover/c1"_s;
+        take = 20;
+        server.route("GET", path, hostilePages(pages, total, u"items"_s, [](int i) {
+                         return QJsonObject{{u"tmdbId"_s, i + 1}, {u"title"_s, u"Title %1"_s.arg(i)},
+                                            {u"mediaType"_s, u"movie"_s}};
+                     }));
+        auto row = std::make_unique<DiscoverRowState>(DiscoverCategory{u"c1"_s, u"Popular"_s, std::nullopt});
+        ask = [row = row.get()] { row->more(); };
+        busy = [row = row.get()] { return row->busy(); };
+        rows = [row = row.get()] { return row->itemRows()->count(); };
+        offersMore = [row = row.get()] { return row->hasMore(); };
+        state = std::move(row);
+    }
+    server.clearRequests();
+
+    // The first page, as the page opens; then three times as far as the
+    // user scrolls. A list asks while it is busy with its last page at
+    // most: once it is idle every page it asked for is in.
+    if (list == u"episodes"_s)
+        fixtures::wait(qobject_cast<PodcastScreenState *>(state.get())->loading());
+    else if (auto *music = qobject_cast<MusicLibraryScreenState *>(state.get()))
+        music->start();
+    else if (auto *books = qobject_cast<AudiobookLibraryScreenState *>(state.get()))
+        books->start();
+    else if (list != u"library"_s)
+        ask();
+    QVERIFY(fixtures::until([&] { return server.count("GET", path) > 0 && !busy(); }));
+    constexpr int asks = 3;
+    for (int i = 0; i < asks; ++i) {
+        ask();
+        QVERIFY(fixtures::until([&] { return !busy(); }));
+    }
+
+    if (pages == Pages::Endless) {
+        // A page for each time the user asked, shown whole; no count.
+        QCOMPARE(server.count("GET", path), asks + 1);
+        QCOMPARE(rows(), (asks + 1) * take);
+        if (count)
+            QCOMPARE(count(), std::optional<qint64>());
+        if (offersMore)
+            QVERIFY(offersMore());
+    } else {
+        // The second page brought nothing new: the list ends with the first.
+        QCOMPARE(server.count("GET", path), 2);
+        QCOMPARE(rows(), take);
+        if (count)
+            QCOMPARE(count(), std::optional<qint64>(take));
+        if (offersMore)
+            QVERIFY(!offersMore());
+    }
+    if (view) {
+        QVERIFY(fixtures::until([&] { return builtItems(view.get(), u"cell-"_s) > 0; }));
+        const int cells = builtItems(view.get(), u"cell-"_s);
+        QVERIFY2(cells < 400, qPrintable(QString::number(cells)));
+    }
+    qInfo("%s: longest stall %lld ms", QTest::currentDataTag(), watch.longestStall());
     state.reset();
     view.reset();
     window.reset();

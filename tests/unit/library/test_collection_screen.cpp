@@ -79,7 +79,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pagesThroughEveryTitleOnce();
-    void answerWithoutTotalEndsThePaging();
+    void answerWithoutTotalPagesUntilAnEmptyPage();
     void failedPageKeepsTheTitlesAndAsksAgain();
     void nextTitle_data();
     void nextTitle();
@@ -162,7 +162,7 @@ void TestCollectionScreen::pagesThroughEveryTitleOnce()
     QCOMPARE(Navigator::instance()->top()->property("itemId").toString(), u"t61"_s);
 }
 
-void TestCollectionScreen::answerWithoutTotalEndsThePaging()
+void TestCollectionScreen::answerWithoutTotalPagesUntilAnEmptyPage()
 {
     server().route("GET", "/api/collections/c1", [](const fixtures::RecordedRequest &request) {
         QJsonObject page = collectionPage(request, 5, u"Loose"_s);
@@ -171,13 +171,20 @@ void TestCollectionScreen::answerWithoutTotalEndsThePaging()
     });
     CollectionScreenState *state = openPage();
     QTRY_COMPARE(state->titles()->rowCount(), 5);
-    QVERIFY(state->totalKnown());
-    QCOMPARE(state->countText(), u"0 titles"_s);
+    // The titles show; their number is not known yet.
+    QVERIFY(!state->totalKnown());
+    QCOMPARE(state->countText(), QString());
+    // The next page brings nothing: that ends the paging, and the number
+    // is the titles shown.
+    state->scrolled(100, 0);
+    QTRY_VERIFY(state->totalKnown());
+    QCOMPARE(state->countText(), u"5 titles"_s);
     LTexts::instance().setLocale(u"nl"_s);
-    QCOMPARE(state->countText(), u"0 titels"_s);
+    QCOMPARE(state->countText(), u"5 titels"_s);
     state->scrolled(100, 0);
     settle();
-    QCOMPARE(skips(server()).size(), 1);
+    QCOMPARE(skips(server()).size(), 2);
+    QCOMPARE(state->titles()->rowCount(), 5);
 }
 
 void TestCollectionScreen::failedPageKeepsTheTitlesAndAsksAgain()

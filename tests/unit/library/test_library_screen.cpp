@@ -34,16 +34,17 @@ namespace {
 
 // Titles "t<index>" of a library of `total`, answering skip and take; the
 // ids carry the genre of the query, so a test sees which query answered.
-fixtures::FakeServer::Handler titles(int total, int delayMs = 0)
+// `told`: the answers tell the total.
+fixtures::FakeServer::Handler titles(int total, int delayMs = 0, bool told = true)
 {
-    return [total, delayMs](const RecordedRequest &request) {
+    return [total, delayMs, told](const RecordedRequest &request) {
         const int skip = request.query.queryItemValue(u"skip"_s).toInt();
         const int take = request.query.queryItemValue(u"take"_s).toInt();
         const QString genre = request.query.queryItemValue(u"genre"_s);
         QJsonArray items;
         for (int i = skip; i < std::min(total, skip + take); ++i)
             items.append(QJsonObject{{"id", genre + u"t"_s + QString::number(i)}, {"title", u"Title"_s}});
-        Reply reply = Reply::json(QJsonObject{{"total", total}, {"items", items}});
+        Reply reply = Reply::json(told ? QJsonObject{{"total", total}, {"items", items}} : QJsonObject{{"items", items}});
         if (delayMs > 0)
             reply.delay(delayMs);
         return reply;
@@ -83,6 +84,9 @@ private Q_SLOTS:
     void aFailedPageShowsItsErrorAndIsAskedAgain();
     void aLongWalkKeepsOnlyThePagesNearIt();
     void aMalformedPageAppliesNothingAndIsAskedAgain();
+    void aJumpPastTheTitlesLoaded_data();
+    void aJumpPastTheTitlesLoaded();
+    void theLongListsBesideTheTitlesAreHeld();
     void query_data();
     void query();
     void startLoadsTheListsOnce();
@@ -305,6 +309,85 @@ void TestLibraryScreen::aMalformedPageAppliesNothingAndIsAskedAgain()
     m_bed->session().server().route("GET", "/api/libraries/L1/items", titles(5));
     page->loadPage(0);
     QVERIFY(until([&] { return page->total() == 5; }));
+}
+
+void TestLibraryScreen::aJumpPastTheTitlesLoaded_data()
+{
+    QTest::addColumn<int>("titles");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("cells");
+    // After the titles just past the first page came.
+    QTest::addColumn<int>("later");
+    // The answers tell no total: the grid has a cell for each title loaded.
+    QTest::newRow("the grid grows to the target and the view goes there") << 600 << 300 << 360 << 360;
+    QTest::newRow("a target past the last title leaves the grid") << 100 << 5000 << 60 << 100;
+}
+
+void TestLibraryScreen::aJumpPastTheTitlesLoaded()
+{
+    QFETCH(int, titles);
+    QFETCH(int, target);
+    QFETCH(int, cells);
+    QFETCH(int, later);
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", ::titles(titles, 0, false));
+    auto page = makePage();
+    page->start();
+    QVERIFY(until([&] { return page->cellCount() > 0 && page->loading().isEmpty(); }));
+    QCOMPARE(page->cellCount(), 60);
+    QVERIFY(!page->total());
+
+    QSignalSpy scrolls(page.get(), &LibraryScreenState::scrollRequested);
+    page->jump(target);
+    QVERIFY(until([&] { return page->loading().isEmpty(); }));
+    QCOMPARE(page->cellCount(), cells);
+    QCOMPARE(page->titles()->rowCount(), cells);
+    const bool reached = target < titles;
+    QCOMPARE(page->cards().contains(target), reached);
+    // The jump's scroll, and once the target has its cell, the scroll again.
+    QCOMPARE(scrolls.size(), reached ? 2 : 1);
+    QCOMPARE(scrolls.last().first().toDouble(), page->jumpOffset(target));
+    // The titles before the target still come as the user scrolls to them.
+    page->cardAt(59);
+    QVERIFY(until([&] { return page->cards().contains(60); }));
+    QCOMPARE(page->cellCount(), later);
+}
+
+void TestLibraryScreen::theLongListsBesideTheTitlesAreHeld()
+{
+    // Far more artists and letters than a strip or a bar holds, with
+    // counts and places that cannot be believed.
+    QJsonArray artists;
+    QJsonArray letters;
+    for (int i = 0; i < 50000; ++i) {
+        artists.append(QJsonObject{{"artist", u"Artist %1"_s.arg(i)}, {"count", i == 0 ? 1e308 : i == 1 ? -1 : i}});
+        letters.append(QJsonObject{{"letter", u"L%1"_s.arg(i)},
+                                   {"index", i == 0 ? -5 : i == 1 ? 1e308 : i == 2 ? 9e5 : double(i)}});
+    }
+    auto &server = m_bed->session().server();
+    server.route("GET", "/api/libraries/L1/artists", Reply::json(artists));
+    server.route("GET", "/api/libraries/L1/letters", Reply::json(letters));
+    server.route("GET", "/api/libraries/L1/facets",
+                 Reply::json(QJsonObject{{"hdr", QJsonObject{{"dv", 1e308}, {"hdr", -2}, {"sdr", 4}}}}));
+    auto page = makePage(library(u"MusicVideos"_s));
+    page->start();
+    QVERIFY(until([&] { return !page->artists().isEmpty() && !page->letters().isEmpty(); }));
+    QCOMPARE(page->artists().size(), LibraryScreenState::maxArtists);
+    QCOMPARE(page->artistRows()->count(), LibraryScreenState::maxArtists);
+    // A count that cannot be believed is shown as none.
+    const auto countText = [&](int row) { return page->artistRows()->at(row).toMap().value(u"countText"_s); };
+    QCOMPARE(countText(0), QString());
+    QCOMPARE(countText(1), QString());
+    QCOMPARE(countText(2), u"2 clips"_s);
+    // The letters whose place no query can show are left out.
+    QCOMPARE(page->letters().size(), LibraryScreenState::maxLetters - 2);
+    QCOMPARE(page->letters().constFirst().letter, u"L2"_s);
+    QCOMPARE(page->letters().constFirst().index, 900000);
+    QCOMPARE(page->letters().constLast().index, LibraryScreenState::maxLetters - 1);
+
+    auto films = makePage();
+    films->start();
+    QVERIFY(until([&] { return !films->facetCounts().isEmpty(); }));
+    QCOMPARE(films->facetCounts().value(u"hdr"_s), (QHash<QString, int>{{u"sdr"_s, 4}}));
 }
 
 void TestLibraryScreen::query_data()

@@ -288,7 +288,7 @@ void TestListenApi::bookRecords()
 
     server().route("GET", "/api/listen/lib1/books", Reply::rawJson(R"({"items":[{"id":"b1"}]})"));
     const ResultPage<Book> page = fixtures::wait(api().books(u"lib1"_s, std::nullopt, 0, u"title"_s));
-    QCOMPARE(page.total, 0);
+    QCOMPARE(page.total, std::optional<qint64>());
     QCOMPARE(bookIds(page.items), QList<QString>{u"b1"_s});
 }
 
@@ -370,7 +370,7 @@ void TestListenApi::hostileNumbersAreHeld()
     const PodcastDetail p = fixtures::wait(api().podcast(u"x"_s, u"all"_s));
     QCOMPARE(p.podcast.episodes, 0);
     QCOMPARE(p.podcast.unplayed, 0);
-    QCOMPARE(p.total, 0);
+    QCOMPARE(p.total, std::optional<qint64>());
     QCOMPARE(p.episodes.first().position, 0.0);
 }
 
@@ -411,8 +411,6 @@ void TestListenApi::malformed_data()
     QTest::newRow("an author's count as text")
         << Call::BookOverview << u"/api/listen/x/overview"_s << u"GET"_s
         << QByteArray(R"({"authors":[{"books":"3"}]})");
-    QTest::newRow("a book page whose total is text")
-        << Call::Books << u"/api/listen/x/books"_s << u"GET"_s << QByteArray(R"({"total":"9"})");
     QTest::newRow("a search that is an object")
         << Call::Search << u"/api/listen/podcasts/search"_s << u"GET"_s << QByteArray("{}");
     QTest::newRow("a subscription answer that is a list")

@@ -180,10 +180,10 @@ void TestMusicApi::anOverview()
 
 void TestMusicApi::pagesAndDetails()
 {
-    // A page without "total" counts 0 and keeps its items.
+    // A page without "total" leaves it unknown and keeps its items.
     server().route("GET", "/api/music/lib1/artists", Reply::rawJson(R"({"items":[{"id":"x","name":"X"}]})"));
     const ResultPage<Artist> artists = fixtures::wait(api().artists(u"lib1"_s, 0));
-    QCOMPARE(artists.total, 0);
+    QCOMPARE(artists.total, std::optional<qint64>());
     QCOMPARE(artists.items.size(), 1);
     QCOMPARE(artists.items.first().name, u"X"_s);
 

@@ -1313,9 +1313,12 @@ void TestSpokenPages::playingAnEpisodeKeepsItsFocusedRow()
 void TestSpokenPages::pagesKeepAtMostWhatTheyAskFor()
 {
     ListenBed bed;
-    // Answers that give far more than was asked for.
-    bed.server().route("GET", "/api/listen/podcasts/pc1",
-                       Reply::json(podcastDetail(episodes(0, 500), 500, false)));
+    // Answers that give far more than was asked for, from where they were
+    // asked.
+    bed.server().route("GET", "/api/listen/podcasts/pc1", [](const fixtures::RecordedRequest &request) {
+        const int skip = request.query.queryItemValue(u"skip"_s).toInt();
+        return Reply::json(podcastDetail(episodes(skip, 500 - skip), 500, false));
+    });
     QJsonArray books;
     for (int i = 0; i < 300; ++i)
         books.append(book(u"b%1"_s.arg(i), u"Book %1"_s.arg(i)));

@@ -61,7 +61,7 @@ private Q_SLOTS:
 
     void historyPagesUntilTheTotal();
     void historyScrollBurstAsksOnce();
-    void historyWithoutTotalPagesUntilAShortPage();
+    void historyWithoutTotalPagesUntilAnEmptyPage();
     void historyEmpty();
     void historyFailureKeepsEntriesAndRetries();
     void historyRow_data();
@@ -154,18 +154,20 @@ void TestAccountPages::historyScrollBurstAsksOnce()
     QCOMPARE(history.rows()->count(), 50);
 }
 
-void TestAccountPages::historyWithoutTotalPagesUntilAShortPage()
+void TestAccountPages::historyWithoutTotalPagesUntilAnEmptyPage()
 {
     server().route(u"GET"_s, u"/api/history"_s, [](const RecordedRequest &request) {
         const int skip = request.query.queryItemValue(u"skip"_s).toInt();
-        return Reply::json(QJsonObject{{"weekHours", 2.25}, {"items", historyEntries(skip, skip == 0 ? 50 : 20)}});
+        // 70 entries, and no total: a short page is not the end yet.
+        return Reply::json(QJsonObject{{"weekHours", 2.25}, {"items", historyEntries(skip, std::clamp(70 - skip, 0, 50))}});
     });
     HistoryScreenState history;
     for (int i = 0; i < 4; ++i) {
         history.more();
         QTRY_VERIFY(!history.busy());
     }
-    QCOMPARE(skips(server()), QList<int>({0, 50}));
+    QCOMPARE(skips(server()), QList<int>({0, 50, 70}));
+    QVERIFY(history.complete());
     QCOMPARE(history.rows()->count(), 70);
     QVERIFY(history.emptyText().isEmpty());
     QCOMPARE(history.hoursLine(), u"2.3 h this week \u00B7 0.0 h this month"_s);
