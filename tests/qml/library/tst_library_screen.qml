@@ -326,6 +326,9 @@ Item {
         function test_theRightArrowStaysOnTheLetterBar() {
             const page = makePage("Movies", 500)
             tryVerify(() => page.pageState.letters.length === 5)
+            // The page's own first focus (its first card) is placed first.
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0"
+                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
             const letter = find(page, "letter-B")
             verify(letter)
             letter.forceActiveFocus()
@@ -448,6 +451,8 @@ Item {
             wait(50)
             if (data.chip) {
                 tryVerify(() => page.pageState.collectionCount === 3)
+                // The page's own first focus is placed first.
+                tryVerify(() => focusInside("cell-0"), 10000)
                 find(page, data.chip).forceActiveFocus()
                 keyClick(Qt.Key_Return)
             }
