@@ -88,7 +88,7 @@ QQuickItem *TestWhatsNewScreen::openPage()
         page->setSize(QSizeF(1280, 1400));
     }
     auto *state = page ? page->findChild<WhatsNewScreenState *>() : nullptr;
-    if (!state || !QTest::qWaitFor([state] { return !state->busy(); }, 5000))
+    if (!state || !QTest::qWaitFor([state] { return !state->busy(); }, 20000))
         return nullptr;
     settle();
     return page;

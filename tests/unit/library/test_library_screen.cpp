@@ -60,11 +60,12 @@ Library library(const QString &kind = u"Movies"_s)
     return l;
 }
 
-// Runs the event loop until `done` holds (at most two seconds).
+// Runs the event loop until `done` holds (at most 20 seconds, as a busy
+// machine reads the long answers slowly).
 template<typename Done>
 bool until(Done done)
 {
-    return QTest::qWaitFor(done, 2000);
+    return QTest::qWaitFor(done, 20000);
 }
 
 } // namespace

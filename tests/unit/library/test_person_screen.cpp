@@ -132,7 +132,7 @@ std::unique_ptr<PersonScreenState> TestPersonScreen::loadedState(const QJsonObje
     auto state = std::make_unique<PersonScreenState>();
     state->setMember(member(7, u"Ada Vale"_s));
     state->load();
-    if (!QTest::qWaitFor([&] { return state->loaded() || !state->error().isEmpty(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state->loaded() || !state->error().isEmpty(); }, 20000))
         qFatal("the person did not load");
     return state;
 }

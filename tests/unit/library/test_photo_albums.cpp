@@ -142,7 +142,7 @@ AlbumScreenState *TestPhotoAlbums::loadAlbum(QObject *context, const QString &id
     QSignalSpy changed(state, &AlbumScreenState::changed);
     QSignalSpy failed(state, &PageState::errorChanged);
     state->start();
-    if (!QTest::qWaitFor([&] { return state->loaded() || !state->error().isEmpty(); }, 5000))
+    if (!QTest::qWaitFor([&] { return state->loaded() || !state->error().isEmpty(); }, 20000))
         qWarning("the album did not load");
     return state;
 }

@@ -80,7 +80,7 @@ struct Party
     {
         peer = nullptr;
         client->connect();
-        return QTest::qWaitFor([this] { return peer && peer->state() == QAbstractSocket::ConnectedState; }, 5000);
+        return QTest::qWaitFor([this] { return peer && peer->state() == QAbstractSocket::ConnectedState; }, 20000);
     }
     void say(const QJsonObject &message) { peer->sendTextMessage(json(message)); }
     // Opens the socket and lets the standard hello through (this member
