@@ -15,7 +15,7 @@
 #include "core/style/theme_text.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
-#include "main/heap_tuning.h"
+#include "core/memory/heap_tuning.h"
 
 #include <QCoroTask>
 #include <QGuiApplication>

@@ -14,7 +14,8 @@
 //   - the settings page and the account pages behind it.
 //
 // After each round, back on Home and at rest for a few seconds, it prints
-// the client's resident memory; after each film, the CPU in the first
+// the client's resident memory, the heap's blocks in use and the memory
+// the heap holds (in use or free); after each film, the CPU in the first
 // seconds after the end and in the rest of the time after it. At the end:
 // the memory's growth per round after the first, and the first second after
 // each film's end from which the client stayed idle. The bounds: at most
@@ -26,7 +27,8 @@
 //
 // Options: --rounds N (12), --after S seconds of CPU taken after each
 // film's end (60), --left S seconds of the film played before its end (15),
-// --rest S seconds at rest before the memory is read (5).
+// --rest S seconds at rest before the memory is read (5), --objects: after
+// each round, the classes of QObject with more objects alive than before.
 #include "shell_client.h"
 #include "core/nav/launch.h"
 #include "core/nav/navigator.h"
@@ -47,12 +49,78 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <unordered_set>
 #include <vector>
 
+// QtCore's table of hooks a debugging tool sets to hear of every QObject
+// made and destroyed (its layout is part of Qt's binary interface).
+extern "C++" Q_DECL_IMPORT quintptr qtHookData[];
+
 namespace {
+
+// Every QObject alive, by the hooks above; --objects turns it on.
+class ObjectCensus
+{
+public:
+    static void install()
+    {
+        enum { HookDataSize = 1, AddQObject = 3, RemoveQObject = 4 };
+        if (qtHookData[HookDataSize] <= RemoveQObject)
+            return;
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&added);
+        qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&removed);
+    }
+    // The objects alive by class.
+    static std::map<std::string, long> count()
+    {
+        std::map<std::string, long> counts;
+        std::lock_guard lock(mutex());
+        for (QObject *object : alive())
+            ++counts[object->metaObject()->className()];
+        return counts;
+    }
+
+private:
+    static std::mutex &mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::unordered_set<QObject *> &alive()
+    {
+        static std::unordered_set<QObject *> set;
+        return set;
+    }
+    static void added(QObject *object)
+    {
+        std::lock_guard lock(mutex());
+        alive().insert(object);
+    }
+    static void removed(QObject *object)
+    {
+        std::lock_guard lock(mutex());
+        alive().erase(object);
+    }
+};
+
+// Prints each class with more objects alive than before, and keeps the
+// counts for the next time.
+void printGrowth(std::map<std::string, long> &before)
+{
+    const std::map<std::string, long> now = ObjectCensus::count();
+    for (const auto &[name, n] : now) {
+        const long was = before.count(name) ? before.at(name) : 0;
+        if (n > was)
+            std::printf("         +%ld %s (%ld)\n", n - was, name.c_str(), n);
+    }
+    before = now;
+}
 
 // The CPU time of this process (all its threads) so far, in seconds.
 double cpuSeconds()
@@ -61,6 +129,21 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The bytes the allocator has handed out and not had back, in MB: what
+// the program holds, apart from the pages the allocator keeps free.
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
+// The bytes the allocator took from the system and holds, in use or free.
+double heapHeldMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.arena + info.hblkhd) / (1024 * 1024);
 }
 
 // Signs in as the demo account: its token, or empty.
@@ -125,7 +208,14 @@ private:
     bool destination(const QString &name)
     {
         Navigator::instance()->popToFirst();
-        if (!m_client.show(name)) {
+        // The libraries' destinations come with the server's answer.
+        const auto shown = [&] {
+            if (m_client.show(name))
+                return true;
+            spin(250);
+            return false;
+        };
+        if (!waitFor(shown, 20000)) {
             std::fprintf(stderr, "  no destination %s\n", qPrintable(name));
             return false;
         }
@@ -313,13 +403,19 @@ int main(int argc, char **argv)
     const QCommandLineOption restOption(QStringLiteral("rest"),
                                         QStringLiteral("Seconds at rest before the memory is read (default 5)."),
                                         QStringLiteral("S"), QStringLiteral("5"));
-    parser.addOptions({roundsOption, afterOption, leftOption, restOption});
+    const QCommandLineOption objectsOption(QStringLiteral("objects"),
+                                           QStringLiteral("After each round, the classes with more objects alive."));
+    parser.addOptions({roundsOption, afterOption, leftOption, restOption, objectsOption});
     parser.process(app);
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int after = std::max(5, parser.value(afterOption).toInt());
     const int left = std::max(1, parser.value(leftOption).toInt());
     const int restSeconds = std::max(0, parser.value(restOption).toInt());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const bool objects = parser.isSet(objectsOption);
+    if (objects)
+        ObjectCensus::install();
+    std::map<std::string, long> census;
 
     // The demo server beside this program; its first start makes the
     // sample media.
@@ -349,8 +445,9 @@ int main(int argc, char **argv)
     spin(3000);
 
     Round round(*client, left, restSeconds);
-    std::printf("round  memory MB  CPU after the film's end (%% of a core): 0-5 s, 5-%d s, idle from\n", after);
+    std::printf("round  memory MB  heap MB  held MB  CPU after the film's end (%% of a core): 0-5 s, 5-%d s, idle from\n", after);
     std::vector<double> memory;
+    std::vector<double> heap;
     int worstIdle = 0;
     for (int r = 1; r <= rounds; ++r) {
         if (!round.film()) {
@@ -376,12 +473,16 @@ int main(int argc, char **argv)
         round.home();
         round.rest(restSeconds);
         memory.push_back(double(statusKb("VmRSS")) / 1024);
-        std::printf("%5d  %9.1f  %5.0f %%  %5.0f %%  %d s\n", r, memory.back(), early / 5 * 100,
+        heap.push_back(heapInUseMb());
+        std::printf("%5d  %9.1f  %7.1f  %7.1f  %5.0f %%  %5.0f %%  %d s\n", r, memory.back(), heap.back(), heapHeldMb(), early / 5 * 100,
                     late / double(std::max<size_t>(1, cpu.size() - 5)) * 100, idleFrom);
+        if (objects)
+            printGrowth(census);
     }
     if (memory.size() > 2) {
         const double growth = (memory.back() - memory[1]) / double(memory.size() - 2);
         std::printf("memory growth per round after the first: %.2f MB (bound 0.5)\n", growth);
+        std::printf("of which the heap in use: %.2f MB\n", (heap.back() - heap[1]) / double(heap.size() - 2));
     } else {
         std::printf("memory growth per round after the first: needs 3 rounds or more\n");
     }

@@ -15,7 +15,7 @@
 #include "engine/engine_context.h"
 #include "main/app_pages.h"
 #include "main/fonts.h"
-#include "main/heap_tuning.h"
+#include "core/memory/heap_tuning.h"
 #include "playback/engine/audio_opener.h"
 #include "playback/engine/mpv/mpv_library.h"
 

@@ -1,4 +1,5 @@
 #include "core/nav/navigator.h"
+#include "core/memory/heap_tuning.h"
 #include "core/nav/animation_settle.h"
 
 #include "core/nav/page_scope.h"
@@ -410,8 +411,15 @@ void Navigator::releaseRetired()
     for (const auto &item : std::exchange(m_retired, {})) {
         if (!item)
             continue;
-        // Once the page is gone, after what it started as it left.
-        connect(item, &QObject::destroyed, this, [this] { settleAnimations(m_engine); }, Qt::QueuedConnection);
+        // Once the page is gone, after what it started as it left; and what
+        // it held goes back to the system.
+        connect(
+            item, &QObject::destroyed, this,
+            [this] {
+                settleAnimations(m_engine);
+                returnFreedMemoryLater();
+            },
+            Qt::QueuedConnection);
         item->deleteLater();
     }
 }

@@ -42,6 +42,7 @@
 #include "fault_server.h"
 #include "loop_watch.h"
 #include "page_test_bed.h"
+#include "resident_memory.h"
 #include "task_wait.h"
 
 #include <QFile>
@@ -89,15 +90,6 @@ private:
     std::shared_ptr<QSemaphore> m_started = std::make_shared<QSemaphore>();
     std::shared_ptr<QSemaphore> m_gate = std::make_shared<QSemaphore>();
 };
-
-qint64 residentBytes()
-{
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
-}
 
 int builtItems(QQuickItem *root, const QString &prefix)
 {
@@ -327,7 +319,7 @@ void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
         if (request.path == path && !held)
             held = std::make_unique<ReadersHeld>();
     });
-    const qint64 before = residentBytes();
+    const qint64 before = fixtures::residentBytes();
     fixtures::LoopWatch watch;
 
     std::unique_ptr<QQuickWindow> window;
@@ -395,7 +387,7 @@ void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
         QVERIFY2(lines < 400, qPrintable(QString::number(lines)));
     }
     qInfo("%s: longest stall %lld ms, %lld MB more resident", QTest::currentDataTag(), watch.longestStall(),
-          (residentBytes() - before) / (1024 * 1024));
+          (fixtures::residentBytes() - before) / (1024 * 1024));
     state.reset();
     view.reset();
     window.reset();

@@ -10,6 +10,7 @@
 #include "playback/engine/mpv/mpv_handle.h"
 #include "playback/engine/redirect_resolver.h"
 #include "playback/engine/video_engine.h"
+#include "resident_memory.h"
 #include "task_wait.h"
 
 #include <QJsonArray>
@@ -169,6 +170,7 @@ private Q_SLOTS:
     void teardown_data();
     void teardown();
     void slowStartUpLeavesGuiFree();
+    void aClosedPlayerGivesTheFreedMemoryBack();
     void slowTeardownLeavesGuiFree();
     void playbackErrorFilter_data();
     void playbackErrorFilter();
@@ -886,6 +888,26 @@ void TestMpvEngine::playbackErrorFilter()
     QFETCH(QString, published);
     const auto result = PlaybackErrorFilter::playbackError(prefix, level, text, {"Bearer s3cr3t-token"});
     QCOMPARE(result.value_or(QStringLiteral("<none>")), published);
+}
+
+void TestMpvEngine::aClosedPlayerGivesTheFreedMemoryBack()
+{
+    if (!fixtures::cLibraryHeap())
+        QSKIP("a sanitizer's allocator keeps freed memory on purpose");
+    constexpr qint64 mb = 1024 * 1024;
+    auto engine = std::make_unique<MpvEngine>(nullOutputs());
+    launch(engine->open(m_clip, {}));
+    QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 20000);
+    const qint64 before = fixtures::residentBytes();
+    fixtures::FreedButHeld freed(64);
+    const qint64 held = fixtures::residentBytes();
+    QVERIFY2(held - before > 48 * mb, "the heap gave the memory back by itself: the test shows nothing");
+
+    engine.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 20000);
+    // Once the player is gone, what it and others freed is back.
+    QVERIFY2(fixtures::residentBytes() < held - 48 * mb,
+             qPrintable(QString::number((held - fixtures::residentBytes()) / mb)));
 }
 
 ORVELO_TEST_GUILESS_MAIN(TestMpvEngine)

@@ -1,5 +1,6 @@
 #include "playback/engine/mpv/mpv_handle.h"
 
+#include "core/memory/heap_tuning.h"
 #include "playback/engine/mpv/mpv_engine.h"
 
 #include <QCoreApplication>
@@ -283,6 +284,8 @@ void MpvHandle::finish()
             m_destroying = true;
             workers().start([self, mpv] {
                 mpv_terminate_destroy(mpv);
+                // The player's buffers and decoders, freed all at once.
+                returnFreedMemory();
                 postToGui([self] { retiring().erase(self); });
             });
             return;

@@ -9,6 +9,7 @@
 #include "core/net/api.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
+#include "resident_memory.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void backGuards();
     void firstPageOnly();
     void aPageGoneWithItsAnimationLeavesNoTimerRunning();
+    void aClosedPageGivesTheFreedMemoryBack();
 
 private:
     // A plain page with a label.
@@ -467,6 +469,23 @@ void TestNavigator::aPageGoneWithItsAnimationLeavesNoTimerRunning()
     QVERIFY(!page);
     QTRY_VERIFY2((driver.step(), !driver.isRunning()), "the animation timer stops once nothing animates");
     driver.uninstall();
+}
+
+void TestNavigator::aClosedPageGivesTheFreedMemoryBack()
+{
+    if (!fixtures::cLibraryHeap())
+        QSKIP("a sanitizer's allocator keeps freed memory on purpose");
+    constexpr qint64 mb = 1024 * 1024;
+    const auto pushed = fixtures::track(m_navigator->push(page(), nullptr));
+    QPointer<QQuickItem> top = m_navigator->top();
+    const qint64 before = fixtures::residentBytes();
+    fixtures::FreedButHeld freed(64);
+    const qint64 held = fixtures::residentBytes();
+    QVERIFY2(held - before > 48 * mb, "the heap gave the memory back by itself: the test shows nothing");
+
+    QVERIFY(m_navigator->pop());
+    QTRY_VERIFY_WITH_TIMEOUT(!top, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(fixtures::residentBytes() < held - 48 * mb, 20000);
 }
 
 ORVELO_TEST_MAIN(TestNavigator)

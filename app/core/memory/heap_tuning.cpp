@@ -1,4 +1,8 @@
-#include "main/heap_tuning.h"
+#include "core/memory/heap_tuning.h"
+
+#include <QThreadPool>
+
+#include <atomic>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -17,4 +21,25 @@ void tuneHeap()
     // heap of its own with freed pictures in it.
     mallopt(M_ARENA_MAX, 2);
 #endif
+}
+
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    // free() returns only the free end of a heap; what a closed player or
+    // page left between blocks still in use would stay resident for good,
+    // a little more after each film.
+    malloc_trim(0);
+#endif
+}
+
+void returnFreedMemoryLater()
+{
+    static std::atomic_bool queued = false;
+    if (queued.exchange(true))
+        return;
+    QThreadPool::globalInstance()->start([] {
+        queued = false;
+        returnFreedMemory();
+    });
 }
