@@ -355,7 +355,7 @@ void TestVideoView::teardownInAnyOrder()
         if (order.endsWith(QLatin1String("paused")))
             fixtures::wait(engine->pause());
         if (order.endsWith(QLatin1String("ended")))
-            QTRY_VERIFY_WITH_TIMEOUT(engine->completed(), 10000);
+            QTRY_VERIFY(engine->completed());
         if (order.contains(QLatin1String("waits"))) {
             auto next = makeWindow(engine.get());
             QVERIFY(next);
