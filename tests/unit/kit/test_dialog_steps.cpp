@@ -83,7 +83,8 @@ void TestDialogSteps::initTestCase()
 void TestDialogSteps::cleanup()
 {
     DialogService::instance()->dismissAll();
-    QTest::qWait(300);
+    // Their closing transitions end before the next case opens dialogs.
+    QTRY_VERIFY(!m_host->property("newest").value<QObject *>());
 }
 
 void TestDialogSteps::theNextDialogKeepsTheFocus_data()

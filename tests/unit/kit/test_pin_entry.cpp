@@ -4,6 +4,7 @@
 #include "test_program.h"
 #include "scripted_dialogs.h"
 #include "signed_in_session.h"
+#include "task_wait.h"
 #include "kit/pin_entry.h"
 #include "shell/profiles/profiles_screen.h"
 
@@ -38,11 +39,12 @@ public:
     {
         return [this](QString pin) { return check(std::move(pin)); };
     }
-    // Answers the open check and lets it finish.
+    // Answers the open check and lets it finish (the check goes on in a
+    // later turn of the event loop).
     void answer(const QString &verdict)
     {
         Q_EMIT answered(verdict);
-        QTest::qWait(10);
+        QVERIFY(fixtures::drain());
     }
 
 Q_SIGNALS:
