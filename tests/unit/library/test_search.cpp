@@ -118,6 +118,9 @@ void TestSearch::cleanup()
     while (Navigator::instance()->pop()) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What a case left going (an older search going on with its next
+    // request) lands before the next case counts.
+    QVERIFY(m_answers.waitIdle());
 }
 
 QList<fixtures::RecordedRequest> TestSearch::searches() const

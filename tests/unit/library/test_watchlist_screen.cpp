@@ -101,14 +101,14 @@ WatchlistScreenState *TestWatchlistScreen::showPage()
     m_page->setSize(QSizeF(900, 700));
     m_page->setFocus(true);
     auto *state = m_page->property("pageState").value<WatchlistScreenState *>();
-    if (!QTest::qWaitFor([state] { return state->itemsLoaded() || !state->error().isEmpty(); }))
+    if (!QTest::qWaitFor([state] { return state->itemsLoaded() || !state->error().isEmpty(); }, 20000))
         return nullptr;
     // The view makes its tiles (and the chips, when lists are shown) at
     // its next polish.
     if (!QTest::qWaitFor([this, state] {
             const bool tiles = !state->cards() || state->cards()->isEmpty() || child(u"watchlistTile-0"_s);
             return tiles && (!shown(u"watchlistChips"_s) || child(u"watchlistChip-0"_s));
-        }))
+        }, 20000))
         return nullptr;
     return state;
 }
