@@ -155,9 +155,12 @@ RecordingsViewState *TestRecordingsView::showPage(int pollInterval)
     state->setPollInterval(pollInterval);
     m_page->setParentItem(m_window->contentItem());
     m_page->setSize(QSizeF(1000, 800));
-    if (!QTest::qWaitFor([state] { return state->loaded() || !state->error().isEmpty(); }))
+    if (!QTest::qWaitFor([state] { return state->loaded() || !state->error().isEmpty(); }, 20000))
         return nullptr;
-    QTest::qWait(20); // the lines are made
+    // The lines are made and laid out: a grab polishes and draws the
+    // window at once.
+    fixtures::settle();
+    m_window->grabWindow();
     return state;
 }
 
