@@ -583,7 +583,7 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext_data()
     QTest::addColumn<int>("reportTimeoutMs"); // the player's wait for a report (0: as it is)
     QTest::addColumn<bool>("carried");        // its seconds go with the next report
     QTest::newRow("refused") << 500 << 0 << 0 << 0 << true;
-    QTest::newRow("no answer in time") << 204 << 2500 << 800 << 0 << true;
+    QTest::newRow("no answer in time") << 204 << 600000 << 2000 << 0 << true;
     // Still on its way when the next one goes: it arrives and counts once.
     QTest::newRow("answered late") << 204 << 1500 << 0 << 0 << false;
     // Hostile: an answer that stalls for longer than the test runs counts
@@ -669,7 +669,7 @@ void TestListenPlayer::closingHandsNoSecondsToTheNextProfile()
     // Signing out and switching profile close the player: what was kept
     // goes once more, and whatever becomes of it is forgotten.
     b.player->setReportWait(milliseconds(5000));
-    fixtures::wait(b.player->close(), 10000);
+    fixtures::wait(b.player->close());
     QCOMPARE(b.reports(u"e1"_s).size(), 2);
     QVERIFY(qAbs(b.reports(u"e1"_s).at(1).listened - kept) < 0.01);
     QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
