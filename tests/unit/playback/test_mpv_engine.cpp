@@ -60,7 +60,7 @@ template<typename T>
 bool endsDisposed(QCoro::Task<T> task)
 {
     try {
-        fixtures::wait(std::move(task), 10000);
+        fixtures::wait(std::move(task));
     } catch (const EngineDisposed &) {
         return true;
     } catch (...) {
