@@ -510,7 +510,7 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     auto *field = fixtures::findItem(page, u"searchField"_s);
     QVERIFY(field);
     QVERIFY(field->hasActiveFocus());

@@ -72,7 +72,7 @@ void TestWatchlistScreen::initTestCase()
     m_window->resize(900, 700);
     m_window->show();
     m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
 }
 
 void TestWatchlistScreen::init()

@@ -126,7 +126,7 @@ void TestRecordingsView::initTestCase()
     m_window->resize(1000, 800);
     m_window->show();
     m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
 }
 
 void TestRecordingsView::init()

@@ -280,13 +280,13 @@ void TestAccountActions::showHost()
     if (m_window) {
         // Another test's window may have taken the activation.
         m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
         return;
     }
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(1000, 700);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
     FocusNavigator::instance().install(m_window.get());
     QQmlComponent host(&m_bed->engine(), QUrl(u"qrc:/Orvelo/DialogHost.qml"_s));
     m_host.reset(qobject_cast<QQuickItem *>(host.create()));

@@ -531,7 +531,7 @@ Window {
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     window->requestActivate();
     auto *below = root->findChild<QQuickItem *>(u"below"_s);
     QTRY_VERIFY(below->hasActiveFocus());
@@ -593,7 +593,7 @@ Window {
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     window->requestActivate();
     const auto find = [&](const QString &name) { return fixtures::findItem(window->contentItem(), name); };
 

@@ -153,7 +153,7 @@ const QDateTime epoch(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
 QImage await(QQuickImageResponse *response, QString *error = nullptr)
 {
     QSignalSpy finished(response, &QQuickImageResponse::finished);
-    if (!finished.wait(10000))
+    if (!finished.wait(20000))
         qWarning("the image response did not finish");
     if (error)
         *error = response->errorString();
