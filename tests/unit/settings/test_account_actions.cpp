@@ -371,7 +371,12 @@ void TestAccountActions::sheetFocusesTheMarkedOption()
     const QStringList hints{QString(), u"The second"_s, QString()};
     auto flow = fixtures::track(pickFrom(options, hints, current == -2 ? std::nullopt : std::optional<int>(current)));
     QTRY_VERIFY(find(u"sheetOption-2"_s));
-    QTest::qWait(100);
+    // The sheet has opened and placed its focus.
+    QTRY_VERIFY(m_host->property("newest").value<QObject *>()
+                && m_host->property("newest").value<QObject *>()->property("opened").toBool());
+    if (focused >= 0)
+        QTRY_VERIFY(find(u"sheetOption-%1"_s.arg(focused))->hasActiveFocus());
+    QVERIFY(fixtures::drain());
     for (int i = 0; i < options.size(); ++i)
         QCOMPARE(find(u"sheetOption-%1"_s.arg(i))->hasActiveFocus(), i == focused);
     QQuickItem *hint = fixtures::findItem(find(u"sheetOption-1"_s), u"sheetOptionHint"_s);
