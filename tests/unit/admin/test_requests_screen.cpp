@@ -151,13 +151,14 @@ void TestRequestsScreen::fiveQuickChangesSearchOnce()
     QVERIFY(state);
     for (const QString &text : {u"d"_s, u"du"_s, u"dun"_s, u"dune"_s, u"dunes"_s}) {
         state->setText(text);
-        QTest::qWait(15);
+        QVERIFY(fixtures::drain());
     }
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/search"), 0);
     // The delay after the last change ends.
     state->setSearchDelay(0ms);
     QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 1 && !state->busy(); }));
-    QTest::qWait(150);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/search"), 1);
     QCOMPARE(server().first("GET", "/api/requests/search").rawQuery, u"q=dunes"_s);
     QCOMPARE(titles(state->candidateList()), QStringList{u"dunes"_s});
@@ -340,7 +341,7 @@ void TestRequestsScreen::aFailedWithdrawalGoesToTheMessageBar()
     state->withdraw(0);
     QVERIFY(until([&] { return !said.isEmpty(); }));
     QCOMPARE(said, QStringList{u"not_found"_s});
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests"), 0);
     QCOMPARE(state->mineList().size(), 1);
 }
@@ -385,7 +386,7 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
     QCOMPARE(first.rawQuery, u"page=1&shown=0"_s);
     // Far from the end nothing loads; near it the next page does.
     row.scrolled(4 * 124 + 1, 124);
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
     row.scrolled(4 * 124 - 1, 124);
     QVERIFY(until([&] { return !row.hasMore() && !row.busy(); }));
@@ -393,7 +394,7 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
     QCOMPARE(titles(row.itemList()), (QStringList{u"A"_s, u"B"_s, u"A series"_s, u"C"_s}));
     // Without a next page nothing more is asked.
     row.more();
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 2);
     QVERIFY(row.shown());
 }

@@ -2,6 +2,7 @@
 // refused check; the profile picker and its PIN dialog against a fake
 // server.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "scripted_dialogs.h"
 #include "signed_in_session.h"
 #include "task_wait.h"
@@ -278,6 +279,8 @@ void TestPinEntry::padSubmitsFromFourDigits()
 
 void TestPinEntry::pickerSwitchesOrAsksForThePin()
 {
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch answers;
     fixtures::SignedInSession f(onThePicker());
     ProfilesScreenState picker;
     const QVariantList profiles = picker.profiles();
@@ -307,7 +310,7 @@ void TestPinEntry::pickerSwitchesOrAsksForThePin()
     picker.pick(QStringLiteral("p0"));
     QTRY_COMPARE(f.server().count("POST", "/api/profiles/p0/switch"), 1);
     QCOMPARE(f.server().last().json().toObject().value("pin"), QJsonValue(QJsonValue::Null));
-    QTest::qWait(20);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(f.session().stage(), Stage::Profiles);
 
     // Any other profile switches at once.

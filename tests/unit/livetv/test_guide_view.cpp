@@ -174,7 +174,7 @@ void TestGuideView::loadsTheWindowOfItsGroupOnce()
     state.setGroup(u"Sport & News"_s);
     state.setGroup(std::nullopt);
     QTRY_COMPARE(m_bed->server().requests().size(), 2);
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->server().requests().size(), 2);
     QCOMPARE(m_bed->server().requests().last().rawQuery, u"hours=8&from=2026-12-13T20%3A00%3A00.000Z"_s);
     QCOMPARE(state.rows()->count(), 2);

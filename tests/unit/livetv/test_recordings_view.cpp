@@ -2,6 +2,7 @@
 // list, what its buttons send, the questions before deleting, the error
 // line, overlapping loads and the reload timer.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/style/theme.h"
 #include "l10n/l_en.h"
@@ -114,6 +115,8 @@ private:
         return list;
     }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
@@ -531,7 +534,7 @@ void TestRecordingsView::askingBeforeDeleting()
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QMetaObject::invokeMethod(target, "clicked");
     QTRY_COMPARE(dialogs.requests().size(), 2);
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(sent(u"DELETE"_s, path), 0);
     QCOMPARE(loads(), before);
     // The question shows the server's title as it is, with Cancel.

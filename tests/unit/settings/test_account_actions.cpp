@@ -2,6 +2,7 @@
 // quick-connect code, changing the password (its dialog's model and its
 // view), the account page frame and the sheet's marked option.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "kit/error_text.h"
 #include "kit/focus/focus_navigator.h"
@@ -60,6 +61,8 @@ private:
     }
     QQuickItem *find(const QString &name) const { return fixtures::findItem(m_window->contentItem(), name); }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
     std::unique_ptr<QQuickWindow> m_window;
@@ -319,7 +322,7 @@ void TestAccountActions::passwordDialogShowsBullets()
     QVERIFY(nextInput->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
     // Enter in a field does not save.
     QTest::keyClick(m_window.get(), Qt::Key_Return);
-    QTest::qWait(100);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->server().count(u"POST"_s, u"/api/auth/me/password"_s), 0);
     // Save shows the refusal as the dialog's error line.
     QQuickItem *save = find(u"passwordSave"_s);

@@ -1,6 +1,7 @@
 // The state behind the connect and sign-in screens: busy rules, errors,
 // the quick-connect code's life (polling, expiry, cancel).
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/session/clock.h"
 #include "fault_server.h"
 #include "signed_in_session.h"
@@ -221,6 +222,8 @@ void TestLoginScreens::oneUnansweredPollAtATime()
 
 void TestLoginScreens::leavingThePanelCancelsTheCode()
 {
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch answers;
     Fixture f;
     f.connect();
     {
@@ -235,7 +238,7 @@ void TestLoginScreens::leavingThePanelCancelsTheCode()
     {
         QuickConnectState panel;
     }
-    QTest::qWait(50);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 1);
 }
 

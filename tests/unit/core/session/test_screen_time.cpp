@@ -227,7 +227,7 @@ void TestScreenTime::stoppingDropsTheStatusAndLateAnswers()
     const int before = s.fetches();
     fixtures::wait(poller.refresh());
     poller.refused();
-    QTest::qWait(50);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(s.fetches(), before);
     QVERIFY(!poller.status());
 }
