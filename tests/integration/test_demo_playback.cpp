@@ -93,7 +93,7 @@ void TestDemoPlayback::streamPlaysAndReportsStick()
     MpvOpenOptions options;
     options.subtitleUrl = m_server->baseUrl().toString() + *stream.subtitleUrl;
     fixtures::wait(engine.open(m_server->baseUrl().toString() + stream.url, {}, options));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.2, 10000);
+    QTRY_VERIFY(engine.positionSeconds() > 0.2);
     const auto values = fixtures::wait(engine.readProperties({u"duration"_s}));
     QCOMPARE(qRound(values.value(u"duration"_s).toDouble()), qRound(file.duration));
     engine.dispose();

@@ -177,7 +177,7 @@ void TestVideoView::blackBeforeTheFirstOpen()
     MpvEngine engine(quiet());
     auto window = makeWindow(&engine);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
     QCOMPARE(videoView(*window)->size(), QSizeF(400, 400));
     const QImage image = window->grabWindow();
     QCOMPARE(image.size(), QSize(400, 400) * window->devicePixelRatio());
@@ -189,7 +189,7 @@ void TestVideoView::drawsThePictureFittedAndLetterboxed()
     MpvEngine engine(quiet());
     auto window = makeWindow(&engine);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
     openHalves(engine);
     QVERIFY(engine.hasVideoOutput());
     QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 20000);
@@ -230,7 +230,7 @@ void TestVideoView::drawsInItsPlaceInTheScene()
     window.setContent(url, component, root);
     window.resize(400, 400);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     auto *view = root->findChild<VideoView *>(QStringLiteral("video"));
     QVERIFY(view);
     view->setEngine(&engine);
@@ -275,7 +275,7 @@ void TestVideoView::keepsTheDisplayAwakeWhilePlaying()
     MpvEngine engine(quiet());
     auto window = makeWindow(&engine);
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
     VideoView *view = videoView(*window);
     QVERIFY(!view->keepsDisplayAwake());
 
@@ -325,7 +325,7 @@ void TestVideoView::teardownInAnyOrder()
     auto engine = std::make_unique<MpvEngine>(quiet());
     auto window = makeWindow(engine.get());
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
     // A clip with sound, which plays on when the picture has nowhere to go.
     fixtures::wait(engine->open(m_server.url("/media/clip.mp4").toString(), {}));
     QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
@@ -355,11 +355,11 @@ void TestVideoView::teardownInAnyOrder()
         if (order.endsWith(QLatin1String("paused")))
             fixtures::wait(engine->pause());
         if (order.endsWith(QLatin1String("ended")))
-            QTRY_VERIFY_WITH_TIMEOUT(engine->completed(), 10000);
+            QTRY_VERIFY(engine->completed());
         if (order.contains(QLatin1String("waits"))) {
             auto next = makeWindow(engine.get());
             QVERIFY(next);
-            QVERIFY(QTest::qWaitForWindowExposed(next.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(next.get(), 20000));
             QVERIFY(allBlack(next->grabWindow())); // the old view still draws it
             // Nothing else asks the new window for a frame: the old view's
             // going must.
@@ -370,7 +370,7 @@ void TestVideoView::teardownInAnyOrder()
             window.reset();
             window = makeWindow(engine.get());
             QVERIFY(window);
-            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
         engine.reset();

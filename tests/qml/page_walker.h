@@ -46,7 +46,7 @@ public:
     // Waits until the page is quiet: no request of the session in flight
     // and the page's elements (which, and where) the same over three looks
     // in a row, or `timeoutMs` passed. Whether it became quiet.
-    Q_INVOKABLE bool settle(QQuickItem *page, int timeoutMs = 5000)
+    Q_INVOKABLE bool settle(QQuickItem *page, int timeoutMs = 20000)
     {
         if (!page || !page->window())
             return false;

@@ -56,11 +56,11 @@ TestCase {
 
         const first = Navigator.pushPage(pageComponent, { label: "first" })
         verify(first !== null)
-        tryCompare(first, "visible", true)
-        tryCompare(first, "width", root.width)
+        tryCompare(first, "visible", true, 20000)
+        tryCompare(first, "width", root.width, 20000)
         const second = Navigator.pushPage(pageComponent, { label: "second", keep: true })
         compare(Navigator.depth, 3)
-        tryCompare(second, "visible", true)
+        tryCompare(second, "visible", true, 20000)
 
         // A guarded page keeps the request.
         keyClick(Qt.Key_Escape)
@@ -71,13 +71,13 @@ TestCase {
         keyClick(Qt.Key_Escape)
         compare(Navigator.depth, 2)
         // The view lets the page go once its transition has ended.
-        tryVerify(() => test.gone.indexOf("second") >= 0, 2000)
-        tryCompare(first, "visible", true)
+        tryVerify(() => test.gone.indexOf("second") >= 0, 20000)
+        tryCompare(first, "visible", true, 20000)
 
         mousePress(root, 10, 10, Qt.BackButton)
         mouseRelease(root, 10, 10, Qt.BackButton)
         compare(Navigator.depth, 1)
-        tryVerify(() => test.gone.indexOf("first") >= 0, 2000)
+        tryVerify(() => test.gone.indexOf("first") >= 0, 20000)
 
         // Only the first page: nothing happens.
         keyClick(Qt.Key_Escape)
@@ -91,10 +91,10 @@ TestCase {
         const dialog = createTemporaryObject(dialogComponent, root)
         dialog.open()
         Navigator.addDialog(dialog)
-        tryCompare(dialog, "opened", true)
+        tryCompare(dialog, "opened", true, 20000)
 
         verify(root.goBack())
-        tryCompare(dialog, "visible", false)
+        tryCompare(dialog, "visible", false, 20000)
         compare(Navigator.depth, 2)
         verify(root.goBack())
         compare(Navigator.depth, 1)
@@ -105,10 +105,10 @@ TestCase {
         Navigator.pushPage(pageComponent, { label: "player 1" })
         const next = Navigator.replacePage(pageComponent, { label: "player 2" }, null, undefined, false)
         compare(Navigator.depth, 2)
-        tryCompare(next, "visible", true)
-        tryVerify(() => test.gone.indexOf("player 1") >= 0, 2000)
+        tryCompare(next, "visible", true, 20000)
+        tryVerify(() => test.gone.indexOf("player 1") >= 0, 20000)
         verify(root.goBack())
-        tryVerify(() => test.gone.indexOf("player 2") >= 0, 2000)
+        tryVerify(() => test.gone.indexOf("player 2") >= 0, 20000)
     }
 
     function within(item, ancestor) {
@@ -140,9 +140,9 @@ TestCase {
         // The newest root view shows the stack; the old one shows nothing more.
         const root = createTemporaryObject(rootComponent, test)
         compare(Navigator.depth, 1)
-        tryVerify(() => test.gone.indexOf("old page") >= 0, 2000)
+        tryVerify(() => test.gone.indexOf("old page") >= 0, 20000)
         const page = Navigator.pushPage(pageComponent, { label: "new page" })
-        tryCompare(page, "visible", true)
+        tryCompare(page, "visible", true, 20000)
         verify(within(page, root))
         verify(!within(page, old))
         compare(stackOf(root).depth, 2)

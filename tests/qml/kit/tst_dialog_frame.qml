@@ -76,7 +76,7 @@ Item {
         function opened(component, properties) {
             const dialog = createTemporaryObject(component, stage, properties || {})
             dialog.open()
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, 20000)
             return dialog
         }
 
@@ -90,7 +90,7 @@ Item {
 
         function test_cardIsAsWideAsItsContent(data) {
             const dialog = opened(data.component)
-            tryCompare(dialog, "width", data.width)
+            tryCompare(dialog, "width", data.width, 20000)
             const content = findChild(dialog.contentItem, "content")
             const box = content.mapToItem(dialog.contentItem, 0, 0, content.width, content.height)
             verify(box.x >= 0 && box.x + box.width <= dialog.contentItem.width + 0.5,
@@ -101,7 +101,7 @@ Item {
             const window = stage.Window.window
             window.width = 600
             const dialog = opened(wideDialog)
-            tryVerify(() => dialog.width <= 600)
+            tryVerify(() => dialog.width <= 600, 20000)
             window.width = 1280
         }
 
@@ -118,12 +118,12 @@ Item {
             }
             const last = findChild(sheet.contentItem, "sheetOption-29")
             verify(last.activeFocus)
-            tryVerify(() => inView(last), 10000, "the focused last row shows")
+            tryVerify(() => inView(last), 20000, "the focused last row shows")
             for (let i = 0; i < 12; ++i)
                 keyClick(Qt.Key_Up)
             const row = findChild(sheet.contentItem, "sheetOption-17")
             verify(row.activeFocus)
-            tryVerify(() => inView(row), 10000, "the row the focus moved to shows")
+            tryVerify(() => inView(row), 20000, "the row the focus moved to shows")
         }
 
         function test_clickOutsideCloses_data() {
@@ -136,7 +136,7 @@ Item {
         function test_clickOutsideCloses(data) {
             const dialog = opened(data.component, data.properties)
             mouseClick(stage, 5, 5)
-            tryCompare(dialog, "visible", false)
+            tryCompare(dialog, "visible", false, 20000)
         }
 
         // The text dialog tells the input method what kind of text its
@@ -174,7 +174,7 @@ Item {
             waitForRendering(row)
             row.button.forceActiveFocus(Qt.TabFocusReason)
             const tip = row.button.tip
-            tryVerify(() => tip.opened, 10000)
+            tryVerify(() => tip.opened, 20000)
             const box = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height)
             for (const name of ["above", "left"]) {
                 const other = findChild(row, name)

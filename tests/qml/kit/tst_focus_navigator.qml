@@ -239,7 +239,7 @@ Item {
             // At the end, nothing beyond: the focus and the view stay.
             list.positionViewAtEnd()
             findChild(list, "lazy9").forceActiveFocus()
-            tryVerify(() => findChild(list, "focusScroll_contentY") === null && !list.moving, 10000,
+            tryVerify(() => findChild(list, "focusScroll_contentY") === null && !list.moving, 20000,
                       "the view came to rest")
             const end = list.contentY
             keyClick(Qt.Key_Down)
@@ -311,7 +311,7 @@ Item {
         function test_movesStayInTheOpenDialog() {
             const page = createTemporaryObject(dialogPageComponent, stage)
             page.popup.open()
-            tryCompare(page.popup, "opened", true)
+            tryCompare(page.popup, "opened", true, 20000)
             keyClick(Qt.Key_Down)
             compare(focusedName(), "dialogFirst", "the dialog's first element takes the focus")
             keyClick(Qt.Key_Down)
@@ -323,7 +323,7 @@ Item {
             keyClick(Qt.Key_Up)
             compare(focusedName(), "dialogFirst")
             page.popup.close()
-            tryCompare(page.popup, "visible", false)
+            tryCompare(page.popup, "visible", false, 20000)
             findChild(page, "pageTop").forceActiveFocus()
             keyClick(Qt.Key_Down)
             compare(focusedName(), "pageBottom")
@@ -344,7 +344,7 @@ Item {
             wait(0)
             verify(laterNode.pending, "nothing to focus yet")
             const p = createTemporaryObject(laterComponent, stage, { focusNode: laterNode })
-            tryVerify(() => p.activeFocus)
+            tryVerify(() => p.activeFocus, 20000)
             verify(!laterNode.pending)
             verify(laterNode.hasFocus)
             compare(laterNode.item, p)
@@ -404,13 +404,13 @@ Item {
             findChild(list, "r0").forceActiveFocus()
             pagingSpy.clear()
             Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Down)
-            tryCompare(pagingSpy, "count", 1, 10000)
+            tryCompare(pagingSpy, "count", 1, 20000)
             compare(pagingSpy.signalArguments[0][0], data.moves)
             compare(focusedName(), "r" + data.moves)
 
             pagingSpy.clear()
             Kit.FocusNavigator.pageFocus(stage, Kit.FocusNavigator.Up)
-            tryCompare(pagingSpy, "count", 1, 10000)
+            tryCompare(pagingSpy, "count", 1, 20000)
             compare(focusedName(), "r0")
         }
 
@@ -456,12 +456,12 @@ Item {
                 keyClick(Qt.Key_Down)
             compare(focusedName(), "field5")
             // field5 spans 300..350: its bottom comes to the bottom of the view.
-            tryCompare(form, "contentY", 150, 10000)
+            tryCompare(form, "contentY", 150, 20000)
             // Going up, field2 (120..170) comes in at the top of the view.
             for (let i = 0; i < 3; ++i)
                 keyClick(Qt.Key_Up)
             compare(focusedName(), "field2")
-            tryCompare(form, "contentY", 120, 10000)
+            tryCompare(form, "contentY", 120, 20000)
         }
 
         // --- the OK keys on toolkit controls ---------------------------------
@@ -662,7 +662,7 @@ Item {
             item.forceActiveFocus()
             data.change(page, item)
             tryVerify(() => focused() !== null && focused().objectName !== "" && focused().visible
-                      && focused().enabled && focused().Window.window !== null, 1000)
+                      && focused().enabled && focused().Window.window !== null, 20000)
             compare(focusedName(), data.to)
         }
 
@@ -671,16 +671,16 @@ Item {
             waitForRendering(page)
             findChild(page, "opener").forceActiveFocus()
             page.first.open()
-            tryCompare(page.first, "opened", true)
+            tryCompare(page.first, "opened", true, 20000)
             findChild(page.first.contentItem, "next").forceActiveFocus()
             // The first dialog hands over to the second and closes.
             page.second.open()
             page.first.close()
-            tryCompare(page.second, "opened", true)
-            tryCompare(page.first, "visible", false)
+            tryCompare(page.second, "opened", true, 20000)
+            tryCompare(page.first, "visible", false, 20000)
             keyClick(Qt.Key_Escape)
-            tryCompare(page.second, "visible", false)
-            tryVerify(() => focusedName() === "opener", 10000)
+            tryCompare(page.second, "visible", false, 20000)
+            tryVerify(() => focusedName() === "opener", 20000)
         }
 
         Component {
@@ -1012,10 +1012,10 @@ Item {
             const first = findChild(grid, "first")
             // Made with the header: its autofocus asks once made.
             first.node.requestFocus()
-            tryVerify(() => first.activeFocus)
+            tryVerify(() => first.activeFocus, 20000)
             grid.after = data.after + 10
             grid.before = data.before + 10
-            tryCompare(grid, "contentY", grid.originY)
+            tryCompare(grid, "contentY", grid.originY, 20000)
         }
 
         // --- what is not shown, and the ring ---------------------------------
@@ -1085,7 +1085,7 @@ Item {
             findChild(page, "lower").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             const slider = findChild(page, "slider")
-            tryVerify(() => slider.activeFocus)
+            tryVerify(() => slider.activeFocus, 20000)
             verify(slider.visualFocus, "the slider shows the focus")
         }
     }

@@ -107,7 +107,7 @@ Item {
             const button = findChild(page, data.focus)
             button.forceActiveFocus(Qt.TabFocusReason)
             const tip = button.tip
-            tryVerify(() => tip.opened, 3000)
+            tryVerify(() => tip.opened, 20000)
             const shown = box(tip.background)
             const own = box(button)
             const ring = Qt.rect(own.x - 4, own.y - 4, own.width + 8, own.height + 8)

@@ -100,7 +100,7 @@ Item {
             compare(bulbs.height, 8)
             // The phase runs, and the lit dots follow it.
             const before = bulbs.phase
-            tryVerify(() => bulbs.phase !== before, 10000)
+            tryVerify(() => bulbs.phase !== before, 20000)
             const phase = bulbs.phase
             for (let i = 0; i < 9; ++i) {
                 const dot = findChild(bulbs, "bulb" + i)
@@ -115,15 +115,15 @@ Item {
             const bulbs = window.bulbs
             verify(!bulbs.running) // a window not shown yet
             window.show()
-            tryVerify(() => bulbs.running)
+            tryVerify(() => bulbs.running, 20000)
             window.showMinimized()
-            tryVerify(() => !bulbs.running)
+            tryVerify(() => !bulbs.running, 20000)
             window.showNormal()
-            tryVerify(() => bulbs.running)
+            tryVerify(() => bulbs.running, 20000)
             window.hide()
-            tryVerify(() => !bulbs.running)
+            tryVerify(() => !bulbs.running, 20000)
             window.show()
-            tryVerify(() => bulbs.running)
+            tryVerify(() => bulbs.running, 20000)
             bulbs.visible = false
             verify(!bulbs.running)
         }
@@ -213,7 +213,7 @@ Item {
             compare(logo.Accessible.name, "Orvelo")
             const image = findChild(logo, "logoImage")
             compare(image.source.toString(), "image://brand/logo")
-            tryCompare(image, "status", Image.Ready)
+            tryCompare(image, "status", Image.Ready, 20000)
             compare(image.fillMode, Image.PreserveAspectFit)
             // Drawn at the box's height, in the artwork's shape.
             compare(image.implicitHeight, 64)

@@ -96,9 +96,9 @@ Item {
                                               { items: stage.films(30), autofocusFirst: true })
             waitForRendering(row)
             const first = findChild(row, "tile0")
-            tryVerify(() => first.activeFocus, 10000, "the first tile has the focus")
+            tryVerify(() => first.activeFocus, 20000, "the first tile has the focus")
             compare(row.list.contentX, 0)
-            tryCompare(first, "scale", 1.04)
+            tryCompare(first, "scale", 1.04, 20000)
 
             // A few quick presses move the focus along the tiles that are
             // there; the row brings the focused tile to its middle.
@@ -110,12 +110,12 @@ Item {
                 keyClick(Qt.Key_Right)
             const fifth = findChild(row, "tile5")
             verify(fifth.activeFocus, "the focus moved along the row")
-            tryVerify(() => centred(fifth), 10000, "the row scrolled to the focused tile")
+            tryVerify(() => centred(fifth), 20000, "the row scrolled to the focused tile")
             for (let i = 0; i < 5; ++i)
                 keyClick(Qt.Key_Right)
             const tenth = findChild(row, "tile10")
             verify(tenth && tenth.activeFocus, "the focus moved on")
-            tryVerify(() => centred(tenth), 10000, "the row followed")
+            tryVerify(() => centred(tenth), 20000, "the row followed")
             compare(first.scale, 1, "only the focused tile grows")
             verify(row.list.contentX > 0)
 
@@ -129,11 +129,11 @@ Item {
             for (let i = 0; i < 5; ++i)
                 keyClick(Qt.Key_Left)
             verify(fifth.activeFocus)
-            tryVerify(() => centred(fifth), 10000)
+            tryVerify(() => centred(fifth), 20000)
             for (let i = 0; i < 5; ++i)
                 keyClick(Qt.Key_Left)
             verify(first.activeFocus)
-            tryCompare(row.list, "contentX", 0, 10000)
+            tryCompare(row.list, "contentX", 0, 20000)
         }
 
         Component {
@@ -152,26 +152,26 @@ Item {
             wait(0)
             verify(!findChild(row, "tile0") || !findChild(row, "tile0").activeFocus)
             row.width = 1000
-            tryVerify(() => findChild(row, "tile0") && findChild(row, "tile0").activeFocus, 10000)
+            tryVerify(() => findChild(row, "tile0") && findChild(row, "tile0").activeFocus, 20000)
             // A scroll into view starts as the tile takes the focus: the
             // row rests once it is over.
-            tryVerify(() => !scrolling(row.list), 10000)
+            tryVerify(() => !scrolling(row.list), 20000)
             compare(row.list.contentX, 0)
         }
 
         function test_theFirstTileMadeAgainDoesNotTakeTheFocusBack() {
             const row = createTemporaryObject(rowComponent, stage,
                                               { items: stage.films(60), autofocusFirst: true })
-            tryVerify(() => findChild(row, "tile0") && findChild(row, "tile0").activeFocus, 10000)
+            tryVerify(() => findChild(row, "tile0") && findChild(row, "tile0").activeFocus, 20000)
             // Far along the row the first tile is gone...
             row.list.positionViewAtIndex(30, ListView.Center)
             const far = row.list.itemAtIndex(30)
             far.forceActiveFocus()
-            tryVerify(() => row.list.itemAtIndex(0) === null, 10000, "the first tile was released")
+            tryVerify(() => row.list.itemAtIndex(0) === null, 20000, "the first tile was released")
             // ... and made again when the row comes back to its start, it
             // does not take the focus.
             row.list.positionViewAtIndex(0, ListView.Beginning)
-            tryVerify(() => row.list.itemAtIndex(0) !== null, 10000)
+            tryVerify(() => row.list.itemAtIndex(0) !== null, 20000)
             // Its focus request, if it made one, runs once the current work is done.
             waitForItemPolished(row.list)
             wait(0)

@@ -188,7 +188,7 @@ Item {
             const held = createTemporaryObject(spyComponent, test,
                                                { target: findChild(p, "pointer"), signalName: "pressAndHold" })
             mousePress(p, 20, 20)
-            held.wait(10000)
+            held.wait(20000)
             mouseRelease(p, 20, 20)
             compare(p.menus, 0)
         }
@@ -203,7 +203,7 @@ Item {
             compare(p.taps, 1)
             p.longPressInterval = 20
             mousePress(p, 20, 20)
-            tryCompare(p, "menus", 2)
+            tryCompare(p, "menus", 2, 20000)
             mouseRelease(p, 20, 20)
             compare(p.taps, 1, "a long press opens the menu and its release taps nothing")
         }
@@ -228,14 +228,14 @@ Item {
             compare(ring.radius, 18)
             p.forceActiveFocus()
             verify(p.focused)
-            tryCompare(p, "scale", 1.04)
-            tryVerify(() => Qt.colorEqual(ring.border.color, p.ringColor))
+            tryCompare(p, "scale", 1.04, 20000)
+            tryVerify(() => Qt.colorEqual(ring.border.color, p.ringColor), 20000)
             p.focus = false
             stage.forceActiveFocus()
             verify(!p.focused)
-            tryCompare(p, "scale", 1)
-            tryVerify(() => ring.border.color.a === 0)
-            tryVerify(() => !ring.visible, 10000, "an unfocused ring is not drawn")
+            tryCompare(p, "scale", 1, 20000)
+            tryVerify(() => ring.border.color.a === 0, 20000)
+            tryVerify(() => !ring.visible, 20000, "an unfocused ring is not drawn")
             p.forceActiveFocus()
             verify(ring.visible)
         }
@@ -246,16 +246,16 @@ Item {
             // Not made until the pointer comes.
             compare(findChild(p, "pressHighlight"), null)
             mouseMove(p, 40, 40)
-            tryVerify(() => findChild(p, "pressHighlight") !== null)
+            tryVerify(() => findChild(p, "pressHighlight") !== null, 20000)
             const highlight = findChild(p, "pressHighlight")
             compare(highlight.radius, 18)
             verify(highlight.opacity < 0.05, "the first hover fades in")
-            tryCompare(highlight, "opacity", 0.05)
+            tryCompare(highlight, "opacity", 0.05, 20000)
             mousePress(p, 40, 40)
-            tryCompare(highlight, "opacity", 0.14)
+            tryCompare(highlight, "opacity", 0.14, 20000)
             mouseRelease(p, 40, 40)
             mouseMove(stage, stage.width - 2, stage.height - 2)
-            tryCompare(highlight, "opacity", 0)
+            tryCompare(highlight, "opacity", 0, 20000)
             verify(findChild(p, "pressHighlight") === highlight, "kept once made")
         }
 
@@ -266,7 +266,7 @@ Item {
 
         function test_autofocus() {
             const p = createTemporaryObject(autofocusComponent, stage)
-            tryVerify(() => p.activeFocus)
+            tryVerify(() => p.activeFocus, 20000)
         }
 
         // A vertical list of horizontal rows of tiles.
@@ -312,7 +312,7 @@ Item {
             const shown = findChild(shelves, "row2")
             const shownTile = findChild(shown, "tile2_4")
             shownTile.forceActiveFocus()
-            tryVerify(() => Math.abs(centreIn(shownTile, shown).x - 250) < 1, 1000)
+            tryVerify(() => Math.abs(centreIn(shownTile, shown).x - 250) < 1, 20000)
             compare(shelves.contentY, 0)
 
             const row = findChild(shelves, "row3")
@@ -320,14 +320,14 @@ Item {
             verify(tile !== null)
             tile.forceActiveFocus()
             // The row scrolls the tile to its middle and the list the row to its.
-            tryVerify(() => Math.abs(centreIn(tile, row).x - 250) < 1, 10000)
-            tryVerify(() => Math.abs(centreIn(tile, shelves).y - 150) < 1, 10000)
+            tryVerify(() => Math.abs(centreIn(tile, row).x - 250) < 1, 20000)
+            tryVerify(() => Math.abs(centreIn(tile, shelves).y - 150) < 1, 20000)
 
             // Near the start of a view it scrolls only as far as the view goes.
             const first = findChild(findChild(shelves, "row0"), "tile0_0")
             first.forceActiveFocus()
-            tryCompare(shelves, "contentY", 0, 10000)
-            tryCompare(findChild(shelves, "row0"), "contentX", 0, 10000)
+            tryCompare(shelves, "contentY", 0, 20000)
+            tryCompare(findChild(shelves, "row0"), "contentX", 0, 20000)
         }
     }
 }

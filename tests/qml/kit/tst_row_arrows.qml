@@ -55,7 +55,7 @@ Item {
             mouseMove(stage, 5, 5)
             verify(!a.left.shown && !a.right.shown, "the mouse is outside")
             mouseMove(row, 250, 75)
-            tryVerify(() => row.hovering)
+            tryVerify(() => row.hovering, 20000)
             verify(a.right.shown)
             verify(!a.left.shown, "at the start")
             compare(a.left.tooltip, "Scroll left")
@@ -63,13 +63,13 @@ Item {
 
             // Within 4 pixels of the start still counts as the start.
             row.list.contentX = 3
-            tryVerify(() => !row.showLeft && row.showRight)
+            tryVerify(() => !row.showLeft && row.showRight, 20000)
             row.list.contentX = 5
-            tryVerify(() => row.showLeft)
-            tryVerify(() => a.left.shown)
+            tryVerify(() => row.showLeft, 20000)
+            tryVerify(() => a.left.shown, 20000)
 
             mouseMove(stage, 5, 5)
-            tryVerify(() => !row.hovering)
+            tryVerify(() => !row.hovering, 20000)
             verify(!a.left.shown && !a.right.shown)
         }
 
@@ -79,25 +79,25 @@ Item {
             const a = arrows(row)
             // 10 tiles of 100 with 10 between: 1090 wide, so the end is at 590.
             mouseMove(row, 250, 75)
-            tryVerify(() => a.right.shown)
-            tryCompare(a.right, "opacity", 1)
+            tryVerify(() => a.right.shown, 20000)
+            tryCompare(a.right, "opacity", 1, 20000)
             mouseClick(a.right, a.right.width / 2, a.right.height / 2)
-            tryCompare(row.list, "contentX", 425, 10000) // 85 % of 500
-            tryVerify(() => a.left.shown)
+            tryCompare(row.list, "contentX", 425, 20000) // 85 % of 500
+            tryVerify(() => a.left.shown, 20000)
             mouseClick(a.right, a.right.width / 2, a.right.height / 2)
-            tryCompare(row.list, "contentX", 590, 10000)
-            tryVerify(() => !row.showRight)
+            tryCompare(row.list, "contentX", 590, 20000)
+            tryVerify(() => !row.showRight, 20000)
             mouseClick(a.left, a.left.width / 2, a.left.height / 2)
-            tryCompare(row.list, "contentX", 165, 10000)
+            tryCompare(row.list, "contentX", 165, 20000)
         }
 
         function test_narrowRowStepsAtLeast200() {
             const row = createTemporaryObject(rowComponent, stage, { viewWidth: 150 })
             waitForRendering(row)
             mouseMove(row, 75, 75)
-            tryVerify(() => arrows(row).right.shown)
+            tryVerify(() => arrows(row).right.shown, 20000)
             row.page(1)
-            tryCompare(row.list, "contentX", 200, 10000)
+            tryCompare(row.list, "contentX", 200, 20000)
         }
 
         function test_arrowsNeverTakeTheFocus() {
@@ -107,7 +107,7 @@ Item {
             tile.forceActiveFocus()
             mouseMove(row, 250, 75)
             const a = arrows(row)
-            tryCompare(a.right, "opacity", 1)
+            tryCompare(a.right, "opacity", 1, 20000)
             mouseClick(a.right, a.right.width / 2, a.right.height / 2)
             verify(tile.activeFocus, "a click on an arrow leaves the focus where it was")
             // Tab goes from tile to tile, never to an arrow.

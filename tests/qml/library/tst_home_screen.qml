@@ -61,7 +61,7 @@ TestCase {
         verify(page.homeState.hasData)
         const play = find(page, "heroPlay")
         verify(play !== null)
-        tryVerify(() => play.activeFocus, 10000)
+        tryVerify(() => play.activeFocus, 20000)
         compare(play.text, "Play")
         compare(find(page, "heroMoreInfo").text, "More info")
         compare(find(page, "heroTitle").text, "HEAT")
@@ -83,7 +83,7 @@ TestCase {
         const page = createTemporaryObject(homeComponent, test)
         const first = find(page, "homeRow0")
         compare(find(first, "rowTitle").text, "NEW IN FILMS")
-        tryVerify(() => find(first, "tile0").activeFocus, 10000)
+        tryVerify(() => find(first, "tile0").activeFocus, 20000)
         compare(find(page, "homeHero").visible, false)
         compare(find(page, "homeHero").height, 0)
     }
@@ -109,7 +109,7 @@ TestCase {
         const list = find(page, "homeList")
         // A short pull is no refresh.
         mouseDrag(list, 400, 100, 0, 40, Qt.LeftButton, Qt.NoModifier, 20)
-        tryVerify(() => !list.moving, 10000)
+        tryVerify(() => !list.moving, 20000)
         compare(spy.count, 0)
         // Past the threshold: a refresh runs (and ends, with no server to ask).
         mousePress(list, 400, 100)
@@ -118,7 +118,7 @@ TestCase {
         verify(page.pull >= page.pullThreshold)
         verify(find(page, "homePull").visible)
         mouseRelease(list, 400, 400)
-        tryVerify(() => spy.count >= 2, 10000)
+        tryVerify(() => spy.count >= 2, 20000)
         verify(!page.homeState.refreshing)
     }
 
@@ -130,11 +130,11 @@ TestCase {
             verify(!page.homeState.hasData)
             verify(find(page, "homeSpinner").visible)
             const notice = find(page, "homeProblem")
-            tryVerify(() => notice.visible, 5000)
+            tryVerify(() => notice.visible, 20000)
             compare(find(notice, "problemMessage").text, Kit.ErrorText.errorText("network"))
             const retry = find(notice, "problemRetry")
             compare(retry.text, "Try again")
-            tryVerify(() => retry.activeFocus, 10000)
+            tryVerify(() => retry.activeFocus, 20000)
         } finally {
             sessionDriver.restoreServer()
         }

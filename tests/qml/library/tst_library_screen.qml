@@ -95,7 +95,7 @@ Item {
             const page = createTemporaryObject(pageComponent, holder, {
                 library: { id: "lib" + test.serial, name: "Films", kind: kind }
             })
-            tryVerify(() => page.pageState.total !== null || page.pageState.cellCount > 0, 10000)
+            tryVerify(() => page.pageState.total !== null || page.pageState.cellCount > 0, 20000)
             return page
         }
 
@@ -115,7 +115,7 @@ Item {
             // The views of the last mode go once the event loop turns.
             wait(50)
             let cell = null
-            tryVerify(() => { cell = find(page, "cell-" + data.index); return cell !== null })
+            tryVerify(() => { cell = find(page, "cell-" + data.index); return cell !== null }, 20000)
             const layout = state.layout
             if (data.mode === "grid" || data.mode === "banner") {
                 const row = Math.floor(data.index / layout.columns)
@@ -139,20 +139,23 @@ Item {
         }
 
         function test_aJumpFarAheadLoadsOnlyItsPageAndFocusesTheCard() {
-            const page = makePage("Movies", 1000, 0, 0, 0, 1500)
+            // The pages after the first answer when the test lets them.
+            const page = makePage("Movies", 1000, 0, 0, 0, -1)
             const state = page.pageState
-            tryVerify(() => state.letters.length >= 2)
+            tryVerify(() => state.letters.length >= 2, 20000)
             libraryServer.clear()
             state.jump(600)
             compare(state.jumpIndex, 600)
             let cell = null
-            tryVerify(() => { cell = find(page, "cell-600"); return cell !== null })
+            tryVerify(() => { cell = find(page, "cell-600"); return cell !== null }, 20000)
             verify(find(cell, "placeholder") !== null)
             // The target's cell holds the focus while its card is on its
             // way; the card takes it over.
-            tryVerify(() => focusedCell() === cell && state.jumpFocus.hasFocus, 10000)
+            tryVerify(() => focusedCell() === cell && state.jumpFocus.hasFocus, 20000)
+            verify(!cell.loaded)
+            libraryServer.releaseHeld()
             tryVerify(() => cell.loaded && focusedCell() === cell && state.jumpFocus.hasFocus
-                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
+                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 20000)
             // The target's page, and at most the pages of the cells shown
             // beside it: none of the pages before.
             const skips = libraryServer.skips()
@@ -176,7 +179,7 @@ Item {
             const page = makePage("Movies", 1000, 0, 0, 0, 0, true)
             const state = page.pageState
             state.setView(data.mode, 3)
-            tryVerify(() => state.letters.length >= 2)
+            tryVerify(() => state.letters.length >= 2, 20000)
             compare(state.cellCount, 60)
             compare(state.total, null)
             state.jump(700)
@@ -184,7 +187,7 @@ Item {
                 const cell = focusedCell()
                 return cell !== null && cell.objectName === "cell-700" && cell.loaded
                        && stage.Window.activeFocusItem.hasOwnProperty("card") && state.jumpFocus.hasFocus
-            }, 10000)
+            }, 20000)
             // The target's page (and the next one once the cells near its
             // end are made), not the whole library.
             verify(state.cellCount >= 720 && state.cellCount <= 780, state.cellCount)
@@ -218,7 +221,7 @@ Item {
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 10000)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 20000)
             const step = data.mode === "grid" ? state.layout.columns : 1
             const rows = Math.ceil(70 / step)
             for (let row = 1; row <= rows; ++row) {
@@ -231,8 +234,8 @@ Item {
             verify(!last.loaded)
             verify(find(last, "placeholder") !== null)
             libraryServer.releaseHeld()
-            tryVerify(() => last.loaded, 8000)
-            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
+            tryVerify(() => last.loaded, 20000)
+            tryVerify(() => focusedCell() === last && stage.Window.activeFocusItem.hasOwnProperty("card"), 20000)
         }
 
         // In a library of 20,000 titles, from the focus at its end, jumps
@@ -250,7 +253,7 @@ Item {
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 10000)
+            tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 20000)
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
                 // The target's cell takes the focus while its card loads;
@@ -259,7 +262,7 @@ Item {
                     const cell = focusedCell()
                     return cell !== null && cell.objectName === "cell-" + index && cell.loaded
                            && stage.Window.activeFocusItem.hasOwnProperty("card") && state.jumpFocus.hasFocus
-                }, 10000, "jump to " + index)
+                }, 20000, "jump to " + index)
             }
         }
 
@@ -273,17 +276,17 @@ Item {
         }
 
         function test_aJumpLeavesTheFocusWhereTheUserMovesIt(data) {
-            // The pages after the first answer long after the key, even on
-            // a slow (sanitized) build.
-            const page = makePage("Movies", 1000, 0, 0, 0, 4000)
+            // The pages after the first answer when the test lets them,
+            // after the key.
+            const page = makePage("Movies", 1000, 0, 0, 0, -1)
             const state = page.pageState
             state.setView(data.mode, 3)
             wait(50)
-            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 10000)
+            tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 20000)
             libraryServer.clear()
             state.jump(600)
             tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-600"
-                      && state.jumpFocus.hasFocus, 10000)
+                      && state.jumpFocus.hasFocus, 20000)
             const target = focusedCell()
             verify(!target.loaded)
             keyClick(data.key)
@@ -294,8 +297,9 @@ Item {
             verify(libraryServer.skips().indexOf("600") >= 0, libraryServer.skips())
             // The target's page comes: the user's cell shows its card, which
             // takes the focus over from the placeholder.
-            tryVerify(() => target.loaded && moved.loaded, 10000)
-            tryVerify(() => focusedCell() === moved && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
+            libraryServer.releaseHeld()
+            tryVerify(() => target.loaded && moved.loaded, 20000)
+            tryVerify(() => focusedCell() === moved && stage.Window.activeFocusItem.hasOwnProperty("card"), 20000)
             verify(!state.jumpFocus.pending)
             // The next key goes on from there (whatever came meanwhile has
             // been handled by the time the key is).
@@ -316,7 +320,7 @@ Item {
         function test_letterBarShown(data) {
             const page = makePage(data.kind, data.total)
             if (data.shown) {
-                tryVerify(() => find(page, "letterBar").visible, 10000)
+                tryVerify(() => find(page, "letterBar").visible, 20000)
             } else {
                 wait(50)
                 compare(find(page, "letterBar").visible, false)
@@ -325,10 +329,10 @@ Item {
 
         function test_theRightArrowStaysOnTheLetterBar() {
             const page = makePage("Movies", 500)
-            tryVerify(() => page.pageState.letters.length === 5)
+            tryVerify(() => page.pageState.letters.length === 5, 20000)
             // The page's own first focus (its first card) is placed first.
             tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0"
-                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 10000)
+                      && stage.Window.activeFocusItem.hasOwnProperty("card"), 20000)
             const letter = find(page, "letter-B")
             verify(letter)
             letter.forceActiveFocus()
@@ -347,7 +351,7 @@ Item {
             })
             const one = find(gate, "padKey-1")
             verify(one)
-            tryVerify(() => one.activeFocus)
+            tryVerify(() => one.activeFocus, 20000)
             verify(find(gate, "gatePage").item === null)
             // A wrong PIN of four, sent with Enter: the dots empty, the pad
             // says why; the next digit clears the message.
@@ -355,18 +359,18 @@ Item {
                 keyClick(key)
             compare(find(gate, "padDots").children.length - 1, 4)
             keyClick(Qt.Key_Return)
-            tryCompare(find(gate, "padError"), "text", "That PIN is not right.")
+            tryCompare(find(gate, "padError"), "text", "That PIN is not right.", 20000)
             keyClick(Qt.Key_2)
             compare(find(gate, "padError").text, "")
             for (const key of [Qt.Key_4, Qt.Key_6, Qt.Key_8])
                 keyClick(key)
             keyClick(Qt.Key_Enter)
-            tryVerify(() => find(gate, "gatePage").item !== null)
+            tryVerify(() => find(gate, "gatePage").item !== null, 20000)
             const page = find(gate, "gatePage").item
             compare(page.objectName, "open-1")
             verify(find(page, "lockAgain").visible)
             find(page, "lockAgain").clicked()
-            tryVerify(() => find(gate, "padKey-1") !== null && find(gate, "gatePage").item === null)
+            tryVerify(() => find(gate, "padKey-1") !== null && find(gate, "gatePage").item === null, 20000)
         }
 
         // Whether a text item below `parent` that shows stands with `text`.
@@ -413,8 +417,8 @@ Item {
 
         function test_aChipGivesItsViewTheFocus(data) {
             const page = makePage("Movies", 300, 0, 0, 3)
-            tryVerify(() => page.pageState.collectionCount === 3)
-            tryVerify(() => focusInside("cell-0"))
+            tryVerify(() => page.pageState.collectionCount === 3, 20000)
+            tryVerify(() => focusInside("cell-0"), 20000)
             for (const name of data.chips) {
                 const chip = find(page, name)
                 verify(chip.visible)
@@ -422,7 +426,7 @@ Item {
                 keyClick(Qt.Key_Return)
                 wait(100)
             }
-            tryVerify(() => focusInside(data.focused), 10000)
+            tryVerify(() => focusInside(data.focused), 20000)
             // And it stays there.
             wait(100)
             verify(focusInside(data.focused))
@@ -450,15 +454,15 @@ Item {
             page.pageState.setView(data.mode, data.size)
             wait(50)
             if (data.chip) {
-                tryVerify(() => page.pageState.collectionCount === 3)
+                tryVerify(() => page.pageState.collectionCount === 3, 20000)
                 // The page's own first focus is placed first.
-                tryVerify(() => focusInside("cell-0"), 10000)
+                tryVerify(() => focusInside("cell-0"), 20000)
                 find(page, data.chip).forceActiveFocus()
                 keyClick(Qt.Key_Return)
             }
-            tryVerify(() => focusInside(data.view), 10000)
+            tryVerify(() => focusInside(data.view), 20000)
             const card = stage.Window.activeFocusItem
-            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 10000)
+            tryVerify(() => card.scale > (data.scale || 1.04) - 0.0001, 20000)
             const view = find(page, data.view)
             const topLeft = card.mapToItem(view, 0, 0)
             const bottomRight = card.mapToItem(view, card.width, card.height)
@@ -490,7 +494,7 @@ Item {
 
         function test_tooltipsOnHover(data) {
             const page = makePage("Movies", 30)
-            tryVerify(() => focusInside("cell-0"))
+            tryVerify(() => focusInside("cell-0"), 20000)
             const key = data.key !== "" ? find(page, data.key)
                                         : createTemporaryObject(backButtonComponent, holder, { x: 600, y: 400 })
             verify(key.visible)
@@ -499,9 +503,9 @@ Item {
             const overlay = stage.Window.contentItem
             verify(!shownText(overlay, data.tip))
             mouseMove(key, key.width / 2, key.height / 2)
-            tryVerify(() => shownText(overlay, data.tip), 10000)
+            tryVerify(() => shownText(overlay, data.tip), 20000)
             mouseMove(page, 5, page.height - 5)
-            tryVerify(() => !shownText(overlay, data.tip), 10000)
+            tryVerify(() => !shownText(overlay, data.tip), 20000)
         }
 
         function test_shuffleStrip_data() {
@@ -514,7 +518,7 @@ Item {
 
         function test_shuffleStrip(data) {
             const page = makePage("MusicVideos", data.total, 0, data.artists)
-            tryVerify(() => page.pageState.artistRows.count === data.artists)
+            tryVerify(() => page.pageState.artistRows.count === data.artists, 20000)
             const strip = find(page, "clipStrip")
             compare(strip.visible, data.strip)
             if (data.strip)

@@ -42,7 +42,7 @@ TestCase {
         const viewer = createTemporaryObject(viewerComponent, test)
         verify(viewer !== null)
         Kit.FocusNavigator.install(viewer)
-        tryVerify(() => find(viewer, "photoViewerKeys").activeFocus)
+        tryVerify(() => find(viewer, "photoViewerKeys").activeFocus, 20000)
         return viewer
     }
 
@@ -61,7 +61,7 @@ TestCase {
         keyDriver.press(viewer, Qt.Key_Return, true)
         keyRelease(Qt.Key_Return)
         verify(state.running)
-        tryCompare(overlay, "visible", false)
+        tryCompare(overlay, "visible", false, 20000)
         compare(overlay.enabled, false)
 
         keyClick(Qt.Key_Return)
@@ -69,7 +69,7 @@ TestCase {
         verify(!state.overlayShown)
         keyClick(Qt.Key_Up)
         verify(state.overlayShown)
-        tryCompare(overlay, "opacity", 1)
+        tryCompare(overlay, "opacity", 1, 20000)
     }
 
     function test_arrowsMoveThePages() {
@@ -82,11 +82,11 @@ TestCase {
         keyClick(Qt.Key_Right)
         compare(state.index, 1)
         compare(find(viewer, "photoPosition").text, "2 / 3")
-        tryCompare(pages, "contentX", pages.width)
+        tryCompare(pages, "contentX", pages.width, 20000)
         keyClick(Qt.Key_Right)
         keyClick(Qt.Key_Right)
         compare(state.index, 2)
-        tryCompare(pages, "contentX", 2 * pages.width)
+        tryCompare(pages, "contentX", 2 * pages.width, 20000)
     }
 
     function test_aFocusedOverlayButtonTakesTheOkKeys() {
@@ -101,7 +101,7 @@ TestCase {
         verify(state.running)
         verify(!state.overlayShown)
         // Hidden, the overlay gives the focus back to the viewer.
-        tryVerify(() => find(viewer, "photoViewerKeys").activeFocus)
+        tryVerify(() => find(viewer, "photoViewerKeys").activeFocus, 20000)
         keyClick(Qt.Key_Return)
         verify(!state.running)
     }

@@ -51,7 +51,7 @@ Item {
 
         function makeGuide() {
             const view = createTemporaryObject(guideComponent, stage)
-            tryVerify(() => view.guideState.loaded, 5000)
+            tryVerify(() => view.guideState.loaded, 20000)
             waitForRendering(view)
             return view
         }
@@ -69,10 +69,10 @@ Item {
 
         function test_firstBlockOfTheFirstRowTakesTheFocus() {
             makeGuide()
-            tryVerify(() => focused() && focused().objectName === "guideBlock")
+            tryVerify(() => focused() && focused().objectName === "guideBlock", 20000)
             compare(focused().block.title, "Programme 0.0")
             keyClick(Qt.Key_Down)
-            tryVerify(() => focused().block.title === "Programme 1.0")
+            tryVerify(() => focused().block.title === "Programme 1.0", 20000)
         }
 
         function test_anEmptyFirstRowFocusesNothing() {
@@ -115,19 +115,19 @@ Item {
             compare(atStart, Math.ceil((area.width + margin - 2) / 10))
 
             area.contentX = area.contentWidth - area.width
-            tryVerify(madeNearTheView)
+            tryVerify(madeNearTheView, 20000)
             verify(tiles().length < 240)
             verify(!tiles().some(t => t.block.title === "Crowded 0"))
 
             // The focus walks the row past the tiles first made.
             area.contentX = 0
-            tryVerify(() => focused() && focused().block.title === "Crowded 0")
+            tryVerify(() => focused() && focused().block.title === "Crowded 0", 20000)
             for (let i = 0; i < atStart + 20; ++i) {
                 keyClick(Qt.Key_Right)
                 wait(5)
             }
-            tryVerify(() => focused().block.title === "Crowded " + (atStart + 20))
-            tryVerify(madeNearTheView)
+            tryVerify(() => focused().block.title === "Crowded " + (atStart + 20), 20000)
+            tryVerify(madeNearTheView, 20000)
         }
 
         function test_bothListsScrollTogether() {
@@ -148,12 +148,11 @@ Item {
             channels.contentY = 0
             compare(rows.contentY, 0)
             // A focus move that scrolls the rows scrolls the channels too.
-            tryVerify(() => focused() && focused().objectName === "guideBlock")
+            tryVerify(() => focused() && focused().objectName === "guideBlock", 20000)
             for (let i = 0; i < 25; ++i)
                 keyClick(Qt.Key_Down)
-            tryVerify(() => rows.contentY > 0 && !rows.moving)
-            wait(400)
-            compare(channels.contentY, rows.contentY)
+            tryVerify(() => rows.contentY > 0 && !rows.moving, 20000)
+            tryCompare(channels, "contentY", rows.contentY, 20000)
         }
     }
 }

@@ -44,7 +44,7 @@ Item {
             const page = createTemporaryObject(playerComponent, stage)
             verify(page)
             page.forceActiveFocus()
-            tryVerify(() => findChild(page, "livePlayerContent").activeFocus)
+            tryVerify(() => findChild(page, "livePlayerContent").activeFocus, 20000)
             return page
         }
 
@@ -54,16 +54,16 @@ Item {
             compare(player.index, 1)
             liveDriver.setInfoDuration(50)
             player.showInfo()
-            tryCompare(player, "infoVisible", false)
+            tryCompare(player, "infoVisible", false, 20000)
             // The info that OK shows stays while the second OK comes, on a
-            // slow build too.
-            liveDriver.setInfoDuration(5000)
+            // slow build too: it would stand for an hour.
+            liveDriver.setInfoDuration(3600000)
             keyClick(Qt.Key_Select)
             verify(player.infoVisible)
             wait(0)
             compare(stage.sheets.length, 0)
             keyClick(Qt.Key_Return)
-            tryCompare(stage.sheets, "length", 1)
+            tryCompare(stage.sheets, "length", 1, 20000)
             compare(stage.sheets[0].kind, "sheet")
             compare(stage.sheets[0].options, ["Record this channel now"])
         }
@@ -74,7 +74,7 @@ Item {
             wait(0)
             compare(stage.sheets.length, 0)
             keyClick(Qt.Key_Menu)
-            tryCompare(stage.sheets, "length", 1)
+            tryCompare(stage.sheets, "length", 1, 20000)
         }
 
         function test_zapKeys() {

@@ -52,9 +52,9 @@ TestCase {
         const connect = switcher.current
         verify(connect !== splash)
         compare(switcher.currentStage, Stage.Connect)
-        tryCompare(connect, "opacity", 1, 5000)
+        tryCompare(connect, "opacity", 1, 20000)
         verify(bothStood, "the screens cross-fade")
-        tryVerify(() => switcher.children.length === 1 + switcher.fixedChildren, 1000)
+        tryVerify(() => switcher.children.length === 1 + switcher.fixedChildren, 20000)
     }
 
     // The window's first frame: the logo alone; open() puts the

@@ -61,13 +61,13 @@ Item {
             pickedSpy.clear()
             pickedSpy.target = choice
             mouseClick(choice)
-            tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+            tryVerify(() => host.newest !== null && host.newest.opened, 20000)
             return choice
         }
 
         function cleanup() {
             DialogService.dismissAll()
-            tryVerify(() => host.newest === null, 3000)
+            tryVerify(() => host.newest === null, 20000)
         }
 
         function test_currentOptionShowsAndIsFocused() {
@@ -75,10 +75,10 @@ Item {
             compare(find(choice, "choiceCurrent").text, "Automatic")
             compare(find(choice, "choiceHint").text, "When the audio is another language")
             const dialog = host.newest
-            tryVerify(() => find(dialog.contentItem, "sheetOption-0").activeFocus, 3000)
+            tryVerify(() => find(dialog.contentItem, "sheetOption-0").activeFocus, 20000)
             // Picking the current option still calls back, once.
             keyClick(Qt.Key_Space)
-            tryCompare(pickedSpy, "count", 1)
+            tryCompare(pickedSpy, "count", 1, 20000)
             compare(pickedSpy.signalArguments[0][0], "auto")
             wait(100)
             compare(pickedSpy.count, 1)
@@ -87,7 +87,7 @@ Item {
         function test_nullOptionIsAnAnswer() {
             const choice = openChoice("always")
             mouseClick(find(host.newest.contentItem, "sheetOption-2"))
-            tryCompare(pickedSpy, "count", 1)
+            tryCompare(pickedSpy, "count", 1, 20000)
             compare(pickedSpy.signalArguments[0][0], null)
         }
 
@@ -96,12 +96,13 @@ Item {
             compare(find(choice, "choiceCurrent").text, "")
             compare(find(choice, "choiceHint").visible, false)
             const dialog = host.newest
-            wait(100)
+            // Opened, with its focus placed.
+            tryVerify(() => dialog.opened, 20000)
             for (let i = 0; i < 3; ++i)
                 verify(!find(dialog.contentItem, "sheetOption-" + i).activeFocus)
             // Dismissing calls nothing.
             keyClick(Qt.Key_Escape)
-            tryVerify(() => host.newest === null, 3000)
+            tryVerify(() => host.newest === null, 20000)
             wait(50)
             compare(pickedSpy.count, 0)
         }

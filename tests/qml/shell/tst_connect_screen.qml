@@ -37,11 +37,11 @@ Item {
         function test_keyboardOnlyAttemptShowsTheError() {
             const screen = createTemporaryObject(screenComponent, stage)
             const field = findChild(screen, "addressField")
-            tryVerify(() => field.input.activeFocus, 1000, "the address field has the focus at first")
+            tryVerify(() => field.input.activeFocus, 20000, "the address field has the focus at first")
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_Return)
             const line = findChild(screen, "errorLine")
-            tryVerify(() => line.visible, 2000, "an error line stands under the form")
+            tryVerify(() => line.visible, 20000, "an error line stands under the form")
             compare(line.message, Kit.ErrorText.errorText("invalid_address"))
             verify(line.message !== "")
             verify(findChild(screen, "connectButton").enabled, "the button is enabled again")

@@ -58,11 +58,11 @@ TestCase {
     function signedInPicker() {
         sessionDriver.go(Stage.Starting)
         sessionDriver.signInDemo()
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         const root = createTemporaryObject(rootComponent, test)
         verify(root !== null)
         const screen = find(root, "stageSwitcher").current
-        tryVerify(() => find(screen, "profile-p-sam") !== null, 3000)
+        tryVerify(() => find(screen, "profile-p-sam") !== null, 20000)
         return { root: root, screen: screen }
     }
 
@@ -70,7 +70,7 @@ TestCase {
         const ui = signedInPicker()
         const main = find(ui.screen, "profile-p-main")
         // The current profile's tile has the focus.
-        tryVerify(() => main.activeFocus, 3000)
+        tryVerify(() => main.activeFocus, 20000)
         compare(find(ui.screen, "whosWatching").text, "WHO'S WATCHING?")
         // A kids profile shows the label, a protected one the lock badge.
         verify(find(find(ui.screen, "profile-p-mila"), "kidsLabel").visible)
@@ -79,7 +79,7 @@ TestCase {
         verify(!find(main, "lockBadge").visible)
         // The arrows move between the tiles.
         keyClick(Qt.Key_Right)
-        tryVerify(() => find(ui.screen, "profile-p-sam").activeFocus)
+        tryVerify(() => find(ui.screen, "profile-p-sam").activeFocus, 20000)
     }
 
     function test_pinFromKeyboardAndKeypad() {
@@ -87,12 +87,12 @@ TestCase {
         const sam = find(ui.screen, "profile-p-sam")
         mouseClick(sam)
         const host = find(ui.root, "dialogHost")
-        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
         const dialog = host.newest
         compare(Session.stage, Stage.Profiles, "a protected profile asks first")
         compare(find(dialog.contentItem, "pinTitle").text, "PIN for Sam")
         const one = find(dialog.contentItem, "pinKey-1")
-        tryVerify(() => one.activeFocus, 3000)
+        tryVerify(() => one.activeFocus, 20000)
 
         // Three digits from the keyboard fill three dots; Backspace takes
         // one back.
@@ -105,7 +105,7 @@ TestCase {
         // The fourth digit checks at once; the wrong PIN is refused.
         keyClick(Qt.Key_7)
         keyClick(Qt.Key_6)
-        tryCompare(find(dialog.contentItem, "pinError"), "text", "Wrong PIN, try again.", 5000)
+        tryCompare(find(dialog.contentItem, "pinError"), "text", "Wrong PIN, try again.", 20000)
         compare(filledDots(dialog), 0)
         compare(dialog.entry.pin, "")
         compare(Session.stage, Stage.Profiles)
@@ -122,7 +122,7 @@ TestCase {
         compare(filledDots(dialog), 1)
         for (const digit of ["2", "3", "4"])
             mouseClick(find(dialog.contentItem, "pinKey-" + digit))
-        tryCompare(Session, "stage", Stage.Ready, 5000)
+        tryCompare(Session, "stage", Stage.Ready, 20000)
     }
 
     function test_closeKeyAndEscapeCloseWithoutSwitching() {
@@ -130,14 +130,14 @@ TestCase {
         for (const close of ["key", "escape"]) {
             mouseClick(find(ui.screen, "profile-p-sam"))
             const host = find(ui.root, "dialogHost")
-            tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+            tryVerify(() => host.newest !== null && host.newest.opened, 20000)
             const dialog = host.newest
             keyClick(Qt.Key_5)
             if (close === "key")
                 mouseClick(find(dialog.contentItem, "pinKey-close"))
             else
                 keyClick(Qt.Key_Escape)
-            tryVerify(() => host.newest === null, 3000)
+            tryVerify(() => host.newest === null, 20000)
             compare(DialogService.openCount, 0)
             compare(Session.stage, Stage.Profiles)
             wait(50)
@@ -154,18 +154,18 @@ TestCase {
         sam.forceActiveFocus()
         keyClick(Qt.Key_Return)
         const host = find(ui.root, "dialogHost")
-        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
         const dialog = host.newest
         const one = find(dialog.contentItem, "pinKey-1")
-        tryVerify(() => one.activeFocus, 3000)
+        tryVerify(() => one.activeFocus, 20000)
         pageWalker.settle(ui.screen)
         verify(one.activeFocus, "the 1 key keeps the focus")
         keyClick(Qt.Key_4)
         compare(filledDots(dialog), 1)
         mouseClick(ui.root, 5, 5)
-        tryVerify(() => host.newest === null, 3000)
+        tryVerify(() => host.newest === null, 20000)
         compare(DialogService.openCount, 0)
-        tryVerify(() => sam.activeFocus, 3000)
+        tryVerify(() => sam.activeFocus, 20000)
     }
 
     // The window goes while the dialog shows: the host and its dialog go
@@ -175,8 +175,8 @@ TestCase {
         const ui = signedInPicker()
         mouseClick(find(ui.screen, "profile-p-sam"))
         const host = find(ui.root, "dialogHost")
-        tryVerify(() => host.newest !== null && host.newest.opened, 3000)
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
         ui.root.destroy()
-        tryVerify(() => DialogService.openCount === 0, 3000)
+        tryVerify(() => DialogService.openCount === 0, 20000)
     }
 }

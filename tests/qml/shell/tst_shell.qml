@@ -45,15 +45,15 @@ TestCase {
     function shownShell(width) {
         sessionDriver.go(Stage.Starting)
         sessionDriver.signInDemo()
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         const root = createTemporaryObject(rootComponent, test, { width: width, height: 700 })
         verify(root !== null)
         sessionDriver.go(Stage.Ready)
         let shell = null
-        tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
         // Home, Search, Watchlist, Live TV, eight libraries (one hidden of
         // nine), Cabin, Requests, Settings.
-        tryCompare(shell.shellState, "count", 15, 5000)
+        tryCompare(shell.shellState, "count", 15, 20000)
         return { root: root, shell: shell }
     }
 
@@ -81,7 +81,7 @@ TestCase {
         // The demo server has three unread notifications.
         const ui = shownShell(1000)
         const row = find(ui.shell, "notificationsRow")
-        tryCompare(UnreadNotifications, "count", 3, 5000)
+        tryCompare(UnreadNotifications, "count", 3, 20000)
         compare(find(row, "countText").text, "3")
     }
 
@@ -105,7 +105,7 @@ TestCase {
     function test_arrivalGivesHomeItsInitialFocus(data) {
         sessionDriver.go(Stage.Starting)
         sessionDriver.signInDemo()
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         const home = { sections: [{ kind: "continue", items: [
             { id: "c1", type: "Movie", title: "One" }, { id: "c2", type: "Movie", title: "Two" }] }] }
         if (data.hero)
@@ -114,20 +114,20 @@ TestCase {
         const root = createTemporaryObject(rootComponent, test, { width: data.width, height: 700 })
         sessionDriver.go(Stage.Ready)
         let shell = null
-        tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
         const page = shell.page.item
         compare(page.objectName, "homeScreen")
         const focused = () => data.hero ? find(page, "heroPlay") : find(find(page, "homeRow0"), "tile0")
-        tryVerify(() => focused() && focused().activeFocus, 5000)
+        tryVerify(() => focused() && focused().activeFocus, 20000)
         // It stays there: neither the menu nor the screen before takes it
         // back.
         wait(600)
         verify(focused().activeFocus)
         // OK opens the card's page.
         keyClick(Qt.Key_Return)
-        tryCompare(Navigator, "depth", 2, 10000)
+        tryCompare(Navigator, "depth", 2, 20000)
         keyClick(Qt.Key_Escape)
-        tryCompare(Navigator, "depth", 1, 10000)
+        tryCompare(Navigator, "depth", 1, 20000)
     }
 
     // The screen-time block covers the shell and takes the keys; once a
@@ -145,49 +145,49 @@ TestCase {
     function test_homeFocusAfterTheScreenTimeBlock(data) {
         sessionDriver.go(Stage.Starting)
         sessionDriver.signInDemo()
-        tryCompare(Session, "stage", Stage.Profiles, 10000)
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
         const timesUp = { blocked: true, remainingMinutes: 0 }
         sessionDriver.setScreenTime(data.blockFirst ? timesUp : { blocked: false })
         sessionDriver.switchProfile("p-noor")
-        tryCompare(Session, "stage", Stage.Ready, 5000)
+        tryCompare(Session, "stage", Stage.Ready, 20000)
         const home = { sections: [{ kind: "continue", items: [
             { id: "c1", type: "Movie", title: "One" }, { id: "c2", type: "Movie", title: "Two" }] }] }
         if (data.hero)
             home.hero = { id: "h1", type: "Movie", title: "Heat", backdrop: "/backdrop/h1.png" }
         sessionDriver.storeHome(home)
         if (data.blockFirst)
-            tryVerify(() => sessionDriver.screenTimeBlocked(), 3000)
+            tryVerify(() => sessionDriver.screenTimeBlocked(), 20000)
         const root = createTemporaryObject(rootComponent, test, { width: 1000, height: 700 })
         let shell = null
-        tryVerify(() => (shell = find(root, "shell")) !== null, 3000)
+        tryVerify(() => (shell = find(root, "shell")) !== null, 20000)
         const page = shell.page.item
         const gate = find(root, "screenTimeGate")
         const focused = () => data.hero ? find(page, "heroPlay") : find(find(page, "homeRow0"), "tile0")
         if (!data.blockFirst) {
-            tryVerify(() => focused() && focused().activeFocus, 5000)
+            tryVerify(() => focused() && focused().activeFocus, 20000)
             sessionDriver.setScreenTime(timesUp)
         }
-        tryVerify(() => gate.blocked, 5000)
+        tryVerify(() => gate.blocked, 20000)
         const extra = find(root, "extraTimeButton")
-        tryVerify(() => extra && extra.activeFocus, 3000)
+        tryVerify(() => extra && extra.activeFocus, 20000)
         // A parent gives 15 minutes with the main profile's PIN, from the
         // keys.
         keyClick(Qt.Key_Return)
         // The dialogs stand in the window's overlay.
         const top = root.Window.window.contentItem
         let option = null
-        tryVerify(() => (option = find(top, "sheetOption-0")) && option.activeFocus, 3000)
+        tryVerify(() => (option = find(top, "sheetOption-0")) && option.activeFocus, 20000)
         keyClick(Qt.Key_Return)
         let pinKey = null
-        tryVerify(() => (pinKey = find(top, "pinKey-1")) && pinKey.activeFocus, 3000)
+        tryVerify(() => (pinKey = find(top, "pinKey-1")) && pinKey.activeFocus, 20000)
         for (const key of [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4])
             keyClick(key)
-        tryVerify(() => !gate.blocked, 5000)
-        tryVerify(() => focused() && focused().activeFocus, 3000)
+        tryVerify(() => !gate.blocked, 20000)
+        tryVerify(() => focused() && focused().activeFocus, 20000)
         keyClick(Qt.Key_Return)
-        tryCompare(Navigator, "depth", 2, 3000)
+        tryCompare(Navigator, "depth", 2, 20000)
         keyClick(Qt.Key_Escape)
-        tryCompare(Navigator, "depth", 1, 3000)
+        tryCompare(Navigator, "depth", 1, 20000)
     }
 
     function test_wideMenuAndBackGoesHomeFirst() {
@@ -195,23 +195,23 @@ TestCase {
         const state = ui.shell.shellState
         // Home is shown; the demo server has no home, so its notice's
         // "Try again" has the focus.
-        tryVerify(() => find(ui.shell.page.item, "problemRetry").activeFocus, 3000)
+        tryVerify(() => find(ui.shell.page.item, "problemRetry").activeFocus, 20000)
         compare(ui.shell.page.item.objectName, "homeScreen")
 
         // The menu stands at its top.
         // It may still be scrolling back there from the menu row that held
         // the focus on arrival (slow in the sanitized build): a click that
         // met another row is made again.
-        tryCompare(find(ui.shell, "menuScroller"), "contentY", 0, 3000)
+        tryCompare(find(ui.shell, "menuScroller"), "contentY", 0, 20000)
         tryVerify(() => {
             mouseClick(find(ui.shell, "menuItem-Films"))
             return state.currentIndex === 4
-        }, 3000)
-        tryCompare(ui.shell.page, "status", Loader.Ready)
+        }, 20000)
+        tryCompare(ui.shell.page, "status", Loader.Ready, 20000)
         compare(pageTitle(ui.shell), "FILMS")
         // A locked library shows its pad's place, never its page.
         state.currentIndex = 10
-        tryCompare(ui.shell.page, "status", Loader.Ready)
+        tryCompare(ui.shell.page, "status", Loader.Ready, 20000)
         compare(ui.shell.page.item.locked, true)
         compare(ui.shell.page.item.library.name, "Private")
 
@@ -233,10 +233,10 @@ TestCase {
         // Settings.
         compare(state.barPositions, [0, 1, 2, 4, 14])
         // Home's notice has the focus (the demo server has no home).
-        tryVerify(() => find(ui.shell.page.item, "problemRetry").activeFocus, 3000)
+        tryVerify(() => find(ui.shell.page.item, "problemRetry").activeFocus, 20000)
         verify(find(ui.shell, "bell").visible)
         verify(find(ui.shell, "avatarButton").visible)
-        tryCompare(find(ui.shell, "bellBadge"), "visible", true, 5000)
+        tryCompare(find(ui.shell, "bellBadge"), "visible", true, 20000)
 
         mouseClick(find(bar, "barEntry-Settings"))
         compare(state.currentIndex, 14)
@@ -280,7 +280,7 @@ TestCase {
     function test_narrowTooltipsOnHover(data) {
         const ui = shownShell(600)
         const element = find(ui.shell, data.name)
-        tryVerify(() => element.visible, 3000)
+        tryVerify(() => element.visible, 20000)
         const overlay = ui.root.Window.contentItem
         // The bell's tip is its text in the window's overlay; the avatar's
         // is a tool tip of its own, with the profile's name.
@@ -289,9 +289,9 @@ TestCase {
         verify(!element.activeFocus)
         verify(!shown())
         mouseMove(element, element.width / 2, element.height / 2)
-        tryVerify(shown, 3000)
+        tryVerify(shown, 20000)
         mouseMove(ui.shell, ui.shell.width / 2, ui.shell.height / 2)
-        tryVerify(() => !shown(), 3000)
+        tryVerify(() => !shown(), 20000)
     }
 
     function test_notificationsPage() {
@@ -300,11 +300,11 @@ TestCase {
         // the OK key opens the page.
         find(ui.shell, "menuItem-Notifications").forceActiveFocus()
         keyClick(Qt.Key_Return)
-        tryCompare(Navigator, "depth", 2, 3000)
+        tryCompare(Navigator, "depth", 2, 20000)
         const page = Navigator.view.currentItem
-        tryCompare(page, "title", "Notifications", 3000)
+        tryCompare(page, "title", "Notifications", 20000)
         keyClick(Qt.Key_Escape)
-        tryCompare(Navigator, "depth", 1, 3000)
+        tryCompare(Navigator, "depth", 1, 20000)
         compare(ui.shell.shellState.currentIndex, 0)
     }
 }

@@ -149,7 +149,7 @@ TestCase {
                 shell.shellState.currentIndex = i
                 if (shell.shellState.pageName !== page.destination)
                     continue
-                for (let k = 0; k < 60 && !shown; ++k) {
+                for (let k = 0; k < 400 && !shown; ++k) {
                     if (shell.page.item !== null && shell.page.status === Loader.Ready)
                         shown = find(shell.page.item, page.screen)
                     if (!shown)

@@ -77,7 +77,7 @@ TestCase {
     // as its content lands.
     function settle(page) {
         pageWalker.settle(page, 20000)
-        for (let i = 0; i < 40 && !pageWalker.pageHasFocus(page); ++i)
+        for (let i = 0; i < 400 && !pageWalker.pageHasFocus(page); ++i)
             wait(50)
     }
 
@@ -124,7 +124,7 @@ TestCase {
     function test_shellDestinations(data) {
         root.width = data.size[0]
         root.height = data.size[1]
-        for (let i = 0; i < 40 && data.index >= shell.shellState.count; ++i)
+        for (let i = 0; i < 400 && data.index >= shell.shellState.count; ++i)
             wait(50)
         if (data.index >= shell.shellState.count)
             skip("the demo account has fewer destinations")
@@ -211,7 +211,7 @@ TestCase {
         // presses as the page takes back steps first).
         for (let step = 0; step < data.backSteps && Navigator.depth > 1; ++step) {
             keyClick(Qt.Key_Escape)
-            for (let i = 0; i < 20 && Navigator.depth > 1; ++i)
+            for (let i = 0; i < 400 && Navigator.depth > 1; ++i)
                 wait(50)
         }
         if (Navigator.depth > 1)

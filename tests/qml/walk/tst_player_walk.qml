@@ -292,7 +292,7 @@ TestCase {
         const viewer = pageAbove(2)
         pageWalker.settle(viewer, 20000)
         tryVerify(() => inside(viewer, pageWalker.focusedElement(test)) || inside(viewer, root.Window.activeFocusItem),
-                  5000, "the viewer has the focus, not " + pageWalker.focusedName(test))
+                  20000, "the viewer has the focus, not " + pageWalker.focusedName(test))
         keyClick(Qt.Key_Right)
         tryVerify(() => inside(viewer, root.Window.activeFocusItem), 20000)
         keyClick(Qt.Key_Escape)

@@ -4,6 +4,7 @@
 // with their dialogs answered by script, the web admin's opening and the
 // URL opener plug-in that it goes through.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "admin/dashboard/admin_dashboard_state.h"
 #include "admin/manage/collections_state.h"
 #include "admin/manage/edit_collection.h"
@@ -164,6 +165,8 @@ private:
     fixtures::FakeServer &server() { return m_bed->server(); }
     std::unique_ptr<ImportedUsersState> loadedUsers(const QJsonArray &accounts);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<fixtures::BarHost> m_bar;
 };
@@ -179,6 +182,7 @@ void TestAdminTools::init()
     LTexts::instance().setLocale(u"en"_s);
     server().clearRoutes();
     server().clearRequests();
+    m_answers.clear();
     m_bar = std::make_unique<fixtures::BarHost>();
 }
 
@@ -399,27 +403,32 @@ void TestAdminTools::theDashboardPageOrdersItsLoadsAndReachesEveryViewer()
 
 void TestAdminTools::liveReadsNeverOverlapAndStopWithThePage()
 {
-    // The first load hangs: the timer reads the live figures anyway, and a
-    // tick that finds a read still waiting is skipped. It hangs on its last
-    // request, so that nothing of it reaches the server after this test.
+    // The first load hangs (its last request is answered long after this
+    // test): the timer reads the live figures anyway. Each read waits until
+    // the test lets its answer go.
+    const QString live = u"/api/admin/stats/live"_s;
     server().route("GET", "/api/admin/info", Reply::json(QJsonObject{}));
     server().route("GET", "/api/admin/users", Reply::json(QJsonArray{}));
-    server().route("GET", "/api/admin/backup/runs", Reply::json(QJsonObject{}).delay(1000));
-    server().route("GET", "/api/admin/stats/live", Reply::json(QJsonObject{{u"streams"_s, 1}}).delay(100));
+    server().route("GET", "/api/admin/backup/runs", Reply::json(QJsonObject{}).delay(3'600'000));
+    server().route("GET", live, Reply::json(QJsonObject{{u"streams"_s, 1}}).hold());
     auto state = std::make_unique<AdminDashboardState>();
     QVERIFY(state->following());
     state->load();
-    QTest::qWait(450);
-    const int reads = server().count("GET", "/api/admin/stats/live");
-    QVERIFY2(reads >= 1 && reads <= 5, qPrintable(QString::number(reads)));
+    QTRY_COMPARE(server().count("GET", live), 1);
+    // The ticks while a read waits are skipped; its answer lets the next
+    // tick read.
+    QVERIFY(fixtures::outlast(AdminDashboardState::liveInterval * 10));
+    QCOMPARE(server().count("GET", live), 1);
+    server().releaseHeld();
+    QTRY_COMPARE(server().count("GET", live), 2);
 
-    // Closed while a read waits: no read follows.
+    // Closed while a read waits: its answer reaches nobody, and no read
+    // follows.
     state.reset();
-    fixtures::settle();
-    QTest::qWait(50);
-    server().clearRequests();
-    QTest::qWait(150);
-    QCOMPARE(server().count("GET", "/api/admin/stats/live"), 0);
+    server().releaseHeld();
+    QVERIFY(m_answers.waitFor(live, 2));
+    QVERIFY(fixtures::outlast(AdminDashboardState::liveInterval * 10));
+    QCOMPARE(server().count("GET", live), 2);
 }
 
 // --- Imported accounts ---------------------------------------------------

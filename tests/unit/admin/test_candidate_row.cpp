@@ -3,6 +3,7 @@
 #include "test_program.h"
 #include "admin/requests/candidate_row.h"
 #include "scripted_dialogs.h"
+#include "task_wait.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -62,7 +63,9 @@ void TestCandidateRow::theDialogsAnswerReplacesThePickedTitle()
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.last().kind, u"request"_s);
     QCOMPARE(dialogs.last().args.value(u"candidate"_s).value<RequestCandidate>(), given.at(1));
-    QTest::qWait(20);
+    // The answer has come and the row has gone on with it.
+    QTRY_COMPARE(DialogService::instance()->openCount(), 0);
+    QVERIFY(fixtures::drain());
     QCOMPARE(ids(row.itemList()), (QList<qint64>{1, 2, 3}));
     const auto &picked = row.itemList().at(1);
     QCOMPARE(picked.status ? QVariant(*picked.status) : QVariant(), status);
@@ -86,7 +89,7 @@ void TestCandidateRow::aNewListFromThePageReplacesTheRow()
     row.setCandidateList({series, candidate(8), candidate(9)});
     QCOMPARE(items.count(), 1);
     dialogs.finish(QVariant::fromValue(candidate(1, u"Pending"_s)));
-    QTest::qWait(20);
+    QVERIFY(fixtures::drain());
     QCOMPARE(ids(row.itemList()), (QList<qint64>{1, 8, 9}));
     QVERIFY(row.itemList().first().isTv);
     QVERIFY(!row.itemList().first().status);

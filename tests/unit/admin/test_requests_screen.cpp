@@ -2,6 +2,7 @@
 // answers it keeps, the own requests and withdrawing one, the discover rows
 // and their pages, the tiles' badges and the request dialog.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "admin/requests/discover_row.h"
 #include "admin/requests/request_dialog_state.h"
 #include "admin/requests/request_look.h"
@@ -100,6 +101,8 @@ private:
     fixtures::FakeServer &server() { return m_bed->server(); }
     std::unique_ptr<RequestsScreenState> started(std::chrono::milliseconds delay = 1h);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
 };
 
@@ -117,13 +120,15 @@ void TestRequestsScreen::init()
     server().route("GET", "/api/requests", Reply::json(QJsonArray{}));
     server().route("GET", "/api/requests/discover", Reply::json(QJsonArray{}));
     server().clearRequests();
+    m_answers.clear();
 }
 
 void TestRequestsScreen::cleanup()
 {
     fixtures::PageTestBed::popAll();
     PageState::setNotice({});
-    QTest::qWait(20);
+    fixtures::settle();
+    QVERIFY(m_answers.waitIdle());
 }
 
 std::unique_ptr<RequestsScreenState> TestRequestsScreen::started(std::chrono::milliseconds delay)
@@ -131,13 +136,12 @@ std::unique_ptr<RequestsScreenState> TestRequestsScreen::started(std::chrono::mi
     auto state = std::make_unique<RequestsScreenState>();
     state->setSearchDelay(delay);
     state->start();
-    if (!until([&] {
-            return server().count("GET", "/api/requests") == 1 && server().count("GET", "/api/requests/discover") == 1
-                   && !state->busy();
-        }))
+    // The start's three answers (the search, the own requests and the
+    // categories) are in and read.
+    if (!m_answers.waitIdle() || state->busy())
         return nullptr;
-    QTest::qWait(50);
     server().clearRequests();
+    m_answers.clear();
     return state;
 }
 
@@ -147,13 +151,14 @@ void TestRequestsScreen::fiveQuickChangesSearchOnce()
     QVERIFY(state);
     for (const QString &text : {u"d"_s, u"du"_s, u"dun"_s, u"dune"_s, u"dunes"_s}) {
         state->setText(text);
-        QTest::qWait(15);
+        QVERIFY(fixtures::drain());
     }
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/search"), 0);
     // The delay after the last change ends.
     state->setSearchDelay(0ms);
     QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 1 && !state->busy(); }));
-    QTest::qWait(150);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/search"), 1);
     QCOMPARE(server().first("GET", "/api/requests/search").rawQuery, u"q=dunes"_s);
     QCOMPARE(titles(state->candidateList()), QStringList{u"dunes"_s});
@@ -176,14 +181,21 @@ void TestRequestsScreen::anOlderSearchLandingLastIsDropped()
     QVERIFY(state);
     server().route("GET", "/api/requests/search", [](const RecordedRequest &r) {
         const QString q = r.query.queryItemValue(u"q"_s);
-        return Reply::json(QJsonArray{title(2, q)}).delay(q == u"slow"_s ? 300 : 0);
+        Reply reply = Reply::json(QJsonArray{title(2, q)});
+        if (q == u"slow"_s)
+            reply.hold();
+        return reply;
     });
     state->setText(u"slow"_s);
     state->submit();
     state->setText(u"fast"_s);
     state->submit();
     QVERIFY(until([&] { return !state->busy(); }));
-    QTest::qWait(400);
+    QCOMPARE(titles(state->candidateList()), QStringList{u"fast"_s});
+    // The slow answer comes last.
+    QVERIFY(until([&] { return server().count("GET", "/api/requests/search") == 2; }));
+    server().releaseHeld();
+    QVERIFY(m_answers.waitFor(u"/api/requests/search"_s, 2));
     QCOMPARE(titles(state->candidateList()), QStringList{u"fast"_s});
     QVERIFY(!state->busy());
 }
@@ -303,8 +315,8 @@ void TestRequestsScreen::aWithdrawnRequestStaysGoneWhenAnOlderReloadLandsLast()
     server().route("GET", "/api/requests", Reply::json(QJsonArray{request(u"1"_s, u"Pending"_s)}));
     auto state = started();
     QVERIFY(state);
-    // A reload that is slow to answer (after a request) ...
-    server().route("GET", "/api/requests", Reply::json(QJsonArray{request(u"1"_s, u"Pending"_s)}).delay(400));
+    // A reload that answers only when the test lets it (after a request) ...
+    server().route("GET", "/api/requests", Reply::json(QJsonArray{request(u"1"_s, u"Pending"_s)}).hold());
     state->loadMine();
     QVERIFY(until([&] { return server().count("GET", "/api/requests") == 1; }));
     // ... and the withdrawal's own reload, answered at once.
@@ -312,7 +324,9 @@ void TestRequestsScreen::aWithdrawnRequestStaysGoneWhenAnOlderReloadLandsLast()
     server().route("DELETE", "/api/requests/*", Reply::empty());
     state->withdraw(0);
     QVERIFY(until([&] { return state->mineList().isEmpty(); }));
-    QTest::qWait(500);
+    const int answered = m_answers.count(u"/api/requests"_s);
+    server().releaseHeld();
+    QVERIFY(m_answers.waitFor(u"/api/requests"_s, answered + 1));
     QVERIFY(state->mineList().isEmpty());
 }
 
@@ -327,7 +341,7 @@ void TestRequestsScreen::aFailedWithdrawalGoesToTheMessageBar()
     state->withdraw(0);
     QVERIFY(until([&] { return !said.isEmpty(); }));
     QCOMPARE(said, QStringList{u"not_found"_s});
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests"), 0);
     QCOMPARE(state->mineList().size(), 1);
 }
@@ -343,7 +357,7 @@ void TestRequestsScreen::onlyAnAvailableRequestWithAnItemOpens()
     QVERIFY(state->mine().at(1).toMap().value(u"opens"_s).toBool());
     const int depth = Navigator::instance()->depth();
     state->openMine(0);
-    QTest::qWait(20);
+    QVERIFY(fixtures::drain());
     QCOMPARE(Navigator::instance()->depth(), depth);
     state->openMine(1);
     QTRY_COMPARE(Navigator::instance()->depth(), depth + 1);
@@ -372,7 +386,7 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
     QCOMPARE(first.rawQuery, u"page=1&shown=0"_s);
     // Far from the end nothing loads; near it the next page does.
     row.scrolled(4 * 124 + 1, 124);
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 1);
     row.scrolled(4 * 124 - 1, 124);
     QVERIFY(until([&] { return !row.hasMore() && !row.busy(); }));
@@ -380,7 +394,7 @@ void TestRequestsScreen::discoverRowsPageInWithoutRepeats()
     QCOMPARE(titles(row.itemList()), (QStringList{u"A"_s, u"B"_s, u"A series"_s, u"C"_s}));
     // Without a next page nothing more is asked.
     row.more();
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("GET", "/api/requests/discover/*"), 2);
     QVERIFY(row.shown());
 }
@@ -597,8 +611,9 @@ void TestRequestsScreen::aLongResultListIsBuiltNearTheViewAndKeepsTheFocus()
     QVERIFY(model);
     model->request();
     QVERIFY(until([&] { return state->candidateList().at(1).status.has_value(); }));
-    QVERIFY(until([&] { return server().count("GET", "/api/requests") >= 2; }));
-    QTest::qWait(50);
+    // The own requests are read again: the page's first answer, the
+    // request's and the reload's are in.
+    QVERIFY(m_answers.waitFor(u"/api/requests"_s, 3));
     QCOMPARE(fixtures::findItem(page.get(), u"result1"_s), tile);
     QVERIFY(tile->hasActiveFocus());
 }

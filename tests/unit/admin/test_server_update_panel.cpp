@@ -2,6 +2,7 @@
 // progress answer, a whole update through the server's restart on a
 // manual clock, and that it never piles up requests or outlives its view.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "admin/dashboard/server_update_panel.h"
 #include "admin/dashboard/update_steps.h"
 #include "core/session/clock.h"
@@ -48,7 +49,8 @@ struct ScriptedProgress
 {
     QJsonObject answer{{u"phase"_s, u"Idle"_s}};
     int status = 200;
-    int delayMs = 0;
+    // Answers wait until the test lets them go (FakeServer::releaseHeld).
+    bool held = false;
 };
 
 } // namespace
@@ -74,6 +76,8 @@ private Q_SLOTS:
 private:
     void routeProgress();
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::shared_ptr<ScriptedProgress> m_progress;
     ManualClock m_clock;
@@ -90,6 +94,7 @@ void TestServerUpdatePanel::init()
 {
     LTexts::instance().setLocale(u"en"_s);
     m_bed->server().clearRequests();
+    m_answers.clear();
     m_progress = std::make_shared<ScriptedProgress>();
     routeProgress();
 }
@@ -105,7 +110,9 @@ void TestServerUpdatePanel::routeProgress()
     m_bed->server().route("GET", "/api/admin/updates/progress", [progress](const fixtures::RecordedRequest &) {
         Reply reply = progress->status == 200 ? Reply::json(progress->answer)
                                               : Reply::error(u"down"_s, progress->status);
-        return reply.delay(progress->delayMs);
+        if (progress->held)
+            reply.hold();
+        return reply;
     });
 }
 
@@ -330,7 +337,7 @@ void TestServerUpdatePanel::aWholeUpdate()
     // Nothing is followed any more: no further request.
     settle();
     server.clearRequests();
-    QTest::qWait(60);
+    QVERIFY(fixtures::outlast(ServerUpdatePanelState::tickInterval * 5));
     QCOMPARE(server.requests().size(), 0);
 }
 
@@ -410,16 +417,19 @@ void TestServerUpdatePanel::neverTwoTicksAtOnce()
     fixtures::wait(panel.loading());
     QVERIFY(panel.following());
 
-    // Each answer takes 20 ticks' time: the ticks between are skipped.
-    m_progress->delayMs = 200;
+    // An answer takes many ticks' time: the ticks meanwhile are skipped,
+    // and its arrival lets the next tick ask.
+    m_progress->held = true;
     m_bed->server().clearRequests();
-    QTest::qWait(700);
-    const int asked = m_bed->server().count("GET", "/api/admin/updates/progress");
-    QVERIFY2(asked >= 1 && asked <= 4, qPrintable(QString::number(asked)));
+    QTRY_COMPARE(m_bed->server().count("GET", "/api/admin/updates/progress"), 1);
+    QVERIFY(fixtures::outlast(ServerUpdatePanelState::tickInterval * 20));
+    QCOMPARE(m_bed->server().count("GET", "/api/admin/updates/progress"), 1);
+    m_progress->held = false;
+    m_bed->server().releaseHeld();
+    QTRY_VERIFY(m_bed->server().count("GET", "/api/admin/updates/progress") >= 2);
 
     // Past 600 s of following the note shows.
     QVERIFY(!panel.slow());
-    m_progress->delayMs = 0;
     m_clock.advance(601'000);
     QTRY_VERIFY(panel.slow());
 }
@@ -430,16 +440,20 @@ void TestServerUpdatePanel::closingStopsEveryRequest()
     auto panel = std::make_unique<ServerUpdatePanelState>();
     fixtures::wait(panel->loading());
     QVERIFY(panel->following());
-    m_progress->delayMs = 50;
-    QTRY_VERIFY(m_bed->server().count("GET", "/api/admin/updates/progress") >= 2);
+    m_progress->held = true;
+    m_bed->server().clearRequests();
+    QTRY_COMPARE(m_bed->server().count("GET", "/api/admin/updates/progress"), 1);
 
-    // Closed while a tick waits: its answer changes nothing, and no tick
+    // Closed while a tick waits: its answer reaches nobody, and no tick
     // follows.
     panel.reset();
     settle();
-    QTest::qWait(100);
+    const int answered = m_answers.count(u"/api/admin/updates/progress"_s);
     m_bed->server().clearRequests();
-    QTest::qWait(100);
+    m_progress->held = false;
+    m_bed->server().releaseHeld();
+    QVERIFY(m_answers.waitFor(u"/api/admin/updates/progress"_s, answered + 1));
+    QVERIFY(fixtures::outlast(ServerUpdatePanelState::tickInterval * 5));
     QCOMPARE(m_bed->server().requests().size(), 0);
 }
 

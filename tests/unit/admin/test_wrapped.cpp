@@ -173,10 +173,10 @@ void TestWrapped::aFailureGoesToTheMessageBar()
     {
         // Without a bar when the choice begins nothing is said, even when
         // one stands by the time the answer comes.
-        fixtures::track(chooseWrappedYear(&context));
+        const auto choice = fixtures::track(chooseWrappedYear(&context));
         fixtures::BarHost bar;
-        QVERIFY(until([&] { return server().count("GET", "/api/wrapped") == 1; }));
-        QTest::qWait(50);
+        QVERIFY(until([&] { return choice->done; }));
+        QCOMPARE(server().count("GET", "/api/wrapped"), 1);
         QVERIFY(!MessageBar::instance().shown());
     }
     fixtures::BarHost bar;

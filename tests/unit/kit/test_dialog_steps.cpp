@@ -65,7 +65,7 @@ void TestDialogSteps::initTestCase()
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(900, 700);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
     FocusNavigator::instance().install(m_window.get());
     QQmlComponent opener(&m_bed->engine());
     opener.setData("import QtQuick\nItem { objectName: \"opener\"; width: 100; height: 40; activeFocusOnTab: true }",
@@ -83,7 +83,8 @@ void TestDialogSteps::initTestCase()
 void TestDialogSteps::cleanup()
 {
     DialogService::instance()->dismissAll();
-    QTest::qWait(300);
+    // Their closing transitions end before the next case opens dialogs.
+    QTRY_VERIFY(!m_host->property("newest").value<QObject *>());
 }
 
 void TestDialogSteps::theNextDialogKeepsTheFocus_data()

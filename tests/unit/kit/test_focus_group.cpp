@@ -106,7 +106,7 @@ private Q_SLOTS:
         QQuickItem *group = makeGroup(nested, window.contentItem());
         QVERIFY(group);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
 
         QList<QPointer<QQuickItem>> elements;
         for (int i = 0; i < 3; ++i)

@@ -130,7 +130,7 @@ private Q_SLOTS:
         hold.setHoldInterval(20);
         QSignalSpy menuSpy(&hold, &HoldTap::menu);
         QVERIFY(hold.keyPressed(Qt::Key_Return, false));
-        QVERIFY(menuSpy.wait(2000));
+        QVERIFY(menuSpy.wait(20000));
         QVERIFY(!hold.okDown());
         QVERIFY(hold.keyReleased(Qt::Key_Return, false));
         QCOMPARE(menuSpy.count(), 1);

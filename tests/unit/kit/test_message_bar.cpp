@@ -2,6 +2,7 @@
 // time of its own.
 #include "test_program.h"
 #include "kit/message_bar.h"
+#include "task_wait.h"
 
 #include <QtTest>
 
@@ -24,15 +25,16 @@ void TestMessageBar::messageStandsForItsOwnTime()
 
     QVERIFY(bar.show(QStringLiteral("note"), QString(), 30ms));
     QVERIFY(bar.shown());
-    QTRY_VERIFY_WITH_TIMEOUT(!bar.shown(), 2000);
+    QTRY_VERIFY(!bar.shown());
 
-    // The next message without a time of its own stands for the bar's.
+    // The next message without a time of its own stands for the bar's:
+    // it is still there once the note's time is over.
     QVERIFY(bar.show(QStringLiteral("long")));
-    QTest::qWait(100);
+    QVERIFY(fixtures::outlast(30ms));
     QVERIFY(bar.shown());
     // A short note that replaces it leaves at its own time.
     QVERIFY(bar.show(QStringLiteral("note"), QString(), 30ms));
-    QTRY_VERIFY_WITH_TIMEOUT(!bar.shown(), 2000);
+    QTRY_VERIFY(!bar.shown());
     bar.removeHost(&host);
     bar.setDuration(4s);
 }

@@ -2,8 +2,10 @@
 // refused check; the profile picker and its PIN dialog against a fake
 // server.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "scripted_dialogs.h"
 #include "signed_in_session.h"
+#include "task_wait.h"
 #include "kit/pin_entry.h"
 #include "shell/profiles/profiles_screen.h"
 
@@ -38,11 +40,12 @@ public:
     {
         return [this](QString pin) { return check(std::move(pin)); };
     }
-    // Answers the open check and lets it finish.
+    // Answers the open check and lets it finish (the check goes on in a
+    // later turn of the event loop).
     void answer(const QString &verdict)
     {
         Q_EMIT answered(verdict);
-        QTest::qWait(10);
+        QVERIFY(fixtures::drain());
     }
 
 Q_SIGNALS:
@@ -276,6 +279,8 @@ void TestPinEntry::padSubmitsFromFourDigits()
 
 void TestPinEntry::pickerSwitchesOrAsksForThePin()
 {
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch answers;
     fixtures::SignedInSession f(onThePicker());
     ProfilesScreenState picker;
     const QVariantList profiles = picker.profiles();
@@ -305,7 +310,7 @@ void TestPinEntry::pickerSwitchesOrAsksForThePin()
     picker.pick(QStringLiteral("p0"));
     QTRY_COMPARE(f.server().count("POST", "/api/profiles/p0/switch"), 1);
     QCOMPARE(f.server().last().json().toObject().value("pin"), QJsonValue(QJsonValue::Null));
-    QTest::qWait(20);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(f.session().stage(), Stage::Profiles);
 
     // Any other profile switches at once.

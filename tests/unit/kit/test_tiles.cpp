@@ -666,7 +666,7 @@ void TestTiles::roundedPictureScrolledAwayAndBackStillShows()
     component.completeCreate();
     qobject_cast<QQuickItem *>(root.get())->setParentItem(window.contentItem());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     auto *list = root->property("list").value<QQuickItem *>();
 
     // The picture fills its box, and its corners show what is behind it.

@@ -17,6 +17,7 @@
 //   ask for, and shows no count it cannot stand by; the library's grid
 //   makes only the cells near its view.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "admin/dashboard/admin_dashboard_state.h"
 #include "admin/requests/discover_row.h"
 #include "admin/requests/requests_screen.h"
@@ -168,6 +169,8 @@ private Q_SLOTS:
     void aHostileCountEndsThePaging();
 
 private:
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QString m_base;
 };
@@ -221,7 +224,7 @@ void TestBrokenAnswers::aBodyThatBreaksOffShowsTheNetworkMessage()
         QCOMPARE(item.errorMessage(), u"Can't reach the server. Check the address and your network."_s);
         // The rows' requests broke off too: they stay out, silently.
         QTRY_VERIFY(server.connectionCount() >= 3);
-        QTest::qWait(100);
+        QVERIFY(m_answers.waitIdle());
     } else {
         SeasonViewState season;
         season.setSeasonId(u"se1"_s);

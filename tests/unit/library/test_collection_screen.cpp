@@ -1,6 +1,7 @@
 // The collection page: paging its titles 60 at a time, the title to play
 // or open next, the administration (rename, delete) and who may use it.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "admin/manage/edit_collection.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -95,6 +96,8 @@ private:
     // Pushes the collection page c1 as openCollection does; gives its state.
     CollectionScreenState *openPage();
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
 };
 
@@ -285,9 +288,10 @@ void TestCollectionScreen::renameReloadsFromTheFirstTitle()
     const auto asked = std::make_shared<int>(0);
     server().route("GET", "/api/collections/c1", [asked](const fixtures::RecordedRequest &request) {
         // The first page is still under way when the collection is
-        // renamed; the later ones come at once with the new name.
+        // renamed (held until the test lets it go); the later ones come at
+        // once with the new name.
         if ((*asked)++ == 0)
-            return fixtures::Reply::json(collectionPage(request, 130, u"Old"_s)).delay(400);
+            return fixtures::Reply::json(collectionPage(request, 130, u"Old"_s)).hold();
         return fixtures::Reply::json(collectionPage(request, 130, u"New"_s));
     });
     CollectionScreenState *state = openPage();
@@ -300,7 +304,8 @@ void TestCollectionScreen::renameReloadsFromTheFirstTitle()
     QCOMPARE(editedId, u"c1"_s);
     QCOMPARE(state->titles()->rowCount(), 60);
     // The late answer of the old name changes nothing.
-    QTest::qWait(600);
+    server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(state->name(), u"New"_s);
     QCOMPARE(state->titles()->rowCount(), 60);
     QCOMPARE(state->titles()->cards().first().id, u"t0"_s);

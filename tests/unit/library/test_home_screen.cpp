@@ -2,6 +2,7 @@
 // rows and their titles, the year-review entry, the linked servers' rows,
 // overlapping loads and malformed answers.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
@@ -296,6 +297,8 @@ void TestHomeScreen::linkedRows()
 
 void TestHomeScreen::aMalformedLinkedHomeKeepsTheRowsShown()
 {
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch answers;
     Fixture f;
     f.server().route("GET", "/api/federation/servers",
                      Reply::json(QJsonArray{server("a", {library("Movies")}), server("b", {library("Shows")})}));
@@ -309,23 +312,26 @@ void TestHomeScreen::aMalformedLinkedHomeKeepsTheRowsShown()
     const int asked = f.server().count("GET", "/api/federation/b/api/home");
     state.reload();
     QTRY_COMPARE(f.server().count("GET", "/api/federation/b/api/home"), asked + 1);
-    QTest::qWait(100);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(state.rows()->rows().at(1).items.size(), 2);
     QCOMPARE(state.rows()->rows().at(1).items.at(0).id, "a0");
 }
 
 void TestHomeScreen::overlappingLoadsKeepTheNewest()
 {
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch answers;
     Fixture f;
-    // The first load's answer comes last.
-    f.server().route("GET", "/api/home", Reply::json(home("older")).delay(400));
+    // The first load's answer comes last, when the test lets it go.
+    f.server().route("GET", "/api/home", Reply::json(home("older")).hold());
     HomeScreenState state;
     QTRY_COMPARE(f.server().count("GET", "/api/home"), 1);
     f.server().route("GET", "/api/home", Reply::json(home("newer")));
     state.reload();
     QTRY_VERIFY(state.hasData());
     QCOMPARE(state.data()->hero->id, "newer");
-    QTest::qWait(600);
+    f.server().releaseHeld();
+    QVERIFY(answers.waitIdle());
     QCOMPARE(state.data()->hero->id, "newer");
     QCOMPARE(f.session().cachedHome()->value("hero").toObject().value("id").toString(), "newer");
     // Only the newest load asked for its linked rows and review year.

@@ -3,6 +3,7 @@
 // its requests against the fake server (overlapping loads, the watch-list
 // toggle and its refusal, playing a series' next episode).
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_registry.h"
 #include "core/nav/page_scope.h"
@@ -114,6 +115,8 @@ private Q_SLOTS:
 private:
     QQuickItem *pushItem(const QString &id, std::optional<MediaCard> hero = std::nullopt);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
@@ -341,7 +344,7 @@ void TestItemScreen::rowsFromTheServer()
     // A reload asks for the collections again only while none came, and
     // for the extras never again.
     fixtures::wait(state.reload());
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server.count("GET", "/api/items/m1/extras"), 1);
     QCOMPARE(server.count("GET", "/api/items/m1/collections"), 1);
 }
@@ -372,7 +375,7 @@ void TestItemScreen::extrasAreAskedOnceEvenWhenTheyFail()
     // Reloads (a watched change, the page coming back) never ask again.
     fixtures::wait(state.reload());
     fixtures::wait(state.reload());
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server.count("GET", "/api/items/m1/extras"), 1);
     QCOMPARE(server.count("GET", "/api/items/m1"), 3);
     QVERIFY(state.tailRows().isEmpty());
@@ -426,7 +429,7 @@ void TestItemScreen::onlyTheNewestLoadIsApplied()
     m_bed->session().server().route("GET", "/api/items/m1", [calls](const fixtures::RecordedRequest &) {
         ++*calls;
         QJsonObject detail{{u"item"_s, card(u"m1"_s, u"Movie"_s, u"Heat"_s)}, {u"inWatchlist"_s, *calls > 1}};
-        return *calls == 1 ? Reply::json(detail).delay(300) : Reply::json(detail);
+        return *calls == 1 ? Reply::json(detail).hold() : Reply::json(detail);
     });
     ItemScreenState state;
     state.setItemId(u"m1"_s);
@@ -436,7 +439,9 @@ void TestItemScreen::onlyTheNewestLoadIsApplied()
     QTRY_COMPARE(*calls, 1);
     fixtures::wait(state.reload());
     QVERIFY(state.itemDetail()->inWatchlist);
-    QTest::qWait(450);
+    // The first answer comes last.
+    m_bed->session().server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(*calls, 2);
     QVERIFY(state.itemDetail()->inWatchlist);
 }

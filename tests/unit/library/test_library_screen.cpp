@@ -3,6 +3,7 @@
 // malformed pages asked again, the query text, the lists loaded at start,
 // and the shuffle.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
@@ -105,6 +106,8 @@ private:
     int itemRequests() const;
     QStringList skips() const;
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
@@ -192,7 +195,7 @@ void TestLibraryScreen::paging()
         page->titles()->data(page->titles()->index(cell), LibraryTitles::CardRole);
         QCOMPARE(itemRequests(), 1);
     }
-    QTest::qWait(50);
+    QVERIFY(fixtures::drain());
     QVERIFY(until([&] { return page->loading().isEmpty(); }));
     QCOMPARE(skips(), expected);
     QVERIFY(skips().size() == 1 || page->cards().contains(expected.last().toInt()));
@@ -203,12 +206,11 @@ void TestLibraryScreen::paging()
 
 void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
 {
-    // The first query's page 0 answers late; the second query's later still.
-    // Shared with the route, which outlives the test.
-    const auto served = std::make_shared<int>(0);
-    m_bed->session().server().route("GET", "/api/libraries/L1/items", [served](const RecordedRequest &request) {
-        ++*served;
-        return titles(200, *served == 1 ? 100 : 600)(request);
+    // The first query's page 0 answers late; the second query's later
+    // still: both wait until the test lets them go.
+    m_bed->session().server().route("GET", "/api/libraries/L1/items", [](const RecordedRequest &request) {
+        Reply reply = titles(200)(request);
+        return reply.hold();
     });
     auto page = makePage();
     page->start();
@@ -216,7 +218,9 @@ void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
     page->reload([](LibraryQuery &q) { q.sort = u"year"_s; });
     QTRY_COMPARE(itemRequests(), 2);
 
-    QTest::qWait(300); // the first answer has arrived by now
+    // The first answer arrives and is read; the second is still held.
+    m_bed->session().server().releaseHeld(1);
+    QVERIFY(m_answers.waitIdle(1));
     QVERIFY(page->cards().isEmpty());
     QVERIFY(!page->total());
     QVERIFY(page->loading().contains(0));
@@ -224,6 +228,7 @@ void TestLibraryScreen::aLateAnswerOfAnOlderSortIsDropped()
     page->loadPage(0);
     QCOMPARE(itemRequests(), 2);
 
+    m_bed->session().server().releaseHeld();
     QVERIFY(until([&] { return page->total().has_value(); }));
     QCOMPARE(page->cards().size(), 60);
     QCOMPARE(page->queryState().sort, u"year"_s);
@@ -238,7 +243,7 @@ void TestLibraryScreen::twoQuickFilterChangesShowOnlyTheSecondQuery()
     page->reload([](LibraryQuery &q) { q.genre = u"Drama"_s; });
     page->reload([](LibraryQuery &q) { q.genre = u"Comedy"_s; });
     QVERIFY(until([&] { return page->total().has_value(); }));
-    QTest::qWait(150);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(page->cards().size(), 60);
     for (const MediaCard &card : page->cards())
         QVERIFY2(card.id.startsWith(u"Comedy"_s), qPrintable(card.id));
@@ -465,7 +470,7 @@ void TestLibraryScreen::startLoadsTheListsOnce()
     QCOMPARE(collection.type, u"Collection"_s);
     QCOMPARE(collection.title, u"Saga"_s);
     QCOMPARE(collection.covers, QStringList{"/a.png"});
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     for (const char *path : {"/api/libraries/L1/genres", "/api/libraries/L1/facets", "/api/libraries/L1/collections",
                              "/api/libraries/L1/letters"})
         QCOMPARE(server.count("GET", QString::fromLatin1(path)), 1);
@@ -553,7 +558,7 @@ void TestLibraryScreen::recommendationsWithoutItemsAreDropped()
     page->openTitles(true);
     QVERIFY(page->showCollections());
     page->openRecommended();
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->session().server().count("GET", "/api/libraries/L1/recommended"), 1);
 }
 
@@ -565,7 +570,7 @@ void TestLibraryScreen::anEmptyShuffleOpensNothing()
     page->playMix(u"Nova Lane"_s);
     QTRY_COMPARE(m_bed->session().server().count("GET", "/api/libraries/L1/shuffle"), 1);
     QCOMPARE(m_bed->session().server().last().rawQuery, u"artist=Nova+Lane"_s);
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(Navigator::instance()->depth(), depth);
     QVERIFY(!MessageBar::instance().shown());
 }

@@ -2,6 +2,7 @@
 // stored per library, the details columns, and the texts and watched mark
 // the tiles show, in both languages.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/watched.h"
 #include "core/session/prefs.h"
 #include "l10n/l_texts.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void aCardMarkedAfterLoadingShowsTheCheckAtOnce();
 
 private:
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::SignedInSession> m_session;
 };
 
@@ -183,7 +186,7 @@ void TestLibraryViews::settingTheViewStoresItAndKeepsTheCards()
     page.setView(u"banner"_s, 2);
     QCOMPARE(page.modeName(), u"list"_s);
     QCOMPARE(page.modeNames(), (QStringList{"grid", "list", "details"}));
-    QTest::qWait(20);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_session->server().count("GET", "/api/libraries/L1/items"), requests);
 }
 

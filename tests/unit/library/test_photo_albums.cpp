@@ -2,6 +2,7 @@
 // picking an entry opens, and the photo viewer's paging, slideshow and
 // keys, against the fake server through the real Api and QML pages.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/artwork/image_provider.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -114,6 +115,8 @@ private:
     AlbumScreenState *loadAlbum(QObject *context, const QString &id);
     QQuickItem *top() const { return Navigator::instance()->top(); }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<QQuickWindow> m_window;
 };
@@ -315,7 +318,7 @@ void TestPhotoAlbums::loadsOnceAndShowsTheAlbum()
 
     // Once: a second start asks nothing more.
     state->start();
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->session().server().count("GET", "/api/albums/a1"), 1);
 }
 
@@ -596,7 +599,7 @@ void TestPhotoAlbums::slideshowWrapsAndArrowsStopAtTheEnds()
     viewer.toggleShow();
     QVERIFY(!viewer.running());
     const int index = viewer.index();
-    QTest::qWait(80);
+    QVERIFY(fixtures::outlast(PhotoViewerState::slideshowInterval * 4));
     QCOMPARE(viewer.index(), index);
 }
 

@@ -40,11 +40,6 @@ Reply mediaFor(const fixtures::RecordedRequest &request)
     return Reply::json(QJsonObject{{"movies", QJsonArray{cardJson(u"m-"_s + q, q)}}});
 }
 
-void idle(int ms = 50)
-{
-    QTest::qWait(ms);
-}
-
 QStringList titles(const SearchScreenState::Groups &groups, const QString &key)
 {
     QStringList list;
@@ -89,6 +84,9 @@ private Q_SLOTS:
 
 private:
     fixtures::FakeServer &server() { return m_bed->session().server(); }
+    // The search requests recorded, in order: what an earlier case's page
+    // still asks for may reach the server meanwhile.
+    QList<fixtures::RecordedRequest> searches() const;
     // A state whose searches run only when submitted.
     std::unique_ptr<SearchScreenState> makeState(bool requests = true);
     // Submits `text` and waits until its search has ended.
@@ -119,7 +117,22 @@ void TestSearch::cleanup()
     Navigator::instance()->popToFirst();
     while (Navigator::instance()->pop()) {
     }
-    idle(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What a case left going (an older search going on with its next
+    // request) lands before the next case counts.
+    QVERIFY(m_answers.waitIdle());
+}
+
+QList<fixtures::RecordedRequest> TestSearch::searches() const
+{
+    static const QStringList paths{u"/api/search"_s, u"/api/requests/search"_s, u"/api/music/search"_s,
+                                   u"/api/federation/search"_s};
+    QList<fixtures::RecordedRequest> found;
+    for (const fixtures::RecordedRequest &request : m_bed->session().server().requests()) {
+        if (paths.contains(request.path))
+            found.append(request);
+    }
+    return found;
 }
 
 std::unique_ptr<SearchScreenState> TestSearch::makeState(bool requests)
@@ -133,10 +146,15 @@ std::unique_ptr<SearchScreenState> TestSearch::makeState(bool requests)
 void TestSearch::searchFor(SearchScreenState &state, const QString &text)
 {
     const int before = server().count("GET", "/api/search");
+    const int linked = server().count("GET", "/api/federation/search");
     state.setText(text);
     state.submit();
-    QVERIFY(until([&] { return server().count("GET", "/api/search") > before && !state.busy(); }));
-    idle();
+    // The linked servers' search runs beside the page's own, which `busy`
+    // follows: its request has come too.
+    QVERIFY(until([&] {
+        return server().count("GET", "/api/search") > before && server().count("GET", "/api/federation/search") > linked
+               && !state.busy();
+    }));
 }
 
 void TestSearch::typingSearchesOnceForTheWholeWord()
@@ -158,8 +176,8 @@ void TestSearch::typingSearchesOnceForTheWholeWord()
                && std::all_of(paths.cbegin(), paths.cend(), [&](const QString &path) { return m_answers.count(path); });
     }));
     QVERIFY(!state.searchPending());
-    QCOMPARE(server().requests().size(), 4);
-    for (const auto &request : server().requests())
+    QCOMPARE(searches().size(), 4);
+    for (const auto &request : searches())
         QCOMPARE(request.rawQuery, u"q=dune"_s);
     QCOMPARE(titles(state.groups(), u"movies"_s), QStringList{u"dune"_s});
 }
@@ -185,7 +203,7 @@ void TestSearch::aPageInALinkedScopeStillSearchesTheSessionsServer()
     state->submit();
     QVERIFY(until([&] { return server().count("GET", "/api/music/search") == 1 && !state->busy(); }));
     QVERIFY(until([&] { return server().count("GET", "/api/federation/search") == 1; }));
-    QCOMPARE(server().requests().size(), 4);
+    QCOMPARE(searches().size(), 4);
     QCOMPARE(server().count("GET", "/api/federation/cabin/**"), 0);
 }
 
@@ -218,13 +236,18 @@ void TestSearch::aTooShortTextSendsNothingAndEmptiesTheRows()
     server().clearRequests();
     state->setText(text);
     state->submit();
-    idle(100);
-    QCOMPARE(server().requests().size(), 0);
     QVERIFY(SearchScreenState::isEmpty(state->groups()));
     QVERIFY(state->linkedList().isEmpty());
     QVERIFY(!state->busy());
     QCOMPARE(state->error(), u"server_error"_s);
     QVERIFY(!state->nothingFound());
+    // Nothing was sent for it: once the next search has ended, every
+    // search request is the next search's.
+    server().route("GET", "/api/search", mediaFor);
+    searchFor(*state, u"dune"_s);
+    QCOMPARE(searches().size(), 4);
+    for (const auto &request : searches())
+        QCOMPARE(request.rawQuery, u"q=dune"_s);
 }
 
 void TestSearch::theQueryIsEncodedOnce_data()
@@ -245,9 +268,8 @@ void TestSearch::theQueryIsEncodedOnce()
     QFETCH(QString, query);
     auto state = makeState();
     searchFor(*state, text);
-    QVERIFY(until([&] { return server().count("GET", "/api/federation/search") == 1; }));
-    QCOMPARE(server().requests().size(), 4);
-    for (const auto &request : server().requests())
+    QCOMPARE(searches().size(), 4);
+    for (const auto &request : searches())
         QCOMPARE(request.rawQuery, query);
 }
 
@@ -434,7 +456,7 @@ void TestSearch::aLinkedCardOpensOnThatServer()
 
     // A card of the main server's rows opens on the main server.
     Navigator::instance()->pop();
-    idle(20);
+    QVERIFY(!Navigator::instance()->top());
     QObject mainTile;
     state->open(QVariant::fromValue(state->groups().first().second.first()), &mainTile);
     QVERIFY(until([] { return Navigator::instance()->top() != nullptr; }));
@@ -488,7 +510,7 @@ void TestSearch::theViewShowsEachKindInItsPlace()
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     auto *field = fixtures::findItem(page, u"searchField"_s);
     QVERIFY(field);
     QVERIFY(field->hasActiveFocus());

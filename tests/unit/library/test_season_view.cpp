@@ -3,6 +3,7 @@
 // marking the whole season (also when the server cannot be reached), and
 // a season of a linked server.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
 #include "core/nav/watched.h"
@@ -83,6 +84,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<SeasonViewState> view(QObject *parent = nullptr);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
@@ -227,9 +230,9 @@ void TestSeasonView::onlyTheNewestLoadIsApplied()
     const auto calls = std::make_shared<int>(0);
     m_bed->session().server().route("GET", "/api/items/se1", [calls](const fixtures::RecordedRequest &) {
         ++*calls;
-        // The first (older) answer arrives last.
+        // The first (older) answer arrives last, when the test lets it go.
         if (*calls == 1)
-            return Reply::json(seasonAnswer({episode(1)})).delay(300);
+            return Reply::json(seasonAnswer({episode(1)})).hold();
         return Reply::json(seasonAnswer({episode(1), episode(2), episode(3)}));
     });
     auto state = view();
@@ -239,7 +242,8 @@ void TestSeasonView::onlyTheNewestLoadIsApplied()
     QTRY_COMPARE(*calls, 1);
     fixtures::wait(state->reload());
     QCOMPARE(state->episodes()->size(), 3);
-    QTest::qWait(450);
+    m_bed->session().server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(*calls, 2);
     QCOMPARE(state->episodes()->size(), 3);
 }
@@ -279,7 +283,7 @@ void TestSeasonView::markingOfflineRestoresEarlierMarks()
     QCOMPARE(Watched::instance().overrideOf(u"e2"_s), std::nullopt);
     QCOMPARE(Watched::instance().overrideOf(u"e3"_s), std::nullopt);
     QCOMPARE(Watched::instance().changes(), changes);
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server.count("GET", "/api/items/se1"), 0);
     QCOMPARE(MessageBar::instance().text(), errorText(LEn::instance(), u"network"_s));
 }

@@ -72,7 +72,7 @@ void TestWatchlistScreen::initTestCase()
     m_window->resize(900, 700);
     m_window->show();
     m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
 }
 
 void TestWatchlistScreen::init()
@@ -101,14 +101,14 @@ WatchlistScreenState *TestWatchlistScreen::showPage()
     m_page->setSize(QSizeF(900, 700));
     m_page->setFocus(true);
     auto *state = m_page->property("pageState").value<WatchlistScreenState *>();
-    if (!QTest::qWaitFor([state] { return state->itemsLoaded() || !state->error().isEmpty(); }))
+    if (!QTest::qWaitFor([state] { return state->itemsLoaded() || !state->error().isEmpty(); }, 20000))
         return nullptr;
     // The view makes its tiles (and the chips, when lists are shown) at
     // its next polish.
     if (!QTest::qWaitFor([this, state] {
             const bool tiles = !state->cards() || state->cards()->isEmpty() || child(u"watchlistTile-0"_s);
             return tiles && (!shown(u"watchlistChips"_s) || child(u"watchlistChip-0"_s));
-        }))
+        }, 20000))
         return nullptr;
     return state;
 }

@@ -2,6 +2,7 @@
 // three generated 30-second parts and episodes streamed by the fake server,
 // a manual wall clock, and the progress reports the server receives.
 #include "test_listen_player.h"
+#include "answer_watch.h"
 
 #include "core/net/api.h"
 #include "core/session/clock.h"
@@ -582,7 +583,7 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext_data()
     QTest::addColumn<int>("reportTimeoutMs"); // the player's wait for a report (0: as it is)
     QTest::addColumn<bool>("carried");        // its seconds go with the next report
     QTest::newRow("refused") << 500 << 0 << 0 << 0 << true;
-    QTest::newRow("no answer in time") << 204 << 2500 << 800 << 0 << true;
+    QTest::newRow("no answer in time") << 204 << 600000 << 2000 << 0 << true;
     // Still on its way when the next one goes: it arrives and counts once.
     QTest::newRow("answered late") << 204 << 1500 << 0 << 0 << false;
     // Hostile: an answer that stalls for longer than the test runs counts
@@ -600,6 +601,8 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     const auto timeout = Api::requestTimeout;
     if (timeoutMs > 0)
         Api::requestTimeout = milliseconds(timeoutMs);
+    // Before the bed's session: it watches its answers.
+    fixtures::AnswerWatch answers;
     Bed b;
     if (reportTimeoutMs > 0)
         b.player->setReportTimeout(milliseconds(reportTimeoutMs));
@@ -618,9 +621,7 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() == 1; }));
     const double first = b.reports(u"e1"_s).first().listened;
     QVERIFY2(first > 0.8 && first <= 1.0, qPrintable(QString::number(first)));
-    if (carried && delayMs > 0)
-        QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }, 5000));
-    else if (carried)
+    if (carried)
         QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }));
 
     // Half a second more, then a pause: the next report.
@@ -632,9 +633,9 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     const double expected = carried ? first + 0.5 : 0.5;
     QVERIFY2(qAbs(second - expected) < 0.15, qPrintable(QString::number(second)));
     // Nothing is left over to be counted again (an answer still to come
-    // arrives first).
+    // arrives first: no report is on its way any more, but one that stalls).
     if (delayMs < 10000)
-        QTest::qWait(delayMs);
+        QVERIFY(answers.waitIdle());
     QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
     Api::requestTimeout = timeout;
 }
@@ -651,7 +652,7 @@ void TestListenPlayer::aReportAnsweredAfterItsTimeoutCountsOnce()
     // Given up on: its seconds wait for the next report, until its answer
     // comes after all and takes them back.
     QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }));
-    QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) == 0; }, 5000));
+    QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) == 0; }));
 }
 
 void TestListenPlayer::closingHandsNoSecondsToTheNextProfile()
@@ -668,7 +669,7 @@ void TestListenPlayer::closingHandsNoSecondsToTheNextProfile()
     // Signing out and switching profile close the player: what was kept
     // goes once more, and whatever becomes of it is forgotten.
     b.player->setReportWait(milliseconds(5000));
-    fixtures::wait(b.player->close(), 10000);
+    fixtures::wait(b.player->close());
     QCOMPARE(b.reports(u"e1"_s).size(), 2);
     QVERIFY(qAbs(b.reports(u"e1"_s).at(1).listened - kept) < 0.01);
     QCOMPARE(b.player->unsent(u"e1"_s), 0.0);

@@ -2,6 +2,7 @@
 // the library page's paging and choices, the album and artist pages, the
 // player's views (mini player, now playing, track rows) and their keys.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/session/listen_player.h"
 #include "core/session/music_player.h"
@@ -162,6 +163,8 @@ private:
     // The library page in a window of `size`, over 400 albums.
     std::unique_ptr<QQuickItem> showLibraryOf400(std::unique_ptr<QQuickWindow> &window, QSize size);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     SetListen *m_listen = nullptr;
     std::shared_ptr<QList<qint64>> m_seeks = std::make_shared<QList<qint64>>();
@@ -272,7 +275,7 @@ void TestMusicPages::libraryPaging()
     server().route("GET", libraryPath + u"albums"_s, [&](const fixtures::RecordedRequest &request) {
         ++albumCalls;
         if (scenario == Scenario::SortWhileDelayed && albumCalls == 1)
-            return pageOf(request, total).delay(300);
+            return pageOf(request, total).hold();
         if (scenario == Scenario::FailedPageAgain && albumCalls == 2)
             return Reply::error(u"busy"_s, 503);
         return pageOf(request, total);
@@ -303,7 +306,9 @@ void TestMusicPages::libraryPaging()
         QVERIFY(until([&] { return albumCalls == 1 && state.hasGenres(); }));
         state.chooseSort(1);
         QVERIFY(until([&] { return settled() && state.total(); }));
-        QTest::qWait(400); // the late answer of the first sort comes and is dropped
+        // The late answer of the first sort comes and is dropped.
+        server().releaseHeld();
+        QVERIFY(m_answers.waitIdle());
         QCOMPARE(state.entries()->entries().first().value<Album>().id, u"al0"_s);
         QVERIFY(state.hasGenres()); // the overview stays
         break;
@@ -359,7 +364,7 @@ void TestMusicPages::aTallWindowAsksForTheSecondPage()
     // distance.
     // Three pages, each answered and laid out: a sanitized build under load
     // takes longer than the usual wait.
-    QVERIFY(until([&] { return state->entries()->rowCount() == 180 && !state->busy(); }, 15000));
+    QVERIFY(until([&] { return state->entries()->rowCount() == 180 && !state->busy(); }));
     QTest::qWait(100);
     QCOMPARE(listRequests().size(), 3);
     // Tiles are made only near the view.

@@ -4,6 +4,7 @@
 // subscription), the podcast page's loads, buttons, paging and settings,
 // and the episode row's menu.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/records/listen_records.h"
 #include "core/session/listen_player.h"
@@ -190,16 +191,16 @@ QJsonObject podcastDetail(const QJsonArray &list, int total, bool feed, const QS
 }
 
 // Serves the podcast "pc1" with `all` episodes, paged by skip and take.
-void servePodcast(fixtures::FakeServer &server, int all, bool feed, int delayMs = 0)
+void servePodcast(fixtures::FakeServer &server, int all, bool feed, bool holdMore = false)
 {
-    server.route("GET", "/api/listen/podcasts/pc1", [all, feed, delayMs](const fixtures::RecordedRequest &request) {
+    server.route("GET", "/api/listen/podcasts/pc1", [all, feed, holdMore](const fixtures::RecordedRequest &request) {
         const int skip = request.query.queryItemValue(u"skip"_s).toInt();
         const int take = request.query.queryItemValue(u"take"_s).toInt();
         const bool unplayed = request.query.queryItemValue(u"filter"_s) == u"unplayed"_s;
         const int count = unplayed ? 0 : std::max(0, std::min(take, all - skip));
         Reply reply = Reply::json(podcastDetail(episodes(skip, count), unplayed ? 0 : all, feed));
-        if (delayMs > 0 && skip > 0)
-            reply.delay(delayMs);
+        if (holdMore && skip > 0)
+            reply.hold();
         return reply;
     });
 }
@@ -476,6 +477,8 @@ void TestSpokenPages::audiobookRequests()
 
 void TestSpokenPages::audiobookLateSortAnswerDropped()
 {
+    // Before the bed's session: it watches its answers.
+    fixtures::AnswerWatch answers;
     fixtures::PageTestBed bed(options());
     bed.server().route("GET", "/api/listen/lib-b/overview", Reply::json(QJsonObject{}));
     bed.server().route("GET", "/api/listen/lib-b/books", [](const fixtures::RecordedRequest &request) {
@@ -483,7 +486,7 @@ void TestSpokenPages::audiobookLateSortAnswerDropped()
         const QJsonArray items{book(added ? u"late"_s : u"t1"_s, u"A"_s)};
         Reply reply = Reply::json(QJsonObject{{u"items"_s, items}, {u"total"_s, 1}});
         if (added)
-            reply.delay(300);
+            reply.hold();
         return reply;
     });
     AudiobookLibraryScreenState state;
@@ -491,7 +494,10 @@ void TestSpokenPages::audiobookLateSortAnswerDropped()
     state.start();
     state.setSort(u"title"_s);
     QVERIFY(fixtures::until([&] { return state.total().has_value(); }));
-    QTest::qWait(400);
+    // The first sort's answer comes last.
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/lib-b/books") == 2; }));
+    bed.server().releaseHeld();
+    QVERIFY(answers.waitIdle());
     QCOMPARE(bookIds(state), QStringList{u"t1"_s});
 }
 
@@ -581,19 +587,24 @@ void TestSpokenPages::nothingFoundNotWhileSearching()
 
 void TestSpokenPages::olderSearchAnswerDropped()
 {
+    // Before the bed's session: it watches its answers.
+    fixtures::AnswerWatch answers;
     fixtures::PageTestBed bed(options());
     bed.server().route("GET", "/api/listen/podcasts/search", [](const fixtures::RecordedRequest &request) {
         const QString q = request.query.queryItemValue(u"q"_s);
         Reply reply = Reply::json(QJsonArray{QJsonObject{{u"title"_s, q}, {u"feedUrl"_s, u"https://h/"_s + q}}});
         if (q == u"old"_s)
-            reply.delay(300);
+            reply.hold();
         return reply;
     });
     AddPodcastState dialog(u"lib-p"_s);
     dialog.search(u"old"_s);
     dialog.search(u"new"_s);
     QVERIFY(fixtures::until([&] { return !dialog.searching(); }));
-    QTest::qWait(400);
+    // The older answer comes last.
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/search") == 2; }));
+    bed.server().releaseHeld();
+    QVERIFY(answers.waitIdle());
     QCOMPARE(dialog.found()->size(), 1);
     QCOMPARE(dialog.found()->first().title, u"new"_s);
     QVERIFY(!dialog.searching());
@@ -927,15 +938,18 @@ void TestSpokenPages::podcastKeepChoices()
 void TestSpokenPages::showMoreTwiceOneRequest()
 {
     ListenBed bed;
-    servePodcast(bed.server(), 120, true, 200);
+    servePodcast(bed.server(), 120, true, true);
     PodcastScreenState state;
     state.setItemId(u"pc1"_s);
     fixtures::wait(state.loading());
     QCOMPARE(state.episodes()->count(), 50);
     QVERIFY(state.moreShown());
     bed.server().clearRequests();
+    // The second while the first one's answer is still held.
     state.more();
+    QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") == 1; }));
     state.more();
+    bed.server().releaseHeld();
     QVERIFY(fixtures::until([&] { return state.episodes()->count() == 100; }));
     settle();
     QCOMPARE(bed.server().count("GET", "/api/listen/podcasts/pc1"), 1);
@@ -944,15 +958,19 @@ void TestSpokenPages::showMoreTwiceOneRequest()
 
 void TestSpokenPages::tileChangeDuringMoreNoDuplicates()
 {
+    // Before the bed's session: it watches its answers.
+    fixtures::AnswerWatch answers;
     ListenBed bed;
-    servePodcast(bed.server(), 120, true, 300);
+    servePodcast(bed.server(), 120, true, true);
     PodcastScreenState state;
     state.setItemId(u"pc1"_s);
     fixtures::wait(state.loading());
     state.more();
-    // A row changed on the server: the page loads again meanwhile.
+    // A row changed on the server: the page loads again meanwhile, and
+    // the further page's answer comes after.
     fixtures::wait(state.loading());
-    QTest::qWait(400);
+    bed.server().releaseHeld();
+    QVERIFY(answers.waitIdle());
     settle();
     const QStringList ids = episodeIds(state);
     QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), ids.size());
@@ -1042,12 +1060,14 @@ bool shown(QQuickItem *root, const char *name)
 
 void TestSpokenPages::podcastPageView()
 {
+    // Before the bed's session: it watches its answers.
+    fixtures::AnswerWatch answers;
     ListenBed bed(options(false));
     bed.server().route("GET", "/api/listen/podcasts/pc1", [](const fixtures::RecordedRequest &request) {
         const bool unplayed = request.query.queryItemValue(u"filter"_s) == u"unplayed"_s;
         Reply reply = Reply::json(podcastDetail(unplayed ? QJsonArray{} : episodes(0, 3), 3, true));
         if (unplayed)
-            reply.delay(300);
+            reply.hold();
         return reply;
     });
     std::unique_ptr<QQuickWindow> window;
@@ -1067,7 +1087,8 @@ void TestSpokenPages::podcastPageView()
     QVERIFY(shown(page.get(), "podcastNoEpisodes"));
     QVERIFY(!shown(page.get(), "podcastPlayLatest"));
     QVERIFY(fixtures::until([&] { return bed.server().count("GET", "/api/listen/podcasts/pc1") == 2; }));
-    QTest::qWait(400);
+    bed.server().releaseHeld();
+    QVERIFY(answers.waitIdle());
     QVERIFY(shown(page.get(), "podcastNoEpisodes"));
 }
 

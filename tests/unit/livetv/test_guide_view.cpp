@@ -2,6 +2,7 @@
 // server: which answer is applied, what a failure shows, the minute tick,
 // the dialog's actions and marks, and the live player's channel list.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
@@ -119,6 +120,8 @@ private Q_SLOTS:
 private:
     GuideViewState *loadedGuide(const QJsonObject &answer);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     ManualClock m_clock;
     std::unique_ptr<GuideViewState> m_state;
@@ -150,7 +153,7 @@ GuideViewState *TestGuideView::loadedGuide(const QJsonObject &answer)
     m_bed->server().route("GET", "/api/live/guide", Reply::json(answer));
     m_state = std::make_unique<GuideViewState>();
     m_state->componentComplete();
-    if (!QTest::qWaitFor([this] { return m_state->loaded(); }))
+    if (!QTest::qWaitFor([this] { return m_state->loaded(); }, 20000))
         return nullptr;
     return m_state.get();
 }
@@ -171,7 +174,7 @@ void TestGuideView::loadsTheWindowOfItsGroupOnce()
     state.setGroup(u"Sport & News"_s);
     state.setGroup(std::nullopt);
     QTRY_COMPARE(m_bed->server().requests().size(), 2);
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->server().requests().size(), 2);
     QCOMPARE(m_bed->server().requests().last().rawQuery, u"hours=8&from=2026-12-13T20%3A00%3A00.000Z"_s);
     QCOMPARE(state.rows()->count(), 2);
@@ -183,16 +186,20 @@ void TestGuideView::onlyTheNewestPickIsApplied()
     m_bed->server().route("GET", "/api/live/guide", [](const fixtures::RecordedRequest &request) {
         const QString group = request.query.queryItemValue(u"group"_s);
         const QJsonArray rows{row(group, group, {programme(group, u"20:00"_s, u"21:00"_s)})};
-        // The first pick answers last.
-        return Reply::json(guide(rows)).delay(group == u"A"_s ? 300 : 0);
+        // The first pick answers last, when the test lets it go.
+        Reply reply = Reply::json(guide(rows));
+        if (group == u"A"_s)
+            reply.hold();
+        return reply;
     });
     GuideViewState state;
     state.setGroup(u"A"_s);
     state.componentComplete();
-    QTest::qWait(20);
+    QTRY_COMPARE(m_bed->server().requests().size(), 1);
     state.setGroup(u"B"_s);
     QTRY_VERIFY(state.loaded());
-    QTest::qWait(400);
+    m_bed->server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->server().requests().size(), 2);
     QCOMPARE(state.rows()->rows().first().channel.id, u"B"_s);
 }
@@ -224,12 +231,14 @@ void TestGuideView::aFailureShowsOnlyItsMessage()
     // The rows stay for the next success, which clears the message; while
     // it loads the message stays (the rows may be of another group).
     QCOMPARE(state->rows()->count(), 2);
-    m_bed->server().route("GET", "/api/live/guide", Reply::json(guide({})).delay(100));
+    m_bed->server().route("GET", "/api/live/guide", Reply::json(guide({})).hold());
+    const int asked = m_bed->server().count("GET", "/api/live/guide");
     state->setGroup(std::nullopt);
     QVERIFY(state->busy());
     QCOMPARE(state->error(), error);
-    QTest::qWait(50);
+    QTRY_COMPARE(m_bed->server().count("GET", "/api/live/guide"), asked + 1);
     QCOMPARE(state->error(), error);
+    m_bed->server().releaseHeld();
     QTRY_COMPARE(state->rows()->count(), 0);
     QCOMPARE(state->error(), QString());
 }

@@ -309,10 +309,10 @@ void TestLivePlayer::playsTheStream()
     fixtures::wait(state->tune());
     QCOMPARE(server().last().path, u"/live/clip.mp4"_s);
     QCOMPARE(server().last().header("authorization"), QByteArray("Bearer tok"));
-    QTRY_VERIFY_WITH_TIMEOUT(state->engine()->position().count() > 0, 10000);
+    QTRY_VERIFY(state->engine()->position().count() > 0);
     QVERIFY(state->error().isEmpty());
     // The 3-second clip ends: a live stream that ends lost its channel.
-    QTRY_COMPARE_WITH_TIMEOUT(state->error(), u"live_unavailable"_s, 10000);
+    QTRY_COMPARE(state->error(), u"live_unavailable"_s);
     QCOMPARE(state->errorMessage(), u"This channel can't be reached right now."_s);
 }
 

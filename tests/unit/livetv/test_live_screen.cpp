@@ -2,6 +2,7 @@
 // (the newest pick's; groups only from loads without a group), when it
 // loads, its error, and the rows it shows.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/session/clock.h"
 #include "livetv/channel_rows.h"
 #include "livetv/live_screen_state.h"
@@ -61,23 +62,28 @@ private slots:
 
 private:
     fixtures::FakeServer &server() { return m_session->server(); }
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::SignedInSession> m_session;
 };
 
 void TestLiveScreen::newestPickWins()
 {
-    // The first pick's answer comes last.
+    // The first pick's answer comes last, when the test lets it go.
     server().route(u"GET"_s, u"/api/live/channels"_s, [](const RecordedRequest &request) {
         const QString group = request.query.queryItemValue(u"group"_s);
         Reply reply = Reply::json(answer({group + u"-1"_s}));
-        reply.delay(group == u"A" ? 400 : 0);
+        if (group == u"A")
+            reply.hold();
         return reply;
     });
     LiveScreenState page;
     page.pickGroup(u"A"_s);
     page.pickGroup(u"B"_s);
     QTRY_COMPARE(ids(page), QStringList{u"B-1"_s});
-    QTest::qWait(600); // the first answer has arrived by now
+    QTRY_COMPARE(server().count(u"GET"_s, u"/api/live/channels"_s), 2);
+    server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count(u"GET"_s, u"/api/live/channels"_s), 2);
     QCOMPARE(ids(page), QStringList{u"B-1"_s});
     QCOMPARE(page.group().value_or(QString()), u"B"_s);

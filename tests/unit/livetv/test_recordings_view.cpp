@@ -2,6 +2,7 @@
 // list, what its buttons send, the questions before deleting, the error
 // line, overlapping loads and the reload timer.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/style/theme.h"
 #include "l10n/l_en.h"
@@ -114,6 +115,8 @@ private:
         return list;
     }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QQuickItem> m_page;
@@ -126,7 +129,7 @@ void TestRecordingsView::initTestCase()
     m_window->resize(1000, 800);
     m_window->show();
     m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
 }
 
 void TestRecordingsView::init()
@@ -155,9 +158,12 @@ RecordingsViewState *TestRecordingsView::showPage(int pollInterval)
     state->setPollInterval(pollInterval);
     m_page->setParentItem(m_window->contentItem());
     m_page->setSize(QSizeF(1000, 800));
-    if (!QTest::qWaitFor([state] { return state->loaded() || !state->error().isEmpty(); }))
+    if (!QTest::qWaitFor([state] { return state->loaded() || !state->error().isEmpty(); }, 20000))
         return nullptr;
-    QTest::qWait(20); // the lines are made
+    // The lines are made and laid out: a grab polishes and draws the
+    // window at once.
+    fixtures::settle();
+    m_window->grabWindow();
     return state;
 }
 
@@ -528,7 +534,7 @@ void TestRecordingsView::askingBeforeDeleting()
     QTRY_COMPARE(dialogs.requests().size(), 1);
     QMetaObject::invokeMethod(target, "clicked");
     QTRY_COMPARE(dialogs.requests().size(), 2);
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(sent(u"DELETE"_s, path), 0);
     QCOMPARE(loads(), before);
     // The question shows the server's title as it is, with Cancel.

@@ -56,7 +56,7 @@ private Q_SLOTS:
         KeyWindow window;
         window.show();
         window.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         orvelo::GamepadInput input([&window]() -> QWindow * { return &window; });
 
         input.buttonChanged(0, SDL_CONTROLLER_BUTTON_A, true);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         KeyWindow active;
         active.show();
         active.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&active));
+        QVERIFY(QTest::qWaitForWindowActive(&active, 20000));
         KeyWindow target; // never shown, so never active
         orvelo::GamepadInput input([&target]() -> QWindow * { return &target; });
         input.buttonChanged(0, SDL_CONTROLLER_BUTTON_A, true);
@@ -90,11 +90,11 @@ private Q_SLOTS:
         KeyWindow window;
         window.show();
         window.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         orvelo::GamepadInput second([&window]() -> QWindow * { return &window; });
         second.buttonChanged(0, SDL_CONTROLLER_BUTTON_Y, true);
         active.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&active));
+        QVERIFY(QTest::qWaitForWindowActive(&active, 20000));
         second.buttonChanged(0, SDL_CONTROLLER_BUTTON_Y, false);
         QTRY_COMPARE(window.keys.size(), 2);
         QCOMPARE(window.keys.last(), qMakePair(QEvent::KeyRelease, int(Qt::Key_Menu)));
@@ -105,7 +105,7 @@ private Q_SLOTS:
         KeyWindow window;
         window.show();
         window.requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         orvelo::GamepadInput input([&window]() -> QWindow * { return &window; });
         // SDL may or may not start here; either way no key arrives.
         input.start();

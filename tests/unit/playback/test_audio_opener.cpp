@@ -248,7 +248,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         // Given up on, the stream ends long before the track does: a
         // failure the window shows, no play report, and the queue moves on.
         auto *player = static_cast<MusicPlayer *>(owner.get());
-        QVERIFY(failures.wait(15000) || !failures.isEmpty());
+        QVERIFY(failures.wait(20000) || !failures.isEmpty());
         QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
         QVERIFY(fixtures::waitFor([&] { return player->index() == 1 && player->playing() && player->position() > 0.1; },
                                   fixtures::playerStartTimeout));
@@ -269,7 +269,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
 
     // Given up on, the stream ends long before the episode does: that is no
     // end of the episode (nothing is reported finished), but a failure.
-    QVERIFY(failures.wait(15000) || !failures.isEmpty());
+    QVERIFY(failures.wait(20000) || !failures.isEmpty());
     QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
     QVERIFY(!player->ended());
     QVERIFY(!player->playing());

@@ -3,6 +3,7 @@
 // status poll, reports, commands and its one ending, against the fake
 // server.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/net/json_body.h"
 #include "core/nav/navigator.h"
 #include "core/session/clock.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<CastRemoteState> remote(std::optional<double> duration = 600);
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
 };
 
@@ -251,14 +254,17 @@ void TestCast::pickerNewestLoadWins()
         const bool refresh = r.query.hasQueryItem(u"refresh"_s);
         const QJsonArray list{QJsonObject{{u"id"_s, refresh ? u"new"_s : u"old"_s}, {u"name"_s, u"TV"_s}}};
         Reply reply = Reply::json(QJsonObject{{u"dlna"_s, list}});
-        return refresh ? reply : reply.delay(300);
+        return refresh ? reply : reply.hold();
     });
     DevicePickerState picker(m_bed->session().api());
     QSignalSpy answered(&picker, &DevicePickerState::finished);
     picker.load();
     picker.load(true);
     QTRY_VERIFY(!picker.loading());
-    QTest::qWait(450);
+    // The first load's answer comes last.
+    QTRY_COMPARE(server.count("GET", "/api/cast/devices"), 2);
+    server.releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(picker.devices().size(), 1);
     QCOMPARE(picker.devices().first().id, u"new"_s);
     picker.choose(0);
@@ -279,7 +285,7 @@ void TestCast::pickerDialogShowsTheFailure()
     QQuickWindow window;
     window.resize(800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     auto *picker = new DevicePickerState(m_bed->session().api());
     QQmlComponent view(&m_bed->engine(), QUrl(u"qrc:/Orvelo/DevicePickerDialog.qml"_s));
     std::unique_ptr<QObject> dialog(view.createWithInitialProperties(

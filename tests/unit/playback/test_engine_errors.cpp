@@ -90,9 +90,9 @@ void TestEngineErrors::errorsNameTheirKind()
         options.subtitleUrl = server.url(u"/media/missing.srt"_s).toString();
     const bool loaded = fixtures::wait(engine.open(server.url(path).toString(), {{"Authorization", "Bearer t0k"}}, options), 20000);
     QCOMPARE(loaded, loads);
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
+    QTRY_VERIFY(!errors.isEmpty());
     if (plays)
-        QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 1.0, 8000);
+        QTRY_VERIFY(engine.positionSeconds() > 1.0);
 
     QList<EngineErrorKind> kinds;
     QStringList seen;

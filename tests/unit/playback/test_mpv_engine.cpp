@@ -61,7 +61,7 @@ template<typename T>
 bool endsDisposed(QCoro::Task<T> task)
 {
     try {
-        fixtures::wait(std::move(task), 10000);
+        fixtures::wait(std::move(task));
     } catch (const EngineDisposed &) {
         return true;
     } catch (...) {
@@ -195,7 +195,7 @@ void TestMpvEngine::cleanup()
 {
     VideoEngine::decoding = VideoDecoding::Direct;
     // Released players wind down on the event loop, never in the way.
-    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+    QTRY_COMPARE(MpvHandle::windingDown(), 0);
 }
 
 void TestMpvEngine::startPosition_data()
@@ -223,7 +223,7 @@ void TestMpvEngine::startPosition()
     MpvOpenOptions options;
     options.start = std::chrono::milliseconds(startMs);
     QVERIFY(run(engine.open(server.url("/media/tracks.mkv").toString(), bearer, options)));
-    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 3, 10000);
+    QTRY_VERIFY(positions.size() >= 3);
     QVERIFY2(positions.first() >= lowest && positions.first() < highest,
              qPrintable(QString::number(positions.first())));
     QVERIFY(engine.playing());
@@ -256,7 +256,7 @@ void TestMpvEngine::headersGoWithStreamAndSubtitle()
     MpvOpenOptions options;
     options.subtitleUrl = subtitleServer.url("/media/subs.srt").toString();
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), headers, options)));
-    QTRY_COMPARE_WITH_TIMEOUT(engine.subtitle().value(0), QStringLiteral("First cue"), 5000);
+    QTRY_COMPARE(engine.subtitle().value(0), QStringLiteral("First cue"));
 
     const auto stream = requestsFor(server, "/media/clip.mp4");
     QVERIFY(!stream.isEmpty());
@@ -325,7 +325,7 @@ void TestMpvEngine::redirects()
     const MpvEngine::Headers headers = withHeaders ? bearer : MpvEngine::Headers();
     QVERIFY(run(engine.open(server.url("/media/hop1").toString(), headers)));
     if (plays) {
-        QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.2, 5000);
+        QTRY_VERIFY(engine.positionSeconds() > 0.2);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
         const auto stream = requestsFor(target, "/media/clip.mp4");
         QVERIFY(!stream.isEmpty());
@@ -333,7 +333,7 @@ void TestMpvEngine::redirects()
             QCOMPARE(request.hasHeader("authorization"), withHeaders);
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
+    QTRY_VERIFY(!errors.isEmpty());
     const QString text = errors.last().first().toString();
     QVERIFY2(text.contains(QLatin1String("redirected")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("s3cr3t-token")));
@@ -390,7 +390,7 @@ void TestMpvEngine::endOfFileSeekAndReplay()
     MpvOpenOptions options;
     options.start = 2200ms;
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), bearer, options)));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.completed(), 5000);
+    QTRY_VERIFY(engine.completed());
     QTest::qWait(400);
     QCOMPARE(ends, 1);
     // The end holds the last frame, paused: neither playing nor buffering.
@@ -401,16 +401,16 @@ void TestMpvEngine::endOfFileSeekAndReplay()
     QVERIFY(run(engine.seek(2500ms)));
     QVERIFY(!engine.completed());
     QVERIFY(run(engine.play()));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() < 2.6, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(engine.completed(), 5000);
+    QTRY_VERIFY(engine.positionSeconds() < 2.6);
+    QTRY_VERIFY(engine.completed());
     QCOMPARE(ends, 2);
 
     // Playing after the end starts over.
     QVERIFY(run(engine.play()));
     QVERIFY(!engine.completed());
     QVERIFY(engine.playing());
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() < 1.0, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 5000);
+    QTRY_VERIFY(engine.positionSeconds() < 1.0);
+    QTRY_VERIFY(engine.positionSeconds() > 0.3);
     QVERIFY(!engine.completed());
     QCOMPARE(ends, 2);
 }
@@ -425,7 +425,7 @@ void TestMpvEngine::playAndPausePublishAtOnce()
     QSignalSpy playing(&engine, &MpvEngine::playingChanged);
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), bearer)));
     QVERIFY(engine.playing());
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.2, 5000);
+    QTRY_VERIFY(engine.positionSeconds() > 0.2);
 
     auto pausing = engine.pause();
     QVERIFY(!engine.playing()); // before libmpv has answered
@@ -439,7 +439,7 @@ void TestMpvEngine::playAndPausePublishAtOnce()
     auto playingAgain = engine.play();
     QVERIFY(engine.playing());
     QVERIFY(run(std::move(playingAgain)));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > stoppedAt, 5000);
+    QTRY_VERIFY(engine.positionSeconds() > stoppedAt);
     QCOMPARE(playing.size(), 3); // true, false, true: only real changes
 
     // A pause and a play in quick succession: libmpv's late report of the
@@ -478,7 +478,7 @@ void TestMpvEngine::externalSubtitleText()
     options.subtitleUrl = server.url("/media/subs.srt").toString();
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), bearer, options)));
     QVERIFY(run(engine.setProperties({{QStringLiteral("sub-visibility"), visibility}})));
-    QTRY_VERIFY_WITH_TIMEOUT(texts.contains(QStringLiteral("Second cue|")), 6000);
+    QTRY_VERIFY(texts.contains(QStringLiteral("Second cue|")));
     QVERIFY(texts.contains(QStringLiteral("First cue|")));
     QVERIFY(texts.indexOf(QStringLiteral("First cue|")) < texts.indexOf(QStringLiteral("Second cue|")));
     // Between the cues the text is empty again.
@@ -496,7 +496,7 @@ void TestMpvEngine::withoutSubtitleNoneIsSelected()
     QSignalSpy subtitles(&engine, &MpvEngine::subtitleChanged);
     // The file's own subtitle track is not picked by itself.
     QVERIFY(run(engine.open(server.url("/media/tracks.mkv").toString(), {})));
-    QTest::qWait(1200); // past the first cue at 0.5 s
+    QTRY_VERIFY(engine.positionSeconds() > 1.2); // past the first cue at 0.5 s
     const auto values = fixtures::wait(engine.readProperties({QStringLiteral("sid")}));
     QCOMPARE(values.value(QStringLiteral("sid")), QStringLiteral("no"));
     QCOMPARE(engine.subtitle(), QStringList({QString(), QString()}));
@@ -579,7 +579,7 @@ void TestMpvEngine::unplayableAddressesReportErrors()
     MpvEngine engine(nullOutputs());
     QSignalSpy errors(&engine, &MpvEngine::error);
     QVERIFY(run(engine.open(url.toString(), bearer)));
-    QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 5000);
+    QTRY_VERIFY(!errors.isEmpty());
     for (const auto &arguments : errors) {
         const QString text = arguments.first().toString();
         QVERIFY(!text.isEmpty());
@@ -591,7 +591,7 @@ void TestMpvEngine::unplayableAddressesReportErrors()
     // The engine goes on working.
     server.serveFile(QStringLiteral("/media/clip.mp4"), m_clip, "video/mp4");
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), bearer)));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.2, 5000);
+    QTRY_VERIFY(engine.positionSeconds() > 0.2);
 }
 
 void TestMpvEngine::multiTrackFileListsItsTracks()
@@ -658,7 +658,7 @@ void TestMpvEngine::videoOutputIsFixedByFirstOpen()
     QCOMPARE(engine.videoOutput()->hwdec, hwdec);
     values = fixtures::wait(engine.readProperties({QStringLiteral("hwdec")}));
     QCOMPARE(values.value(QStringLiteral("hwdec")), hwdec);
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.2, 5000);
+    QTRY_VERIFY(engine.positionSeconds() > 0.2);
 }
 
 void TestMpvEngine::hardwareDecoderDevices_data()
@@ -693,16 +693,15 @@ void TestMpvEngine::engineWithoutViewPlaysSound()
     server.serveFile(QStringLiteral("/media/clip.mp4"), m_clip, "video/mp4");
 
     // The application's own video output: nobody shows a view, so the first
-    // open does not wait for one and plays the sound alone.
+    // open does not wait for one (an open that waited would wait for an
+    // hour) and plays the sound alone.
     MpvSettings settings;
     settings.audioOutput = QStringLiteral("null");
+    settings.outputWait = 1h;
     MpvEngine engine(settings);
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), bearer)));
-    QVERIFY(timer.elapsed() < 2000);
     QCOMPARE(engine.videoOutput()->vo, QStringLiteral("libmpv"));
-    QTRY_VERIFY_WITH_TIMEOUT(engine.positionSeconds() > 0.3, 5000);
+    QTRY_VERIFY(engine.positionSeconds() > 0.3);
     const auto values = fixtures::wait(engine.readProperties(
         {QStringLiteral("vid"), QStringLiteral("aid"), QStringLiteral("audio-display")}));
     QCOMPARE(values.value(QStringLiteral("vid")), QStringLiteral("no"));
@@ -734,14 +733,14 @@ void TestMpvEngine::teardown()
     const QString clip = server.url("/media/clip.mp4").toString();
     if (when == QLatin1String("loading")) {
         auto opening = engine->open(server.url("/media/slow.mp4").toString(), bearer);
-        QTRY_VERIFY_WITH_TIMEOUT(server.count("GET", "/media/slow.mp4") > 0, 5000);
+        QTRY_VERIFY(server.count("GET", "/media/slow.mp4") > 0);
         engine->dispose();
         QVERIFY(endsDisposed(std::move(opening)));
         QVERIFY(!engine->playing() || engine->disposed());
         engine.reset();
     } else if (when == QLatin1String("playing")) {
         QVERIFY(run(engine->open(clip, bearer)));
-        QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 5000);
+        QTRY_VERIFY(engine->positionSeconds() > 0.2);
         engine.reset();
     } else if (when == QLatin1String("reading")) {
         QVERIFY(run(engine->open(clip, bearer)));
@@ -772,11 +771,11 @@ void TestMpvEngine::teardown()
                 delete raw;
         });
         launch(raw->open(clip, bearer));
-        QTRY_VERIFY_WITH_TIMEOUT(watch.isNull(), 5000);
+        QTRY_VERIFY(watch.isNull());
     }
     // The players are destroyed in the background; the event loop keeps
     // running meanwhile.
-    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+    QTRY_COMPARE(MpvHandle::windingDown(), 0);
 }
 
 void TestMpvEngine::slowStartUpLeavesGuiFree()
@@ -803,7 +802,7 @@ void TestMpvEngine::slowStartUpLeavesGuiFree()
     QVERIFY(run(std::move(pausing)));
     QVERIFY(run(std::move(playing)));
     QVERIFY2(watch.elapsed() >= slowMs - 50, "the start-up was not slow: the test shows nothing");
-    QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 5000);
+    QTRY_VERIFY(engine->positionSeconds() > 0.2);
     QVERIFY(engine->playing());
     QVERIFY2(watch.longestStall() < stallBound, qPrintable(QString::number(watch.longestStall())));
 
@@ -817,7 +816,7 @@ void TestMpvEngine::slowStartUpLeavesGuiFree()
     early.reset();
     engine.reset();
     QVERIFY(endsDisposed(std::move(reading)));
-    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+    QTRY_COMPARE(MpvHandle::windingDown(), 0);
     QVERIFY2(again.longestStall() < stallBound, qPrintable(QString::number(again.longestStall())));
 }
 
@@ -830,7 +829,7 @@ void TestMpvEngine::slowTeardownLeavesGuiFree()
     settings.quitGrace = 50ms;
     auto engine = std::make_unique<MpvEngine>(settings);
     QVERIFY(run(engine->open(server.url("/media/clip.mp4").toString(), bearer)));
-    QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 5000);
+    QTRY_VERIFY(engine->positionSeconds() > 0.2);
 
     // A second client keeps the player from being destroyed (libmpv waits
     // for every client) until it goes, a long time later.
@@ -844,7 +843,7 @@ void TestMpvEngine::slowTeardownLeavesGuiFree()
     LoopWatch watch;
     engine.reset();
     QVERIFY(watch.elapsed() < stallBound);
-    QTRY_COMPARE_WITH_TIMEOUT(MpvHandle::windingDown(), 0, 5000);
+    QTRY_COMPARE(MpvHandle::windingDown(), 0);
     release.join();
     QVERIFY2(watch.elapsed() >= slowMs - 50, "the teardown was not slow: the test shows nothing");
     QVERIFY2(watch.longestStall() < stallBound, qPrintable(QString::number(watch.longestStall())));

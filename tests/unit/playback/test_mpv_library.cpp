@@ -64,7 +64,7 @@ void TestMpvLibrary::firstPlayerWaitsForTheLibraryWithoutBlocking()
     const bool waited = !MpvLibrary::settled();
     QVERIFY(opens(*engine, server.url("/media/clip.mp4").toString()));
     QVERIFY(MpvLibrary::available());
-    QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > 0.2, 10000);
+    QTRY_VERIFY(engine->positionSeconds() > 0.2);
     QVERIFY2(waited, "the library opened at once: the test shows nothing");
     // Opening libmpv loads some two hundred libraries; the loop went on
     // meanwhile, however long it took.
@@ -74,7 +74,7 @@ void TestMpvLibrary::firstPlayerWaitsForTheLibraryWithoutBlocking()
     // A later player finds the library open.
     MpvEngine second(nullOutputs());
     QVERIFY(opens(second, server.url("/media/clip.mp4").toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(second.positionSeconds() > 0.2, 10000);
+    QTRY_VERIFY(second.positionSeconds() > 0.2);
     engine.reset();
 }
 

@@ -39,8 +39,8 @@ void TestMpvLibraryMissing::opensAfterTheFirstFrame()
     QVERIFY(!MpvLibrary::requested());
     QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!swapped.isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(MpvLibrary::settled(), 10000);
+    QTRY_VERIFY(!swapped.isEmpty());
+    QTRY_VERIFY(MpvLibrary::settled());
     QVERIFY(!MpvLibrary::available());
 }
 

@@ -2,6 +2,8 @@
 // builds from a stream, a file and the server's answer, the copied text,
 // the bit-rate history and graph, and its polling against the fake server.
 #include "test_program.h"
+#include "answer_watch.h"
+#include "core/session/clock.h"
 #include "core/style/device_codecs.h"
 #include "l10n/l.h"
 #include "l10n/l_en.h"
@@ -10,11 +12,13 @@
 #include "playback/stats/nerd_stats.h"
 #include "playback/stats/nerd_stats_state.h"
 #include "signed_in_session.h"
+#include "task_wait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QtTest>
 
 using fixtures::RecordedRequest;
@@ -393,23 +397,38 @@ struct StatsBed
 void TestNerdStats::pollingOneAtATime()
 {
     NerdStatsState::interval = std::chrono::milliseconds(20);
+    ManualClock clock;
+    Clock::install(&clock);
+    const auto restore = qScopeGuard([] { Clock::install(nullptr); });
+    fixtures::AnswerWatch answers;
     StatsBed bed;
-    bed.session.server().route("GET", "/api/playback/stats",
-                               Reply::json(QJsonObject{{u"server"_s, QJsonObject{{u"cpu"_s, 1}}}}).delay(600));
+    fixtures::FakeServer &server = bed.session.server();
+    const QString path = u"/api/playback/stats"_s;
+    const auto cpu = [](int value) { return QJsonObject{{u"server"_s, QJsonObject{{u"cpu"_s, value}}}}; };
+    // Every answer waits until the test lets it go.
+    server.route("GET", path, Reply::json(cpu(1)).hold());
     auto panel = bed.panel();
     panel->start();
-    QTRY_COMPARE(bed.session.server().count("GET", "/api/playback/stats"), 1);
+    QTRY_COMPARE(server.count("GET", path), 1);
     // Many intervals pass while the answer waits: no second request.
-    QTest::qWait(300);
-    QCOMPARE(bed.session.server().count("GET", "/api/playback/stats"), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(panel->server().has_value(), 5000);
-    QVERIFY(panel->latencyMs().value_or(0) >= 500);
-    // Removed: no more requests, and no answer changes it.
+    QVERIFY(fixtures::outlast(NerdStatsState::interval * 10));
+    QCOMPARE(server.count("GET", path), 1);
+    // The answer took 600 ms.
+    clock.advance(600);
+    server.route("GET", path, Reply::json(cpu(2)).hold());
+    server.releaseHeld();
+    QTRY_VERIFY(panel->server().has_value());
+    QCOMPARE(panel->latencyMs(), std::optional<double>(600));
+    // Removed while a request waits: its answer changes nothing, and no
+    // request follows.
+    QTRY_COMPARE(server.count("GET", path), 2);
     panel->stop();
-    QTest::qWait(100);
-    const int asked = bed.session.server().count("GET", "/api/playback/stats");
-    QTest::qWait(800);
-    QCOMPARE(bed.session.server().count("GET", "/api/playback/stats"), asked);
+    server.releaseHeld();
+    QVERIFY(answers.waitFor(path, 2));
+    QVERIFY(fixtures::outlast(NerdStatsState::interval * 10));
+    QCOMPARE(server.count("GET", path), 2);
+    QCOMPARE(panel->server()->value(u"server"_s).toObject().value(u"cpu"_s).toInt(), 1);
+    QCOMPARE(panel->latencyMs(), std::optional<double>(600));
 }
 
 void TestNerdStats::failureKeepsTheLastAnswer()

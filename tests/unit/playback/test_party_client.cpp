@@ -90,7 +90,7 @@ struct Party
         if (!open())
             return false;
         say(hello());
-        return QTest::qWaitFor([this] { return events.size() == 2; }, 5000);
+        return QTest::qWaitFor([this] { return events.size() == 2; }, 20000);
     }
     // Sends a message and a slow-down after it: once the slow-down event
     // arrived, the message was handled.
@@ -101,7 +101,7 @@ struct Party
         say({{"type", "slow_down"}});
         return QTest::qWaitFor([this] {
             return !events.isEmpty() && events.last().kind == PartyEvent::Kind::SlowDown;
-        }, 5000);
+        }, 20000);
     }
     QStringList kinds() const
     {
@@ -605,7 +605,7 @@ void TestPartyClient::aLookUpThatBreaksOffFindsNoParty()
     JoinDialogState dialog(api);
     dialog.join(u"AB12"_s);
     QVERIFY(dialog.busy());
-    const bool ended = QTest::qWaitFor([&] { return !dialog.busy(); }, 5000);
+    const bool ended = QTest::qWaitFor([&] { return !dialog.busy(); }, 20000);
     Api::transferIdleTimeout = idle;
     QVERIFY(ended);
     QVERIFY(dialog.notFound());

@@ -290,7 +290,7 @@ void TestPartyViews::panelForHostAndGuest()
     panel->setParentItem(window.contentItem());
     panel->setSize(window.size());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     QTRY_VERIFY(findItem(panel, u"partyPanelClose"_s)->hasActiveFocus());
     for (const QString &name : visible)
         QVERIFY2(shown(panel, name), qPrintable(name));
@@ -320,7 +320,7 @@ void TestPartyViews::dialogViewsShowTheirModels()
     QQuickWindow window;
     window.resize(900, 800);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
 
     auto *share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
     QQmlComponent shareView(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));

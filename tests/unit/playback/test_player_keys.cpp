@@ -474,15 +474,15 @@ void TestPlayerKeys::pageKeysWhileShown()
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
     QVERIFY(seekBar);
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
 
     // Down goes to the play button, Right along the control row.
     QTest::keyClick(m_window.get(), Qt::Key_Down);
-    QVERIFY(QTest::qWaitFor([&] { return child("playerPlayPause")->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return child("playerPlayPause")->hasActiveFocus(); }, 20000));
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(m_window.get(), Qt::Key_Right);
     QQuickItem *mute = child("playerMute");
-    QVERIFY(QTest::qWaitFor([&] { return mute->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return mute->hasActiveFocus(); }, 20000));
 
     // Space plays and pauses even here; Enter presses the focused button;
     // M is only the page's while the controls are hidden.
@@ -508,7 +508,7 @@ void TestPlayerKeys::pageKeysWhileShown()
     QTest::keyClick(m_window.get(), Qt::Key_Back);
     QVERIFY(!state->controlsShown());
     QQuickItem *keys = child("playerKeys");
-    QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 20000));
     QVERIFY(!state->onKey(Qt::Key_Back, Qt::NoModifier, false, true));
     QVERIFY(state->shown());
 }
@@ -527,7 +527,7 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     state->hideControls();
     QQuickItem *keys = child("playerKeys");
-    QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return keys->hasActiveFocus(); }, 20000));
     const int before = starts();
 
     // Three Lefts: one start, after the settle time, 30 s back from 100.
@@ -562,7 +562,7 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QTest::keyClick(m_window.get(), Qt::Key_Up);
     QVERIFY(state->controlsShown());
     QVERIFY(!state->pendingPosition());
-    QVERIFY(QTest::qWaitFor([&] { return child("playerSeekBar")->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return child("playerSeekBar")->hasActiveFocus(); }, 20000));
     QTest::qWait(300);
     QCOMPARE(starts(), now);
 }
@@ -594,7 +594,7 @@ void TestPlayerKeys::rowArrowsMoveOnAndKeepTheControls()
     state->transport()->setVolume(volume);
     QQuickItem *start = child(qPrintable(from));
     start->forceActiveFocus();
-    QVERIFY(QTest::qWaitFor([&] { return start->hasActiveFocus() && state->controlsShown(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return start->hasActiveFocus() && state->controlsShown(); }, 20000));
 
     // The arrow moves the focus and starts the controls' time anew: with
     // a short time from now on, they hide after it.
@@ -621,7 +621,7 @@ void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
     // The controls hide on their own while the seek bar has the focus.
     QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, playerStartTimeout));
     const double from = state->currentPosition();
@@ -631,7 +631,7 @@ void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
     QVERIFY(state->controlsShown());
     QVERIFY(state->pendingPosition());
     QVERIFY(qAbs(*state->pendingPosition() - (from + 10)) < 1);
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
 
     // Hidden by the user, the page nudges and the controls stay away.
     state->hideControls();
@@ -671,7 +671,7 @@ void TestPlayerKeys::tenSecondButtonsSeekAtOnce()
     const int before = starts();
     QVERIFY(QMetaObject::invokeMethod(child(qPrintable(button)), "clicked"));
     QVERIFY(!state->pendingPosition() || state->starting());
-    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1; }, 20000));
     QVERIFY(qAbs(lastStartSeconds() - target) < 1);
 }
 
@@ -697,14 +697,14 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
     QQuickItem *seekBar = child("playerSeekBar");
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
     // Paused: the controls stay.
     state->transport()->setPlaying(false);
     QVERIFY(QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout));
     if (focusAt == u"page"_s) {
         state->hideControls();
         QVERIFY(QTest::qWaitFor([&] { return child("playerKeys")->hasActiveFocus() && m_window->activeFocusItem()
-                                                 == child("playerKeys"); }, 2000));
+                                                 == child("playerKeys"); }, 20000));
     }
 
     if (shown == u"upNext"_s) {
@@ -748,13 +748,13 @@ void TestPlayerKeys::aPickedChapterIsSoughtTo()
     QQuickItem *root = m_window->contentItem();
     QQuickItem *first = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (first = fixtures::findItem(root, u"chapterRow-0"_s)) && first->hasActiveFocus(); },
-                            2000));
+                            20000));
     QTest::keyClick(m_window.get(), Qt::Key_Down);
-    QVERIFY(QTest::qWaitFor([&] { return fixtures::findItem(root, u"chapterRow-1"_s)->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return fixtures::findItem(root, u"chapterRow-1"_s)->hasActiveFocus(); }, 20000));
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 1; }, playerStartTimeout));
     QCOMPARE(lastStartSeconds(), 100.0);
-    QVERIFY(QTest::qWaitFor([&] { return !fixtures::findItem(root, u"chapterRow-0"_s); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !fixtures::findItem(root, u"chapterRow-0"_s); }, 20000));
     QVERIFY(state->controlsShown());
     host.reset();
 }

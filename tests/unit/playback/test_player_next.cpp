@@ -9,6 +9,7 @@
 // stream start answers "Transcode" from the asked position on (its offset),
 // and the short clip plays from there.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/session/player_settings.h"
 #include "core/style/app_window.h"
@@ -123,6 +124,8 @@ private:
     QList<RecordedRequest> startsOf(const QString &id) const;
     int stoppedReports() const;
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     QString m_clip;
     QHash<QString, Item> m_items;
@@ -539,13 +542,15 @@ void TestPlayerNext::lateLookUpChangesNothing()
     serve(u"m1"_s, Item{.duration = 600, .resume = 560, .transcode = true});
     serve(u"e2"_s, Item{});
     QJsonObject detail{{u"item"_s, card(u"m1"_s)}, {u"next"_s, card(u"e2"_s)}};
-    m_bed->server().route("GET", "/api/items/m1", Reply::json(detail).delay(400));
+    m_bed->server().route("GET", "/api/items/m1", Reply::json(detail).hold());
     PlayerScreenState *state = openPage(u"m1"_s);
     QVERIFY(state);
     QVERIFY(waitFor([&] { return !m_bed->requests(u"GET"_s, u"/api/items/m1"_s).isEmpty(); }));
     state->leave();
     QVERIFY(waitFor([&] { return m_opened->done; }));
-    QTest::qWait(700);
+    // The item's answer comes after the page left.
+    m_bed->server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QVERIFY(!Navigator::instance()->top());
     QVERIFY(PlayerScreenState::prepared().isEmpty());
     QVERIFY(m_bed->requests(u"GET"_s, u"/api/items/e2/playback-info"_s).isEmpty());

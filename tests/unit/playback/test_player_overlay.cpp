@@ -388,7 +388,7 @@ void TestPlayerOverlay::pageControlsHideWhilePlaying()
     QVERIFY(!state->controlsShown());
     QTest::mouseMove(m_window.get(), QPoint(300, 300));
     QTest::mouseMove(m_window.get(), QPoint(320, 310));
-    QVERIFY(QTest::qWaitFor([&] { return state->controlsShown(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return state->controlsShown(); }, 20000));
 }
 
 void TestPlayerOverlay::pageDoubleClickSwitchesFullscreen()
@@ -399,7 +399,7 @@ void TestPlayerOverlay::pageDoubleClickSwitchesFullscreen()
     QVERIFY(showPage());
     QVERIFY(!AppWindow::instance().fullscreen());
     QTest::mouseDClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(640, 300));
-    QVERIFY(QTest::qWaitFor([&] { return settings->playerFullscreen(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return settings->playerFullscreen(); }, 20000));
     QVERIFY(QTest::qWaitFor([] { return AppWindow::instance().fullscreen(); }, playerStartTimeout));
     // A double click is no tap: the controls stay as they were.
     QVERIFY(pageState()->controlsShown());
@@ -411,7 +411,7 @@ void TestPlayerOverlay::pageErrorPane()
 {
     const auto timeout = Api::requestTimeout;
     Api::requestTimeout = std::chrono::milliseconds(300);
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(3000));
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(60000));
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
     const bool failed = QTest::qWaitFor([&] { return state->error() == u"network"_s; }, playerStartTimeout);
@@ -422,9 +422,9 @@ void TestPlayerOverlay::pageErrorPane()
     QCOMPARE(state->errorMessage(), u"Can't reach the server. Check the address and your network."_s);
     // The hidden controls take no clicks and give the focus to Try again.
     QVERIFY(!child("playerControls")->isEnabled());
-    QVERIFY(QTest::qWaitFor([&] { return !child("playerControls")->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return !child("playerControls")->isVisible(); }, 20000));
     QQuickItem *retry = child("playerRetry");
-    QVERIFY(QTest::qWaitFor([&] { return retry->hasActiveFocus(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return retry->hasActiveFocus(); }, 20000));
 
     // OK on the pane asks for the information again.
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(QJsonObject{}, 503));
@@ -463,11 +463,11 @@ void TestPlayerOverlay::pageSubtitles()
     // Bottom subtitles sit 0.2 of the height up while the controls show,
     // 0.07 once they hide; top ones stay 0.06 from the top.
     const auto bottomGap = [&] { return 720 - (block->y() + block->height()); };
-    QVERIFY(QTest::qWaitFor([&] { return qAbs(bottomGap() - 144) < 0.5; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(bottomGap() - 144) < 0.5; }, 20000));
     pageState()->hideControls();
-    QVERIFY(QTest::qWaitFor([&] { return qAbs(bottomGap() - 50.4) < 0.5; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(bottomGap() - 50.4) < 0.5; }, 20000));
     settings->setSubtitlePosition(Player::SubtitlePosition::Top);
-    QVERIFY(QTest::qWaitFor([&] { return qAbs(block->y() - 43.2) < 0.5; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(block->y() - 43.2) < 0.5; }, 20000));
     pageState()->bumpControls();
     QTest::qWait(300);
     QVERIFY(qAbs(block->y() - 43.2) < 0.5);
@@ -483,10 +483,10 @@ void TestPlayerOverlay::pageStatsMeasureTheView()
     QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats() != nullptr; }, playerStartTimeout));
     // The Resolution row's note is the page's size in physical pixels.
     const QSize expected = (QSizeF(1280, 720) * m_window->devicePixelRatio()).toSize();
-    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats()->inputs().screen == expected; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats()->inputs().screen == expected; }, 20000));
     m_page->setSize(QSizeF(1000, 600));
     const QSize smaller = (QSizeF(1000, 600) * m_window->devicePixelRatio()).toSize();
-    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats()->inputs().screen == smaller; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return state->panels()->nerdStats()->inputs().screen == smaller; }, 20000));
 }
 
 void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
@@ -500,7 +500,7 @@ void TestPlayerOverlay::pageStatsStandAboveTheControlsAndTheErrorPane()
     PlayerScreenState *state = pageState();
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream(); }, playerStartTimeout));
     state->panels()->setNerdStatsShown(true);
-    QVERIFY(QTest::qWaitFor([&] { return child("nerdStats") && child("nerdStats")->isVisible(); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return child("nerdStats") && child("nerdStats")->isVisible(); }, 20000));
     // The old stream stays under the error pane, and so do the statistics.
     m_bed->server().route("POST", "/api/playback/start", Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500));
     state->retry();

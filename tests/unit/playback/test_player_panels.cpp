@@ -2,6 +2,7 @@
 // media from the fake server: the settings panel's sections and choices,
 // the track sheet's labels and choices, and the online subtitle search.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "core/session/player_settings.h"
 #include "l10n/l_texts.h"
@@ -137,6 +138,8 @@ private:
     }
     PlayerSettings &settings() { return m_bed->settings(); }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PlayerTestBed> m_bed;
     std::unique_ptr<fixtures::ScriptedDialogs> m_dialogs;
     QString m_clip;
@@ -659,7 +662,7 @@ void TestPlayerPanels::slowAnswerOfAnOldLanguageIsDropped()
     const QJsonArray english{QJsonObject{{"fileId", 2}, {"release", "en release"}}};
     m_bed->server().route("GET", "/api/files/f1/subtitles/search", [&](const RecordedRequest &request) {
         if (request.query.queryItemValue(u"language"_s) == "nl"_L1)
-            return Reply::json(dutch).delay(400);
+            return Reply::json(dutch).hold();
         return Reply::json(english);
     });
     auto api = std::make_shared<PlaybackApi>(m_bed->session().api(), m_bed->session().session().deviceProfile());
@@ -667,7 +670,10 @@ void TestPlayerPanels::slowAnswerOfAnOldLanguageIsDropped()
     search.search();
     search.chooseLanguage(1);
     QTRY_VERIFY(!search.searching());
-    QTest::qWait(600);
+    // The old language's answer comes last.
+    QTRY_COMPARE(m_bed->server().count("GET", "/api/files/f1/subtitles/search"), 2);
+    m_bed->server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(search.language(), u"en"_s);
     QCOMPARE(search.rows().size(), 1);
     QCOMPARE(search.rows().first().toMap().value(u"title"_s).toString(), u"en release"_s);
@@ -746,7 +752,7 @@ void TestPlayerPanels::panelViewsShowTheirModels()
     QQuickWindow window;
     window.resize(1200, 800);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     QQmlComponent view(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PlayerSidePanel.qml"_s));
 
     // The settings panel of a one-file item: the current speed's chip

@@ -187,7 +187,7 @@ bool TestPlayerParty::settle()
     if (!say({{u"type"_s, u"slow_down"_s}}))
         return false;
     return waitFor([] { return MessageBar::instance().text() == u"Easy now: too many messages at once."_s
-                               && MessageBar::instance().shown(); }, 5000);
+                               && MessageBar::instance().shown(); });
 }
 
 QList<QJsonObject> TestPlayerParty::sentStates() const
@@ -240,7 +240,7 @@ void TestPlayerParty::join()
     if (attached) {
         QCOMPARE(state->watchParty()->client()->code(), u"AB12"_s);
         QCOMPARE(state->watchParty()->socialButtons(), QStringList{u"members"_s});
-        QVERIFY(waitFor([&] { return m_peer != nullptr; }, 5000));
+        QVERIFY(waitFor([&] { return m_peer != nullptr; }));
         QCOMPARE(m_peer->requestUrl().path(), u"/api/parties/AB12/ws"_s);
     } else {
         QVERIFY(MessageBar::instance().shown());
@@ -248,7 +248,7 @@ void TestPlayerParty::join()
         QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     }
     // A paused party keeps the page paused; else it plays.
-    QVERIFY(waitFor([&] { return state->transport()->playing() != paused; }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing() != paused; }));
     QTest::qWait(200);
     QCOMPARE(state->engine()->playing(), !paused);
     QVERIFY(sentStates().isEmpty());
@@ -282,7 +282,7 @@ void TestPlayerParty::driftSeeksSilently()
     // The play state follows in the engine.
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m1"_s}, {u"playing"_s, true},
                             {u"position"_s, here - 2.6}}));
-    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }));
     QCOMPARE(starts().size(), 2);
     // Nothing went back to the party.
     QVERIFY(settle());
@@ -300,8 +300,8 @@ void TestPlayerParty::anotherItemReplacesThePage()
 
     QVERIFY(say(QJsonObject{{u"type"_s, u"state"_s}, {u"itemId"_s, u"m2"_s}, {u"playing"_s, true},
                             {u"position"_s, 0}}));
-    QVERIFY(waitFor([&] { return Navigator::instance()->top() != first; }, 5000));
-    QVERIFY(waitFor([&] { return closed->done; }, 5000));
+    QVERIFY(waitFor([&] { return Navigator::instance()->top() != first; }));
+    QVERIFY(waitFor([&] { return closed->done; }));
     QVERIFY(!firstState || !firstState->shown());
     auto *next = fixtures::screenStateOf(Navigator::instance()->top());
     QVERIFY(next);
@@ -329,7 +329,9 @@ void TestPlayerParty::hostOnlyGuest_data()
 void TestPlayerParty::hostOnlyGuest()
 {
     QFETCH(QString, action);
+    // The note's own time is short, the bar's usual time an hour.
     PlayerParty::timings.hostOnlyNote = std::chrono::milliseconds(300);
+    MessageBar::instance().setDuration(std::chrono::hours(1));
     m_bed->server().route("GET", "/api/parties/AB12",
                           Reply::json(QJsonObject{{u"state"_s, stateJson(u"m1"_s, true, 0)}}));
     auto state = joined();
@@ -337,8 +339,15 @@ void TestPlayerParty::hostOnlyGuest()
     QVERIFY(say(helloJson(true, stateJson(u"m1"_s, true, 0))));
     QVERIFY(settle());
     QVERIFY(!state->watchParty()->client()->mayControl());
-    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }));
     MessageBar::instance().dismiss();
+    // What the bar said: a short note may be gone again by the time the
+    // action has ended on a busy machine.
+    QStringList said;
+    QObject::connect(&MessageBar::instance(), &MessageBar::changed, state.get(), [&said] {
+        if (MessageBar::instance().shown())
+            said.append(MessageBar::instance().text());
+    });
 
     if (action == u"pause"_s) {
         state->transport()->setPlaying(false);
@@ -347,7 +356,7 @@ void TestPlayerParty::hostOnlyGuest()
     } else if (action == u"nudge"_s) {
         state->transport()->nudge(30);
         QVERIFY(state->pendingPosition());
-        QVERIFY(waitFor([&] { return !state->pendingPosition(); }, 3000));
+        QVERIFY(waitFor([&] { return !state->pendingPosition(); }));
     } else if (action == u"next"_s) {
         QVERIFY(state->watchParty()->takesNext(u"m2"_s, true));
     } else {
@@ -355,12 +364,11 @@ void TestPlayerParty::hostOnlyGuest()
         QVERIFY(state->watchParty()->takesNext(u"m2"_s, false));
     }
     if (action == u"end"_s) {
-        QVERIFY(!MessageBar::instance().shown());
+        QVERIFY(said.isEmpty());
     } else {
-        QVERIFY(MessageBar::instance().shown());
-        QCOMPARE(MessageBar::instance().text(), u"Only the host can pause or skip in this watch party."_s);
-        // The note stands for its own time, not the bar's usual 4 s.
-        QVERIFY(waitFor([] { return !MessageBar::instance().shown(); }, 2000));
+        QCOMPARE(said, QStringList{u"Only the host can pause or skip in this watch party."_s});
+        // The note stands for its own time, not the bar's.
+        QVERIFY(waitFor([] { return !MessageBar::instance().shown(); }));
     }
     QTest::qWait(200);
     QVERIFY(state->transport()->playing());
@@ -380,26 +388,35 @@ void TestPlayerParty::hostOnlyGuest()
 
 void TestPlayerParty::reactionsLeaveOneByOne()
 {
-    PlayerParty::timings.reactionLife = std::chrono::milliseconds(1000);
+    // A reaction stands for the life in force when it came: an hour at
+    // first, so that none leaves before the test looks.
+    PlayerParty::timings.reactionLife = std::chrono::hours(1);
     auto state = joined();
     QVERIFY(state);
     QVERIFY(say(helloJson(false, stateJson(u"m1"_s, false, 42))));
     PartyReactions *reactions = state->watchParty()->reactions();
     for (int i = 1; i <= 21; ++i)
         QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"M"_s + QString::number(i)}, {u"emoji"_s, u"🔥"_s}}));
-    QVERIFY(waitFor([&] { return reactions->count() == 20 && reactions->entries().last().name == u"M21"_s; }, 900));
+    QVERIFY(waitFor([&] { return reactions->count() == 20 && reactions->entries().last().name == u"M21"_s; }));
     // The 21st pushed out the first.
     QCOMPARE(reactions->entries().first().name, u"M2"_s);
     QCOMPARE(reactions->entries().first().emoji, u"🔥"_s);
-    QVERIFY(waitFor([&] { return reactions->count() == 0; }, 3000));
+    reactions->clear();
 
-    // Each leaves on its own time.
+    // Each leaves on its own time: a short-lived one goes while the one
+    // before it stays.
+    QStringList came;
+    QObject::connect(reactions, &PartyReactions::countChanged, state.get(), [&] {
+        if (!reactions->entries().isEmpty())
+            came.append(reactions->entries().last().name);
+    });
     QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"A"_s}, {u"emoji"_s, u"😂"_s}}));
-    QVERIFY(waitFor([&] { return reactions->count() == 1; }, 900));
-    QTest::qWait(500);
+    QVERIFY(waitFor([&] { return reactions->count() == 1; }));
+    PlayerParty::timings.reactionLife = std::chrono::milliseconds(50);
     QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"B"_s}, {u"emoji"_s, u"😮"_s}}));
-    QVERIFY(waitFor([&] { return reactions->count() == 1 && reactions->entries().first().name == u"B"_s; }, 1500));
-    QVERIFY(waitFor([&] { return reactions->count() == 0; }, 2000));
+    QVERIFY(waitFor([&] {
+        return came.contains(u"B"_s) && reactions->count() == 1 && reactions->entries().first().name == u"A"_s;
+    }));
 }
 
 void TestPlayerParty::closingThePageReleasesTheParty()
@@ -461,13 +478,13 @@ void TestPlayerParty::chatMembersAndEnd()
     // The end of the party: the page plays on alone.
     state->watchParty()->togglePanel();
     QVERIFY(say({{u"type"_s, u"ended"_s}}));
-    QVERIFY(waitFor([&] { return !state->watchParty()->client(); }, 5000));
+    QVERIFY(waitFor([&] { return !state->watchParty()->client(); }));
     QVERIFY(!state->watchParty()->panelOpen());
     QCOMPARE(MessageBar::instance().text(), u"The watch party has ended."_s);
     QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     QVERIFY(state->castOffered());
     state->transport()->setPlaying(true);
-    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }));
     QVERIFY(sentStates().isEmpty());
 }
 
@@ -489,20 +506,20 @@ void TestPlayerParty::pageShowsPanelAndReactions()
     QVERIFY(cast && !cast->isVisible());
 
     QVERIFY(say({{u"type"_s, u"react"_s}, {u"name"_s, u"Ann"_s}, {u"emoji"_s, u"🍿"_s}}));
-    QVERIFY(waitFor([&] { return fixtures::findItem(page, u"reactionEmoji"_s) != nullptr; }, 5000));
+    QVERIFY(waitFor([&] { return fixtures::findItem(page, u"reactionEmoji"_s) != nullptr; }));
     QCOMPARE(fixtures::findItem(page, u"reactionEmoji"_s)->property("text").toString(), u"🍿"_s);
     QCOMPARE(fixtures::findItem(page, u"reactionName"_s)->property("text").toString(), u"Ann"_s);
 
     QVERIFY(!fixtures::findItem(page, u"partyPanel"_s));
     QMetaObject::invokeMethod(members, "clicked");
-    QVERIFY(waitFor([&] { return fixtures::findItem(page, u"partyPanel"_s) != nullptr; }, 5000));
+    QVERIFY(waitFor([&] { return fixtures::findItem(page, u"partyPanel"_s) != nullptr; }));
     // The host's panel: the switch and "End for everyone".
     QVERIFY(fixtures::findItem(page, u"partyHostOnlySwitch"_s));
     QVERIFY(fixtures::findItem(page, u"partyEnd"_s));
     QQuickItem *close = fixtures::findItem(page, u"partyPanelClose"_s);
     QVERIFY(close);
     QMetaObject::invokeMethod(close, "clicked");
-    QVERIFY(waitFor([&] { return !fixtures::findItem(page, u"partyPanel"_s); }, 5000));
+    QVERIFY(waitFor([&] { return !fixtures::findItem(page, u"partyPanel"_s); }));
     QVERIFY(!state->watchParty()->panelOpen());
 }
 
@@ -533,7 +550,7 @@ void TestPlayerParty::startParty()
     QVERIFY(waitFor([&] { return !state->starting(); }));
     QCOMPARE(state->watchParty()->socialButtons(), (QStringList{u"watchTogether"_s, u"cast"_s}));
     MessageBar::instance().dismiss();
-    fixtures::wait(state->watchParty()->create(), 10000);
+    fixtures::wait(state->watchParty()->create());
 
     const QList<RecordedRequest> posts = m_bed->requests(u"POST"_s, u"/api/parties"_s);
     QCOMPARE(posts.size(), 1);
@@ -555,7 +572,7 @@ void TestPlayerParty::startParty()
     QVERIFY(!state->castOffered());
     QCOMPARE(dialogs.requests().size(), 1);
     QCOMPARE(dialogs.last().kind, u"partyShare"_s);
-    QVERIFY(waitFor([&] { return m_peer != nullptr; }, 5000));
+    QVERIFY(waitFor([&] { return m_peer != nullptr; }));
     QCOMPARE(m_peer->requestUrl().path(), u"/api/parties/NEW1/ws"_s);
 }
 
@@ -569,9 +586,9 @@ void TestPlayerParty::closingDuringCreateEndsTheParty()
     state->initialise();
     QVERIFY(waitFor([&] { return !state->starting(); }));
     state->watchParty()->start();
-    QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/parties"_s).isEmpty(); }, 5000));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"POST"_s, u"/api/parties"_s).isEmpty(); }));
     state->dispose();
-    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/parties/NEW1"_s).isEmpty(); }, 5000));
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/parties/NEW1"_s).isEmpty(); }));
     QTest::qWait(200);
     QVERIFY(!m_peer);
     QVERIFY(dialogs.requests().isEmpty());
@@ -600,14 +617,14 @@ void TestPlayerParty::leaving()
     QVERIFY(settle());
     state->watchParty()->togglePanel();
     QPointer<QWebSocket> peer = m_peer;
-    fixtures::wait(state->watchParty()->leave(end), 5000);
+    fixtures::wait(state->watchParty()->leave(end));
     QVERIFY(!state->watchParty()->client());
     QVERIFY(!state->watchParty()->panelOpen());
     QCOMPARE(m_bed->requests(u"DELETE"_s, u"/api/parties/AB12"_s).size(), deletes);
-    QVERIFY(waitFor([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }, 5000));
+    QVERIFY(waitFor([&] { return !peer || peer->state() != QAbstractSocket::ConnectedState; }));
     // Playing on alone: a pause is this page's own.
     state->transport()->setPlaying(true);
-    QVERIFY(waitFor([&] { return state->transport()->playing(); }, 5000));
+    QVERIFY(waitFor([&] { return state->transport()->playing(); }));
     QVERIFY(sentStates().isEmpty());
 }
 

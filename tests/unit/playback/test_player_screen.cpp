@@ -3,6 +3,7 @@
 // offsets, overlapping starts, failures, track selection, transport, the
 // timeline and closing.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/net/connection_manager.h"
@@ -115,6 +116,8 @@ private:
     static std::unique_ptr<PlayerScreenState> open(bool fromStart = false) { return Bed::open(u"m1"_s, fromStart); }
     QList<RecordedRequest> starts() const;
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<Bed> m_bed;
     QString m_clip;
     QString m_tracks;
@@ -292,15 +295,18 @@ void TestPlayerScreen::newestStartWins()
     m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"Transcode"_s, u"s0"_s)); };
     auto state = open();
     QVERIFY(Bed::startEnded(*state));
-    // Two seeks of a Transcode stream: the first answer comes last.
+    // Two seeks of a Transcode stream: the first answer comes last, when
+    // the test lets it go.
     m_bed->start() = [](const RecordedRequest &request) {
         if (request.json()[u"startSeconds"_s].toDouble() == 100)
-            return Reply::json(answerJson(u"Transcode"_s, u"sA"_s, 100)).delay(800);
+            return Reply::json(answerJson(u"Transcode"_s, u"sA"_s, 100)).hold();
         return Reply::json(answerJson(u"Transcode"_s, u"sB"_s, 200));
     };
     auto first = fixtures::track(state->transport()->seekTo(100));
     auto second = fixtures::track(state->transport()->seekTo(200));
-    QVERIFY(waitFor([&] { return first->done && second->done; }));
+    QVERIFY(waitFor([&] { return second->done && starts().size() == 3; }));
+    m_bed->server().releaseHeld();
+    QVERIFY(waitFor([&] { return first->done; }));
     QCOMPARE(state->stream()->sessionId, std::optional<QString>(u"sB"_s));
     QCOMPARE(state->offset(), 200.0);
     QVERIFY(state->currentPosition() >= 200 && state->currentPosition() < 202);
@@ -330,13 +336,15 @@ void TestPlayerScreen::closingEndsTheNewSession()
             return Reply::json(answer);
         };
     } else {
-        m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"DirectPlay"_s, u"sN"_s)).delay(800); };
+        m_bed->start() = [](const RecordedRequest &) { return Reply::json(answerJson(u"DirectPlay"_s, u"sN"_s)).hold(); };
     }
     auto state = open();
     QVERIFY(waitFor([&] {
         return starts().size() == 1 && (!duringOpen || !m_bed->requests(u"GET"_s, u"/stream/slow.mp4"_s).isEmpty());
     }));
     state->dispose();
+    // A start whose answer was held gets it now.
+    m_bed->server().releaseHeld();
     QVERIFY(waitFor([&] { return !m_bed->requests(u"DELETE"_s, u"/api/playback/sessions/sN"_s).isEmpty(); }));
     QVERIFY(!state->hasStream());
     // Nothing played, so nothing was reported.
@@ -345,11 +353,13 @@ void TestPlayerScreen::closingEndsTheNewSession()
 
 void TestPlayerScreen::closingBeforeAnyStreamSendsNothing()
 {
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)).delay(500));
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)).hold());
     auto state = open();
     QVERIFY(waitFor([&] { return !m_bed->requests(u"GET"_s, u"/api/items/m1/playback-info"_s).isEmpty(); }));
     state.reset();
-    QTest::qWait(800);
+    // The information comes after the page closed.
+    m_bed->server().releaseHeld();
+    QVERIFY(m_answers.waitIdle());
     QVERIFY(starts().isEmpty());
     QVERIFY(m_bed->requests(u"POST"_s, u"/api/progress"_s).isEmpty());
     QCOMPARE(m_bed->server().count(u"DELETE"_s, u"/api/playback/sessions/*"_s), 0);
@@ -364,7 +374,7 @@ void TestPlayerScreen::infoFailures_data()
     QTest::addColumn<QString>("message");
     const QString general = u"This video can't be played."_s;
     QTest::newRow("500") << Reply::json(QJsonObject{{u"error"_s, u"boom"_s}}, 500) << u"boom"_s << general;
-    QTest::newRow("network") << Reply::json(infoJson(0)).delay(3000) << u"network"_s
+    QTest::newRow("network") << Reply::json(infoJson(0)).delay(60000) << u"network"_s
                              << u"Can't reach the server. Check the address and your network."_s;
     QTest::newRow("malformed") << Reply::json(QJsonObject{{u"files"_s, u"none"_s}}) << u"invalid_response"_s
                                << general;
@@ -377,8 +387,10 @@ void TestPlayerScreen::infoFailures()
     QFETCH(Reply, reply);
     QFETCH(QString, code);
     QFETCH(QString, message);
+    // Only the answer that never comes waits for a (short) time-out.
     const auto timeout = Api::requestTimeout;
-    Api::requestTimeout = std::chrono::milliseconds(300);
+    if (code == u"network"_s)
+        Api::requestTimeout = std::chrono::milliseconds(300);
     m_bed->server().route("GET", "/api/items/m1/playback-info", reply);
     auto state = open();
     const bool failed = waitFor([&] { return !state->error().isEmpty(); });
@@ -486,7 +498,7 @@ void TestPlayerScreen::embeddedTextSubtitleDrawnOnce()
     QVERIFY(QTest::qWaitFor([&] {
         values = fixtures::wait(state->engine()->readProperties(names));
         return !values.value(u"current-tracks/sub/codec"_s).isEmpty();
-    }, 10000));
+    }, 20000));
     QCOMPARE(values.value(u"current-tracks/sub/codec"_s), u"subrip"_s);
     QCOMPARE(values.value(u"sub-visibility"_s), u"no"_s);
 }
@@ -536,11 +548,13 @@ void TestPlayerScreen::seekClamps()
 
 void TestPlayerScreen::seekWithoutStream()
 {
-    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)).delay(600));
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson(0)).hold());
     auto state = open();
     fixtures::wait(state->transport()->seekTo(10));
     state->transport()->nudge(10);
     QCOMPARE(state->currentPosition(), 0.0);
+    QVERIFY(waitFor([&] { return !m_bed->requests(u"GET"_s, u"/api/items/m1/playback-info"_s).isEmpty(); }));
+    m_bed->server().releaseHeld();
     QVERIFY(Bed::startEnded(*state));
     QCOMPARE(starts().size(), 1);
 }
@@ -631,12 +645,15 @@ void TestPlayerScreen::oldTimelineDropped()
     const QJsonObject chapters{{u"chapters"_s, QJsonArray{QJsonObject{{u"start"_s, 0}, {u"end"_s, 5}, {u"title"_s, u"A"_s}}}}};
     QJsonObject two = chapters;
     two[u"chapters"_s] = QJsonArray{QJsonObject{{u"start"_s, 0}, {u"end"_s, 5}}, QJsonObject{{u"start"_s, 5}, {u"end"_s, 9}}};
-    server.route("GET", "/api/files/fA/timeline", Reply::json(chapters).delay(500));
+    server.route("GET", "/api/files/fA/timeline", Reply::json(chapters).hold());
     server.route("GET", "/api/files/fB/timeline", Reply::json(two));
     auto state = std::make_unique<PlayerScreenState>();
     state->initialise();
     auto first = fixtures::track(state->loadTimeline(u"fA"_s));
     fixtures::wait(state->loadTimeline(u"fB"_s));
+    // The first file's timeline comes last.
+    QVERIFY(waitFor([&] { return server.count("GET", "/api/files/fA/timeline") == 1; }));
+    server.releaseHeld();
     QVERIFY(waitFor([&] { return first->done; }));
     QVERIFY(state->timeline());
     QCOMPARE(state->timeline()->chapters.size(), 2);

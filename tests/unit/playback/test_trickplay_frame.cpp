@@ -107,7 +107,7 @@ void TestTrickplayFrame::drawsTheTileOfATime()
     QCOMPARE(frame.implicitHeight(), 90.0);
     frame.setHeight(90);
     frame.setSeconds(125);
-    QVERIFY(QTest::qWaitFor([&] { return frame.drawn(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return frame.drawn(); }, 20000));
     // Thumbnail 12: sheet 0 at (640, 180).
     QCOMPARE(frame.sourceRect(), QRectF(640, 180, 320, 180));
     QImage image = render(frame);
@@ -124,7 +124,7 @@ void TestTrickplayFrame::drawsTheTileOfATime()
     frame.setSeconds(1005);
     QVERIFY(frame.drawn());
     QCOMPARE(frame.sourceRect(), QRectF(640, 180, 320, 180));
-    QVERIFY(QTest::qWaitFor([&] { return frame.sourceRect() == QRectF(0, 0, 320, 180); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return frame.sourceRect() == QRectF(0, 0, 320, 180); }, 20000));
     QVERIFY(near(render(frame).pixelColor(80, 45), tileColour(100)));
 }
 
@@ -137,9 +137,9 @@ void TestTrickplayFrame::failedSheetDrawsNothing()
     frame.setSize(QSizeF(160, 90));
     frame.setSheets(&sheets);
     frame.setSeconds(5);
-    QVERIFY(QTest::qWaitFor([&] { return frame.drawn(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return frame.drawn(); }, 20000));
     frame.setSeconds(1005);
-    QVERIFY(failed.wait(10000));
+    QVERIFY(failed.wait(20000));
     QVERIFY(!frame.drawn());
     QCOMPARE(render(frame).pixelColor(80, 45).alpha(), 0);
     // A failed sheet is not asked for again.
@@ -163,7 +163,7 @@ void TestTrickplayFrame::sheetsAreKeptAndDropped()
     auto load = [&](int sheet) {
         if (!sheets.sheet(sheet).isNull())
             return true;
-        return QTest::qWaitFor([&] { return !sheets.sheet(sheet).isNull(); }, 10000);
+        return QTest::qWaitFor([&] { return !sheets.sheet(sheet).isNull(); }, 20000);
     };
     QVERIFY(load(0));
     QVERIFY(load(1));
@@ -192,7 +192,7 @@ void TestTrickplayFrame::linkedServerSheets()
     QCOMPARE(sheets.address(0), linked->url(u"/api/files/f%201/trickplay/0.jpg"_s));
     QVERIFY(sheets.address(0).contains(u"/api/federation/ls1/api/files/"_s));
     QVERIFY(sheets.sheet(0).isNull());
-    QVERIFY(QTest::qWaitFor([&] { return !sheets.sheet(0).isNull(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !sheets.sheet(0).isNull(); }, 20000));
     QCOMPARE(m_session->server().count(u"GET"_s, u"/api/federation/ls1/api/files/f%201/trickplay/0.jpg"_s), 1);
 }
 

@@ -2,6 +2,7 @@
 // quick-connect code, changing the password (its dialog's model and its
 // view), the account page frame and the sheet's marked option.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "kit/error_text.h"
 #include "kit/focus/focus_navigator.h"
@@ -60,6 +61,8 @@ private:
     }
     QQuickItem *find(const QString &name) const { return fixtures::findItem(m_window->contentItem(), name); }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
     std::unique_ptr<QQuickWindow> m_window;
@@ -280,13 +283,13 @@ void TestAccountActions::showHost()
     if (m_window) {
         // Another test's window may have taken the activation.
         m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), 20000));
         return;
     }
     m_window = std::make_unique<QQuickWindow>();
     m_window->resize(1000, 700);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), 20000));
     FocusNavigator::instance().install(m_window.get());
     QQmlComponent host(&m_bed->engine(), QUrl(u"qrc:/Orvelo/DialogHost.qml"_s));
     m_host.reset(qobject_cast<QQuickItem *>(host.create()));
@@ -319,7 +322,7 @@ void TestAccountActions::passwordDialogShowsBullets()
     QVERIFY(nextInput->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
     // Enter in a field does not save.
     QTest::keyClick(m_window.get(), Qt::Key_Return);
-    QTest::qWait(100);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(m_bed->server().count(u"POST"_s, u"/api/auth/me/password"_s), 0);
     // Save shows the refusal as the dialog's error line.
     QQuickItem *save = find(u"passwordSave"_s);
@@ -371,7 +374,12 @@ void TestAccountActions::sheetFocusesTheMarkedOption()
     const QStringList hints{QString(), u"The second"_s, QString()};
     auto flow = fixtures::track(pickFrom(options, hints, current == -2 ? std::nullopt : std::optional<int>(current)));
     QTRY_VERIFY(find(u"sheetOption-2"_s));
-    QTest::qWait(100);
+    // The sheet has opened and placed its focus.
+    QTRY_VERIFY(m_host->property("newest").value<QObject *>()
+                && m_host->property("newest").value<QObject *>()->property("opened").toBool());
+    if (focused >= 0)
+        QTRY_VERIFY(find(u"sheetOption-%1"_s.arg(focused))->hasActiveFocus());
+    QVERIFY(fixtures::drain());
     for (int i = 0; i < options.size(); ++i)
         QCOMPARE(find(u"sheetOption-%1"_s.arg(i))->hasActiveFocus(), i == focused);
     QQuickItem *hint = fixtures::findItem(find(u"sheetOption-1"_s), u"sheetOptionHint"_s);

@@ -2,6 +2,7 @@
 // notifications and their read mark, the devices with their dialogs, the
 // newsletter tile and the home layout's names and saves.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "core/records/json_reader.h"
 #include "kit/error_text.h"
@@ -100,6 +101,8 @@ private Q_SLOTS:
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
 
+    // Before the bed: it watches the requests of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
@@ -770,7 +773,8 @@ QJsonObject threeRows()
 void TestAccountPages::quickChangesKeepOneSaveInFlight()
 {
     server().route(u"GET"_s, u"/api/home/layout"_s, Reply::json(threeRows()));
-    server().route(u"PUT"_s, u"/api/home/layout"_s, Reply::empty().delay(300));
+    // Each save is answered when the test lets it go.
+    server().route(u"PUT"_s, u"/api/home/layout"_s, Reply::empty().hold());
     HomeLayoutScreenState page;
     page.load();
     QTRY_VERIFY(page.loaded());
@@ -779,9 +783,12 @@ void TestAccountPages::quickChangesKeepOneSaveInFlight()
     page.move(2, -1);
     page.setLibraryShown(u"7"_s, false);
     QTRY_COMPARE(server().count(u"PUT"_s, u"/api/home/layout"_s), 1);
-    QTest::qWait(100);
+    // The later changes wait for the save on its way: one request only.
+    QVERIFY(m_answers.waitIdle(1));
     QCOMPARE(server().count(u"PUT"_s, u"/api/home/layout"_s), 1);
+    server().releaseHeld();
     QTRY_COMPARE(server().count(u"PUT"_s, u"/api/home/layout"_s), 2);
+    server().releaseHeld();
     QTRY_VERIFY(!page.saving());
     QCOMPARE(server().count(u"PUT"_s, u"/api/home/layout"_s), 2);
     const QList<RecordedRequest> requests = server().requests();

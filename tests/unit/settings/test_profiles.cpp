@@ -2,6 +2,7 @@
 // server page against the fake server: what they load and keep, the
 // bodies they send, the dialogs that collect them and how refusals read.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/dialog_service.h"
 #include "core/nav/navigator.h"
 #include "core/nav/page_scope.h"
@@ -170,6 +171,8 @@ private:
         return qobject_cast<Model *>(dialogs.requests().at(count - 1).model.data());
     }
 
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     std::unique_ptr<fixtures::BarHost> m_bar;
 };
@@ -511,7 +514,7 @@ void TestProfiles::pin()
             dialogs.finish(QVariant()); // Cancel
     }
     if (body.isEmpty()) {
-        QTest::qWait(50);
+        QVERIFY(m_answers.waitIdle());
         QCOMPARE(server().requests().size(), 0);
         return;
     }
@@ -559,7 +562,7 @@ void TestProfiles::deletingTheProfileInUseEndsInThePicker()
     QCOMPARE(dialogs.last().args.value("title").toString(), u"Delete Mia?"_s);
     if (deleted)
         QVERIFY(until([&] { return server().count("GET", "/api/auth/me") == 1 && !state->busy(); }));
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().count("DELETE", "/api/profiles/p1"), deleted ? 1 : 0);
     QCOMPARE(m_bed->session().session().stage(), stage);
 }
@@ -578,7 +581,7 @@ void TestProfiles::theMainProfileIsNeverDeleted()
     dialogs.answerNext(true);
     state->remove(0);
     fixtures::wait(state->del(state->profiles()->at(0)));
-    QTest::qWait(30);
+    QVERIFY(m_answers.waitIdle());
     QVERIFY(dialogs.requests().isEmpty());
     QCOMPARE(server().count("DELETE", "/api/profiles/*"), 0);
 }
@@ -663,7 +666,7 @@ void TestProfiles::changesSendTheWholeSettings()
     state->pick(key);
     if (sent.isUndefined()) {
         QVERIFY(until([&] { return !dialogs.requests().isEmpty(); }));
-        QTest::qWait(50);
+        QVERIFY(m_answers.waitIdle());
         QCOMPARE(server().requests().size(), 0);
         return;
     }
@@ -759,7 +762,7 @@ void TestProfiles::aChangeDuringASlowOneCarriesBoth()
     state->save(u"weekdayLimitMinutes"_s, 30);
     state->save(u"weekendLimitMinutes"_s, 120);
     QVERIFY(until([&] { return server().count("PUT", "/api/profiles/p1/screen-time") == 2 && !state->busy(); }));
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     const QList<RecordedRequest> sent = server().requests();
     QCOMPARE(sent.at(0).json(), QJsonValue(QJsonObject{{"weekdayLimitMinutes", 30}}));
     QCOMPARE(sent.at(1).json(), QJsonValue(QJsonObject{{"weekdayLimitMinutes", 30}, {"weekendLimitMinutes", 120}}));
@@ -817,7 +820,7 @@ void TestProfiles::anOfflineServerIsNotAsked()
     LinkedServerScreenState state;
     state.setLinked(cabin(false));
     state.start();
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().requests().size(), 0);
     QCOMPARE(state.line(), u"Cabin can't be reached right now. Try again later."_s);
     QVERIFY(state.tiles().isEmpty());
@@ -901,7 +904,7 @@ void TestProfiles::chipsSwitchWithoutRequests()
     state.select(QString());
     QVERIFY(!state.selected());
     QCOMPARE(state.chips().at(0).toMap().value("selected").toBool(), true);
-    QTest::qWait(50);
+    QVERIFY(m_answers.waitIdle());
     QCOMPARE(server().requests().size(), 1);
 }
 

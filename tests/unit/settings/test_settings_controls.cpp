@@ -2,6 +2,7 @@
 // profile preference (its body, its answer, its failures, the order of
 // writes) and the short date of the account pages.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/net/api.h"
 #include "core/session/session.h"
 #include "kit/error_text.h"
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void dateReadsOnlyIsoText();
 
 private:
+    // Before the bed: it watches the answers of the bed's session.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
     QObject m_barHost;
 };
@@ -145,7 +148,6 @@ void TestSettingsControls::choiceShowsAndPicks()
     if (marked >= 0)
         QCOMPARE(icons.at(marked), u"radio_button_checked"_s);
 
-    QTest::qWait(50);
     QTRY_COMPARE(DialogService::instance()->openCount(), 0);
     fixtures::settle();
     QCOMPARE(spy.size(), picked.size());
@@ -219,7 +221,8 @@ void TestSettingsControls::preferenceWritesKeepTheirOrder()
     page.savePreference(u"subtitleMode"_s, u"always"_s);
     page.savePreference(u"subtitleMode"_s, u"off"_s);
     QTRY_COMPARE(arrived.size(), 2);
-    QTest::qWait(400);
+    // Both answers are in.
+    QVERIFY(m_answers.waitIdle());
     fixtures::settle();
     QCOMPARE(arrived, (QList<QByteArray>{R"({"subtitleMode":"always"})", R"({"subtitleMode":"off"})"}));
     // The last write's answer is the account shown.

@@ -291,8 +291,7 @@ void TestItemMenu::aClosedSheetOrAGoneOpenerRunsNothing()
     QCOMPARE(dialogs.requests().size(), 2);
     context.reset();
     dialogs.finish(0);
-    QTest::qWait(20);
-    QVERIFY(shown->done);
+    QTRY_VERIFY(shown->done);
     QCOMPARE(m_session->server().requests().size(), 0);
     QCOMPARE(MessageBar::instance().shown(), false);
 }
@@ -317,8 +316,7 @@ void TestItemMenu::aCoveredPageRunsNothing()
     }(tile, card(u"m1"_s, u"Movie"_s)));
     fixtures::track(navigator.push(Navigator::Page(&page), nullptr));
     dialogs.finish(0);
-    QTest::qWait(20);
-    QVERIFY(shown->done);
+    QTRY_VERIFY(shown->done);
     QCOMPARE(m_session->server().requests().size(), 0);
 
     // Back on the tile's page, the menu works.

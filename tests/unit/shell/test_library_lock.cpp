@@ -2,6 +2,7 @@
 // the server answers, and the PIN pad's digits, submits and messages
 // against the fake server.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/nav/page_scope.h"
 #include "core/net/api.h"
 #include "kit/pin_entry.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void theRequestGoesToTheServerInScope();
 
 private:
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::SignedInSession> m_session;
 };
 
@@ -184,7 +187,7 @@ void TestLibraryLock::digits()
     }
     if (enter)
         QCOMPARE(entry->keyPressed(Qt::Key_Return, QString()), enterTaken);
-    QTest::qWait(250);
+    QVERIFY(m_answers.waitIdle());
     if (sent.isEmpty()) {
         QCOMPARE(m_session->server().count("POST", "/api/libraries/*/unlock"), 0);
         QCOMPARE(entry->dots(), std::max<int>(4, typed.size()));

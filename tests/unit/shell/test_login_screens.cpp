@@ -1,6 +1,7 @@
 // The state behind the connect and sign-in screens: busy rules, errors,
 // the quick-connect code's life (polling, expiry, cancel).
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/session/clock.h"
 #include "fault_server.h"
 #include "signed_in_session.h"
@@ -202,18 +203,27 @@ void TestLoginScreens::oneUnansweredPollAtATime()
 {
     Fixture f;
     f.connect();
-    f.server().route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "pending"}}).delay(300));
+    // The polls are answered only when the test lets them.
+    f.server().route("POST", "/api/auth/quick-connect/poll", Reply::json(QJsonObject{{"status", "pending"}}).hold());
     QuickConnectState panel;
     panel.start();
     QTRY_VERIFY(panel.hasCode());
-    // Several ticks pass while the first poll is unanswered.
-    QTest::qWait(250);
+    QTRY_COMPARE(f.server().count("POST", "/api/auth/quick-connect/poll"), 1);
+    // Several ticks pass while the first poll is unanswered: ticks of its
+    // own and the timer's.
+    for (int tick = 0; tick < 3; ++tick)
+        panel.check();
+    QVERIFY(fixtures::outlast(QuickConnectState::pollInterval * 5));
     QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/poll"), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(f.server().count("POST", "/api/auth/quick-connect/poll") >= 2, 2000);
+    // Answered, the next tick polls again.
+    f.server().releaseHeld();
+    QTRY_VERIFY(f.server().count("POST", "/api/auth/quick-connect/poll") >= 2);
 }
 
 void TestLoginScreens::leavingThePanelCancelsTheCode()
 {
+    // Before the session: it watches its answers.
+    fixtures::AnswerWatch answers;
     Fixture f;
     f.connect();
     {
@@ -228,7 +238,7 @@ void TestLoginScreens::leavingThePanelCancelsTheCode()
     {
         QuickConnectState panel;
     }
-    QTest::qWait(50);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(f.server().count("POST", "/api/auth/quick-connect/cancel"), 1);
 }
 

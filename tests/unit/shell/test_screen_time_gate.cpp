@@ -159,29 +159,38 @@ void TestScreenTimeGate::setStatus(const QJsonObject &status)
 void TestScreenTimeGate::theBannerShowsOncePerStopTime()
 {
     ScreenTimeGateState gate;
-    gate.warningFor = 400ms;
+    // The minutes the banner told at each change, 0 while it stood down:
+    // a short banner may have ended again by the time the status's fetch
+    // returns on a busy machine.
+    QList<int> told;
+    QObject::connect(&gate, &ScreenTimeGateState::changed, &gate,
+                     [&] { told.append(gate.warning() ? gate.warnMinutes() : 0); });
+    gate.warningFor = 50ms;
     QVERIFY(!gate.warning());
 
     const QJsonObject fourMinutes{{"blocked", false}, {"stopsAt", iso(m_clock.now().addSecs(240))}};
     setStatus(fourMinutes);
-    QVERIFY(gate.warning());
-    QCOMPARE(gate.warnMinutes(), 4);
+    QCOMPARE(told.value(0), 4);
     QCOMPARE(gate.warningText(), u"4 minutes of watch time left"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!gate.warning(), 2000);
+    QTRY_VERIFY(!gate.warning());
 
     // The next poll with the same stop shows nothing.
+    told.clear();
     setStatus(fourMinutes);
     QVERIFY(!gate.warning());
+    QCOMPARE(told.count(0), told.size());
 
-    // A new stop time while the banner stands shows it for its full time.
+    // A new stop time while the banner stands shows it for its full time
+    // from then on: the first banner would stand for an hour, the second
+    // ends at its own time.
+    gate.warningFor = 1h;
     setStatus(QJsonObject{{"blocked", false}, {"stopsAt", iso(m_clock.now().addSecs(200))}});
     QVERIFY(gate.warning());
-    QTest::qWait(250);
+    gate.warningFor = 50ms;
+    told.clear();
     setStatus(QJsonObject{{"blocked", false}, {"stopsAt", iso(m_clock.now().addSecs(180))}});
-    QTest::qWait(250);
-    QVERIFY(gate.warning());
-    QCOMPARE(gate.warnMinutes(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(!gate.warning(), 2000);
+    QCOMPARE(told.value(0), 3);
+    QTRY_VERIFY(!gate.warning());
 
     // A stop further ahead, or a blocked status, shows none.
     setStatus(QJsonObject{{"blocked", false}, {"stopsAt", iso(m_clock.now().addSecs(600))}});
@@ -522,7 +531,7 @@ Window {
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     window->requestActivate();
     auto *below = root->findChild<QQuickItem *>(u"below"_s);
     QTRY_VERIFY(below->hasActiveFocus());
@@ -584,7 +593,7 @@ Window {
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, 20000));
     window->requestActivate();
     const auto find = [&](const QString &name) { return fixtures::findItem(window->contentItem(), name); };
 

@@ -58,13 +58,13 @@ struct ShellFixture : fixtures::SignedInSession
     }
     ~ShellFixture() { settingsBackHandler() = nullptr; }
 
-    // Starts a shell and waits for its three loads.
+    // Starts a shell and waits for its three loads' requests (their
+    // answers are awaited by what each test looks at).
     void startAndLoad(ShellState &shell)
     {
         shell.start();
         QTRY_VERIFY(server().count("GET", "/api/libraries") == 1 && server().count("GET", "/api/modules") == 1
                     && server().count("GET", "/api/federation/servers") == 1);
-        QTest::qWait(20);
     }
 };
 
@@ -254,6 +254,7 @@ void TestShell::backGoesHomeFirst()
 
 void TestShell::unreadCountIsRefreshed()
 {
+    fixtures::AnswerWatch answers;
     ShellFixture f;
     int unread = 4;
     f.server().route("GET", "/api/notifications", [&](const fixtures::RecordedRequest &request) {
@@ -277,7 +278,8 @@ void TestShell::unreadCountIsRefreshed()
     unread = -1;
     const int before = f.server().count("GET", "/api/notifications");
     QTRY_VERIFY(f.server().count("GET", "/api/notifications") > before);
-    QTest::qWait(20);
+    // Every refresh asked so far is answered, the failed one among them.
+    QVERIFY(answers.waitFor(u"/api/notifications"_s, f.server().count("GET", "/api/notifications")));
     QCOMPARE(NotificationsScreen::unread().count(), 120);
 }
 

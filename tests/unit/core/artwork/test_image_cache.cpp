@@ -153,7 +153,7 @@ const QDateTime epoch(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
 QImage await(QQuickImageResponse *response, QString *error = nullptr)
 {
     QSignalSpy finished(response, &QQuickImageResponse::finished);
-    if (!finished.wait(10000))
+    if (!finished.wait(20000))
         qWarning("the image response did not finish");
     if (error)
         *error = response->errorString();
@@ -884,19 +884,30 @@ void TestImageCache::providerSendsAuthorizationOnlyToItsServer()
 
 void TestImageCache::providerNeverWaitsForTheNetwork()
 {
-    m_server.route("GET", "/api/images/thumb/slow.png", Reply::text(png, 200, "image/png").delay(400));
+    // The answer waits until the test lets it go; a provider that waited
+    // for it would get it only from the guard, 20 s later.
+    m_server.route("GET", "/api/images/thumb/slow.png", Reply::text(png, 200, "image/png").hold());
     const auto api = Api::create(m_server.baseUrl().toString(), QStringLiteral("t"));
     ImageProvider::currentApi = [api] { return api; };
     ImageProvider provider;
     const QString id = cachedId(api, QStringLiteral("thumb"), QStringLiteral("/slow.png"));
 
-    QElapsedTimer timer;
-    timer.start();
+    bool guarded = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        guarded = true;
+        m_server.releaseHeld();
+    });
+    guard.start(20000);
     QQuickImageResponse *response = provider.requestImageResponse(id, {});
-    QVERIFY2(timer.elapsed() < 100, "the request waited");
+    QVERIFY2(!guarded, "the request waited");
+    guard.stop();
     QSignalSpy finished(response, &QQuickImageResponse::finished);
-    QTest::qWait(50); // the event loop runs: the GUI thread is free meanwhile
+    // The event loop runs meanwhile: the request goes out, its answer held.
+    QTRY_COMPARE(m_server.count("GET", "/api/images/thumb/slow.png"), 1);
     QCOMPARE(finished.count(), 0);
+    m_server.releaseHeld();
     QCOMPARE(await(response).size(), QSize(64, 32));
 }
 

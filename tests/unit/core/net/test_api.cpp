@@ -193,7 +193,9 @@ void TestApi::transportFailures()
     QFETCH(QString, kind);
     QFETCH(QString, code);
 
-    Api::requestTimeout = 300ms;
+    // Only a server that never answers waits for the time-out; the others
+    // fail at once, however long the time-out (an hour here).
+    Api::requestTimeout = kind == "hang" ? 300ms : 1h;
     FakeServer tls;
     FaultServer hang(FaultServer::Mode::Hang);
     FaultServer reset(FaultServer::Mode::ResetBeforeAnswer);
@@ -217,7 +219,7 @@ void TestApi::transportFailures()
     QVERIFY(outcome.error);
     QCOMPARE(outcome.error->status(), 0);
     QCOMPARE(outcome.error->error(), code);
-    QVERIFY2(timer.elapsed() < 5000, "a failure is reported without waiting for the default time-out");
+    QVERIFY2(timer.elapsed() < 15000, "a failure is reported without waiting for the default time-out");
 }
 
 void TestApi::bodyAfterTheHeaders_data()
@@ -251,11 +253,11 @@ void TestApi::bodyAfterTheHeaders()
     QElapsedTimer timer;
     timer.start();
     if (broken) {
-        QVERIFY_THROWS_EXCEPTION(TransferFailed, fixtures::wait(api->get(QStringLiteral("/api/x")), 5000));
+        QVERIFY_THROWS_EXCEPTION(TransferFailed, fixtures::wait(api->get(QStringLiteral("/api/x"))));
         if (mode == FaultServer::Mode::StallAfterHeaders)
             QVERIFY(timer.elapsed() >= 400);
     } else {
-        const Api::Answer answer = fixtures::wait(api->get(QStringLiteral("/api/x")), 5000);
+        const Api::Answer answer = fixtures::wait(api->get(QStringLiteral("/api/x")));
         QCOMPARE(answer, Api::Answer(QJsonDocument::fromJson(FaultServer::noContentLengthBody()).object()));
         QVERIFY(timer.elapsed() > 500);
     }

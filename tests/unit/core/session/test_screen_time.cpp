@@ -2,6 +2,7 @@
 // status, the minutes of the warning, polling on and off, overlapping
 // fetches, extra time and the server's refusal hook.
 #include "test_program.h"
+#include "answer_watch.h"
 #include "core/net/api.h"
 #include "core/session/clock.h"
 #include "core/session/screen_time.h"
@@ -166,20 +167,24 @@ void TestScreenTime::pollsOnceAtStartAndThenOnTheTimer()
 {
     StatusServer s;
     ScreenTime poller(s.getter());
-    poller.interval = std::chrono::milliseconds(150);
     QSignalSpy changes(&poller, &ScreenTime::changed);
+    // A start asks at once; a second start asks nothing more.
+    poller.interval = std::chrono::hours(1);
     poller.start();
     poller.start();
     QVERIFY(poller.polling());
     QTRY_VERIFY(poller.status());
     QCOMPARE(s.fetches(), 1);
-    // One timer: about one fetch per interval, not two. The wait can last
-    // longer on a busy machine, so the bound follows the time that passed.
+    // Then one timer asks about once per interval. A busy machine takes
+    // longer for the next fetches, so the bound follows the time that passed.
+    poller.stop();
+    poller.interval = std::chrono::milliseconds(150);
     QElapsedTimer waited;
     waited.start();
-    QTest::qWait(480);
-    const int allowed = 1 + int(waited.elapsed() / 150) + 1;
-    QVERIFY2(s.fetches() >= 2 && s.fetches() <= allowed,
+    poller.start();
+    QTRY_VERIFY(s.fetches() >= 4);
+    const int allowed = 2 + int(waited.elapsed() / 150) + 1;
+    QVERIFY2(s.fetches() <= allowed,
              qPrintable(QStringLiteral("%1 fetches in %2 ms").arg(s.fetches()).arg(waited.elapsed())));
     QVERIFY(changes.count() >= s.fetches());
 
@@ -192,11 +197,13 @@ void TestScreenTime::pollsOnceAtStartAndThenOnTheTimer()
 
 void TestScreenTime::stoppingDropsTheStatusAndLateAnswers()
 {
+    // Before the poller's Api: it watches its answers.
+    fixtures::AnswerWatch answers;
     StatusServer s;
     // The first answer (for the profile before the switch) comes late, the
     // one asked for after the restart later still.
-    s.answers = {Reply::json(QJsonObject{{"blocked", true}}).delay(300),
-                 Reply::json(QJsonObject{{"blocked", false}}).delay(700)};
+    s.answers = {Reply::json(QJsonObject{{"blocked", true}}).hold(),
+                 Reply::json(QJsonObject{{"blocked", false}}).hold()};
     ScreenTime poller(s.getter());
     poller.start();
     QTRY_COMPARE(s.fetches(), 1);
@@ -204,9 +211,11 @@ void TestScreenTime::stoppingDropsTheStatusAndLateAnswers()
     QVERIFY(!poller.polling());
     poller.start();
     QTRY_COMPARE(s.fetches(), 2);
-    // The first answer has arrived meanwhile and was dropped.
-    QTest::qWait(450);
+    // The first answer arrives meanwhile and is dropped.
+    s.server.releaseHeld(1);
+    QVERIFY(answers.waitFor(u"/api/screen-time"_s));
     QVERIFY(!poller.status());
+    s.server.releaseHeld();
     QTRY_VERIFY(poller.status());
     QVERIFY(!poller.status()->blocked);
 
@@ -218,7 +227,7 @@ void TestScreenTime::stoppingDropsTheStatusAndLateAnswers()
     const int before = s.fetches();
     fixtures::wait(poller.refresh());
     poller.refused();
-    QTest::qWait(50);
+    QVERIFY(answers.waitIdle());
     QCOMPARE(s.fetches(), before);
     QVERIFY(!poller.status());
 }
@@ -228,7 +237,7 @@ void TestScreenTime::anOlderAnswerArrivingLastIsDropped()
     StatusServer s;
     const QDateTime stop = m_clock.now().addSecs(240);
     s.answers = {Reply::json(QJsonObject{{"blocked", false}, {"stopsAt", iso(stop)}}),
-                 Reply::json(QJsonObject{{"blocked", true}}).delay(300),
+                 Reply::json(QJsonObject{{"blocked", true}}).hold(),
                  Reply::json(QJsonObject{{"blocked", false}, {"remainingMinutes", 30}})};
     ScreenTime poller(s.getter());
     poller.start();
@@ -238,6 +247,7 @@ void TestScreenTime::anOlderAnswerArrivingLastIsDropped()
     QTRY_COMPARE(s.fetches(), 2);
     fixtures::wait(poller.refresh());
     QCOMPARE(poller.status()->remainingMinutes, std::optional<int>(30));
+    s.server.releaseHeld();
     QTRY_VERIFY(older->done);
     QVERIFY(!poller.status()->blocked);
     QCOMPARE(poller.status()->remainingMinutes, std::optional<int>(30));

@@ -231,7 +231,7 @@ void TestSession::accountLoadStartsTheHourlyReload()
     // The reload picks up the new configuration and notifies.
     QSignalSpy changed(&f.session(), &Session::changed);
     server.route("GET", "/api/clients/config", Reply::json(QJsonObject{{"serverName", "Second"}}));
-    QTRY_COMPARE_WITH_TIMEOUT(f.session().serverName(), QStringLiteral("Second"), 3000);
+    QTRY_COMPARE(f.session().serverName(), QStringLiteral("Second"));
     QVERIFY(changed.count() >= 1);
 
     // A failing reload keeps what was there and says nothing.

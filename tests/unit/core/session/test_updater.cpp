@@ -521,7 +521,7 @@ void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
     qint64 largestInReply = 0;
     for (int chunk = 1; chunk <= 32; ++chunk) {
         disk.permits.release();
-        QTRY_VERIFY_WITH_TIMEOUT(disk.chunks.load() == chunk || running->done, 10000);
+        QTRY_VERIFY(disk.chunks.load() == chunk || running->done);
         QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
         const qint64 written = QFileInfo(partialFile()).size();
         largestAhead = std::max(largestAhead, server.sent() - written);
@@ -551,7 +551,7 @@ void TestUpdater::theApplicationsEndStopsTheInstall()
     SlowDisk &disk = install.disk;
     const std::shared_ptr<Running> &running = install.running;
     disk.permits.release(3);
-    QTRY_VERIFY_WITH_TIMEOUT(disk.chunks.load() == 3 || running->done, 10000);
+    QTRY_VERIFY(disk.chunks.load() == 3 || running->done);
     QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
     QVERIFY(QFileInfo::exists(partialFile()));
 
