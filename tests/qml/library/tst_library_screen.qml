@@ -153,6 +153,9 @@ Item {
             // way; the card takes it over.
             tryVerify(() => focusedCell() === cell && state.jumpFocus.hasFocus, 20000)
             verify(!cell.loaded)
+            // Its page is asked for; from now on the pages come at once.
+            tryVerify(() => libraryServer.skips().indexOf("600") >= 0, 20000, "the target's page is asked for")
+            libraryServer.laterDelayMs = 0
             libraryServer.releaseHeld()
             tryVerify(() => cell.loaded && focusedCell() === cell && state.jumpFocus.hasFocus
                       && stage.Window.activeFocusItem.hasOwnProperty("card"), 20000)
@@ -294,9 +297,10 @@ Item {
             verify(moved !== null)
             compare(moved.objectName, "cell-" + (600 + data.step))
             verify(!moved.loaded)
-            verify(libraryServer.skips().indexOf("600") >= 0, libraryServer.skips())
+            tryVerify(() => libraryServer.skips().indexOf("600") >= 0, 20000, "the target's page is asked for")
             // The target's page comes: the user's cell shows its card, which
             // takes the focus over from the placeholder.
+            libraryServer.laterDelayMs = 0
             libraryServer.releaseHeld()
             tryVerify(() => target.loaded && moved.loaded, 20000)
             tryVerify(() => focusedCell() === moved && stage.Window.activeFocusItem.hasOwnProperty("card"), 20000)

@@ -69,10 +69,15 @@ QString failureOf(std::exception_ptr failure)
 struct SlowDisk
 {
     QSemaphore permits;
+    // The writes let through (the last may still be on its way to the
+    // disk), and the writes that came to the gate: every one before the
+    // last of these is on the disk.
     std::atomic<int> chunks{0};
+    std::atomic<int> asked{0};
     std::function<bool()> gate()
     {
         return [this] {
+            ++asked;
             permits.acquire();
             ++chunks;
             return true;
@@ -521,7 +526,8 @@ void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
     qint64 largestInReply = 0;
     for (int chunk = 1; chunk <= 32; ++chunk) {
         disk.permits.release();
-        QTRY_VERIFY(disk.chunks.load() == chunk || running->done);
+        // The chunk is on the disk once the next write waits at the gate.
+        QTRY_VERIFY(disk.asked.load() == chunk + 1 || running->done);
         QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
         const qint64 written = QFileInfo(partialFile()).size();
         largestAhead = std::max(largestAhead, server.sent() - written);
