@@ -460,7 +460,9 @@ void TestApi::retriesOnceOnlyAfterTheBaseMoved()
     QCOMPARE(asked, 1);
     QCOMPARE(counter.connectionCount(), 1);
 
-    // A server error is no reason to re-route.
+    // A server error is no reason to re-route (its answer, however slow,
+    // comes within the time-out).
+    Api::requestTimeout = 1h;
     asked = 0;
     good.route("GET", "/api/bad", Reply::json(QJsonObject{}, 500));
     api->setBase(good.baseUrl().toString());

@@ -13,7 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,11 +39,17 @@ QJsonObject account(int profileCount, bool mainProfile = true)
     return me;
 }
 
+// An address where nothing listens, so a connection is refused. The port
+// stays bound (not listening) by this program, so that no server of a test
+// run beside it can take it meanwhile.
 QString closedAddress()
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    static QTcpSocket *const holder = [] {
+        auto *socket = new QTcpSocket;
+        socket->bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress);
+        return socket;
+    }();
+    return QStringLiteral("http://127.0.0.1:%1").arg(holder->localPort());
 }
 
 // Probes on a dead address give up quickly.
