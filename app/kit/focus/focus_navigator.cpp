@@ -152,7 +152,7 @@ public:
     {
         m_fallback.setSingleShot(true);
         m_fallback.setInterval(frameFallbackMs);
-        connect(&m_fallback, &QTimer::timeout, this, &PageRun::frameDone);
+        connect(&m_fallback, &QTimer::timeout, this, [this] { frameDone(m_serial); });
     }
 
     void step()
@@ -164,15 +164,22 @@ public:
         ++m_moves;
         if (--m_left <= 0)
             return finish();
-        m_frame = connect(m_window, &QQuickWindow::frameSwapped, this, &PageRun::frameDone,
-                          Qt::QueuedConnection);
+        m_frame = connect(
+            m_window, &QQuickWindow::frameSwapped, this, [this, serial = m_serial] { frameDone(serial); },
+            Qt::QueuedConnection);
         m_fallback.start();
         m_window->update();
     }
 
 private:
-    void frameDone()
+    // The frame or the fallback, whichever comes first, goes on; the other
+    // comes to nothing (a frame's queued call still arrives after its
+    // connection is gone, when a slow frame lost to the fallback).
+    void frameDone(int serial)
     {
+        if (serial != m_serial)
+            return;
+        ++m_serial;
         disconnect(m_frame);
         m_fallback.stop();
         step();
@@ -189,6 +196,7 @@ private:
     Direction m_direction;
     int m_left;
     int m_moves = 0;
+    int m_serial = 0; // of the step whose frame is awaited
     QTimer m_fallback;
     QMetaObject::Connection m_frame;
 };
