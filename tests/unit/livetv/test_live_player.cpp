@@ -307,8 +307,10 @@ void TestLivePlayer::playsTheStream()
     server().route(u"POST"_s, u"/api/live/channels/*/watch"_s, sessions(next, u"/live/clip.mp4"_s));
     auto state = player(1);
     fixtures::wait(state->tune());
-    QCOMPARE(server().last().path, u"/live/clip.mp4"_s);
-    QCOMPARE(server().last().header("authorization"), QByteArray("Bearer tok"));
+    // Picked by path: the session's own check of its address runs on its
+    // own and may reach the server meanwhile.
+    QTRY_VERIFY(server().count(u"GET"_s, u"/live/clip.mp4"_s) > 0);
+    QCOMPARE(server().last(u"GET"_s, u"/live/clip.mp4"_s).header("authorization"), QByteArray("Bearer tok"));
     QTRY_VERIFY(state->engine()->position().count() > 0);
     QVERIFY(state->error().isEmpty());
     // The 3-second clip ends: a live stream that ends lost its channel.
@@ -389,7 +391,8 @@ void TestLivePlayer::recording()
     QVERIFY(state->key(Qt::Key_MediaRecord, false));
     QTRY_VERIFY(!state->busy());
     QCOMPARE(server().count(u"POST"_s, u"/api/live/recordings/now"_s), 1);
-    QCOMPARE(server().requests().last().json().toObject().value("channelId").toString(), u"c1"_s);
+    QCOMPARE(server().last(u"POST"_s, u"/api/live/recordings/now"_s).json().toObject().value("channelId").toString(),
+             u"c1"_s);
     // The opener's list sees the recording.
     QCOMPARE(*list.at(1).channel->recording, u"55"_s);
     QVERIFY(state->recording());
@@ -399,7 +402,7 @@ void TestLivePlayer::recording()
     fixtures::wait(state->actions());
     QCOMPARE(dialogs.last().args.value("options").toStringList(),
              QStringList{u"Stop recording (keep what was recorded)"_s});
-    QCOMPARE(server().last().path, u"/api/live/recordings/55/stop"_s);
+    QCOMPARE(server().count(u"POST"_s, u"/api/live/recordings/55/stop"_s), 1);
     QVERIFY(!list.at(1).channel->recording);
     QVERIFY(!state->recording());
 }

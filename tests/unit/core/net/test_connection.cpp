@@ -53,7 +53,11 @@ Server startServer(const QString &description)
         const QStringList parts = description.split(u'@');
         Reply reply = Reply::json(QJsonObject{{QStringLiteral("id"), parts.at(0)},
                                               {QStringLiteral("version"), QStringLiteral("1")}});
-        reply.delay(parts.value(1, QStringLiteral("0")).toInt());
+        // "never": the server does not answer while the test runs.
+        if (parts.value(1) == u"never")
+            reply.hold();
+        else
+            reply.delay(parts.value(1, QStringLiteral("0")).toInt());
         server.fake->route(QStringLiteral("GET"), QStringLiteral("/api/info"), reply);
     }
     server.home = QStringLiteral("http://127.0.0.1:%1").arg(server.fake->port());
@@ -157,8 +161,10 @@ void TestConnection::init()
             return std::nullopt;
         return hostAddresses(m_device);
     });
-    m_manager->setHomeProbeTimeout(400ms);
-    m_manager->setOtherProbeTimeout(400ms);
+    // Long enough for any answer on a busy machine: a candidate past its
+    // time-out is one that never answers.
+    m_manager->setHomeProbeTimeout(10s);
+    m_manager->setOtherProbeTimeout(10s);
     m_manager->setPollInterval(25ms);
 }
 
@@ -329,8 +335,8 @@ void TestConnection::checkDevice()
 void TestConnection::pick_data()
 {
     // Two home candidates (127.0.0.1) and one outside candidate, given in
-    // the order outside, home0, home1; the stored server id is "srv". Probe
-    // time-outs are 400 ms.
+    // the order outside, home0, home1; the stored server id is "srv".
+    // "srv@120" answers after 120 ms, "srv@never" not at all.
     QTest::addColumn<QString>("mode");           // stored name, empty for none
     QTest::addColumn<bool>("directAtHome");
     QTest::addColumn<QStringList>("device");
@@ -347,7 +353,7 @@ void TestConnection::pick_data()
     QTest::newRow("at home: other server id is skipped")
         << "auto" << true << atHome << "" << "other@0" << "srv@60" << "srv@0" << "home1" << true << false;
     QTest::newRow("at home: home candidate past its time-out")
-        << "auto" << true << atHome << "" << "srv@700" << "srv@10" << "srv@0" << "home1" << true << false;
+        << "auto" << true << atHome << "" << "srv@never" << "srv@10" << "srv@0" << "home1" << true << false;
     QTest::newRow("at home: no matching home id, outside taken whatever its id")
         << "auto" << true << atHome << "" << "other@0" << "-" << "other@0" << "outside" << true << true;
     QTest::newRow("learned internal URL before given home addresses")
@@ -391,6 +397,10 @@ void TestConnection::pick()
     const QMap<QString, QString> urls{{"home0", h0.home}, {"home1", h1.home}, {"outside", out.outside}};
 
     m_device = device;
+    // A candidate that never answers is passed over at its time-out; the
+    // others answer well within these 3 s.
+    if (home0.endsWith(u"@never"))
+        m_manager->setHomeProbeTimeout(3s);
     if (!mode.isEmpty())
         m_prefs->setString(ConnectionManager::modeKey, mode);
     manager().learn(QStringLiteral("SRV"), learned.isEmpty() ? QStringList() : QStringList{urls[learned]},
