@@ -458,7 +458,8 @@ void TestApi::retriesOnceOnlyAfterTheBaseMoved()
     outcome = run(api->get(QStringLiteral("/api/x")));
     QCOMPARE(outcome.error->error(), "network");
     QCOMPARE(asked, 1);
-    QCOMPARE(counter.connectionCount(), 1);
+    // The server may take the connection in after the time-out ended it.
+    QTRY_COMPARE(counter.connectionCount(), 1);
 
     // A server error is no reason to re-route (its answer, however slow,
     // comes within the time-out).
