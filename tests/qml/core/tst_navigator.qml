@@ -148,8 +148,10 @@ TestCase {
         compare(stackOf(root).depth, 2)
         compare(stackOf(old).depth, 1)
 
+        let oldGone = false
+        old.Component.destruction.connect(() => { oldGone = true })
         old.destroy()
-        wait(50)
+        tryVerify(() => oldGone, 20000, "the old root view is gone")
         compare(Navigator.depth, 2)
         verify(root.goBack())
         compare(Navigator.depth, 1)
