@@ -634,8 +634,7 @@ void TestListenPlayer::aFailedReportsSecondsGoWithTheNext()
     QVERIFY2(qAbs(second - expected) < 0.15, qPrintable(QString::number(second)));
     // Nothing is left over to be counted again (an answer still to come
     // arrives first: no report is on its way any more, but one that stalls).
-    if (delayMs < 10000)
-        QVERIFY(answers.waitIdle());
+    QVERIFY(answers.waitIdle(delayMs < 10000 ? 0 : 1));
     QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
     Api::requestTimeout = timeout;
 }

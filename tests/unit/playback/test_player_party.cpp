@@ -114,6 +114,9 @@ void TestPlayerParty::initTestCase()
     PartyClient::pingInterval = std::chrono::hours(1);
     PartyClient::retryUnit = std::chrono::hours(1);
     MessageBar::instance().addHost(&m_barHost);
+    // A message stands until the test looks, however long the film takes to
+    // start on a busy machine.
+    MessageBar::instance().setDuration(std::chrono::hours(1));
 }
 
 void TestPlayerParty::init()
@@ -249,7 +252,9 @@ void TestPlayerParty::join()
     }
     // A paused party keeps the page paused; else it plays.
     QVERIFY(waitFor([&] { return state->transport()->playing() != paused; }));
-    QTest::qWait(200);
+    QVERIFY(waitFor([&] { return state->engine()->playing() == !paused; }));
+    if (attached)
+        QVERIFY(settle()); // and the party's messages said nothing else
     QCOMPARE(state->engine()->playing(), !paused);
     QVERIFY(sentStates().isEmpty());
 }
@@ -331,7 +336,6 @@ void TestPlayerParty::hostOnlyGuest()
     QFETCH(QString, action);
     // The note's own time is short, the bar's usual time an hour.
     PlayerParty::timings.hostOnlyNote = std::chrono::milliseconds(300);
-    MessageBar::instance().setDuration(std::chrono::hours(1));
     m_bed->server().route("GET", "/api/parties/AB12",
                           Reply::json(QJsonObject{{u"state"_s, stateJson(u"m1"_s, true, 0)}}));
     auto state = joined();
@@ -370,7 +374,7 @@ void TestPlayerParty::hostOnlyGuest()
         // The note stands for its own time, not the bar's.
         QVERIFY(waitFor([] { return !MessageBar::instance().shown(); }));
     }
-    QTest::qWait(200);
+    QVERIFY(settle());
     QVERIFY(state->transport()->playing());
     QCOMPARE(starts().size(), 1);
     QVERIFY(state->currentPosition() < 5);

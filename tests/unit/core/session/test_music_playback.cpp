@@ -677,10 +677,19 @@ void TestMusicPlayback::aStallingStreamShowsBuffering()
     fixtures::wait(player.playAll({track(u"t1"_s, 25)}), fixtures::playerStartTimeout);
     QVERIFY(fixtures::waitFor([&] { return player.playing() && !player.buffering() && player.position() > 0.2; },
                               fixtures::playerStartTimeout));
-    QVERIFY(fixtures::waitFor([&] { return player.buffering(); }, fixtures::playerStartTimeout));
-    QVERIFY(player.playing());
-    const double stalledAt = player.position();
-    QVERIFY(fixtures::waitFor([&] { return !player.buffering() && player.position() > stalledAt + 0.2; },
+    // Seen as it comes: a starved test may run the event loop only after the
+    // next second of sound has ended the wait.
+    std::optional<double> stalledAt;
+    bool playingWhileStalled = false;
+    QObject::connect(&player, &MusicPlayer::changed, &player, [&] {
+        if (player.buffering() && !stalledAt) {
+            stalledAt = player.position();
+            playingWhileStalled = player.playing();
+        }
+    });
+    QVERIFY(fixtures::waitFor([&] { return stalledAt.has_value(); }, fixtures::playerStartTimeout));
+    QVERIFY(playingWhileStalled);
+    QVERIFY(fixtures::waitFor([&] { return !player.buffering() && player.position() > *stalledAt + 0.2; },
                               fixtures::playerStartTimeout));
 }
 
