@@ -107,6 +107,15 @@ QQuickItem *FocusKeeper::coveringPage(const QQuickItem *item)
     return nullptr;
 }
 
+QQuickItem *FocusKeeper::shownOverHidden(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        if (isPage(p))
+            return p->isVisible() ? nullptr : coveringPage(p);
+    }
+    return nullptr;
+}
+
 void FocusKeeper::focusPage(QQuickItem *page)
 {
     const QQuickItem *focused = page->window() ? page->window()->activeFocusItem() : nullptr;
@@ -227,6 +236,14 @@ void FocusKeeper::scheduleCheck()
 void FocusKeeper::check()
 {
     QQuickItem *focused = m_window->activeFocusItem();
+    // A page hidden under the one its stack shows may still place a focus
+    // of its own (a row it rebuilt as an answer came): Qt gives it, hidden
+    // as it is, and the keys would go nowhere the user sees. The shown page
+    // keeps the focus.
+    if (QQuickItem *shown = shownOverHidden(focused)) {
+        focusPage(shown);
+        return;
+    }
     if (QQuickItem *element = elementAround(focused)) {
         track(element);
         return;

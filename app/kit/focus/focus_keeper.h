@@ -25,7 +25,8 @@ class QQuickWindow;
 // - after a dialog closed: the element the layer below remembers, while it
 //   can take the focus.
 //
-// A focus that someone placed on another item on purpose stays there.
+// A focus that someone placed on another item on purpose stays there, but
+// not on a page hidden under the one its stack shows: that page takes it.
 // Whatever placed the focus, a focused toolkit control shows it (its
 // visual focus, which the toolkit gives only to a focus from the keys).
 class FocusKeeper : public QObject
@@ -46,6 +47,9 @@ public:
     // The page its stack now shows when that is not the page `item` stands
     // on (a page was pushed over it, or it is being popped), else null.
     static QQuickItem *coveringPage(const QQuickItem *item);
+    // The page its stack shows when `item` stands on a page hidden under
+    // it, else null.
+    static QQuickItem *shownOverHidden(const QQuickItem *item);
     // Gives the focus to `page` itself unless it holds it already, so that
     // the page places its first focus as when it was opened directly.
     static void focusPage(QQuickItem *page);

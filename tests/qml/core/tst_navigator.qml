@@ -36,6 +36,14 @@ TestCase {
     }
 
     Component {
+        id: buttonPageComponent
+        FocusScope {
+            property alias button: button
+            Button { id: button; text: "OK"; focus: true }
+        }
+    }
+
+    Component {
         id: dialogComponent
         Popup {
             width: 100
@@ -109,6 +117,20 @@ TestCase {
         tryVerify(() => test.gone.indexOf("player 1") >= 0, 20000)
         verify(root.goBack())
         tryVerify(() => test.gone.indexOf("player 2") >= 0, 20000)
+    }
+
+    function test_aPageBelowTakesNoFocusFromTheShownOne() {
+        const root = createTemporaryObject(rootComponent, test)
+        const below = Navigator.pushPage(buttonPageComponent, {})
+        tryCompare(below, "visible", true, 20000)
+        const shown = Navigator.pushPage(buttonPageComponent, {})
+        tryCompare(below, "visible", false, 20000)
+        shown.button.forceActiveFocus()
+        verify(shown.button.activeFocus)
+        // The page below rebuilds a row and gives its button the focus it had.
+        below.button.forceActiveFocus()
+        tryVerify(() => shown.button.activeFocus, 20000)
+        verify(!below.button.activeFocus)
     }
 
     function within(item, ancestor) {
