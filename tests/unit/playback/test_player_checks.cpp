@@ -137,6 +137,9 @@ void TestPlayerChecks::initTestCase()
     PlayerScreenState::timings.pictureCheck = std::chrono::hours(1);
     PlayerScreenState::timings.framesCheck = std::chrono::hours(1);
     PlayerScreenState::timings.qualityTick = std::chrono::hours(1);
+    // A quality step's message stands until the test has read it, however
+    // long the restart takes.
+    PlayerScreenState::timings.qualityMessage = std::chrono::hours(1);
     MessageBar::instance().addHost(&m_messageHost);
 }
 

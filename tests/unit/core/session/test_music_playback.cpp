@@ -569,19 +569,26 @@ void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
     MpvEngine *mpv = b.engine()->engine();
     QObject::connect(mpv, &MpvEngine::playingChanged, mpv, [&] { everPlaying |= mpv->playing(); });
     const int streams = b.streams(u"t1"_s);
+    // A paused file reports the asked time or the start of the packet that
+    // holds it (about 0.17 s before), and may change between the two. The
+    // player stood at either, and the file opened there may again stand a
+    // packet before that.
+    const double before = b.player->position();
+    const auto near = [](double seconds) { return seconds > 19.5 && seconds < 20.05; };
+    QStringList trail;
+    QObject::connect(mpv, &MpvEngine::positionChanged, mpv,
+                     [&] { trail << QString::number(mpv->positionSeconds()); });
     Q_EMIT b.f.session().connection()->urlChanged(b.f.api()->baseUrl());
     QVERIFY(fixtures::waitFor([&] { return b.streams(u"t1"_s) > streams; }));
-    // Opened again at 20 s (a paused file stands at the start of its
-    // packet) and held there.
-    QVERIFY(fixtures::waitFor([&] { return qAbs(mpv->positionSeconds() - 20) < 0.25; }));
-    // mpv reports either the asked time or the start of the packet that
-    // holds it (about 0.17 s before), and may change between the two while
-    // paused; a file that played would move on by the whole wait.
+    // Opened again there and held there: a file that played would move on
+    // by the whole wait.
+    QVERIFY(fixtures::waitFor([&] { return near(mpv->positionSeconds()); }));
     const double at = mpv->positionSeconds();
     QTest::qWait(300);
-    QVERIFY(mpv->positionSeconds() - at < 0.2);
-    QVERIFY(qAbs(mpv->positionSeconds() - 20) < 0.25);
-    QVERIFY(qAbs(b.player->position() - 20) < 0.25);
+    const QString seen = u"from %1: %2 (%3)"_s.arg(before).arg(mpv->positionSeconds()).arg(trail.join(u' '));
+    QVERIFY2(mpv->positionSeconds() - at < 0.2, qPrintable(seen));
+    QVERIFY2(near(mpv->positionSeconds()), qPrintable(seen));
+    QVERIFY2(near(b.player->position()), qPrintable(QString::number(b.player->position())));
     QVERIFY(!everPlaying);
     QVERIFY(!b.player->playing());
     QVERIFY(!listen->yielded());
