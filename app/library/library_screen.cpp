@@ -1,6 +1,5 @@
 #include "library/library_screen.h"
 
-#include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
 #include "core/net/api.h"
 #include "core/net/attempt.h"

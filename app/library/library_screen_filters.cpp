@@ -4,25 +4,7 @@
 
 #include "core/nav/dialog_service.h"
 #include "core/nav/launch.h"
-#include "core/net/api.h"
-#include "core/net/attempt.h"
-#include "core/net/failure.h"
-#include "core/records/json_reader.h"
-#include "core/session/session.h"
-#include "kit/error_text.h"
-#include "kit/focus/focus_node.h"
-#include "kit/media/tiles.h"
 #include "l10n/l.h"
-#include "l10n/l_texts.h"
-#include "library/collections.h"
-#include "library/library_answers.h"
-#include "library/library_titles.h"
-#include "library/open_item.h"
-#include "library/play_mix.h"
-
-#include <QJsonArray>
-#include <QTimer>
-#include <algorithm>
 
 // --- sort and filters -----------------------------------------------------
 
