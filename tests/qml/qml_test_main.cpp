@@ -12,6 +12,7 @@
 #include "page_walker.h"
 #include "livetv/live_player_screen_state.h"
 #include "signed_in_session.h"
+#include "task_wait.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -141,6 +142,17 @@ private:
     QJsonObject m_screenTime;
 };
 
+// Turns the event loop for the tests without a length of time: drain()
+// returns once the work queued before it (focus requests, deferred
+// deletions) has run.
+class LoopDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE bool drain() const { return fixtures::drain(); }
+};
+
 // Sends key events that TestCase cannot: key repeats.
 class KeyDriver : public QObject
 {
@@ -225,6 +237,7 @@ public Q_SLOTS:
         registerOrveloQml(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("sessionDriver"), m_driver.get());
         engine->rootContext()->setContextProperty(QStringLiteral("keyDriver"), &m_keys);
+        engine->rootContext()->setContextProperty(QStringLiteral("loopDriver"), &m_loop);
         engine->rootContext()->setContextProperty(QStringLiteral("liveDriver"), &m_live);
         engine->rootContext()->setContextProperty(QStringLiteral("playerDriver"), &m_player);
         engine->rootContext()->setContextProperty(QStringLiteral("pageWalker"), &m_walker);
@@ -249,6 +262,7 @@ private:
     std::unique_ptr<fixtures::SignedInSession> m_session;
     std::unique_ptr<SessionDriver> m_driver;
     KeyDriver m_keys;
+    LoopDriver m_loop;
     LiveDriver m_live;
     PlayerDriver m_player;
     PageWalker m_walker;

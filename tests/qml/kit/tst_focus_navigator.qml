@@ -341,7 +341,7 @@ Item {
             laterNode.requestFocus()
             verify(laterNode.pending)
             // Work queued behind the request runs; the request still waits.
-            wait(0)
+            verify(loopDriver.drain())
             verify(laterNode.pending, "nothing to focus yet")
             const p = createTemporaryObject(laterComponent, stage, { focusNode: laterNode })
             tryVerify(() => p.activeFocus, 20000)
@@ -715,7 +715,9 @@ Item {
             only.forceActiveFocus()
             stage.backs = 0
             only.destroy()
-            wait(0)
+            // Gone, and what the focus keeper queued at its going has run.
+            tryVerify(() => findChild(page, "only") === null, 20000)
+            verify(loopDriver.drain())
             verify(focused() === null || !focused().activeFocusOnTab, "nothing left to focus")
             keyClick(Qt.Key_Escape)
             compare(stage.backs, 1)

@@ -149,7 +149,7 @@ Item {
             compare(row.width, 0)
             // The view lays out its tiles; focus requests queued by them run.
             waitForItemPolished(row.list)
-            wait(0)
+            verify(loopDriver.drain())
             verify(!findChild(row, "tile0") || !findChild(row, "tile0").activeFocus)
             row.width = 1000
             tryVerify(() => findChild(row, "tile0") && findChild(row, "tile0").activeFocus, 20000)
@@ -174,7 +174,7 @@ Item {
             tryVerify(() => row.list.itemAtIndex(0) !== null, 20000)
             // Its focus request, if it made one, runs once the current work is done.
             waitForItemPolished(row.list)
-            wait(0)
+            verify(loopDriver.drain())
             verify(!row.list.itemAtIndex(0).activeFocus)
         }
 

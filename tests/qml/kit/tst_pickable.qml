@@ -188,7 +188,7 @@ Item {
             const held = createTemporaryObject(spyComponent, test,
                                                { target: findChild(p, "pointer"), signalName: "pressAndHold" })
             mousePress(p, 20, 20)
-            held.wait(20000)
+            tryCompare(held, "count", 1, 20000)
             mouseRelease(p, 20, 20)
             compare(p.menus, 0)
         }

@@ -112,10 +112,23 @@ Item {
             const page = makePage("Movies", 300)
             page.pageState.setView(data.mode, 3)
             const state = page.pageState
-            // The views of the last mode go once the event loop turns.
-            wait(50)
+            // The view of the last mode goes, or the grid lays its cells
+            // out in the new mode's columns, once the event loop turns.
+            const shown = data.mode === "list" ? "titlesList" : data.mode === "details" ? "titlesTable" : "titlesGrid"
+            const grid = data.mode === "grid" || data.mode === "banner"
             let cell = null
-            tryVerify(() => { cell = find(page, "cell-" + data.index); return cell !== null }, 20000)
+            tryVerify(() => {
+                if (!["titlesGrid", "titlesList", "titlesTable"].every(
+                        name => (find(page, name) !== null) === (name === shown)))
+                    return false
+                cell = find(page, "cell-" + data.index)
+                if (!cell || !grid)
+                    return cell !== null
+                const l = state.layout
+                const near = (a, b) => Math.abs(a - b) < 0.01
+                return near(cell.width, l.columnWidth) && near(cell.y, Math.floor(data.index / l.columns) * l.stride)
+                       && near(cell.x, (data.index % l.columns) * (l.columnWidth + l.spacing))
+            }, 20000)
             const layout = state.layout
             if (data.mode === "grid" || data.mode === "banner") {
                 const row = Math.floor(data.index / layout.columns)
