@@ -99,6 +99,14 @@ Item {
             return page
         }
 
+        // Whether the titles' view of `mode` stands alone: the view of the
+        // last mode goes once the event loop turns.
+        function viewOfModeAlone(page, mode) {
+            const shown = mode === "list" ? "titlesList" : mode === "details" ? "titlesTable" : "titlesGrid"
+            return ["titlesGrid", "titlesList", "titlesTable"].every(
+                name => (find(page, name) !== null) === (name === shown))
+        }
+
         function test_cellsStandWhereTheLayoutPutsThem_data() {
             return [
                 { tag: "grid", mode: "grid", index: 17 },
@@ -112,14 +120,12 @@ Item {
             const page = makePage("Movies", 300)
             page.pageState.setView(data.mode, 3)
             const state = page.pageState
-            // The view of the last mode goes, or the grid lays its cells
-            // out in the new mode's columns, once the event loop turns.
-            const shown = data.mode === "list" ? "titlesList" : data.mode === "details" ? "titlesTable" : "titlesGrid"
+            // The grid lays its cells out in the new mode's columns once
+            // the event loop turns.
             const grid = data.mode === "grid" || data.mode === "banner"
             let cell = null
             tryVerify(() => {
-                if (!["titlesGrid", "titlesList", "titlesTable"].every(
-                        name => (find(page, name) !== null) === (name === shown)))
+                if (!viewOfModeAlone(page, data.mode))
                     return false
                 cell = find(page, "cell-" + data.index)
                 if (!cell || !grid)
@@ -236,7 +242,7 @@ Item {
             const page = makePage("Movies", 1000, 0, 0, 0, -1)
             const state = page.pageState
             state.setView(data.mode, 3)
-            wait(50)
+            tryVerify(() => viewOfModeAlone(page, data.mode), 20000)
             tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 20000)
             const step = data.mode === "grid" ? state.layout.columns : 1
             const rows = Math.ceil(70 / step)
@@ -268,7 +274,7 @@ Item {
             const page = makePage("Movies", 20000)
             const state = page.pageState
             state.setView(data.mode, 3)
-            wait(50)
+            tryVerify(() => viewOfModeAlone(page, data.mode), 20000)
             tryVerify(() => find(page, "cell-0") !== null && find(page, "cell-0").loaded, 20000)
             for (const index of [19240, 19990, 19231, 19950, 0, 19231, 7000]) {
                 state.jump(index)
@@ -297,7 +303,7 @@ Item {
             const page = makePage("Movies", 1000, 0, 0, 0, -1)
             const state = page.pageState
             state.setView(data.mode, 3)
-            wait(50)
+            tryVerify(() => viewOfModeAlone(page, data.mode), 20000)
             tryVerify(() => focusedCell() !== null && focusedCell().objectName === "cell-0", 20000)
             libraryServer.clear()
             state.jump(600)
@@ -339,7 +345,11 @@ Item {
             if (data.shown) {
                 tryVerify(() => find(page, "letterBar").visible, 20000)
             } else {
-                wait(50)
+                // The letters have come (photos ask for none), and the bar
+                // has had its turn to follow them.
+                if (data.kind !== "Photos")
+                    tryVerify(() => page.pageState.letters.length > 0, 20000)
+                verify(loopDriver.drain())
                 compare(find(page, "letterBar").visible, false)
             }
         }
@@ -441,11 +451,12 @@ Item {
                 verify(chip.visible)
                 chip.forceActiveFocus()
                 keyClick(Qt.Key_Return)
-                wait(100)
+                // The switch of views it queued has run.
+                verify(loopDriver.drain())
             }
             tryVerify(() => focusInside(data.focused), 20000)
-            // And it stays there.
-            wait(100)
+            // And it stays there once what the move queued has run.
+            verify(loopDriver.drain())
             verify(focusInside(data.focused))
         }
 
@@ -469,7 +480,7 @@ Item {
         function test_theFocusedFirstCardShowsWhole(data) {
             const page = makePage("Movies", 300, 0, 0, 3)
             page.pageState.setView(data.mode, data.size)
-            wait(50)
+            tryVerify(() => viewOfModeAlone(page, data.mode), 20000)
             if (data.chip) {
                 tryVerify(() => page.pageState.collectionCount === 3, 20000)
                 // The page's own first focus is placed first.
