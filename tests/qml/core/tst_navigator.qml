@@ -133,6 +133,27 @@ TestCase {
         verify(!below.button.activeFocus)
     }
 
+    function test_aReplacedPagesFocusGoesToThePageShown_data() {
+        return [
+            { tag: "at once", animated: false },
+            { tag: "with its transition", animated: true },
+        ]
+    }
+
+    // A page that replaces itself (the next player) takes the focus that
+    // went with the page it replaced, on its first element.
+    function test_aReplacedPagesFocusGoesToThePageShown(data) {
+        const root = createTemporaryObject(rootComponent, test)
+        const first = Navigator.pushPage(buttonPageComponent, {})
+        tryCompare(first, "visible", true, 20000)
+        first.button.forceActiveFocus()
+        let firstGone = false
+        first.Component.destruction.connect(() => { firstGone = true })
+        const next = Navigator.replacePage(buttonPageComponent, {}, null, undefined, data.animated)
+        tryVerify(() => firstGone, 20000, "the replaced page is gone")
+        tryVerify(() => next.button.activeFocus, 20000)
+    }
+
     function within(item, ancestor) {
         for (let p = item; p; p = p.parent) {
             if (p === ancestor)

@@ -329,6 +329,129 @@ Item {
             compare(focusedName(), "pageBottom")
         }
 
+        // A dialog as it stands at the start of its fade-in: open, holding
+        // the focus, not yet shown. It is the layer all the same: an arrow
+        // never leaves it for the page behind.
+        function test_aDialogFadingInIsTheLayer() {
+            const page = createTemporaryObject(dialogPageComponent, stage)
+            waitForRendering(page)
+            findChild(page, "pageTop").forceActiveFocus()
+            page.popup.enter = null
+            page.popup.opacity = 0
+            page.popup.open()
+            tryCompare(page.popup, "opened", true, 20000)
+            tryVerify(() => page.popup.activeFocus, 20000)
+            verify(Kit.FocusNavigator.layerOf(page) !== test.Window.window.contentItem)
+            for (const key of [Qt.Key_Down, Qt.Key_Up, Qt.Key_Right]) {
+                keyClick(key)
+                verify(page.popup.activeFocus, "the focus stays in the dialog")
+            }
+            // Shown: the arrows move inside it.
+            page.popup.opacity = 1
+            keyClick(Qt.Key_Down)
+            compare(focusedName(), "dialogFirst")
+        }
+
+        Component {
+            id: requestUnderDialogComponent
+            Item {
+                anchors.fill: parent
+                property alias popup: popup
+                property alias node: later.node
+                Button { objectName: "opener"; x: 100; y: 100; width: 100; height: 40 }
+                Kit.Pickable { id: later; objectName: "later"; x: 100; y: 300; width: 80; height: 80; onTap: {} }
+                Popup {
+                    id: popup
+                    x: 350; y: 200; width: 200; height: 100
+                    modal: true; focus: true
+                    Button { objectName: "inDialog"; width: 100; height: 40 }
+                }
+            }
+        }
+
+        // A page that asks for the focus while a dialog holds it (an answer
+        // came in behind the dialog) waits until the dialog is gone.
+        function test_aRequestWaitsWhileADialogHoldsTheFocus() {
+            const page = createTemporaryObject(requestUnderDialogComponent, stage)
+            waitForRendering(page)
+            findChild(page, "opener").forceActiveFocus()
+            page.popup.open()
+            tryCompare(page.popup, "opened", true, 20000)
+            const inner = findChild(page.popup.contentItem, "inDialog")
+            inner.forceActiveFocus()
+            page.node.requestFocus()
+            verify(inner.activeFocus, "the dialog keeps the focus")
+            verify(page.node.pending)
+            page.popup.close()
+            tryVerify(() => focusedName() === "later", 20000)
+            verify(!page.node.pending)
+        }
+
+        // A stack whose pushes take an hour: the page below still shows
+        // under the one pushed over it.
+        Component {
+            id: slowStackComponent
+            StackView {
+                anchors.fill: parent
+                pushEnter: Transition { PauseAnimation { duration: 3600000 } }
+                pushExit: Transition { PauseAnimation { duration: 3600000 } }
+            }
+        }
+        Component {
+            id: openerPageComponent
+            FocusScope {
+                Button { objectName: "opener"; x: 100; y: 100; width: 100; height: 40; focus: true }
+                Button { objectName: "besideOpener"; x: 250; y: 100; width: 100; height: 40 }
+            }
+        }
+        Component {
+            id: pushedPageComponent
+            FocusScope {
+                Button { objectName: "pushedFirst"; x: 100; y: 500; width: 100; height: 40; focus: true }
+            }
+        }
+        Component {
+            id: toolkitPopupComponent
+            Popup {
+                x: 400; y: 250; width: 200; height: 100
+                modal: true; focus: true
+                Button { objectName: "answer"; width: 100; height: 40 }
+            }
+        }
+        Component {
+            id: kitDialogComponent
+            Kit.DialogFrame {
+                args: ({ title: "Answer" })
+                Button { objectName: "answer"; width: 100; height: 40 }
+            }
+        }
+
+        function test_aPagePushedByADialogsAnswerTakesItsFirstFocus_data() {
+            return [
+                { tag: "a toolkit popup", dialog: toolkitPopupComponent },
+                { tag: "a kit dialog", dialog: kitDialogComponent },
+            ]
+        }
+
+        // The dialog's answer pushes a page and the dialog closes while the
+        // page it was opened from still shows below: the new page takes
+        // the focus, on its first element, as when it is opened directly.
+        function test_aPagePushedByADialogsAnswerTakesItsFirstFocus(data) {
+            const stack = createTemporaryObject(slowStackComponent, stage)
+            const below = stack.push(openerPageComponent, {}, StackView.Immediate)
+            waitForRendering(stack)
+            findChild(below, "opener").forceActiveFocus()
+            const dialog = createTemporaryObject(data.dialog, stage)
+            dialog.open()
+            tryCompare(dialog, "opened", true, 20000)
+            findChild(dialog.contentItem, "answer").forceActiveFocus()
+            stack.push(pushedPageComponent)
+            verify(stack.busy && below.visible, "the page below still shows")
+            dialog.close()
+            tryVerify(() => focusedName() === "pushedFirst", 20000, "the focus is on " + focusedName())
+            verify(stack.busy, "while the push still goes on")
+        }
+
         // --- pending focus requests ---------------------------------------
         Kit.FocusNode { id: laterNode; debugLabel: "later" }
 
@@ -545,6 +668,51 @@ Item {
             compare(focusedName(), "under2", "a held Down keeps moving on")
             keyRelease(Qt.Key_Down)
             compare(slider.value, 4)
+        }
+
+        Component {
+            id: sliderRowComponent
+            Row {
+                spacing: 10
+                property alias remote: remote
+                Button { objectName: "before"; width: 100; text: "Before" }
+                Kit.RemoteSlider {
+                    id: remote
+                    width: 200
+                    Slider { objectName: "slider"; from: 0; to: 10; stepSize: 1 }
+                }
+                Button { objectName: "after"; width: 100; text: "After" }
+            }
+        }
+
+        function test_aHeldArrowStopsAtTheSlidersEnd_data() {
+            return [
+                { tag: "right to the end", value: 9, key: Qt.Key_Right, end: 10, next: "after" },
+                { tag: "left to the start", value: 1, key: Qt.Key_Left, end: 0, next: "before" },
+            ]
+        }
+
+        // Holding an arrow brings the slider to its end and leaves the
+        // focus there, however long the key repeats; a fresh press of it
+        // goes on along the row.
+        function test_aHeldArrowStopsAtTheSlidersEnd(data) {
+            const row = createTemporaryObject(sliderRowComponent, stage)
+            waitForRendering(row)
+            const slider = findChild(row, "slider")
+            slider.value = data.value
+            row.remote.focusNode.requestFocus()
+            verify(slider.activeFocus)
+            keyDriver.press(slider, data.key, false)
+            compare(slider.value, data.end)
+            for (let i = 0; i < 3; ++i) {
+                keyDriver.press(slider, data.key, true)
+                compare(focusedName(), "slider", "a repeat stays on the slider")
+            }
+            keyDriver.release(slider, data.key, false)
+            compare(slider.value, data.end)
+            keyClick(data.key)
+            compare(focusedName(), data.next)
+            compare(slider.value, data.end)
         }
 
         // --- back keys --------------------------------------------------------

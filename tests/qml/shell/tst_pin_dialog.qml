@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
 import QtTest
 import Orvelo
 import Orvelo.Core
@@ -17,6 +19,18 @@ TestCase {
     Component {
         id: rootComponent
         OrveloApp { anchors.fill: parent }
+    }
+
+    // The application in a window of its own, as the program shows it.
+    Component {
+        id: windowComponent
+        Window {
+            width: 900
+            height: 700
+            visible: true
+            property alias root: app
+            OrveloApp { id: app; anchors.fill: parent }
+        }
     }
 
     // Finds an object by name among the visual children and the other
@@ -168,6 +182,35 @@ TestCase {
         tryVerify(() => sam.activeFocus, 20000)
     }
 
+    Component {
+        id: strayComponent
+        Button { x: 0; y: 0; width: 40; height: 40 }
+    }
+
+    // At the start of the dialog's fade-in (not yet shown) the focus may
+    // pass to something outside the picker, as the screen that fades out
+    // takes it back when its menu closes: the picker takes none of it for
+    // its tile behind the open dialog.
+    function test_thePickerTakesNoFocusBehindTheDialog() {
+        const ui = signedInPicker()
+        const sam = find(ui.screen, "profile-p-sam")
+        sam.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        const host = find(ui.root, "dialogHost")
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
+        const dialog = host.newest
+        tryVerify(() => find(dialog.contentItem, "pinKey-1").activeFocus, 20000)
+        dialog.opacity = 0
+        const stray = createTemporaryObject(strayComponent, ui.root)
+        stray.forceActiveFocus()
+        // What the change of focus queued has run.
+        verify(loopDriver.drain())
+        verify(!sam.activeFocus, "the tile behind the dialog has the focus")
+        dialog.opacity = 1
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => host.newest === null, 20000)
+    }
+
     // The window goes while the dialog shows: the host and its dialog go
     // with it, and the request ends.
     function test_theWindowGoesWithADialogOpen() {
@@ -178,5 +221,31 @@ TestCase {
         tryVerify(() => host.newest !== null && host.newest.opened, 20000)
         ui.root.destroy()
         tryVerify(() => DialogService.openCount === 0, 20000)
+    }
+
+    // The application's window closes while the dialog shows: the host
+    // goes before the dialogs it made, which close as they go.
+    function test_theApplicationWindowClosesWithADialogOpen() {
+        failOnWarning(/TypeError/)
+        sessionDriver.go(Stage.Starting)
+        sessionDriver.signInDemo()
+        tryCompare(Session, "stage", Stage.Profiles, 20000)
+        const window = createTemporaryObject(windowComponent, test)
+        verify(window !== null)
+        const tile = (name) => findChild(window.root, name)
+        // The picker's own first focus, then the protected profile's tile.
+        tryVerify(() => tile("profile-p-main") !== null && tile("profile-p-main").activeFocus, 20000)
+        const sam = tile("profile-p-sam")
+        sam.forceActiveFocus()
+        verify(sam.activeFocus)
+        keyDriver.press(sam, Qt.Key_Return, false)
+        keyDriver.release(sam, Qt.Key_Return, false)
+        const host = find(window.root, "dialogHost")
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
+        let gone = false
+        window.Component.destruction.connect(() => { gone = true })
+        window.destroy()
+        tryVerify(() => gone && DialogService.openCount === 0, 20000)
+        verify(loopDriver.drain())
     }
 }
