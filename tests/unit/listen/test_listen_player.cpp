@@ -683,6 +683,96 @@ void TestListenPlayer::closingHandsNoSecondsToTheNextProfile()
     QVERIFY2(own > 0.3 && own <= 0.5, qPrintable(QString::number(own)));
 }
 
+void TestListenPlayer::aReportEndingAfterTheCloseHandsNoSecondsOn_data()
+{
+    QTest::addColumn<bool>("pauseFirst");     // the report on its way is a pause's, else the close's own
+    QTest::addColumn<int>("status");          // of its answer
+    QTest::addColumn<int>("reportTimeoutMs"); // the player's wait for a report
+    QTest::addColumn<QString>("answered");    // "closed": once the close is over; "next": once the
+                                              // next listening kept seconds; "never"
+    // Refused once the close has stopped waiting for it.
+    QTest::newRow("a pause's report refused") << true << 500 << 10000 << u"closed"_s;
+    QTest::newRow("the close's report refused") << false << 500 << 10000 << u"closed"_s;
+    // Given up on after the close.
+    QTest::newRow("the close's report unanswered") << false << 204 << 300 << u"never"_s;
+    // Given up on, then delivered after all while the next listening of
+    // the item keeps seconds of its own: those stay.
+    QTest::newRow("the close's report answered late") << false << 204 << 300 << u"next"_s;
+}
+
+// A report still on its way when the player closes (signing out, another
+// profile) belongs to the listening that ended: whatever becomes of it,
+// none of its seconds go with the next listening's reports.
+void TestListenPlayer::aReportEndingAfterTheCloseHandsNoSecondsOn()
+{
+    QFETCH(bool, pauseFirst);
+    QFETCH(int, status);
+    QFETCH(int, reportTimeoutMs);
+    QFETCH(QString, answered);
+    fixtures::AnswerWatch answers;
+    Bed b;
+    b.player->setReportTimeout(milliseconds(reportTimeoutMs));
+    b.player->setReportWait(milliseconds(100));
+    QVERIFY(b.serve(u"e1"_s, 60));
+    auto held = std::make_shared<bool>(false);
+    b.f.server().route("PUT", "/api/listen/e1/progress", [=](const RecordedRequest &request) {
+        // The first report that carries seconds is held; the next
+        // listening's are refused, so that its own seconds wait in the
+        // player.
+        if (request.json().toObject().value(u"listened"_s).toDouble() <= 0)
+            return Reply::empty();
+        if (std::exchange(*held, true))
+            return Reply::error(u"boom"_s, 500);
+        Reply first = status == 204 ? Reply::empty() : Reply::error(u"boom"_s, status);
+        first.hold();
+        return first;
+    });
+    b.play(episode(u"e1"_s, 60), 0);
+    QVERIFY(b.playing());
+    if (pauseFirst) {
+        b.hearThenPause(1000);
+    } else {
+        const double from = b.player->position();
+        QVERIFY(fixtures::waitFor([&] { return b.player->position() - from >= 1.0; }, 30000));
+        b.clock.advance(1000);
+    }
+    fixtures::wait(b.player->close());
+    QVERIFY(!b.player->hasItem());
+    QVERIFY(*held);
+    double carried = 0;
+    for (const Progress &report : b.reports(u"e1"_s))
+        carried += report.listened;
+    QVERIFY2(carried > 0.8 && carried <= 1.0, qPrintable(QString::number(carried)));
+
+    // The held report ends: refused now (its answer taken in, and the
+    // player's wait for it ended at once after), or given up on once its
+    // time-out passed.
+    const auto answer = [&] {
+        b.f.server().releaseHeld();
+        return answers.waitIdle() && fixtures::outlast(milliseconds(1));
+    };
+    if (answered == u"closed"_s) {
+        QVERIFY(answer());
+        QCOMPARE(b.player->unsent(u"e1"_s), 0.0);
+    } else {
+        QVERIFY(fixtures::outlast(milliseconds(reportTimeoutMs)));
+    }
+
+    // The next listening of the same item: its report carries its own half
+    // second alone, and that is all it keeps when refused.
+    b.play(episode(u"e1"_s, 60), 0);
+    QVERIFY(b.playing());
+    b.hearThenPause(500);
+    QVERIFY(fixtures::waitFor([&] { return b.player->unsent(u"e1"_s) > 0; }));
+    const double own = b.reports(u"e1"_s).last().listened;
+    QVERIFY2(own > 0.3 && own <= 0.5, qPrintable(QString::number(own)));
+    if (answered == u"next"_s)
+        QVERIFY(answer());
+    QVERIFY(answers.waitIdle(answered == u"never"_s ? 1 : 0));
+    const double kept = b.player->unsent(u"e1"_s);
+    QVERIFY2(qAbs(kept - own) < 0.001, qPrintable(QString::number(kept)));
+}
+
 void TestListenPlayer::aStalledReportDoesNotHoldUpTheNextItem()
 {
     // Longer than the start of an item may take: a start that waited for

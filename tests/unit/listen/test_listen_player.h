@@ -33,6 +33,8 @@ private Q_SLOTS:
     void aFailedReportsSecondsGoWithTheNext();
     void aReportAnsweredAfterItsTimeoutCountsOnce();
     void closingHandsNoSecondsToTheNextProfile();
+    void aReportEndingAfterTheCloseHandsNoSecondsOn_data();
+    void aReportEndingAfterTheCloseHandsNoSecondsOn();
     void aStalledReportDoesNotHoldUpTheNextItem();
     void anEndedItemPlaysAgainFromItsStart();
 };

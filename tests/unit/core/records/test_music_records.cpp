@@ -41,6 +41,16 @@ void TestMusicRecords::track_data()
                                 << u"t1"_s << 215.5 << QVariant(qint64(3)) << u"A · B"_s;
     QTest::newRow("number id, fractional track number") << QByteArray(R"({"id":12,"number":4.9,"album":"B"})")
                                                         << u"12"_s << 0.0 << QVariant(qint64(4)) << u"B"_s;
+    // A track number is a place on a disc: past 9999 it is none, however
+    // it would fit a number type.
+    QTest::newRow("the highest track number") << QByteArray(R"({"id":"t1","number":9999})")
+                                              << u"t1"_s << 0.0 << QVariant(qint64(9999)) << QString();
+    QTest::newRow("a track number past any disc") << QByteArray(R"({"id":"t1","number":10000})")
+                                                  << u"t1"_s << 0.0 << QVariant() << QString();
+    QTest::newRow("the highest 32-bit track number") << QByteArray(R"({"id":"t1","number":2147483647})")
+                                                     << u"t1"_s << 0.0 << QVariant() << QString();
+    QTest::newRow("a track number past 32 bits") << QByteArray(R"({"id":"t1","number":4294967299})")
+                                                 << u"t1"_s << 0.0 << QVariant() << QString();
     QTest::newRow("nothing") << QByteArray("{}") << u"null"_s << 0.0 << QVariant() << QString();
     QTest::newRow("nulls") << QByteArray(R"({"id":null,"title":null,"artist":null,"duration":null,"number":null})")
                            << u"null"_s << 0.0 << QVariant() << QString();
