@@ -190,7 +190,7 @@ TestCase {
     // At the start of the dialog's fade-in (not yet shown) the focus may
     // pass to something outside the picker, as the screen that fades out
     // takes it back when its menu closes: the picker takes none of it for
-    // its tile behind the open dialog.
+    // the current profile's tile behind the open dialog.
     function test_thePickerTakesNoFocusBehindTheDialog() {
         const ui = signedInPicker()
         const sam = find(ui.screen, "profile-p-sam")
@@ -205,7 +205,8 @@ TestCase {
         stray.forceActiveFocus()
         // What the change of focus queued has run.
         verify(loopDriver.drain())
-        verify(!sam.activeFocus, "the tile behind the dialog has the focus")
+        for (let item = test.Window.window.activeFocusItem; item; item = item.parent)
+            verify(item !== ui.screen, "a tile behind the dialog has the focus")
         dialog.opacity = 1
         keyClick(Qt.Key_Escape)
         tryVerify(() => host.newest === null, 20000)
