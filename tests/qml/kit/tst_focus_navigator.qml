@@ -448,7 +448,7 @@ Item {
             stack.push(pushedPageComponent)
             verify(stack.busy && below.visible, "the page below still shows")
             dialog.close()
-            tryVerify(() => focusedName() === "pushedFirst", 20000, "the focus is on " + focusedName())
+            tryVerify(() => focusedName() === "pushedFirst", 20000, "the pushed page has the focus")
             verify(stack.busy, "while the push still goes on")
         }
 
