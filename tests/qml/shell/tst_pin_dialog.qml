@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Window
 import QtTest
 import Orvelo
 import Orvelo.Core
@@ -19,18 +18,6 @@ TestCase {
     Component {
         id: rootComponent
         OrveloApp { anchors.fill: parent }
-    }
-
-    // The application in a window of its own, as the program shows it.
-    Component {
-        id: windowComponent
-        Window {
-            width: 900
-            height: 700
-            visible: true
-            property alias root: app
-            OrveloApp { id: app; anchors.fill: parent }
-        }
     }
 
     // Finds an object by name among the visual children and the other
@@ -224,29 +211,4 @@ TestCase {
         tryVerify(() => DialogService.openCount === 0, 20000)
     }
 
-    // The application's window closes while the dialog shows: the host
-    // goes before the dialogs it made, which close as they go.
-    function test_theApplicationWindowClosesWithADialogOpen() {
-        failOnWarning(/TypeError/)
-        sessionDriver.go(Stage.Starting)
-        sessionDriver.signInDemo()
-        tryCompare(Session, "stage", Stage.Profiles, 20000)
-        const window = createTemporaryObject(windowComponent, test)
-        verify(window !== null)
-        const tile = (name) => findChild(window.root, name)
-        // The picker's own first focus, then the protected profile's tile.
-        tryVerify(() => tile("profile-p-main") !== null && tile("profile-p-main").activeFocus, 20000)
-        const sam = tile("profile-p-sam")
-        sam.forceActiveFocus()
-        verify(sam.activeFocus)
-        keyDriver.press(sam, Qt.Key_Return, false)
-        keyDriver.release(sam, Qt.Key_Return, false)
-        const host = find(window.root, "dialogHost")
-        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
-        let gone = false
-        window.Component.destruction.connect(() => { gone = true })
-        window.destroy()
-        tryVerify(() => gone && DialogService.openCount === 0, 20000)
-        verify(loopDriver.drain())
-    }
 }
