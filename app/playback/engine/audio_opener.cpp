@@ -60,10 +60,14 @@ QCoro::Task<bool> AudioOpener::open(AudioStream stream)
     const bool loaded = co_await engine->open(std::move(stream.url), std::move(stream.headers), options);
     if (generation != m_generation)
         co_return loaded; // a later open owns the state
-    m_opening = false;
-    updateBuffering();
+    // A failure first: the player stops with it, rather than standing for
+    // a moment as playing without waiting.
     if (!loaded)
         Q_EMIT failed(engine->unanswered() ? Failure::Unreachable : Failure::Stopped);
+    if (generation == m_generation) { // (one that the failure started is newer)
+        m_opening = false;
+        updateBuffering();
+    }
     co_return loaded;
 }
 
