@@ -4,10 +4,13 @@ import Orvelo.Core
 
 // The primary action: a stadium in the accent colour, with a border in the
 // text colour while focused. While `busy` it shows a small spinner instead
-// of its text and takes no presses.
+// of its text and takes no presses; while `iconBusy` a small spinner stands
+// in place of its icon and it still takes presses (a player's Pause while
+// the stream waits for data).
 Button {
     id: control
     property bool busy: false
+    property bool iconBusy: false
     property string iconName: ""
 
     enabled: !busy
@@ -37,10 +40,22 @@ Button {
             visible: !control.busy
             Icon {
                 name: control.iconName
-                visible: control.iconName !== ""
+                visible: control.iconName !== "" && !control.iconBusy
                 size: 20
                 color: Ov.onBulb
                 anchors.verticalCenter: parent.verticalCenter
+            }
+            // Made only while needed: most buttons never wait.
+            Loader {
+                active: control.iconBusy
+                visible: active
+                anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Spinner {
+                    objectName: "iconBusy"
+                    size: 20
+                    stroke: 2.5
+                    color: Ov.onBulb
+                }
             }
             Text {
                 text: control.text

@@ -11,6 +11,7 @@
 #include "core/session/updater.h"
 #include "l10n/l.h"
 #include "l10n/l_texts.h"
+#include "kit/error_text.h"
 #include "kit/message_bar.h"
 #include "settings/account_page.h"
 #include "settings/account/notifications_screen.h"
@@ -392,6 +393,10 @@ void ShellState::onAudioFailed(AudioEngine::Failure failure)
 {
     const char *key = "audioStopped";
     switch (failure) {
+    case AudioEngine::Failure::Unreachable:
+        // A server that does not answer reads as it does anywhere else.
+        MessageBar::instance().show(errorText(L::of(), QStringLiteral("network")), QStringLiteral("volume_off"));
+        return;
     case AudioEngine::Failure::NoOutput:
         key = "audioNoOutput";
         break;

@@ -20,7 +20,10 @@ public:
 
     enum class Failure {
         NoOutput, // no audio output could be opened
-        Stopped,  // the file could not be played on
+        Stopped,  // the file could not be played (on)
+        // The stream's server gave no answer before the engine gave up
+        // waiting for it.
+        Unreachable,
         // The player's own: the stream ended long before the length its
         // item declares (a transfer broke off), so it was not played out.
         BrokenOff,

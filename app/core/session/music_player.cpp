@@ -339,13 +339,15 @@ QCoro::Task<void> MusicPlayer::ended()
         }
         break;
     case StreamEnd::Ending::BrokenOff:
-        // Not played out: not counted, and not replayed (repeat one would
-        // only meet the same break again). Playing again where the queue
-        // ends opens it once more where it broke off; the engine's own
-        // reports say whether anything plays meanwhile.
+        // Not played out: not counted, and no end of the track either. It
+        // stops where it broke off (the engine holds it paused there), and
+        // playing again opens it once more at that point.
         m_failed = true;
+        setPlaying(false);
         Q_EMIT failed(AudioEngine::Failure::BrokenOff);
-        break;
+        if (m_engine)
+            co_await m_engine->pause();
+        co_return;
     case StreamEnd::Ending::Unplayed:
         // Opened past the file's end: nothing was heard to count.
         break;

@@ -32,17 +32,16 @@ class MusicQueueModel;
 // track before, landing after a Next, neither reports nor skips the next
 // one. Position reports notify through positionChanged() alone.
 //
-// A track whose playback fails (no audio output could be opened) stops:
-// the player says so through failed() and plays nothing until the user
-// plays again, which opens the track once more where it stood.
+// A track whose playback fails (no audio output could be opened, a stream
+// that never came or that the engine gave up on) stops: the player says so
+// through failed() and plays nothing until the user plays again, which
+// opens the track once more where it stood.
 //
 // Only a real end counts as played to the end. A stream that ends long
-// before the track's declared length (a transfer broke off) is a failure:
-// it is not reported, the player says so through failed() and moves on as
-// at an end (without replaying it for repeat one); at the end of the queue
-// playing again opens it once more where it broke off. A track without a
-// usable length (none, 0, 1e-300) counts at 30 seconds or at the end of
-// its file, never at half of nothing.
+// before the track's declared length (a transfer broke off) is such a
+// failure: it is not reported and the queue does not move on. A track
+// without a usable length (none, 0, 1e-300) counts at 30 seconds or at the
+// end of its file, never at half of nothing.
 //
 // A play report that finds no server, no answer or a server error is kept
 // and sent again with the next report (a report still on its way is never

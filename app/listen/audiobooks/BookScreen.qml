@@ -211,6 +211,7 @@ FocusScope {
                                 id: mainButton
                                 objectName: "bookMain"
                                 iconName: book.mainIcon
+                                iconBusy: book.buffering
                                 text: book.mainText
                                 onClicked: book.play()
                             }

@@ -111,6 +111,11 @@ bool BookScreenState::playing() const
     return current() && player()->playing();
 }
 
+bool BookScreenState::buffering() const
+{
+    return current() && player()->buffering();
+}
+
 bool BookScreenState::ended() const
 {
     return current() && player()->ended();

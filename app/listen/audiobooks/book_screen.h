@@ -36,6 +36,9 @@ class BookScreenState : public PageState
     Q_PROPERTY(bool current READ current NOTIFY shownChanged)
     Q_PROPERTY(bool started READ started NOTIFY shownChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY shownChanged)
+    // The book is current and its stream delivers nothing yet (or no more):
+    // the main button shows that, not Pause over a position standing still.
+    Q_PROPERTY(bool buffering READ buffering NOTIFY shownChanged)
     Q_PROPERTY(double shownPosition READ shownPosition NOTIFY shownChanged)
     // The progress line and "<rest> left" stand.
     Q_PROPERTY(bool progressShown READ progressShown NOTIFY shownChanged)
@@ -69,6 +72,7 @@ public:
     // The book is the player's item and played to its end.
     bool ended() const;
     bool playing() const;
+    bool buffering() const;
     double shownPosition() const;
     bool progressShown() const;
     double progress() const;

@@ -36,8 +36,8 @@ MpvEngine *AudioOpener::ensure()
         Q_EMIT positionChanged(round<milliseconds>(engine->position()));
     });
     connect(engine, &MpvEngine::playingChanged, this, [this, engine] { Q_EMIT playingChanged(engine->playing()); });
-    connect(engine, &MpvEngine::bufferingChanged, this,
-            [this, engine] { Q_EMIT bufferingChanged(engine->buffering()); });
+    connect(engine, &MpvEngine::bufferingChanged, this, &AudioOpener::updateBuffering);
+    connect(engine, &MpvEngine::starvedChanged, this, &AudioOpener::updateBuffering);
     connect(engine, &MpvEngine::completedChanged, this,
             [this, engine] { Q_EMIT completedChanged(engine->completed()); });
     connect(engine, &MpvEngine::failed, this, [this](const QString &, bool noAudioOutput) {
@@ -54,7 +54,31 @@ QCoro::Task<bool> AudioOpener::open(AudioStream stream)
     // The engine, not this opener: an opener released meanwhile disposes
     // its engine, which ends the open with EngineDisposed.
     MpvEngine *engine = ensure();
-    co_return co_await engine->open(std::move(stream.url), std::move(stream.headers), options);
+    const quint64 generation = ++m_generation;
+    m_opening = true;
+    updateBuffering();
+    const bool loaded = co_await engine->open(std::move(stream.url), std::move(stream.headers), options);
+    if (generation != m_generation)
+        co_return loaded; // a later open owns the state
+    // A failure first: the player stops with it, rather than standing for
+    // a moment as playing without waiting.
+    if (!loaded)
+        Q_EMIT failed(engine->unanswered() ? Failure::Unreachable : Failure::Stopped);
+    if (generation == m_generation) { // (one that the failure started is newer)
+        m_opening = false;
+        updateBuffering();
+    }
+    co_return loaded;
+}
+
+void AudioOpener::updateBuffering()
+{
+    const MpvEngine *engine = m_engine.get();
+    const bool buffering = m_opening || (engine && (engine->buffering() || engine->starved()));
+    if (buffering == m_buffering)
+        return;
+    m_buffering = buffering;
+    Q_EMIT bufferingChanged(buffering);
 }
 
 QCoro::Task<void> AudioOpener::play()

@@ -16,8 +16,17 @@ class Session;
 // (libmpv's "vid=no" and "audio-display=no": a file's cover picture is
 // neither decoded nor shown). The libmpv player is made at the first open,
 // so a start loads no player library; play, pause and seek before it do
-// nothing. Its position, playing, buffering, end-of-file and failure
-// reports pass on as AudioEngine's.
+// nothing. Its position, playing, end-of-file and failure reports pass on
+// as AudioEngine's.
+//
+// Buffering is everything that keeps the stream from being heard while it
+// should be: an open waiting for its file (also while the engine checks the
+// stream's redirects after the file failed), the engine's waiting for data,
+// and a stream that delivers nothing (MpvEngine::starved). An open that
+// fails for good, unless a later open replaced it, is a failure
+// (Unreachable when the server gave no answer in the engine's network
+// time-out, else Stopped): a stalled server ends in a message, not in
+// silence.
 class AudioOpener : public AudioEngine
 {
     Q_OBJECT
@@ -50,6 +59,11 @@ public:
 
 private:
     MpvEngine *ensure();
+    void updateBuffering();
 
     std::unique_ptr<MpvEngine> m_engine;
+    // Counts the opens; only the newest one's end counts.
+    quint64 m_generation = 0;
+    bool m_opening = false;
+    bool m_buffering = false;
 };

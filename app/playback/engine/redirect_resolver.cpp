@@ -9,9 +9,10 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
-std::chrono::milliseconds RedirectResolver::timeout{20000};
-
-RedirectResolver::RedirectResolver(std::shared_ptr<TurnQueue> turns) : m_turns(std::move(turns)) {}
+RedirectResolver::RedirectResolver(std::shared_ptr<TurnQueue> turns, std::chrono::milliseconds timeout)
+    : m_turns(std::move(turns)), m_timeout(timeout)
+{
+}
 
 RedirectResolver::~RedirectResolver() = default;
 
@@ -28,8 +29,11 @@ QCoro::Task<RedirectResolver::Result> RedirectResolver::resolve(QUrl url, MpvHea
     const QUrl origin = url;
     QUrl current = url;
     for (int hop = 0;; ++hop) {
-        const std::optional<QUrl> next = co_await probe(current, headers);
+        const Probe answer = co_await probe(current, headers);
         turns->check();
+        if (hop == 0 && !answer.answered)
+            co_return Result{Outcome::Unanswered, current};
+        const std::optional<QUrl> next = answer.location;
         if (!next)
             co_return Result{hop == 0 ? Outcome::NotRedirected : Outcome::Resolved, current};
         if (!sameOrigin(origin, *next))
@@ -40,13 +44,13 @@ QCoro::Task<RedirectResolver::Result> RedirectResolver::resolve(QUrl url, MpvHea
     }
 }
 
-QCoro::Task<std::optional<QUrl>> RedirectResolver::probe(QUrl url, MpvHeaders headers)
+QCoro::Task<RedirectResolver::Probe> RedirectResolver::probe(QUrl url, MpvHeaders headers)
 {
     const auto turns = m_turns;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(timeout.count()));
+    request.setTransferTimeout(int(m_timeout.count()));
     // Only ever called for the stream's own origin (resolve() stops before
     // any other), so the headers may go along.
     for (const auto &[name, value] : headers)
@@ -61,14 +65,15 @@ QCoro::Task<std::optional<QUrl>> RedirectResolver::probe(QUrl url, MpvHeaders he
     QObject::connect(reply, &QObject::destroyed, release);
     co_await answered->wait();
 
-    std::optional<QUrl> location;
+    Probe answer;
     if (reply && !turns->disposed()) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.answered = status > 0;
         const QByteArray target = reply->rawHeader("Location");
         const bool redirect = status == 301 || status == 302 || status == 303 || status == 307
                               || status == 308;
         if (redirect && !target.isEmpty())
-            location = url.resolved(QUrl::fromEncoded(target));
+            answer.location = url.resolved(QUrl::fromEncoded(target));
     }
     if (reply) {
         reply->disconnect();
@@ -76,5 +81,5 @@ QCoro::Task<std::optional<QUrl>> RedirectResolver::probe(QUrl url, MpvHeaders he
         reply->deleteLater();
     }
     turns->check();
-    co_return location;
+    co_return answer;
 }

@@ -25,7 +25,8 @@ public:
     static constexpr int maxHops = 5;
 
     enum class Outcome {
-        NotRedirected, // the address answers without a redirect (or not at all)
+        NotRedirected, // the address answers without a redirect
+        Unanswered,    // the address gives no answer within the time-out (or refuses the connection)
         Resolved,      // `url` is where the redirects end
         CrossOrigin,   // a redirect points to another origin
         TooMany,       // more than maxHops redirects
@@ -36,20 +37,23 @@ public:
         QUrl url;
     };
 
-    explicit RedirectResolver(std::shared_ptr<TurnQueue> turns);
+    // `timeout`: how long one answer may take.
+    RedirectResolver(std::shared_ptr<TurnQueue> turns, std::chrono::milliseconds timeout);
     ~RedirectResolver();
 
     // Throws EngineDisposed when the engine is released meanwhile.
     QCoro::Task<Result> resolve(QUrl url, MpvHeaders headers);
 
-    // How long one answer may take.
-    static std::chrono::milliseconds timeout;
-
 private:
-    // Where `url` redirects to, if it does.
-    QCoro::Task<std::optional<QUrl>> probe(QUrl url, MpvHeaders headers);
+    struct Probe
+    {
+        bool answered = false;
+        std::optional<QUrl> location; // where it redirects to, if it does
+    };
+    QCoro::Task<Probe> probe(QUrl url, MpvHeaders headers);
     QNetworkAccessManager &manager();
 
     std::shared_ptr<TurnQueue> m_turns;
+    std::chrono::milliseconds m_timeout;
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };

@@ -1108,6 +1108,20 @@ void TestSpokenPages::bookPageView()
     QQuickItem *placeholder = fixtures::findItem(page.get(), u"netImagePlaceholder"_s);
     QVERIFY(placeholder && placeholder->parentItem());
     QCOMPARE(placeholder->parentItem()->property("placeholderIcon").toString(), u"headphones"_s);
+
+    // Playing, the book's stream waits for data: the main button shows the
+    // wait in place of its icon, not Pause over a position that stands
+    // still, and still pauses.
+    QQuickItem *main = fixtures::findItem(page.get(), u"bookMain"_s);
+    QVERIFY(QMetaObject::invokeMethod(main, "clicked"));
+    QVERIFY(fixtures::until([&] { return bed.playing(); }));
+    QVERIFY(!fixtures::findItem(page.get(), u"iconBusy"_s));
+    Q_EMIT bed.player->engine()->bufferingChanged(true);
+    QVERIFY(fixtures::until([&] { return shown(page.get(), "iconBusy"); }));
+    QVERIFY(main->isEnabled());
+    QCOMPARE(main->property("text").toString(), u"Pause"_s);
+    Q_EMIT bed.player->engine()->bufferingChanged(false);
+    QVERIFY(fixtures::until([&] { return !shown(page.get(), "iconBusy"); }));
 }
 
 void TestSpokenPages::libraryPagesView()

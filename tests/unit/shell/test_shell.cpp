@@ -327,6 +327,8 @@ void TestShell::aPlayerThatFailsSaysSo_data()
         << true << AudioEngine::Failure::Stopped << u"Playback stopped: the sound could not be played."_s;
     QTest::newRow("music whose stream broke off")
         << false << AudioEngine::Failure::BrokenOff << u"The stream broke off before its end."_s;
+    QTest::newRow("a book whose server never answered")
+        << true << AudioEngine::Failure::Unreachable << u"Can't reach the server. Check the address and your network."_s;
 }
 
 void TestShell::aPlayerThatFailsSaysSo()

@@ -20,6 +20,24 @@ using namespace std::chrono;
 using Reply = MpvRequests::Reply;
 using Turn = TurnQueue::Turn;
 
+namespace {
+
+// Whether libmpv's "demuxer-cache-state" says the reader waits for data
+// that has not come ("underrun").
+bool underrunOf(const mpv_node &state)
+{
+    if (state.format != MPV_FORMAT_NODE_MAP || !state.u.list)
+        return false;
+    const mpv_node_list &map = *state.u.list;
+    for (int i = 0; i < map.num; ++i) {
+        if (qstrcmp(map.keys[i], "underrun") == 0)
+            return map.values[i].format == MPV_FORMAT_FLAG && map.values[i].u.flag != 0;
+    }
+    return false;
+}
+
+} // namespace
+
 MpvEngine::MpvEngine(QObject *parent) : MpvEngine(Settings{}, parent) {}
 
 MpvEngine::MpvEngine(Settings settings, QObject *parent)
@@ -53,7 +71,6 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
         {"sub-auto", "no"},
         {"audio-file-auto", "no"},
         {"cover-art-auto", "no"},
-        {"network-timeout", "20"},
         {"scale", "bilinear"},
         {"dscale", "bilinear"},
         {"cscale", "bilinear"},
@@ -63,6 +80,8 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
     // error by the library it looked for).
     if (!hasHardwareDecoderDevice())
         options.append({QByteArrayLiteral("gpu-hwdec-interop"), QByteArrayLiteral("no")});
+    options.append({QByteArrayLiteral("network-timeout"),
+                    QByteArray::number(double(m_settings.networkTimeout.count()) / 1000, 'f', 3)});
     if (!m_settings.audioOutput.isEmpty())
         options.append({"ao", m_settings.audioOutput.toUtf8()});
     if (m_settings.audioOnly) {
@@ -119,6 +138,7 @@ void MpvEngine::observe()
     mpv_observe_property(mpv, 0, "core-idle", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, "idle-active", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv, 0, "demuxer-cache-state", MPV_FORMAT_NODE);
     mpv_observe_property(mpv, 0, "sub-text", MPV_FORMAT_STRING);
     mpv_observe_property(mpv, 0, "secondary-sub-text", MPV_FORMAT_STRING);
     mpv_observe_property(mpv, 0, "vid", MPV_FORMAT_STRING);
@@ -453,6 +473,8 @@ void MpvEngine::propertyChanged(const char *name, int format, void *data)
     } else if (property == "eof-reached") {
         m_eofReached = flag();
         setCompleted(m_eofReached);
+    } else if (property == "demuxer-cache-state") {
+        m_demuxUnderrun = has && format == MPV_FORMAT_NODE && underrunOf(*static_cast<const mpv_node *>(data));
     } else if (property == "sub-text") {
         m_subText = text();
         setSubtitle({m_subText, m_secondarySubText});
@@ -498,10 +520,17 @@ void MpvEngine::updateBuffering()
     // nobody paused it, a file is there and its end is not reached.
     const bool buffering = m_pausedForCache
                            || (m_coreIdle && !m_pauseProperty && !m_idleActive && !m_eofReached);
-    if (buffering == m_buffering)
-        return;
-    m_buffering = buffering;
-    Q_EMIT bufferingChanged();
+    // The stream gives nothing although a file plays and nobody paused it.
+    const bool starved = m_demuxUnderrun && !m_pauseProperty && !m_idleActive && !m_eofReached;
+    const PageState::Guard engine = m_stands.standing();
+    if (buffering != m_buffering) {
+        m_buffering = buffering;
+        Q_EMIT bufferingChanged();
+    }
+    if (engine && starved != m_starved) {
+        m_starved = starved;
+        Q_EMIT starvedChanged();
+    }
 }
 
 void MpvEngine::setPosition(microseconds position)

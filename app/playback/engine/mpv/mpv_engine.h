@@ -48,6 +48,10 @@ class TurnQueue;
 //   next pause() libmpv's own pausing (at the end of the file) is followed;
 // - buffering: waiting for data ("paused-for-cache", or standing still
 //   while a file is loading or seeking and nobody paused it);
+// - starved: the stream delivers nothing while playback wants it (the
+//   demuxer ran dry, "demuxer-cache-state"'s underrun, while a file plays
+//   and nobody paused it), whether or not libmpv pauses for its cache and
+//   whatever the audio output reports;
 // - completed: the end of the file is reached; false again after a seek;
 // - subtitle: the primary and secondary subtitle texts, two empty texts
 //   after every open.
@@ -128,6 +132,11 @@ public:
     double positionSeconds() const;
     bool playing() const { return m_playing; }
     bool buffering() const { return m_buffering; }
+    bool starved() const { return m_starved; }
+    // The latest open failed because the stream's server gave no answer
+    // within the network time-out (MpvSettings::networkTimeout); known for
+    // streams with headers, whose redirects the engine checks itself.
+    bool unanswered() const { return m_unanswered; }
     bool completed() const { return m_completed; }
     // The current primary and secondary subtitle texts.
     QStringList subtitle() const { return m_subtitle; }
@@ -148,6 +157,7 @@ Q_SIGNALS:
     void positionChanged();
     void playingChanged();
     void bufferingChanged();
+    void starvedChanged();
     void completedChanged();
     void subtitleChanged();
     void error(const QString &text, const QString &module = QString());
@@ -219,6 +229,7 @@ private:
     std::chrono::microseconds m_position{0};
     bool m_playing = false;
     bool m_buffering = false;
+    bool m_starved = false;
     bool m_completed = false;
     QStringList m_subtitle{QString(), QString()};
 
@@ -229,7 +240,9 @@ private:
     bool m_coreIdle = false;
     bool m_idleActive = true;
     bool m_eofReached = false;
+    bool m_demuxUnderrun = false;
     bool m_fileFailed = false; // the loaded file ended on an error; until the next open
+    bool m_unanswered = false; // the latest open found no answer; until the next open
     QString m_subText;
     QString m_secondarySubText;
 };

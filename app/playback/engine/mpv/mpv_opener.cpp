@@ -44,7 +44,7 @@ MpvOpener::MpvOpener(MpvEngine &engine, std::shared_ptr<TurnQueue> turns, MpvReq
     : m_engine(engine),
       m_turns(turns),
       m_requests(requests),
-      m_resolver(std::make_unique<RedirectResolver>(std::move(turns)))
+      m_resolver(std::make_unique<RedirectResolver>(std::move(turns), engine.m_settings.networkTimeout))
 {
 }
 
@@ -129,6 +129,7 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
 
     // 4. Load the address; its errors wait until it has loaded or failed.
     m_engine.m_fileFailed = false;
+    m_engine.m_unanswered = false;
     m_engine.holdErrors();
     auto load = co_await loadFile(url, options.start);
     turns->check();
@@ -205,6 +206,10 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::followRedirects(QString
     if (generation != m_generation)
         co_return std::shared_ptr<Load>();
     switch (result.outcome) {
+    case RedirectResolver::Outcome::Unanswered:
+        m_engine.m_unanswered = true;
+        m_engine.releaseErrors();
+        co_return std::shared_ptr<Load>();
     case RedirectResolver::Outcome::NotRedirected:
         m_engine.releaseErrors();
         co_return std::shared_ptr<Load>();

@@ -17,6 +17,10 @@ struct MpvSettings
     // How long a released player may take to quit before it is destroyed
     // regardless (in the background).
     std::chrono::milliseconds quitGrace{3000};
+    // How long a stream may go without an answer or without data before
+    // the engine gives up on it (libmpv's "network-timeout", and the wait
+    // for each answer while the engine follows the stream's redirects).
+    std::chrono::milliseconds networkTimeout{20000};
     // Start-up options set after the engine's own, from code only (never
     // server text); tests use them to make libmpv's start-up slow.
     QList<QPair<QByteArray, QByteArray>> extraOptions;
