@@ -1,5 +1,5 @@
 // The server client against fake servers on loopback: headers, decoding,
-// error codes, hooks, the one retry after a re-route, the probe, and the
+// error codes, hooks, the one retry after a re-route, the probe, the
 // address helpers, and the reading of long answers on a worker.
 #include "test_program.h"
 #include "core/net/api.h"
