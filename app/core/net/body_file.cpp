@@ -4,6 +4,36 @@
 #include <QMetaObject>
 #include <algorithm>
 
+namespace {
+
+// Fires `settled` once: when nothing waits to be written any more, or the
+// writing failed. An awaited signal must fire once only: each firing queues
+// a resumption of the awaiting code, and one that comes after the code went
+// on resumes what is no longer there.
+class WrittenWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WrittenWatch(BodyFile *file)
+    {
+        connect(file, &BodyFile::progressed, this, [this, file] {
+            if (!m_done && (file->pending() == 0 || file->failed())) {
+                m_done = true;
+                Q_EMIT settled();
+            }
+        });
+    }
+
+Q_SIGNALS:
+    void settled();
+
+private:
+    bool m_done = false;
+};
+
+} // namespace
+
 BodyFile::BodyFile(QString path, qint64 ahead, Gate gate)
     : m_path(std::move(path)), m_ahead(std::max<qint64>(ahead, 1)), m_gate(std::move(gate)), m_file(m_path)
 {
@@ -91,8 +121,10 @@ void BodyFile::cancel()
 
 QCoro::Task<bool> BodyFile::finish()
 {
-    while (pending() > 0 && !failed())
-        co_await qCoro(this, &BodyFile::progressed);
+    if (pending() > 0 && !failed()) {
+        WrittenWatch watch(this);
+        co_await qCoro(&watch, &WrittenWatch::settled);
+    }
     stop();
     if (failed())
         co_return false;
@@ -156,3 +188,5 @@ void BodyFile::run()
             return;
     }
 }
+
+#include "body_file.moc"

@@ -835,7 +835,7 @@ void TestMpvEngine::slowTeardownLeavesGuiFree()
     // for every client) until it goes, a long time later.
     mpv_handle *holder = mpv_create_client(engine->renderHandle()->get(), "holder");
     QVERIFY(holder);
-    std::thread release([holder] {
+    std::jthread release([holder] {
         std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
         mpv_destroy(holder);
     });

@@ -15,6 +15,7 @@
 
 #include <QAnimationDriver>
 #include <QEventLoop>
+#include <QTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -465,6 +466,9 @@ void TestNavigator::aPageGoneWithItsAnimationLeavesNoTimerRunning()
     QMetaObject::invokeMethod(page, "leave");
     QEventLoop loop;
     QObject::connect(page, &QObject::destroyed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    // A page that never goes fails the check below instead of holding the
+    // program.
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
     QVERIFY(!page);
     QTRY_VERIFY2((driver.step(), !driver.isRunning()), "the animation timer stops once nothing animates");

@@ -1,17 +1,19 @@
 // The server client against fake servers on loopback: headers, decoding,
-// error codes, hooks, the one retry after a re-route, the probe, and the
-// address helpers.
+// error codes, hooks, the one retry after a re-route, the probe, the
+// address helpers, and the reading of long answers on a worker.
 #include "test_program.h"
 #include "core/net/api.h"
 #include "fake_server.h"
 #include "fault_server.h"
 #include "task_wait.h"
 #include "core/net/json_body.h"
+#include "core/net/off_thread.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QThread>
 #include <QtTest>
 
 using fixtures::FakeServer;
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void isHomeAddress_data();
     void isHomeAddress();
     void pathsAndOrigins();
+    void longAnswersAreReadOnAWorker();
 };
 
 void TestApi::cleanup()
@@ -590,6 +593,26 @@ void TestApi::pathsAndOrigins()
     // Dots inside a segment, or in the query, are no dot segments.
     QCOMPARE(api->url(QStringLiteral("/api/a..b/.x/..y?up=../..")),
              "https://media.example.org:8443/orvelo/api/a..b/.x/..y?up=../..");
+}
+
+// A page's reading of a long answer runs on one of the answer readers, not
+// on the window's thread; its result, and what it throws, come back to the
+// code that awaits it.
+void TestApi::longAnswersAreReadOnAWorker()
+{
+    const Api::Answer answer = QJsonValue(QJsonArray{1, 2, 3});
+    QThread *readOn = nullptr;
+    const auto count = fixtures::wait(readOffThread(answer, [&readOn](const Api::Answer &read) {
+        readOn = QThread::currentThread();
+        return read->toArray().size();
+    }));
+    QCOMPARE(count, 3);
+    QVERIFY(readOn);
+    QVERIFY(readOn != QThread::currentThread());
+
+    QVERIFY_THROWS_EXCEPTION(MalformedAnswer, fixtures::wait(readOffThread(answer, [](const Api::Answer &) -> int {
+                                 throw MalformedAnswer(QStringLiteral("no list"));
+                             })));
 }
 
 ORVELO_TEST_GUILESS_MAIN(TestApi)

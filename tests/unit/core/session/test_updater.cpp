@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSemaphore>
 #include <QtTest>
@@ -65,7 +66,8 @@ QString failureOf(std::exception_ptr failure)
     }
 }
 
-// A disk as slow as the test makes it: each chunk waits for a permit.
+// A disk as slow as the test makes it: each chunk waits for a permit. The
+// writing thread holds it through the gate, so it lives as long as either.
 struct SlowDisk
 {
     QSemaphore permits;
@@ -74,52 +76,66 @@ struct SlowDisk
     // last of these is on the disk.
     std::atomic<int> chunks{0};
     std::atomic<int> asked{0};
-    std::function<bool()> gate()
+    std::atomic<bool> broken{false};
+
+    static std::function<bool()> gate(std::shared_ptr<SlowDisk> disk)
     {
-        return [this] {
-            ++asked;
-            permits.acquire();
-            ++chunks;
+        return [disk] {
+            ++disk->asked;
+            // A test that ends without breaking the disk has failed
+            // already: its install then fails too, instead of hanging in
+            // the writing thread's join.
+            if (!disk->permits.tryAcquire(1, 60000) || disk->broken)
+                return false;
+            ++disk->chunks;
             return true;
         };
+    }
+    // Every write from now on fails at once, one waiting included.
+    void breakDown()
+    {
+        broken = true;
+        permits.release(1 << 20);
     }
 };
 
 // An install of "2.0" from a fault server, its installer at /dl/setup, on
-// a disk as slow as the test makes it, running in the background.
+// a disk as slow as the test makes it, running in the background. With a
+// size, `received` follows what the install took from the network.
+// However the test ends, the install ends with it: the disk breaks, which
+// fails the install, and nothing waits on the test's gate any more.
 struct SlowInstall
 {
-    explicit SlowInstall(const fixtures::FaultServer &server)
+    explicit SlowInstall(const fixtures::FaultServer &server, std::optional<qint64> size = std::nullopt)
     {
         session.session().attach(Api::create(server.baseUrl().toString(), QStringLiteral("tok")));
         UpdateCheck check;
         check.latest = QStringLiteral("2.0");
+        check.size = size;
         check.checksumUrl = QStringLiteral("/dl/setup.sha256");
         check.downloadUrl = QStringLiteral("/dl/setup");
-        updater.setWriteGate(disk.gate());
-        runInstall(updater.install(check, {}), running);
+        updater.setWriteGate(SlowDisk::gate(disk));
+        const auto track = [received = received, total = size.value_or(0)](double fraction) {
+            *received = qint64(fraction * double(total) + 0.5);
+        };
+        runInstall(updater.install(check, track), running);
     }
+    ~SlowInstall()
+    {
+        disk->breakDown();
+        if (!QTest::qWaitFor([running = running] { return running->done; }, 60000))
+            qWarning("the install did not end with its test");
+    }
+    SlowInstall(const SlowInstall &) = delete;
+    SlowInstall &operator=(const SlowInstall &) = delete;
 
     fixtures::SignedInSession session{{.start = fixtures::SessionStart::None}};
     RecordingLauncher launcher;
-    SlowDisk disk;
+    std::shared_ptr<SlowDisk> disk = std::make_shared<SlowDisk>();
+    std::shared_ptr<qint64> received = std::make_shared<qint64>(0);
     Updater updater{&session.session(), &launcher};
     std::shared_ptr<Running> running = std::make_shared<Running>();
 };
-
-// The most the system's TCP buffers hold of one connection: what the
-// receiving side and the sending side may each keep.
-qint64 socketBuffers()
-{
-    qint64 total = 0;
-    for (const char *name : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
-        QFile limits(QString::fromLatin1(name));
-        const QList<QByteArray> values =
-            limits.open(QIODevice::ReadOnly) ? limits.readAll().simplified().split(' ') : QList<QByteArray>();
-        total += values.size() == 3 ? values.at(2).toLongLong() : 32 * 1024 * 1024;
-    }
-    return total;
-}
 
 // The network layer's part of the installer not yet read.
 qint64 bufferedInReply(const Api &api)
@@ -165,6 +181,7 @@ private Q_SLOTS:
     void progress();
     void aLargeInstallerGoesToTheFileAsItArrives();
     void aBodyWithoutLengthWaitsForASlowDisk();
+    void theWholeBodyReachesTheFileAfterTheTransferEnds();
     void theApplicationsEndStopsTheInstall();
     void aStalledDownloadRunsNothing();
     void plantedFilesStayAsTheyWere();
@@ -497,8 +514,8 @@ void TestUpdater::aLargeInstallerGoesToTheFileAsItArrives()
 }
 
 // A server that sends without a length, faster than the disk writes: the
-// install reads no more from the network than the disk has taken, plus the
-// bounded buffers between them, and the file still ends whole.
+// client holds no more of the installer than its reply's read buffer and
+// the file's queue, and the file still ends whole.
 void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
 {
     fixtures::FaultServer server(fixtures::FaultServer::Mode::Endless);
@@ -514,27 +531,29 @@ void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
         installer += pattern;
     server.setPlain("/dl/setup.sha256", digestOf(installer));
     installer.clear();
-    SlowInstall install(server);
-    SlowDisk &disk = install.disk;
+    // The check tells the size, so the progress tells what the client took
+    // from its reply.
+    SlowInstall install(server, size);
+    SlowDisk &disk = *install.disk;
     const std::shared_ptr<Running> &running = install.running;
 
-    // The network side may hold its read buffer, the file's queue and what
-    // the system's sockets keep on either side (outside the client's
-    // memory); nothing grows past that while the disk is slow.
-    const qint64 bound = Updater::readBufferBytes + BodyFile::defaultAhead + socketBuffers() + 1024 * 1024;
-    qint64 largestAhead = 0;
-    qint64 largestInReply = 0;
+    // What the client holds: the reply's unread part, and what it took and
+    // the disk has not (the writer waits at the gate, so the file's size is
+    // what was written).
+    const auto inFile = [&] { return *install.received - QFileInfo(partialFile()).size(); };
+    const auto inReply = [&] { return bufferedInReply(*install.session.api()); };
+    const qint64 bound = Updater::readBufferBytes + BodyFile::defaultAhead;
     for (int chunk = 1; chunk <= 32; ++chunk) {
         disk.permits.release();
         // The chunk is on the disk once the next write waits at the gate.
         QTRY_VERIFY(disk.asked.load() == chunk + 1 || running->done);
         QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
-        const qint64 written = QFileInfo(partialFile()).size();
-        largestAhead = std::max(largestAhead, server.sent() - written);
-        largestInReply = std::max(largestInReply, bufferedInReply(*install.session.api()));
+        // The client refills what the disk took: the file's queue is full
+        // again, unless it took more than it may.
+        QTRY_VERIFY(inFile() == BodyFile::defaultAhead || inFile() + inReply() > bound);
+        QVERIFY2(inFile() + inReply() <= bound,
+                 qPrintable(QStringLiteral("%1 in the file's queue, %2 in the reply").arg(inFile()).arg(inReply())));
     }
-    QVERIFY2(largestAhead <= bound, qPrintable(QString::number(largestAhead)));
-    QVERIFY2(largestInReply <= Updater::readBufferBytes, qPrintable(QString::number(largestInReply)));
 
     // A faster disk: the rest arrives and the install goes on.
     disk.permits.release(1 << 20);
@@ -542,6 +561,42 @@ void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
     QVERIFY2(!running->failure, qPrintable(failureOf(running->failure)));
     QCOMPARE(install.launcher.starts.size(), 1);
     QCOMPARE(install.launcher.starts.first().content.size(), size);
+}
+
+// The transfer ends while the file's queue is full and the rest of the
+// body still waits in the reply: the install takes that rest to the file
+// before it checks and starts the installer.
+void TestUpdater::theWholeBodyReachesTheFileAfterTheTransferEnds()
+{
+    fixtures::FaultServer server(fixtures::FaultServer::Mode::Endless);
+    QVERIFY(server.listen());
+    QByteArray installer(BodyFile::defaultAhead + 64 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < installer.size(); ++i)
+        installer[i] = char((i * 13 + i / 509) & 0xff);
+    server.setBody(installer, "application/octet-stream");
+    server.setEndlessLimit(installer.size());
+    server.setPlain("/dl/setup.sha256", digestOf(installer));
+    SlowInstall install(server);
+    const std::shared_ptr<Running> &running = install.running;
+
+    // The disk takes nothing until the transfer has ended; what the reply
+    // then holds is what its end leaves unread.
+    std::optional<qint64> unread;
+    QObject watching; // its connection goes before what it touches
+    connect(install.session.api()->client().get(), &QNetworkAccessManager::finished, &watching,
+            [&unread](QNetworkReply *reply) {
+                if (reply->url().path() == QLatin1String("/dl/setup"))
+                    unread = reply->bytesAvailable();
+            });
+    QTRY_VERIFY(unread || running->done);
+    QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
+    QVERIFY(*unread > 0);
+
+    install.disk->permits.release(1 << 20);
+    QTRY_VERIFY(running->done);
+    QVERIFY2(!running->failure, qPrintable(failureOf(running->failure)));
+    QCOMPARE(install.launcher.starts.size(), 1);
+    QVERIFY(install.launcher.starts.first().content == installer);
 }
 
 // Closing the window ends the application's event loop: an install under
@@ -554,7 +609,7 @@ void TestUpdater::theApplicationsEndStopsTheInstall()
     server.setBody(QByteArray(64 * 1024, 'x'), "application/octet-stream");
     server.setPlain("/dl/setup.sha256", digestOf("x"));
     SlowInstall install(server);
-    SlowDisk &disk = install.disk;
+    SlowDisk &disk = *install.disk;
     const std::shared_ptr<Running> &running = install.running;
     disk.permits.release(3);
     QTRY_VERIFY(disk.chunks.load() == 3 || running->done);
