@@ -64,6 +64,23 @@ private Q_SLOTS:
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
+    // The share dialog of party AB12 opened in `window`, with its state
+    // (`share`, which the dialog owns); null when it failed to build.
+    std::unique_ptr<QObject> openShareDialog(QQuickWindow &window, PartyShareDialogState *&share)
+    {
+        share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
+        QQmlComponent view(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));
+        std::unique_ptr<QObject> dialog(view.createWithInitialProperties(
+            {{u"model"_s, QVariant::fromValue(share)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+        if (!dialog) {
+            qWarning() << view.errorString();
+            delete share;
+            return nullptr;
+        }
+        share->setParent(dialog.get());
+        QMetaObject::invokeMethod(dialog.get(), "open");
+        return dialog;
+    }
     std::shared_ptr<Api> api() { return m_bed->session().api(); }
 
     std::unique_ptr<fixtures::PageTestBed> m_bed;
@@ -324,13 +341,9 @@ void TestPartyViews::dialogViewsShowTheirModels()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
 
-    auto *share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
-    QQmlComponent shareView(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));
-    std::unique_ptr<QObject> dialog(shareView.createWithInitialProperties(
-        {{u"model"_s, QVariant::fromValue(share)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
-    QVERIFY2(dialog, qPrintable(shareView.errorString()));
-    share->setParent(dialog.get());
-    QMetaObject::invokeMethod(dialog.get(), "open");
+    PartyShareDialogState *share = nullptr;
+    std::unique_ptr<QObject> dialog = openShareDialog(window, share);
+    QVERIFY(dialog);
     QTRY_VERIFY(!share->loading());
     auto *content = dialog->property("contentItem").value<QQuickItem *>();
     QTRY_VERIFY(findItem(content, u"invitee-0"_s));
@@ -371,13 +384,9 @@ void TestPartyViews::theFocusedInviteeShowsInALongList()
     QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
     FocusNavigator::instance().install(&window);
 
-    auto *share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
-    QQmlComponent shareView(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));
-    std::unique_ptr<QObject> dialog(shareView.createWithInitialProperties(
-        {{u"model"_s, QVariant::fromValue(share)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
-    QVERIFY2(dialog, qPrintable(shareView.errorString()));
-    share->setParent(dialog.get());
-    QMetaObject::invokeMethod(dialog.get(), "open");
+    PartyShareDialogState *share = nullptr;
+    std::unique_ptr<QObject> dialog = openShareDialog(window, share);
+    QVERIFY(dialog);
     auto *content = dialog->property("contentItem").value<QQuickItem *>();
     QTRY_VERIFY(findItem(content, u"invitee-29"_s));
     QTRY_VERIFY(dialog->property("opened").toBool());
