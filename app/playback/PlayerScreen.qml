@@ -103,6 +103,8 @@ Kit.VideoTheme {
             sequence: "Space"
             context: Qt.WindowShortcut
             enabled: keys.activeFocus
+            // A held Space toggles once.
+            autoRepeat: false
             onActivated: playerState.onKey(Qt.Key_Space, Qt.NoModifier, false, false)
         }
 

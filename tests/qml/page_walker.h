@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/nav/navigator.h"
 #include "core/net/api.h"
 #include "core/records/me.h"
+#include "core/records/media_card.h"
 #include "kit/focus/focus_keeper.h"
 #include "kit/focus/focus_navigator.h"
+#include "kit/focus/remote_keys.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -226,7 +229,86 @@ public:
         return QVariant::fromValue(profile);
     }
 
+    // A card of the library, as a tile hands it to the page it opens.
+    Q_INVOKABLE QVariant card(const QString &id, const QString &title, const QString &type) const
+    {
+        MediaCard card;
+        card.id = id;
+        card.title = title;
+        card.type = type;
+        return QVariant::fromValue(card);
+    }
+
+    // The repeats of a held OK key on every element of `within` (a page or
+    // an open dialog's card), with no key-down before them (that one went
+    // to an element before): each acts on nothing. The focus stays on the
+    // element, no page or dialog opens or closes, no request goes out and
+    // nothing checked changes. The focus returns to where it was.
+    Q_INVOKABLE QStringList repeatsActOnNothing(QQuickItem *within, const QString &label)
+    {
+        QStringList failures;
+        if (!within || !within->window())
+            return failures;
+        QQuickWindow *window = within->window();
+        QPointer<QQuickItem> before = window->activeFocusItem();
+        Navigator *navigator = Navigator::instance();
+        const QList<QQuickItem *> elements = pageElements(window, within);
+        for (const QPointer<QQuickItem> element : elements) {
+            if (!element || !FocusNavigator::isFocusable(element))
+                continue;
+            element->forceActiveFocus(Qt::TabFocusReason);
+            QQuickItem *focused = window->activeFocusItem();
+            const int depth = navigator->depth();
+            const int dialogs = navigator->dialogCount();
+            const QSet<QNetworkReply *> replies = allReplies();
+            const QVariant checked = element->property("checked");
+            for (const int key : RemoteKeys::okKeyList()) {
+                for (int i = 0; i < 3; ++i) {
+                    send(window, QEvent::KeyRelease, key, true);
+                    send(window, QEvent::KeyPress, key, true);
+                }
+            }
+            QStringList acted;
+            if (!element || window->activeFocusItem() != focused)
+                acted << QStringLiteral("moved the focus to ") + focusedName(within);
+            if (navigator->depth() != depth)
+                acted << QStringLiteral("changed the page stack");
+            if (navigator->dialogCount() != dialogs)
+                acted << QStringLiteral("opened or closed a dialog");
+            if (!(allReplies() - replies).isEmpty())
+                acted << QStringLiteral("sent a request");
+            if (element && element->property("checked") != checked)
+                acted << QStringLiteral("changed its check");
+            if (!acted.isEmpty()) {
+                failures << label + QStringLiteral(": a held OK key's repeats on %1 %2")
+                                        .arg(element ? name(element) : QStringLiteral("an element"),
+                                             acted.join(QStringLiteral(", ")));
+                break; // what it opened stands over the rest
+            }
+        }
+        if (before && before->window() == window)
+            before->forceActiveFocus(Qt::TabFocusReason);
+        return failures;
+    }
+
 private:
+    QSet<QNetworkReply *> allReplies()
+    {
+        QSet<QNetworkReply *> replies;
+        m_clients.removeAll(nullptr);
+        for (const QPointer<QNetworkAccessManager> &client : std::as_const(m_clients)) {
+            for (QNetworkReply *reply : client->findChildren<QNetworkReply *>())
+                replies.insert(reply);
+        }
+        return replies;
+    }
+
+    static void send(QQuickWindow *window, QEvent::Type type, int key, bool autoRepeat)
+    {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(window, &event);
+    }
+
     // Every arrow from `start`, and from every element the arrows reach;
     // `seen` ends as the places reached. False when the walk stopped at
     // maxVisits (a long grid), so what is left is not unreached.
@@ -499,11 +581,8 @@ private:
     int requestsInFlight()
     {
         int count = 0;
-        m_clients.removeAll(nullptr);
-        for (const QPointer<QNetworkAccessManager> &client : std::as_const(m_clients)) {
-            for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
-                count += reply->isFinished() ? 0 : 1;
-        }
+        for (const QNetworkReply *reply : allReplies())
+            count += reply->isFinished() ? 0 : 1;
         return count;
     }
 

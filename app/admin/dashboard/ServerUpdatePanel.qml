@@ -61,6 +61,20 @@ Item {
     // focus while the button is disabled, and the panel's main button
     // takes it when the answer is in.
     property bool focusAfterCheck: false
+    // The box holds the focus while no button shows to take it.
+    readonly property bool boxHolds: (update.active || panel.focusAfterCheck) && !update.hidden
+    onBoxHoldsChanged: {
+        if (!panel.boxHolds)
+            Qt.callLater(panel.handOver)
+    }
+    // The update ended (or the check's answer came) with the box focused:
+    // its main button takes the focus, else the outcome's close button.
+    function handOver() {
+        if (!box.activeFocus || panel.boxHolds)
+            return
+        if (!panel.focusMain() && close.visible)
+            close.forceActiveFocus()
+    }
     ServerUpdatePanelState {
         id: update
         onChanged: {
@@ -79,7 +93,9 @@ Item {
         // While an update runs it shows no buttons, and while a check runs
         // its button is disabled: the box itself takes the focus then, so
         // the focus that stood on the button stays here.
-        activeFocusOnTab: (update.active || panel.focusAfterCheck) && !update.hidden
+        // Qt keeps an element that holds the focus focusable: the box
+        // hands the focus on first (handOver), then stops taking it.
+        activeFocusOnTab: panel.boxHolds || box.activeFocus
         border.width: box.activeFocus ? 2 : 1
         border.color: box.activeFocus ? Ov.bulb : Ov.line
         width: parent.width
@@ -363,33 +379,37 @@ Item {
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }
-            Row {
+            // Its own group: Right from its last button goes to nothing
+            // above it (the outcome's close button).
+            Kit.FocusGroup {
                 visible: !update.active
-                spacing: 12
-                Kit.OutlinedButton {
-                    id: checkButton
-                    objectName: "updateCheck"
-                    text: update.phase === "Failed" ? L.tryAgain : L.serverUpdateCheck
-                    iconName: "refresh"
-                    busy: update.busy
-                    enabled: !update.busy
-                    onClicked: {
-                        if (checkButton.activeFocus) {
-                            panel.focusAfterCheck = true
-                            box.forceActiveFocus()
+                Row {
+                    spacing: 12
+                    Kit.OutlinedButton {
+                        id: checkButton
+                        objectName: "updateCheck"
+                        text: update.phase === "Failed" ? L.tryAgain : L.serverUpdateCheck
+                        iconName: "refresh"
+                        busy: update.busy
+                        enabled: !update.busy
+                        onClicked: {
+                            if (checkButton.activeFocus) {
+                                panel.focusAfterCheck = true
+                                box.forceActiveFocus()
+                            }
+                            update.checkForUpdates()
+                            panel.afterCheck()
                         }
-                        update.checkForUpdates()
-                        panel.afterCheck()
                     }
-                }
-                Kit.FilledButton {
-                    id: installButton
-                    objectName: "updateInstall"
-                    visible: update.canInstall
-                    text: L.serverUpdateInstall.arg(update.latestVersion)
-                    onClicked: {
-                        panel.focusToBox = installButton.activeFocus
-                        update.install()
+                    Kit.FilledButton {
+                        id: installButton
+                        objectName: "updateInstall"
+                        visible: update.canInstall
+                        text: L.serverUpdateInstall.arg(update.latestVersion)
+                        onClicked: {
+                            panel.focusToBox = installButton.activeFocus
+                            update.install()
+                        }
                     }
                 }
             }

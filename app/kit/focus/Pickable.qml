@@ -22,7 +22,7 @@ import Orvelo.Kit
 // (FocusNavigator), the menu keys, long presses and right clicks do nothing.
 // With a menu, a short OK press taps on release and a press held for 550 ms
 // opens the menu once. Space is no OK key: it always reaches the window's
-// activation, which taps on key-down and on every repeat.
+// activation, which taps on key-down. A held key's repeats tap nothing.
 //
 // The element is as large as its content plus 3 pixels on every side (the
 // room of the ring).
@@ -82,7 +82,9 @@ Item {
     onNodeChanged: root.node.item = root
     Component.onCompleted: {
         root.node.item = root
-        if (root.autofocus)
+        // The first focus, not one that a rebuilt list would take from
+        // where the keeper puts it back.
+        if (root.autofocus && FocusNavigator.mayAutofocus(root))
             root.node.requestFocus()
     }
 

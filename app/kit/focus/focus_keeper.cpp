@@ -133,6 +133,29 @@ QQuickItem *FocusKeeper::layerAround(const QQuickItem *item) const
     return m_window->contentItem();
 }
 
+bool FocusKeeper::restoring(const QQuickItem *item) const
+{
+    const QQuickItem *layer = layerAround(item);
+    for (const Place &place : m_places) {
+        // Destroyed, or let go by its list (out of the window until it is).
+        if (place.layer != layer || (place.element && place.element->window() == m_window))
+            continue;
+        // Up to its page (one of the stack, or one a loader shows), not
+        // to the window's root view, which every page stands in.
+        for (const QQuickItem *p = item->parentItem(); p && p != layer; p = p->parentItem()) {
+            if (m_navigator->m_roots.contains(const_cast<QQuickItem *>(p)))
+                break;
+            for (const QPointer<QQuickItem> &ancestor : place.ancestors) {
+                if (ancestor.data() == p)
+                    return true;
+            }
+            if (isPage(p) || (p->parentItem() && p->parentItem()->inherits("QQuickLoader")))
+                break;
+        }
+    }
+    return false;
+}
+
 FocusKeeper::Place *FocusKeeper::placeOf(const QQuickItem *layer)
 {
     m_places.removeIf([](const Place &place) { return place.layer.isNull(); });
@@ -234,6 +257,61 @@ void FocusKeeper::scheduleCheck()
 }
 
 void FocusKeeper::check()
+{
+    restore();
+    focusFirstOfShownPage();
+}
+
+void FocusKeeper::focusFirstOfShownPage()
+{
+    QQuickItem *focused = m_window->activeFocusItem();
+    if (elementAround(focused) || m_navigator->layer(m_window) != m_window->contentItem())
+        return;
+    const Navigator *navigator = Navigator::instance();
+    QQuickItem *view = navigator ? navigator->view() : nullptr;
+    // The shell's own page has its stand-in (the selected menu row) for
+    // that; a page pushed over it has none.
+    auto *page = view && view->window() == m_window && navigator->depth() > 1
+                     ? view->property("currentItem").value<QQuickItem *>() : nullptr;
+    if (!page)
+        return;
+    // Only a focus on the page itself, around it or nowhere: one that an
+    // item inside the page holds on purpose (it takes the keys itself)
+    // stays there.
+    if (focused && focused != m_window->contentItem() && focused != page && !focused->isAncestorOf(page))
+        return;
+    QQuickItem *first = nullptr;
+    QQuickItem *back = nullptr;
+    for (QQuickItem *element : m_navigator->elementsIn(m_window, page)) {
+        if (edgeOf(element))
+            continue;
+        if (!isBackButton(element)) {
+            first = element;
+            break;
+        }
+        back = back ? back : element;
+    }
+    if (!first)
+        first = back;
+    if (first) {
+        m_navigator->focus(first);
+        return;
+    }
+    // The page is still coming in (its elements show as its transition
+    // ends): look again then.
+    if (view->property("busy").toBool() && !m_waitingForView) {
+        m_waitingForView = true;
+        connect(view, SIGNAL(busyChanged()), this, SLOT(viewSettled()), Qt::SingleShotConnection);
+    }
+}
+
+void FocusKeeper::viewSettled()
+{
+    m_waitingForView = false;
+    scheduleCheck();
+}
+
+void FocusKeeper::restore()
 {
     QQuickItem *focused = m_window->activeFocusItem();
     // A page hidden under the one its stack shows may still place a focus

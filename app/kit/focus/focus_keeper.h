@@ -40,6 +40,13 @@ public:
     // still exists.
     QQuickItem *lastOutsideEdges() const { return m_outsideEdges; }
 
+    // Whether the focused element that `item`'s layer last had is gone (or
+    // out of the window, let go by its list) and
+    // stood in the same page as `item` (the part of the page around both):
+    // the keeper gives the focus to what stands in its place, and an
+    // element made meanwhile (a list rebuilt) takes no first focus.
+    bool restoring(const QQuickItem *item) const;
+
     // The item with a `focusEdge` around `item` (or itself), else null.
     static QQuickItem *edgeOf(const QQuickItem *item);
     // Whether `item` is a page's back button.
@@ -53,6 +60,9 @@ public:
     // Gives the focus to `page` itself unless it holds it already, so that
     // the page places its first focus as when it was opened directly.
     static void focusPage(QQuickItem *page);
+
+private Q_SLOTS:
+    void viewSettled();
 
 private:
     struct Place
@@ -74,6 +84,11 @@ private:
     void track(QQuickItem *element);
     void scheduleCheck();
     void check();
+    void restore();
+    // A page shown with nothing of it focused (its main action never
+    // came, or it has none) focuses its first element, its back button
+    // only when it has nothing else.
+    void focusFirstOfShownPage();
     bool rescue(const Place &place);
     void focusShownPage();
     bool rescueInList(const Place &place);
@@ -88,4 +103,5 @@ private:
     QPointer<QQuickItem> m_outsideEdges;
     QList<QMetaObject::Connection> m_connections;
     bool m_checkPending = false;
+    bool m_waitingForView = false;
 };

@@ -616,6 +616,14 @@ bool FocusNavigator::mayPlaceFocus(QQuickItem *page) const
     return false;
 }
 
+bool FocusNavigator::mayAutofocus(QQuickItem *item) const
+{
+    if (!item || !item->window())
+        return true; // its request waits until it shows
+    const FocusKeeper *keeper = m_keepers.value(item->window());
+    return !keeper || !keeper->restoring(item);
+}
+
 void FocusNavigator::giveFocusBack(QQuickItem *item)
 {
     if (!item || !item->window())

@@ -28,11 +28,14 @@ class QQuickWindow;
 // - Tab and Shift+Tab move to the next and previous element in reading
 //   order, group by group (`FocusGroup`), wrapping around within the layer.
 //   They are taken before the focused element sees them.
-// - The OK keys (`RemoteKeys`) activate the focused element on key-down
-//   without repeat; Space activates it on key-down and on every repeat.
-//   Activation clicks a toolkit button or combo box the way its own Space
-//   key does, and calls `activate()` on any other element that defines it
-//   (`Pickable` does).
+// - The OK keys (`RemoteKeys`) and Space activate the focused element on
+//   key-down. Activation clicks a toolkit button or combo box the way its
+//   own Space key does, and calls `activate()` on any other element that
+//   defines it (`Pickable` does).
+// - A held OK key or Space activates nothing more: its repeats reach no
+//   element (a held Space still types in a text field), and neither do a
+//   key-down or the release of a key that went down while another element
+//   had the focus (a menu or dialog that opened while it was held).
 // - The arrow keys are taken away from list and grid views around the
 //   focused element, whose own key navigation would steal them.
 // - A key that reaches the window while nothing inside the installed root
@@ -142,6 +145,12 @@ public:
     // no window yet).
     Q_INVOKABLE bool mayPlaceFocus(QQuickItem *page) const;
 
+    // Whether `item`, made just now, may take the first focus it asks for
+    // (`autofocus`): not while the element that had the focus in its page
+    // went away and the keeper gives the focus to what stands in its place
+    // (a list rebuilt as the page loaded again, also under a dialog).
+    Q_INVOKABLE bool mayAutofocus(QQuickItem *item) const;
+
     // Gives `item` the focus back when a dialog closes, while it still
     // shows: not when the focus now stands in another open dialog (the
     // next step of a flow that opened as this one answered).
@@ -181,6 +190,7 @@ private:
     bool beforeDelivery(QQuickWindow *window, QKeyEvent *event);
     bool unhandled(QQuickWindow *window, QKeyEvent *event);
     bool toRoot(QQuickWindow *window, QKeyEvent *event);
+    bool heldKey(QQuickWindow *window, QKeyEvent *event);
     void focus(QQuickItem *item);
     void ensureVisible(QQuickItem *item);
 
@@ -189,4 +199,12 @@ private:
     QHash<QQuickWindow *, FocusKeeper *> m_keepers;
     QPointer<QQuickItem> m_lastRevealed;
     QPointer<FocusNode> m_standIn;
+    // The activation keys that are down: the window and the element that
+    // had the focus when each went down.
+    struct HeldKey
+    {
+        QPointer<QQuickWindow> window;
+        QPointer<QQuickItem> pressedOn;
+    };
+    QHash<int, HeldKey> m_held;
 };

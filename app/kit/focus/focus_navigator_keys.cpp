@@ -36,11 +36,22 @@ bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
             || event->type() == QEvent::TouchBegin))
         setStandIn(nullptr);
+    // Keys released while another window had the keyboard send their
+    // release there.
+    if (event->type() == QEvent::WindowDeactivate) {
+        if (auto *window = qobject_cast<QQuickWindow *>(watched))
+            m_held.removeIf([window](const auto &held) { return held.value().window == window; });
+        return false;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        return window && heldKey(window, static_cast<QKeyEvent *>(event));
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     if (auto *window = qobject_cast<QQuickWindow *>(watched))
-        return beforeDelivery(window, key);
+        return heldKey(window, key) || beforeDelivery(window, key);
     // A key that no element took reaches the content item, or first a
     // dialog's item, which would keep it from going on.
     auto *item = qobject_cast<QQuickItem *>(watched);
@@ -67,6 +78,39 @@ bool FocusNavigator::toRoot(QQuickWindow *window, QKeyEvent *event)
             return true;
     }
     return false;
+}
+
+bool FocusNavigator::heldKey(QQuickWindow *window, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (!RemoteKeys::isOkKey(key) && key != Qt::Key_Space)
+        return false;
+    QQuickItem *focused = window->activeFocusItem();
+    const bool typing = key == Qt::Key_Space && focused
+                        && (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"));
+    if (event->type() == QEvent::KeyPress) {
+        // Some platforms send a release before every repeat: the repeats
+        // of both kinds are the same held key.
+        if (event->isAutoRepeat())
+            return !typing;
+        // A key-down of a key still down from another element that still
+        // stands (a menu opened over it as the key was held) is part of
+        // that press. A release that never came (the element went away)
+        // holds nothing.
+        const auto held = m_held.constFind(key);
+        if (held != m_held.cend() && held->window == window && held->pressedOn != focused && held->pressedOn
+            && held->pressedOn->window() == window)
+            return true;
+        m_held.insert(key, {window, focused});
+        return false;
+    }
+    if (event->isAutoRepeat())
+        return !typing;
+    // The release of a key that went down while another element had the
+    // focus, or in another window, ends a press that belongs to nobody
+    // here.
+    const HeldKey held = m_held.take(key);
+    return !typing && (held.window != window || held.pressedOn != focused);
 }
 
 bool FocusNavigator::beforeDelivery(QQuickWindow *window, QKeyEvent *event)
@@ -120,15 +164,10 @@ bool FocusNavigator::unhandled(QQuickWindow *window, QKeyEvent *event)
     case Qt::Key_Down: moveIn(window, focused, Down); return true;
     case Qt::Key_Left: moveIn(window, focused, Left); return true;
     case Qt::Key_Right: moveIn(window, focused, Right); return true;
-    case Qt::Key_Space:
-        // Space keeps the default activation, repeats included.
-        return activate(focused);
     default:
-        if (!RemoteKeys::isOkKey(event->key()))
+        if (!RemoteKeys::isOkKey(event->key()) && event->key() != Qt::Key_Space)
             return false;
-        // An OK key held down activates once.
-        if (event->isAutoRepeat())
-            return true;
+        // A held key's repeats never come this far (heldKey).
         return activate(focused);
     }
 }

@@ -118,8 +118,6 @@ Kit.DialogFrame {
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: modelData.name
                         Accessible.checked: modelData.ticked
-                        onActiveFocusChanged: if (activeFocus) scroller.contentY = Math.max(0, Math.min(
-                            row.mapToItem(content, 0, 0).y - 40, scroller.contentHeight - scroller.height))
 
                         Item {
                             width: row.width - 6

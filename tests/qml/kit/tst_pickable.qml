@@ -149,10 +149,10 @@ Item {
             compare(p.menus, 0)
         }
 
-        function test_spaceTapsOnKeyDownAndEveryRepeat_data() {
+        function test_spaceTapsOnKeyDownOnce_data() {
             return [ { tag: "with a menu", hasMenu: true }, { tag: "without a menu", hasMenu: false } ]
         }
-        function test_spaceTapsOnKeyDownAndEveryRepeat(data) {
+        function test_spaceTapsOnKeyDownOnce(data) {
             const p = make({ hasMenu: data.hasMenu })
             keyDriver.press(p, Qt.Key_Space, false)
             compare(p.taps, 1)
@@ -160,9 +160,9 @@ Item {
             keyDriver.press(p, Qt.Key_Space, true)
             keyDriver.release(p, Qt.Key_Space, true)
             keyDriver.press(p, Qt.Key_Space, true)
-            compare(p.taps, 3)
+            compare(p.taps, 1, "held down it taps once")
             keyDriver.release(p, Qt.Key_Space, false)
-            compare(p.taps, 3)
+            compare(p.taps, 1)
             clock.advance(1000)
             compare(p.menus, 0)
         }

@@ -5,7 +5,8 @@ import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The programme guide against a small guide server: the first row's first
-// block takes the focus (nothing does when that row is empty), the
+// block takes the focus (nothing does when that row is empty), a reload
+// keeps it on its programme, the
 // channel column and the programme rows stay at one offset however either
 // is scrolled, held to each list's own end, without writing back, and a
 // crowded row makes only the tiles near the part of it in view.
@@ -25,6 +26,11 @@ Item {
         id: test
         name: "GuideView"
         when: windowShown
+
+        Component {
+            id: spyComponent
+            SignalSpy {}
+        }
 
         function find(parent, name) {
             if (!parent)
@@ -75,6 +81,24 @@ Item {
             tryVerify(() => focused().block.title === "Programme 1.0", 20000)
         }
 
+        // The guide loaded again (as it does when a programme's dialog
+        // closes): the focus stays on the programme it stood on; the first
+        // block's first focus is for the guide's first showing only.
+        function test_aReloadKeepsTheFocusOnItsProgramme() {
+            const view = makeGuide()
+            tryVerify(() => focused() && focused().objectName === "guideBlock", 20000)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Right)
+            tryVerify(() => focused().block.title === "Programme 1.1", 20000)
+            const reset = createTemporaryObject(spyComponent, test,
+                                                { target: view.guideState.rows, signalName: "modelReset" })
+            view.guideState.load()
+            tryCompare(reset, "count", 1, 20000)
+            tryVerify(() => focused() && focused().objectName === "guideBlock"
+                            && focused().block.title === "Programme 1.1", 20000,
+                      "the focus is on " + (focused() && focused().block ? focused().block.title : "nothing"))
+        }
+
         function test_anEmptyFirstRowFocusesNothing() {
             guideServer.emptyFirst = true
             const view = makeGuide()
@@ -121,7 +145,7 @@ Item {
 
             // The focus walks the row past the tiles first made.
             area.contentX = 0
-            tryVerify(() => focused() && focused().block.title === "Crowded 0", 20000)
+            tryVerify(() => focused() && focused().block && focused().block.title === "Crowded 0", 20000)
             for (let i = 0; i < atStart + 20; ++i) {
                 keyClick(Qt.Key_Right)
                 wait(5)

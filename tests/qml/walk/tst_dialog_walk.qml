@@ -6,7 +6,8 @@ import Orvelo.Core
 // Every kind of dialog the dialog host shows, in the application's own
 // window with the demo program's data, opened the way the application
 // opens it (OK on the element that opens it, after the steps before): the
-// focus stands inside it on its first element, a key reaches it, Escape
+// focus stands inside it on its first element, a held OK key's repeats act
+// on none of its elements, a key reaches it, Escape
 // closes it and the focus is back on the element that opened it. A kind
 // the host shows without an entry here fails the walk. Also the pages a
 // dialog or sheet pushes (they take their first focus as when opened
@@ -222,6 +223,9 @@ TestCase {
         tryVerify(() => focusedName() === entry.first, 20000,
                   entry.kind + ": the focus is on " + entry.first + ", not " + focusedName() + " (dialogs "
                   + host.shown.length + ", opened " + test.openedKinds.join(",") + ")")
+        const held = pageWalker.repeatsActOnNothing(dialog.contentItem, entry.kind)
+        compare(held, [], "a held OK key's repeats act on nothing in the dialog")
+        tryVerify(() => focusedName() === entry.first, 20000, entry.kind + ": the focus is back on " + entry.first)
         keyClick(entry.key)
         tryVerify(() => entry.reached(dialog), 20000, entry.kind + ": the key reaches the dialog (focus on "
                   + focusedName() + ")")

@@ -11,7 +11,8 @@ import Orvelo.Core
 // focused element shows with its ring and its focus tool tip hides no
 // other control, no arrow from a bar leads into a bar at another edge; a
 // pushed page pops with Escape after the walk; after the page's state loads
-// again (its lists answered anew) the focus is still on an element of it. The shell's destinations
+// again (its lists answered anew) the focus is still on an element of it; a
+// held OK key's repeats act on no element. The shell's destinations
 // are walked in the shell, the other pages pushed over it.
 //
 // The players, the cast remote, the photo viewer and the person and photo
@@ -100,6 +101,20 @@ TestCase {
             failures.push(failure)
     }
 
+    // Once the page is at rest (no answer on its way, no element moving),
+    // an element of it has the focus: no page waits with nothing focused.
+    function opensWithAShownFocus(page, label, failures) {
+        pageWalker.settle(page, 20000)
+        if (!pageWalker.pageHasFocus(page))
+            failures.push(label + ": at rest with " + pageWalker.focusedName(page) + " focused")
+    }
+
+    // A held OK key's repeats act on no element of the page.
+    function repeatsActOnNothing(page, label, failures) {
+        for (const failure of pageWalker.repeatsActOnNothing(page, label))
+            failures.push(failure)
+    }
+
     function report(failures) {
         if (failures.length > 0)
             fail("\n" + failures.join("\n"))
@@ -142,6 +157,7 @@ TestCase {
         const failures = pageWalker.walk(page, label)
         barsKeepToTheirEdge(page, label, failures)
         reloadKeepsTheFocus(page, label, failures)
+        repeatsActOnNothing(page, label, failures)
         report(failures)
     }
 
@@ -193,6 +209,31 @@ TestCase {
         return rows
     }
 
+    // Pages with nothing to act on but their back button (a show whose
+    // details failed, under its card's header; an item that is not there):
+    // the kit focuses their first element as they show, so by the time the
+    // failure shows the focus stands on the page, with its ring.
+    function test_pagesWithNothingToActOn_data() {
+        return [
+            { tag: "a show whose details failed", properties: {
+                itemId: "no-such-show", hero: pageWalker.card("no-such-show", "Lost Show", "Show") } },
+            { tag: "an item that is not there", properties: { itemId: "no-such-item", title: "Lost" } },
+        ]
+    }
+
+    function test_pagesWithNothingToActOn(data) {
+        const page = Navigator.pushPage("item", data.properties)
+        verify(page !== null, "the page is made")
+        tryVerify(() => page.visible && !Navigator.view.busy, 20000)
+        const failures = []
+        opensWithAShownFocus(page, data.tag, failures)
+        for (const failure of pageWalker.walk(page, data.tag))
+            failures.push(failure)
+        report(failures)
+        keyClick(Qt.Key_Escape)
+        tryCompare(Navigator, "depth", 1, 20000)
+    }
+
     function test_pushedPages(data) {
         root.width = data.size[0]
         root.height = data.size[1]
@@ -203,10 +244,14 @@ TestCase {
         verify(page !== null, "the page is made")
         tryCompare(Navigator, "depth", 2, 20000)
         tryVerify(() => page.visible && !Navigator.view.busy, 20000)
+        const failures = []
+        opensWithAShownFocus(page, data.tag, failures)
         settle(page)
-        const failures = pageWalker.walk(page, data.tag)
+        for (const failure of pageWalker.walk(page, data.tag))
+            failures.push(failure)
         barsKeepToTheirEdge(page, data.tag, failures)
         reloadKeepsTheFocus(page, data.tag, failures)
+        repeatsActOnNothing(page, data.tag, failures)
         // Back pops it, wherever the walk left the focus (after as many
         // presses as the page takes back steps first).
         for (let step = 0; step < data.backSteps && Navigator.depth > 1; ++step) {

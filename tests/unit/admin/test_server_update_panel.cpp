@@ -6,6 +6,7 @@
 #include "admin/dashboard/server_update_panel.h"
 #include "admin/dashboard/update_steps.h"
 #include "core/session/clock.h"
+#include "kit/focus/focus_navigator.h"
 #include "l10n/l_texts.h"
 #include "page_test_bed.h"
 #include "scripted_dialogs.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void panelShowsTheProgress_data();
     void panelShowsTheProgress();
     void aWholeUpdate();
+    void theBoxHandsTheFocusOnWhenTheUpdateEnds();
     void anOldVersionEndsTheRestartAfter120Seconds();
     void cancelAndFailedChecks();
     void neverTwoTicksAtOnce();
@@ -339,6 +341,56 @@ void TestServerUpdatePanel::aWholeUpdate()
     server.clearRequests();
     QVERIFY(fixtures::outlast(ServerUpdatePanelState::tickInterval * 5));
     QCOMPARE(server.requests().size(), 0);
+}
+
+// The box holds the focus while the update runs (no button shows); when
+// the update ends, the focus goes on to the check button, every button is
+// in reach of the arrows, and Right from the last button of its row finds
+// nothing (the outcome's close button above it is not that way).
+void TestServerUpdatePanel::theBoxHandsTheFocusOnWhenTheUpdateEnds()
+{
+    QTest::failOnWarning(QRegularExpression(u"activeFocusOnTab"_s));
+    m_bed->server().route("POST", "/api/admin/updates/check",
+                          Reply::json(QJsonObject{{u"updateAvailable"_s, true},
+                                                  {u"latest"_s, QJsonObject{{u"version"_s, u"2.5.0"_s}}}}));
+    m_progress->answer = QJsonObject{{u"phase"_s, u"Downloading"_s}, {u"fromVersion"_s, u"2.3.9"_s},
+                                     {u"toVersion"_s, u"2.4.0"_s}};
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> view
+        = m_bed->showInWindow(QUrl(u"qrc:/Orvelo/ServerUpdatePanel.qml"_s), {}, window, {900, 900});
+    QVERIFY(view);
+    FocusNavigator::instance().install(window.get());
+    auto *state = view->findChild<ServerUpdatePanelState *>();
+    QVERIFY(state);
+    QTRY_VERIFY(state->active());
+    QQuickItem *box = fixtures::findItem(view.get(), u"serverUpdateBox"_s);
+    QVERIFY(box);
+    box->forceActiveFocus();
+    QVERIFY(box->hasActiveFocus());
+
+    m_progress->answer = QJsonObject{
+        {u"phase"_s, u"Idle"_s},
+        {u"last"_s, QJsonObject{{u"succeeded"_s, true}, {u"fromVersion"_s, u"2.3.9"_s}, {u"toVersion"_s, u"2.4.0"_s}}}};
+    QTRY_VERIFY(!state->active());
+    QQuickItem *check = fixtures::findItem(view.get(), u"updateCheck"_s);
+    QTRY_VERIFY(check->hasActiveFocus());
+    QVERIFY(!box->activeFocusOnTab());
+
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), u"outcomeWhatsNew"_s);
+    QTest::keyClick(window.get(), Qt::Key_Up);
+    QTRY_COMPARE(window->activeFocusItem()->objectName(), u"outcomeClose"_s);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTest::keyClick(window.get(), Qt::Key_Down);
+    QTRY_VERIFY(check->hasActiveFocus());
+
+    QTest::keyClick(window.get(), Qt::Key_Return);
+    QQuickItem *install = fixtures::findItem(view.get(), u"updateInstall"_s);
+    QTRY_VERIFY(install->hasActiveFocus());
+    QTest::keyClick(window.get(), Qt::Key_Right);
+    QCOMPARE(window->activeFocusItem(), install);
+    QTest::keyClick(window.get(), Qt::Key_Left);
+    QCOMPARE(window->activeFocusItem(), check);
 }
 
 void TestServerUpdatePanel::anOldVersionEndsTheRestartAfter120Seconds()

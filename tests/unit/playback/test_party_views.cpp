@@ -4,6 +4,7 @@
 #include "test_program.h"
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
+#include "kit/focus/focus_navigator.h"
 #include "kit/message_bar.h"
 #include "kit/qr_code.h"
 #include "page_test_bed.h"
@@ -57,11 +58,29 @@ private Q_SLOTS:
     void panelForHostAndGuest_data();
     void panelForHostAndGuest();
     void dialogViewsShowTheirModels();
+    void theFocusedInviteeShowsInALongList();
     void reactionFadesOverItsLastFifth();
     void shareCodeUsesLevelLow();
 
 private:
     fixtures::FakeServer &server() { return m_bed->server(); }
+    // The share dialog of party AB12 opened in `window`, with its state
+    // (`share`, which the dialog owns); null when it failed to build.
+    std::unique_ptr<QObject> openShareDialog(QQuickWindow &window, PartyShareDialogState *&share)
+    {
+        share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
+        QQmlComponent view(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));
+        std::unique_ptr<QObject> dialog(view.createWithInitialProperties(
+            {{u"model"_s, QVariant::fromValue(share)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
+        if (!dialog) {
+            qWarning() << view.errorString();
+            delete share;
+            return nullptr;
+        }
+        share->setParent(dialog.get());
+        QMetaObject::invokeMethod(dialog.get(), "open");
+        return dialog;
+    }
     std::shared_ptr<Api> api() { return m_bed->session().api(); }
 
     std::unique_ptr<fixtures::PageTestBed> m_bed;
@@ -322,13 +341,9 @@ void TestPartyViews::dialogViewsShowTheirModels()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
 
-    auto *share = new PartyShareDialogState(api(), u"AB12"_s, u"m1"_s);
-    QQmlComponent shareView(&m_bed->engine(), QUrl(u"qrc:/Orvelo/PartyShareDialog.qml"_s));
-    std::unique_ptr<QObject> dialog(shareView.createWithInitialProperties(
-        {{u"model"_s, QVariant::fromValue(share)}, {u"parent"_s, QVariant::fromValue(window.contentItem())}}));
-    QVERIFY2(dialog, qPrintable(shareView.errorString()));
-    share->setParent(dialog.get());
-    QMetaObject::invokeMethod(dialog.get(), "open");
+    PartyShareDialogState *share = nullptr;
+    std::unique_ptr<QObject> dialog = openShareDialog(window, share);
+    QVERIFY(dialog);
     QTRY_VERIFY(!share->loading());
     auto *content = dialog->property("contentItem").value<QQuickItem *>();
     QTRY_VERIFY(findItem(content, u"invitee-0"_s));
@@ -352,6 +367,47 @@ void TestPartyViews::dialogViewsShowTheirModels()
     join->join(u"NOPE"_s);
     QTRY_VERIFY(join->notFound());
     QTRY_VERIFY(shown(joinContent, u"joinError"_s));
+}
+
+// Down through a list of invitees longer than the dialog: each focused row
+// shows inside the list's view, without a script error on the way.
+void TestPartyViews::theFocusedInviteeShowsInALongList()
+{
+    QTest::failOnWarning(QRegularExpression(u"PartyShareDialog"_s));
+    QJsonArray invitees;
+    for (int i = 0; i < 30; ++i)
+        invitees.append(QJsonObject{{"id", u"p%1"_s.arg(i)}, {"name", u"Profile %1"_s.arg(i)}});
+    server().route("GET", "/api/parties/AB12/invitees", Reply::json(invitees));
+    QQuickWindow window;
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+    FocusNavigator::instance().install(&window);
+
+    PartyShareDialogState *share = nullptr;
+    std::unique_ptr<QObject> dialog = openShareDialog(window, share);
+    QVERIFY(dialog);
+    auto *content = dialog->property("contentItem").value<QQuickItem *>();
+    QTRY_VERIFY(findItem(content, u"invitee-29"_s));
+    QTRY_VERIFY(dialog->property("opened").toBool());
+    // The rows laid out, one under the other.
+    QQuickItem *first = findItem(content, u"invitee-0"_s);
+    QTRY_VERIFY(findItem(content, u"invitee-29"_s)->y() > first->y() + 29 * 50);
+    first->forceActiveFocus();
+    QTRY_VERIFY(first->hasActiveFocus());
+    for (int i = 1; i < 30; ++i) {
+        QTest::keyClick(&window, Qt::Key_Down);
+        QQuickItem *row = findItem(content, u"invitee-%1"_s.arg(i));
+        QTRY_VERIFY2(row->hasActiveFocus(), qPrintable(u"row %1, not %2"_s.arg(i).arg(window.activeFocusItem() ? window.activeFocusItem()->objectName() : u"nothing"_s)));
+        // The scroll into view runs to its end.
+        QQuickItem *view = row->parentItem();
+        while (view && !view->inherits("QQuickFlickable"))
+            view = view->parentItem();
+        QVERIFY(view);
+        const QRectF shownPart(0, 0, view->width(), view->height());
+        QTRY_VERIFY2(shownPart.contains(row->mapRectToItem(view, QRectF(0, 0, row->width(), row->height()))),
+                     qPrintable(u"row %1 shows"_s.arg(i)));
+    }
 }
 
 void TestPartyViews::reactionFadesOverItsLastFifth()

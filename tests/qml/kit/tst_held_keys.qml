@@ -1,0 +1,209 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Orvelo.Kit as Kit
+import Orvelo.Testing
+
+// A held OK key or Space on every kind of element that acts, with the
+// repeats a keyboard sends (a release before every repeated key-down, both
+// marked as repeats): it acts once, as one press does. A hold on an element
+// with a menu opens the menu once, and the key still held (its repeats, a
+// key-down without the repeat mark, its release) acts on no row of the
+// menu; the next press does.
+// The test's items stand in `stage`: a TestCase itself is not visible.
+Item {
+    id: stage
+    width: 800
+    height: 600
+
+    Component.onCompleted: Kit.FocusNavigator.install(stage)
+
+    TestCase {
+        id: test
+        name: "HeldKeys"
+        when: windowShown
+
+        Component {
+            id: tileComponent
+            Kit.Pickable {
+                property int acts: 0
+                width: 120
+                height: 80
+                onTap: acts++
+            }
+        }
+        Component {
+            id: menuTileComponent
+            Kit.Pickable {
+                property int acts: 0
+                width: 120
+                height: 80
+                hasMenu: true
+                onTap: acts++
+            }
+        }
+        Component {
+            id: buttonComponent
+            Button {
+                property int acts: 0
+                text: "Button"
+                onClicked: acts++
+            }
+        }
+        Component {
+            id: filledComponent
+            Kit.FilledButton {
+                property int acts: 0
+                text: "Filled"
+                onClicked: acts++
+            }
+        }
+        Component {
+            id: chipComponent
+            Kit.Chip {
+                property int acts: 0
+                text: "Chip"
+                onTap: acts++
+            }
+        }
+        Component {
+            id: switchComponent
+            Switch {
+                property int acts: 0
+                onToggled: acts++
+            }
+        }
+        Component {
+            id: fieldComponent
+            Kit.Field {
+                property int acts: 0
+                width: 300
+                onAccepted: acts++
+            }
+        }
+        Component {
+            id: timerComponent
+            ManualHoldTimer {}
+        }
+
+        // The menu a held tile opens: a popup holding one row of the kind
+        // the test names, which takes the focus.
+        Component {
+            id: menuComponent
+            Popup {
+                id: menu
+                property Component rowComponent
+                property Item row: null
+                parent: stage
+                modal: true
+                focus: true
+                contentItem: FocusScope {
+                    implicitWidth: 200
+                    implicitHeight: 100
+                    focus: true
+                }
+                Component.onCompleted: {
+                    menu.row = rowComponent.createObject(menu.contentItem)
+                    menu.row.focus = true
+                }
+            }
+        }
+
+        // Down, five repeats (each a release and a key-down, both repeats),
+        // up: the keyboard's report of a held key.
+        function hold(item, key, between) {
+            keyDriver.press(item, key, false)
+            for (let i = 0; i < 5; ++i) {
+                keyDriver.release(item, key, true)
+                keyDriver.press(item, key, true)
+                if (between)
+                    between(i)
+            }
+            keyDriver.release(item, key, false)
+        }
+
+        function heldKey_data() {
+            const kinds = [
+                { kind: "tile", component: tileComponent },
+                { kind: "tile with a menu", component: menuTileComponent, tapsOnRelease: true },
+                { kind: "toolkit button", component: buttonComponent },
+                { kind: "filled button", component: filledComponent },
+                { kind: "chip", component: chipComponent },
+                { kind: "switch", component: switchComponent },
+                // A text field takes Enter for its own (Space types).
+                { kind: "field", component: fieldComponent, onlyEnter: true },
+            ]
+            const keys = [
+                { name: "Enter", key: Qt.Key_Return },
+                { name: "keypad Enter", key: Qt.Key_Enter },
+                { name: "Select", key: Qt.Key_Select },
+                { name: "Space", key: Qt.Key_Space },
+            ]
+            const rows = []
+            for (const kind of kinds) {
+                for (const key of keys) {
+                    if (kind.onlyEnter && key.key !== Qt.Key_Return && key.key !== Qt.Key_Enter)
+                        continue
+                    rows.push({ tag: kind.kind + ", " + key.name, component: kind.component, key: key.key })
+                }
+            }
+            return rows
+        }
+
+        function test_heldKeyActsOnce_data() { return heldKey_data() }
+        function test_heldKeyActsOnce(data) {
+            const element = createTemporaryObject(data.component, stage)
+            verify(element !== null)
+            element.forceActiveFocus()
+            verify(element.activeFocus)
+            hold(element, data.key)
+            compare(element.acts, 1, "a held key acts as one press")
+        }
+
+        function test_heldSpaceTypesInAField() {
+            const field = createTemporaryObject(fieldComponent, stage)
+            field.forceActiveFocus()
+            hold(field, Qt.Key_Space)
+            compare(field.text.length, 6, "a held Space types one space and one per repeat")
+            compare(field.acts, 0)
+        }
+
+        function test_keyHeldIntoAMenuActsOnNoRow_data() {
+            return [
+                { tag: "a toolkit button row", row: buttonComponent },
+                { tag: "a filled button row", row: filledComponent },
+                { tag: "a tile row", row: tileComponent },
+                { tag: "a tile row with a menu", row: menuTileComponent },
+            ]
+        }
+        function test_keyHeldIntoAMenuActsOnNoRow(data) {
+            const tile = createTemporaryObject(menuTileComponent, stage)
+            const clock = createTemporaryObject(timerComponent, stage)
+            tile.holdTap.timer = clock
+            let menu = null
+            let menus = 0
+            tile.menu.connect(() => {
+                ++menus
+                menu = createTemporaryObject(menuComponent, stage, { rowComponent: data.row })
+                menu.open()
+            })
+            tile.forceActiveFocus()
+            hold(tile, Qt.Key_Return, (i) => {
+                if (i !== 1)
+                    return
+                clock.advance(550)
+                verify(menu !== null)
+                tryVerify(() => menu.row.activeFocus, 20000, "the menu's row has the focus")
+                // A key-down without the repeat mark while the key is
+                // still down from the tile.
+                keyDriver.press(menu.row, Qt.Key_Return, false)
+            })
+            compare(menus, 1, "the hold opens the menu once")
+            compare(tile.acts, 0)
+            compare(menu.row.acts, 0, "the key held from the tile acts on no row")
+            verify(menu.row.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(menu.row.acts, 1, "the next press acts on the row")
+        }
+    }
+}
