@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Orvelo.Core
 import Orvelo.Kit as Kit
 import Orvelo.Testing
 
@@ -238,6 +239,38 @@ Item {
             tryVerify(() => !ring.visible, 20000, "an unfocused ring is not drawn")
             p.forceActiveFocus()
             verify(ring.visible)
+        }
+
+        Component {
+            id: chipComponent
+            Kit.Chip { text: "All titles"; onTap: {} }
+        }
+
+        // The focused element's ring is drawn in a colour that stands out
+        // from the element's own fill: the accent on other fills, the text
+        // colour on an accent fill (a selected chip, tab or row).
+        function test_ringStandsOutFromTheFill_data() {
+            return [
+                { tag: "no fill", fill: "transparent", ring: "bulb" },
+                { tag: "a raised fill", fill: "raised", ring: "bulb" },
+                { tag: "a faint tint of the accent", fill: "tint", ring: "bulb" },
+                { tag: "the accent", fill: "bulb", ring: "text" },
+                { tag: "a selected chip", chip: true, selected: true, ring: "text" },
+                { tag: "a chip", chip: true, selected: false, ring: "bulb" },
+            ]
+        }
+
+        function test_ringStandsOutFromTheFill(data) {
+            const colours = { transparent: "transparent", raised: Ov.raised, bulb: Ov.bulb, text: Ov.text,
+                              tint: Qt.rgba(Ov.bulb.r, Ov.bulb.g, Ov.bulb.b, 0.18) }
+            const p = data.chip ? createTemporaryObject(chipComponent, stage, { selected: data.selected })
+                                : createTemporaryObject(contentComponent, stage, { fill: colours[data.fill] })
+            const ring = findChild(p, "focusRing")
+            p.forceActiveFocus()
+            tryVerify(() => Qt.colorEqual(ring.border.color, colours[data.ring]), 20000,
+                      "the ring is drawn in " + data.ring + ", not " + ring.border.color)
+            if (data.chip)
+                verify(!Qt.colorEqual(ring.border.color, p.fill), "the ring differs from the chip's fill")
         }
 
         function test_pointerHighlight() {
