@@ -100,14 +100,29 @@ static qreal outside(qreal at, qreal from, qreal to)
     return at < from ? from - at : at > to ? at - to : 0;
 }
 
+// Up and Down: whether `dest` lines up with `src`, standing under or over
+// a good part of it (8 pixels, or all of a narrower element).
+static bool linesUp(const QRectF &src, const QRectF &dest)
+{
+    const qreal shared = qMin(src.right(), dest.right()) - qMax(src.left(), dest.left());
+    return shared >= qMin<qreal>(8, qMin(src.width(), dest.width()));
+}
+
 static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
 {
     const qreal major = majorDistance(d, src, dest);
     // Across the direction: from the destination's middle to the source's
     // extent, so that below a wide field every result whose middle it
-    // spans is as near, and the first in reading order wins.
-    const qreal minor = horizontal(d) ? outside(dest.center().y(), src.top(), src.bottom())
-                                      : outside(dest.center().x(), src.left(), src.right());
+    // spans is as near, and the first in reading order wins. Up and Down
+    // count every element that lines up with the source as straight that
+    // way: of a row below, the first that stands under the source wins
+    // (the row's first tile under a button that ends over it, the first of
+    // two chips under a wider button), not the one whose middle is nearer.
+    qreal minor = 0;
+    if (horizontal(d))
+        minor = outside(dest.center().y(), src.top(), src.bottom());
+    else if (!linesUp(src, dest))
+        minor = outside(dest.center().x(), src.left(), src.right());
     return 13 * major * major + minor * minor;
 }
 
