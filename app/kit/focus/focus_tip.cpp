@@ -22,16 +22,23 @@ bool holds(const QQuickItem *ancestor, const QQuickItem *item)
     return false;
 }
 
+// The cell of a list or grid view that `item` stands in (a delegate), or
+// null.
+const QQuickItem *cellOf(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        const QQuickItem *parent = p->parentItem();
+        const QQuickItem *view = parent ? parent->parentItem() : nullptr;
+        if (view && view->inherits("QQuickItemView") &&
+            view->property("contentItem").value<QQuickItem *>() == parent)
+            return p;
+    }
+    return nullptr;
+}
+
 qreal area(const QRectF &r)
 {
     return r.isValid() ? r.width() * r.height() : 0;
-}
-
-// Whether a tip over `part` of the element `box` hides it: more than a
-// quarter of it.
-bool hides(qreal part, const QRectF &box)
-{
-    return part > 0.25 * area(box);
 }
 
 } // namespace
@@ -46,68 +53,52 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     const QRectF own = sceneBox(item);
     const QRectF ring = own.adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom);
     const QRectF bounds = QRectF(QPointF(), window->size()).adjusted(margin, margin, -margin, -margin);
-    // Where to look: beside the ring, then beside each row, card or list
-    // cell the element stands in (a full row leaves no room beside the
-    // element, but may beside the row).
-    QList<QRectF> around{ring};
-    for (const QQuickItem *p = item->parentItem(); p && p != window->contentItem(); p = p->parentItem()) {
-        const QQuickItem *parent = p->parentItem();
-        const bool cell = parent && parent->parentItem() && parent->parentItem()->inherits("QQuickItemView") &&
-                          parent->parentItem()->property("contentItem").value<QQuickItem *>() == parent;
-        if (cell || isFocusable(p))
-            around.append(sceneBox(p));
-    }
-    QList<QPair<QRectF, bool>> others; // the box, and whether it holds the element
+    // The box of every other element, and whether it is part of the
+    // element's own row: it holds the element, or stands in the same cell
+    // of a list (the row a menu button ends).
+    const QQuickItem *cell = cellOf(item);
+    QList<QPair<QRectF, bool>> others;
     for (QQuickItem *other : elementsIn(window, layer(window))) {
         if (other == item || holds(item, other))
             continue;
-        others.append({sceneBox(other), holds(other, item)});
+        others.append({sceneBox(other), holds(other, item) || (cell && holds(cell, other))});
     }
-    QRectF best(QPointF(own.center().x() - width / 2, ring.top() - gap - height), QSizeF(width, height));
+    // Right beside the ring, never further out (a tip away from its own
+    // control reads as another's): above, below, right, left; then above
+    // and below aligned with either side of the element.
+    const qreal middleX = own.center().x() - width / 2;
+    const qreal middleY = own.center().y() - height / 2;
+    const qreal above = ring.top() - gap - height;
+    const qreal below = ring.bottom() + gap;
+    const QPointF spots[] = {{middleX, above},
+                             {middleX, below},
+                             {ring.right() + gap, middleY},
+                             {ring.left() - gap - width, middleY},
+                             {own.left(), above},
+                             {own.right() - width, above},
+                             {own.left(), below},
+                             {own.right() - width, below}};
+    QRectF best(QPointF(middleX, above), QSizeF(width, height));
     qreal leastCovered = std::numeric_limits<qreal>::max();
-    QList<QPointF> spots;
-    for (const QRectF &box : std::as_const(around)) {
-        // Above, below, right, left; then above and below aligned with
-        // either side of the element, and a row further out (over a
-        // page's title rather than the controls right above).
-        for (int out = 0; out < 3; ++out) {
-            const qreal above = box.top() - gap - height - out * (height + gap);
-            const qreal below = box.bottom() + gap + out * (height + gap);
-            for (const qreal x : {own.center().x() - width / 2, own.left(), own.right() - width}) {
-                spots.append({x, above});
-                spots.append({x, below});
-                if (out == 0 && x == own.center().x() - width / 2) {
-                    spots.append({box.right() + gap, own.center().y() - height / 2});
-                    spots.append({box.left() - gap - width, own.center().y() - height / 2});
-                }
-            }
+    for (const QPointF &spot : spots) {
+        QRectF tip(spot, QSizeF(width, height));
+        // Kept inside the window, as the tool tip itself keeps itself.
+        tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
+        tip.moveTop(qBound(bounds.top(), tip.top(), qMax(bounds.top(), bounds.bottom() - height)));
+        // Pushed back over the element by the window's edge: no place.
+        if (tip.intersects(ring))
+            continue;
+        // Another element covered counts in full; the element's own row
+        // or card only a little.
+        qreal covered = 0;
+        for (const auto &[other, holding] : std::as_const(others))
+            covered += area(tip.intersected(other)) * (holding ? 0.001 : 1);
+        if (covered < leastCovered) {
+            leastCovered = covered;
+            best = tip;
         }
-    }
-    {
-        for (const QPointF &spot : std::as_const(spots)) {
-            QRectF tip(spot, QSizeF(width, height));
-            // Kept inside the window, as the tool tip itself keeps itself.
-            tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
-            tip.moveTop(qBound(bounds.top(), tip.top(), qMax(bounds.top(), bounds.bottom() - height)));
-            // Pushed back over the element by the window's edge: no place.
-            if (tip.intersects(ring))
-                continue;
-            // Another element covered counts in full; the free part of a
-            // row or card the element stands in, or an edge of a large
-            // card beside it that stays recognisable, only a little, so
-            // that a tip goes there before it hides a neighbour.
-            qreal covered = 0;
-            for (const auto &[other, holding] : std::as_const(others)) {
-                const qreal part = area(tip.intersected(other));
-                covered += part * (holding || !hides(part, other) ? 0.001 : 1);
-            }
-            if (covered < leastCovered) {
-                leastCovered = covered;
-                best = tip;
-            }
-            if (covered <= 0)
-                return item->mapFromScene(best.topLeft());
-        }
+        if (covered <= 0)
+            break;
     }
     return item->mapFromScene(best.topLeft());
 }

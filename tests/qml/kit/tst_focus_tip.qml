@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtTest
 import Orvelo.Kit as Kit
 
-// A control's tool tip shown on focus stands clear of the control's ring
-// and hides none of the controls around it: a menu button at the end of a
-// full row in a list of rows, one of two buttons side by side between
-// rows, a button at the window's edge.
+// A control's tool tip shown on focus stands right beside the control,
+// clear of its ring, and covers none of the controls around it (only the
+// control's own row): a menu button at the end of a full row in a list of
+// rows, one of two buttons side by side between rows, a button at the
+// window's edge.
 Item {
     id: stage
     width: 1000
@@ -18,23 +19,22 @@ Item {
     // as a track list's menu buttons.
     Component {
         id: rowsComponent
-        Column {
+        ListView {
             anchors.fill: parent
+            topMargin: 100
             spacing: 4
-            topPadding: 100
-            Repeater {
-                model: 6
-                Item {
-                    required property int index
-                    width: stage.width
-                    height: 56
-                    Kit.Pickable { objectName: "row" + index; width: stage.width - 56; height: 56; onTap: {} }
-                    Kit.IconButton {
-                        objectName: "menu" + index
-                        x: stage.width - 52
-                        iconName: "more_vert"
-                        text: "Play next · Add to queue"
-                    }
+            model: 6
+            interactive: false
+            delegate: Item {
+                required property int index
+                width: stage.width
+                height: 56
+                Kit.Pickable { objectName: "row" + index; width: stage.width - 56; height: 56; onTap: {} }
+                Kit.IconButton {
+                    objectName: "menu" + index
+                    x: stage.width - 52
+                    iconName: "more_vert"
+                    text: "Play next · Add to queue"
                 }
             }
         }
@@ -112,11 +112,12 @@ Item {
             const own = box(button)
             const ring = Qt.rect(own.x - 4, own.y - 4, own.width + 8, own.height + 8)
             verify(apart(shown, ring), "the tip covers the button's ring")
-            for (const name of data.others) {
-                const other = box(findChild(page, name))
-                // An edge of a wide row may stay under it; a button never.
-                verify(overlap(shown, other) <= 0.25 * other.width * other.height, "the tip hides " + name)
-            }
+            // Beside it: a small gap away, never a row further out.
+            const gapX = Math.max(0, shown.x - (own.x + own.width), own.x - (shown.x + shown.width))
+            const gapY = Math.max(0, shown.y - (own.y + own.height), own.y - (shown.y + shown.height))
+            verify(gapX <= 24 && gapY <= 24, "the tip stands " + Math.max(gapX, gapY) + " px away")
+            for (const name of data.others)
+                compare(overlap(shown, box(findChild(page, name))), 0, "the tip covers " + name)
         }
     }
 }
