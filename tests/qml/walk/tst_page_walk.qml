@@ -72,6 +72,11 @@ TestCase {
         tryCompare(Navigator, "depth", 1, 20000)
     }
 
+    // A player a test started (a bar below the pages) ends with the test.
+    function cleanup() {
+        pageWalker.stopPlayers()
+    }
+
     // The page once its content came and stands still (no answer on its way,
     // no element moving), with its own focus: a page may hand the focus in
     // as its content lands.
@@ -216,6 +221,62 @@ TestCase {
         }
         if (Navigator.depth > 1)
             failures.push(data.tag + ": Escape does not pop the page (the focus is on " + pageWalker.focusedName(page) + ")")
+        report(failures)
+    }
+
+    // With a bar shown below the pages (the music bar, the listen bar):
+    // the shell's first destination and a pushed page are walked again, so
+    // that no arrow from a page lands in the bar while the page has an
+    // element that way, and no arrow from the bar strays into another bar.
+    function test_pagesAboveABar_data() {
+        const rows = []
+        for (const size of sizes) {
+            for (const bar of ["music", "listen"])
+                rows.push({ tag: bar + " bar " + size[0] + "x" + size[1], bar: bar, size: size })
+        }
+        return rows
+    }
+
+    function test_pagesAboveABar(data) {
+        root.width = data.size[0]
+        root.height = data.size[1]
+        const mini = find(root, "miniPlayer")
+        verify(mini !== null, "the window has its mini player")
+        // Started from its own page, as the user does.
+        const starter = data.bar === "music"
+            ? Navigator.pushUnscopedPage("album", { albumId: "al-phase" })
+            : Navigator.pushUnscopedPage("audiobook", { itemId: "book-quiet", title: "The Quiet Harbour" })
+        tryCompare(Navigator, "depth", 2, 20000)
+        settle(starter)
+        const play = find(starter, data.bar === "music" ? "albumPlay" : "bookMain")
+        verify(play !== null, "the page has its play button")
+        play.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        const barName = data.bar === "music" ? "musicMiniBar" : "listenMiniBar"
+        tryVerify(() => { const bar = find(mini, barName); return bar !== null && bar.visible && mini.height > 0 }, 30000,
+                  "the " + data.bar + " bar shows")
+        Navigator.popToFirst()
+        tryCompare(Navigator, "depth", 1, 20000)
+
+        const failures = []
+        shell.shellState.currentIndex = 0
+        tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
+        const home = shell.page.item
+        settle(home)
+        const homeLabel = shell.shellState.pageName + " (" + data.tag + ")"
+        for (const failure of pageWalker.walk(home, homeLabel))
+            failures.push(failure)
+        barsKeepToTheirEdge(home, homeLabel, failures)
+
+        const page = Navigator.pushPage("settingsCategory", { categoryId: "sound" })
+        tryCompare(Navigator, "depth", 2, 20000)
+        tryVerify(() => page.visible && !Navigator.view.busy, 20000)
+        settle(page)
+        for (const failure of pageWalker.walk(page, "sound settings (" + data.tag + ")"))
+            failures.push(failure)
+        barsKeepToTheirEdge(page, "sound settings (" + data.tag + ")", failures)
+        pageWalker.stopPlayers()
+        tryVerify(() => mini.height === 0, 20000, "the bar goes with the player")
         report(failures)
     }
 }
