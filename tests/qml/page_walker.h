@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QColor>
+#include <QHash>
 #include <QAbstractItemModel>
 
 // Walks a page with the arrow keys alone, the way a remote control user
@@ -389,13 +390,20 @@ private:
             failures << label + QStringLiteral(": the tool tip of %1 has no item to draw").arg(name(element));
             return;
         }
+        // Once for each tip: where it stands does not change with the
+        // arrow that brought the focus.
+        static QHash<const QObject *, QPointer<QObject>> checked;
+        if (checked.value(tip) == tip)
+            return;
+        checked.insert(tip, tip);
         const QVariant delay = tip->property("delay");
-        if (!tip->property("opened").toBool()) {
+        if (!drawn->isVisible()) {
             tip->setProperty("visible", false);
             tip->setProperty("delay", 0);
             tip->setProperty("visible", true);
         }
-        if (!QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 5000)) {
+        // Placed as it opens (its fade-in goes on).
+        if (!QTest::qWaitFor([&] { return drawn->isVisible(); }, 5000)) {
             failures << label + QStringLiteral(": the tool tip of %1 does not open").arg(name(element));
             return;
         }

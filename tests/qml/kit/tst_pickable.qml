@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Orvelo.Core
 import Orvelo.Kit as Kit
@@ -246,6 +247,15 @@ Item {
             Kit.Chip { text: "All titles"; onTap: {} }
         }
 
+        Component {
+            id: sliderComponent
+            Kit.RemoteSlider {
+                width: 300
+                // The accent the application sets.
+                Kit.FocusSlider { from: -500; to: 500; value: 0; Material.accent: Ov.bulb }
+            }
+        }
+
         // The focused element's ring is drawn in a colour that stands out
         // from the element's own fill: the accent on other fills, the text
         // colour on an accent fill (a selected chip, tab or row).
@@ -257,12 +267,23 @@ Item {
                 { tag: "the accent", fill: "bulb", ring: "text" },
                 { tag: "a selected chip", chip: true, selected: true, ring: "text" },
                 { tag: "a chip", chip: true, selected: false, ring: "bulb" },
+                { tag: "a slider's handle", slider: true, ring: "text" },
             ]
         }
 
         function test_ringStandsOutFromTheFill(data) {
             const colours = { transparent: "transparent", raised: Ov.raised, bulb: Ov.bulb, text: Ov.text,
                               tint: Qt.rgba(Ov.bulb.r, Ov.bulb.g, Ov.bulb.b, 0.18) }
+            if (data.slider) {
+                const holder = createTemporaryObject(sliderComponent, stage)
+                const slider = holder.slider
+                slider.forceActiveFocus()
+                const handleRing = findChild(slider.handle, "sliderRing")
+                verify(handleRing.visible, "the focused slider's handle wears its ring")
+                verify(Qt.colorEqual(handleRing.border.color, colours[data.ring]), "the handle's ring is drawn in " + data.ring)
+                verify(!Qt.colorEqual(handleRing.border.color, slider.fill), "the ring differs from the handle's fill")
+                return
+            }
             const p = data.chip ? createTemporaryObject(chipComponent, stage, { selected: data.selected })
                                 : createTemporaryObject(contentComponent, stage, { fill: colours[data.fill] })
             const ring = findChild(p, "focusRing")

@@ -7,9 +7,11 @@ import Orvelo.Core
 // at 1280×720 and 1920×1080 (PageWalker): each opens with an element of its
 // own focused and at its top, every element it shows is reached, no arrow
 // leaves it for the mini player or the side menu while it has an element
-// that way, Left into the side menu lands on its selected row, every
-// focused element shows with its ring and its focus tool tip hides no
-// other control, no arrow from a bar leads into a bar at another edge; a
+// that way, Left into the side menu lands on the row of the shown
+// destination (and into the settings' categories on the shown category's),
+// every focused element shows with a ring that stands out from its fill and
+// its focus tool tip, where it is drawn, stands beside it over no other
+// control, no arrow from a bar leads into a bar at another edge; a
 // pushed page pops with Escape after the walk; after the page's state loads
 // again (its lists answered anew) the focus is still on an element of it. The shell's destinations
 // are walked in the shell, the other pages pushed over it.
