@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvelo.Core
+import Orvelo.Kit
 
 // A slider whose handle, while the slider has the focus, wears a ring that
 // stands out from the handle's own fill (the style's halo alone barely

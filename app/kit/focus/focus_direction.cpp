@@ -100,12 +100,13 @@ static qreal outside(qreal at, qreal from, qreal to)
     return at < from ? from - at : at > to ? at - to : 0;
 }
 
-// Up and Down: whether `dest` lines up with `src`, standing under or over
-// a good part of it (8 pixels, or all of a narrower element).
+// Up and Down: whether `dest` lines up with `src`, the two sharing a good
+// part (15 %) of the narrower one's width: more than the corner of a tile
+// that a button ends over.
 static bool linesUp(const QRectF &src, const QRectF &dest)
 {
     const qreal shared = qMin(src.right(), dest.right()) - qMax(src.left(), dest.left());
-    return shared >= qMin<qreal>(8, qMin(src.width(), dest.width()));
+    return shared > 0 && shared >= 0.15 * qMin(src.width(), dest.width());
 }
 
 static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)

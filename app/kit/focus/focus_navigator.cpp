@@ -45,15 +45,15 @@ bool contains(const QQuickItem *ancestor, const QQuickItem *item)
 }
 
 // The box of the innermost scroll view or focus group around `item`
-// inside `root` (an area of the page: a pane, a list, a row), else the
-// item's own.
+// inside `root` (an area of the page: a pane, a list, a row); empty when
+// the item stands in none.
 QRectF areaBox(const QQuickItem *item, const QQuickItem *root)
 {
     for (const QQuickItem *p = item->parentItem(); p && p != root; p = p->parentItem()) {
         if (qobject_cast<const FocusGroup *>(p) || isScrollView(p))
             return p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
     }
-    return sceneRect(item);
+    return {};
 }
 
 struct Element
@@ -447,9 +447,9 @@ QQuickItem *FocusNavigator::findAlong(QQuickWindow *window, QQuickItem *source, 
     // the side menu it ends at: never one at another edge.
     if (edges && barSide && *barSide != direction && !(sideways && !FocusDirection::horizontal(*barSide)))
         return nullptr;
-    // Up and Down into another area beside the source's (the settings'
-    // category list beside its pane) only to an element that lines up
-    // with the source: the area the source is in ends there.
+    // Up and Down from an area (a scroll view, a group) into another area
+    // beside it (the settings' category list beside its pane) only to an
+    // element level with the source: the source's area ends there.
     const QRectF sourceArea = areaBox(source, root);
 
     const Element *best = nullptr;
@@ -468,9 +468,9 @@ QQuickItem *FocusNavigator::findAlong(QQuickWindow *window, QQuickItem *source, 
         const bool level = FocusDirection::inBeam(direction, src, element.rect);
         if (reach == Reach::Level && sideways && !level)
             continue;
-        if (!sideways && !level && !edges) {
+        if (!sideways && !level && !edges && !sourceArea.isEmpty()) {
             const QRectF area = areaBox(element.item, root);
-            if (area != sourceArea && (area.right() <= sourceArea.left() || area.left() >= sourceArea.right()))
+            if (!area.isEmpty() && (area.right() <= sourceArea.left() || area.left() >= sourceArea.right()))
                 continue;
         }
         // Sideways out of a group only to an element level with this one;

@@ -280,7 +280,8 @@ Item {
                 slider.forceActiveFocus()
                 const handleRing = findChild(slider.handle, "sliderRing")
                 verify(handleRing.visible, "the focused slider's handle wears its ring")
-                verify(Qt.colorEqual(handleRing.border.color, colours[data.ring]), "the handle's ring is drawn in " + data.ring)
+                verify(Qt.colorEqual(handleRing.border.color, colours[data.ring]),
+                       "the handle's ring is drawn in " + data.ring + ", not " + handleRing.border.color + " on " + slider.fill + " ring " + slider.ringColor + " text " + Ov.text)
                 verify(!Qt.colorEqual(handleRing.border.color, slider.fill), "the ring differs from the handle's fill")
                 return
             }
