@@ -307,7 +307,7 @@ private:
                     if (vertical && (side == QLatin1String("left") || side == QLatin1String("right"))) {
                         failures << label + QStringLiteral(": %1 from %2 lands in %3")
                                                 .arg(QLatin1String(arrow.name), fromName, name(edge));
-                    } else if (QQuickItem *there = pageElementThatWay(window, page, src, arrow.direction)) {
+                    } else if (QQuickItem *there = pageElementThatWay(window, page, fromGuard, src, arrow.direction)) {
                         failures << label + QStringLiteral(": %1 from %2 lands in %3 though %4 lies that way")
                                                 .arg(QLatin1String(arrow.name), fromName, name(edge), name(there));
                     }
@@ -432,7 +432,13 @@ private:
         for (QQuickItem *other : navigator.elementsIn(window, navigator.layer(window))) {
             if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
                 continue;
-            const QRectF part = shown.intersected(sceneRect(other));
+            // The element's own row (level with it over its whole height,
+            // much wider: the track row a menu button ends) may be under
+            // its tip.
+            const QRectF whole = sceneRect(other);
+            if (whole.top() <= box.top() + 1 && whole.bottom() >= box.bottom() - 1 && whole.width() >= 2 * box.width())
+                continue;
+            const QRectF part = shown.intersected(whole);
             if (part.width() > 1 && part.height() > 1)
                 failures << label + QStringLiteral(": the tool tip of %1 (%2) covers %3")
                                         .arg(name(element), where, name(other));
@@ -665,8 +671,8 @@ private:
 
     // An element of the page that lies beyond `src` in `direction` and level
     // with it.
-    static QQuickItem *pageElementThatWay(QQuickWindow *window, QQuickItem *page, const QRectF &src,
-                                          FocusNavigator::Direction direction)
+    static QQuickItem *pageElementThatWay(QQuickWindow *window, QQuickItem *page, const QQuickItem *source,
+                                          const QRectF &src, FocusNavigator::Direction direction)
     {
         for (QQuickItem *element : pageElements(window, page)) {
             const QRectF r = sceneRect(element);
@@ -690,10 +696,32 @@ private:
                 level = true;
                 break;
             }
+            // Up and Down: not an element of a list beside the source's own
+            // (the settings' categories beside the pane), unless it stands
+            // above or below the source.
+            if (beyond && (direction == FocusNavigator::Up || direction == FocusNavigator::Down) &&
+                !(r.right() > src.left() && r.left() < src.right())) {
+                const QRectF mine = scrollerBox(source);
+                const QRectF theirs = scrollerBox(element);
+                if (!mine.isEmpty() && !theirs.isEmpty() &&
+                    (theirs.right() <= mine.left() || theirs.left() >= mine.right()))
+                    continue;
+            }
             if (beyond && level)
                 return element;
         }
         return nullptr;
+    }
+
+    // The box of the innermost scrolling area around `item`, or an empty
+    // box when it stands in none (or is gone).
+    static QRectF scrollerBox(const QQuickItem *item)
+    {
+        for (const QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+            if (p->inherits("QQuickFlickable"))
+                return sceneRect(p);
+        }
+        return {};
     }
 
     static QString name(const QQuickItem *item)

@@ -36,6 +36,14 @@ const QQuickItem *cellOf(const QQuickItem *item)
     return nullptr;
 }
 
+// Whether `other` is the row the element `own` ends or begins: level
+// with it over its whole height and much wider (a track's row beside its
+// menu button).
+bool rowOf(const QRectF &other, const QRectF &own)
+{
+    return other.top() <= own.top() + 1 && other.bottom() >= own.bottom() - 1 && other.width() >= 2 * own.width();
+}
+
 qreal area(const QRectF &r)
 {
     return r.isValid() ? r.width() * r.height() : 0;
@@ -54,14 +62,15 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     const QRectF ring = own.adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom);
     const QRectF bounds = QRectF(QPointF(), window->size()).adjusted(margin, margin, -margin, -margin);
     // The box of every other element, and whether it is part of the
-    // element's own row: it holds the element, or stands in the same cell
-    // of a list (the row a menu button ends).
+    // element's own row: it holds the element, stands in the same cell of
+    // a list, or is the row the element ends (a menu button's track row).
     const QQuickItem *cell = cellOf(item);
     QList<QPair<QRectF, bool>> others;
     for (QQuickItem *other : elementsIn(window, layer(window))) {
         if (other == item || holds(item, other))
             continue;
-        others.append({sceneBox(other), holds(other, item) || (cell && holds(cell, other))});
+        const QRectF box = sceneBox(other);
+        others.append({box, holds(other, item) || (cell && holds(cell, other)) || rowOf(box, own)});
     }
     // Right beside the ring, never further out (a tip away from its own
     // control reads as another's): above, below, right, left; then above

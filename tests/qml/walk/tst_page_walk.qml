@@ -226,8 +226,8 @@ TestCase {
         report(failures)
     }
 
-    // With a bar shown below the pages (the music bar, the listen bar):
-    // the shell's first destination and a pushed page are walked again, so
+    // With a bar shown below the shell's pages (the music bar, the listen
+    // bar): the shell's first and last destinations are walked again, so
     // that no arrow from a page lands in the bar while the page has an
     // element that way, and no arrow from the bar strays into another bar.
     function test_pagesAboveABar_data() {
@@ -255,28 +255,27 @@ TestCase {
         play.forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         const barName = data.bar === "music" ? "musicMiniBar" : "listenMiniBar"
-        tryVerify(() => { const bar = find(mini, barName); return bar !== null && bar.visible && mini.height > 0 }, 30000,
-                  "the " + data.bar + " bar shows")
+        tryVerify(() => { const bar = find(mini, barName); return bar !== null && mini.height > 0 }, 30000,
+                  "the " + data.bar + " bar is made")
         Navigator.popToFirst()
         tryCompare(Navigator, "depth", 1, 20000)
+        tryVerify(() => find(mini, barName).visible, 30000, "the " + data.bar + " bar shows below the shell")
 
         const failures = []
-        shell.shellState.currentIndex = 0
-        tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
-        const home = shell.page.item
-        settle(home)
-        const homeLabel = shell.shellState.pageName + " (" + data.tag + ")"
-        for (const failure of pageWalker.walk(home, homeLabel))
-            failures.push(failure)
-        barsKeepToTheirEdge(home, homeLabel, failures)
-
-        const page = Navigator.pushPage("settingsCategory", { categoryId: "sound" })
-        tryCompare(Navigator, "depth", 2, 20000)
-        tryVerify(() => page.visible && !Navigator.view.busy, 20000)
-        settle(page)
-        for (const failure of pageWalker.walk(page, "sound settings (" + data.tag + ")"))
-            failures.push(failure)
-        barsKeepToTheirEdge(page, "sound settings (" + data.tag + ")", failures)
+        // Home, and Settings (the last destination: a list beside a pane).
+        for (const index of [0, 99]) {
+            // Opened as from the menu, with no element of the last page
+            // holding the focus.
+            root.forceActiveFocus()
+            shell.shellState.currentIndex = index
+            tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
+            const page = shell.page.item
+            settle(page)
+            const label = shell.shellState.pageName + " (" + data.tag + ")"
+            for (const failure of pageWalker.walk(page, label))
+                failures.push(failure)
+            barsKeepToTheirEdge(page, label, failures)
+        }
         pageWalker.stopPlayers()
         tryVerify(() => mini.height === 0, 20000, "the bar goes with the player")
         report(failures)
