@@ -249,6 +249,7 @@ TestCase {
             ? Navigator.pushUnscopedPage("album", { albumId: "al-phase" })
             : Navigator.pushUnscopedPage("audiobook", { itemId: "book-quiet", title: "The Quiet Harbour" })
         tryCompare(Navigator, "depth", 2, 20000)
+        tryVerify(() => starter.visible && !Navigator.view.busy, 20000)
         settle(starter)
         const play = find(starter, data.bar === "music" ? "albumPlay" : "bookMain")
         verify(play !== null, "the page has its play button")
@@ -259,6 +260,7 @@ TestCase {
                   "the " + data.bar + " bar is made")
         Navigator.popToFirst()
         tryCompare(Navigator, "depth", 1, 20000)
+        tryVerify(() => !Navigator.view.busy, 20000)
         tryVerify(() => find(mini, barName).visible, 30000, "the " + data.bar + " bar shows below the shell")
 
         const failures = []
