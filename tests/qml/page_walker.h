@@ -287,6 +287,9 @@ private:
                 const QRectF src = sceneRect(from);
                 const QString fromName = name(from);
                 const QPointer<QQuickItem> fromGuard(from);
+                // The category shown before the arrow (the focus passing a
+                // category's row shows it).
+                const QString shownBefore = shownCategory(page);
                 click(window, arrow.key);
                 QQuickItem *to = elementAround(window->activeFocusItem());
                 // ORVELO_WALK_TRACE=1 prints every step.
@@ -296,7 +299,7 @@ private:
                 if (!to)
                     continue;
                 checkFocused(page, label, to, failures);
-                checkEntered(label, QLatin1String(arrow.name), fromGuard, fromName, to, failures);
+                checkEntered(label, QLatin1String(arrow.name), fromGuard, fromName, shownBefore, to, failures);
                 if (!inPage(page, to)) {
                     const QQuickItem *edge = FocusKeeper::edgeOf(to);
                     if (!edge)
@@ -390,6 +393,12 @@ private:
             failures << label + QStringLiteral(": the tool tip of %1 has no item to draw").arg(name(element));
             return;
         }
+        const QRectF box = sceneRect(element);
+        // A test may size the application beyond its window: a tip keeps
+        // inside the window, so one of an element outside it cannot stand
+        // beside it.
+        if (!QRectF(QPointF(), window->size()).contains(box))
+            return;
         // Once for each tip: where it stands does not change with the
         // arrow that brought the focus.
         static QHash<const QObject *, QPointer<QObject>> checked;
@@ -408,7 +417,6 @@ private:
             return;
         }
         const QRectF shown = sceneRect(drawn);
-        const QRectF box = sceneRect(element);
         const qreal ring = FocusNavigator::ringRoom;
         const QString where = QStringLiteral("%1x%2 at %3,%4")
                                   .arg(qRound(shown.width()))
@@ -463,7 +471,7 @@ private:
     // the shown category: each told by its name from the shell's and the
     // settings' own state, not from the area's entry the navigator uses.
     static void checkEntered(const QString &label, const QString &arrow, const QQuickItem *from,
-                             const QString &fromName, QQuickItem *to, QStringList &failures)
+                             const QString &fromName, const QString &shownId, QQuickItem *to, QStringList &failures)
     {
         const QQuickItem *edge = FocusKeeper::edgeOf(to);
         if (edge && edge->property("focusEdge").toString() == QLatin1String("left") && !edge->isAncestorOf(from)) {
@@ -484,18 +492,11 @@ private:
                 continue;
             if (list->isAncestorOf(from))
                 return;
-            for (const QQuickItem *p = list->parentItem(); p; p = p->parentItem()) {
-                if (p->objectName() != QLatin1String("settingsTwoPane"))
-                    continue;
-                const auto *state = p->property("screenState").value<QObject *>();
-                const QString shownId = state ? state->property("shownId").toString() : QString();
-                const QString row = QStringLiteral("settingsRow-") + shownId;
-                if (!shownId.isEmpty() && to->objectName() != row)
-                    failures << label + QStringLiteral(": %1 from %2 lands on %3, not on the row of the shown "
-                                                       "category (%4)")
-                                            .arg(arrow, fromName, name(to), row);
-                return;
-            }
+            const QString row = QStringLiteral("settingsRow-") + shownId;
+            if (!shownId.isEmpty() && to->objectName() != row)
+                failures << label + QStringLiteral(": %1 from %2 lands on %3, not on the row of the shown "
+                                                   "category (%4)")
+                                        .arg(arrow, fromName, name(to), row);
             return;
         }
     }
@@ -711,6 +712,17 @@ private:
                 return element;
         }
         return nullptr;
+    }
+
+    // The category the settings' two-pane layout in `page` shows, or
+    // nothing.
+    static QString shownCategory(const QQuickItem *page)
+    {
+        for (const QQuickItem *item : page->findChildren<QQuickItem *>(QStringLiteral("settingsTwoPane"))) {
+            if (const auto *state = item->property("screenState").value<QObject *>())
+                return state->property("shownId").toString();
+        }
+        return {};
     }
 
     // The box of the innermost scrolling area around `item`, or an empty
