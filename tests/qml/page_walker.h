@@ -446,7 +446,14 @@ private:
             const QRectF whole = sceneRect(other);
             if (whole.top() <= box.top() + 1 && whole.bottom() >= box.bottom() - 1 && whole.width() >= 2 * box.width())
                 continue;
-            const QRectF part = shown.intersected(whole);
+            // Only what shows of it: a list's cell scrolled under the page's
+            // header is cut away by the list.
+            QRectF seen = whole;
+            for (const QQuickItem *p = other->parentItem(); p; p = p->parentItem()) {
+                if (p->clip())
+                    seen = seen.intersected(sceneRect(p));
+            }
+            const QRectF part = shown.intersected(seen);
             if (part.width() > 1 && part.height() > 1)
                 failures << label + QStringLiteral(": the tool tip of %1 (%2) covers %3")
                                         .arg(name(element), where, name(other));
