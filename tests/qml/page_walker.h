@@ -383,7 +383,9 @@ private:
     // at once: the walk does not wait out its delay): next to the element,
     // clear of its ring, inside the window and over no other control of the
     // element's layer (a modal panel's tip may stand over the dimmed page
-    // behind it).
+    // behind it) but for a strip along the edge of a control many times
+    // its size (the card next to the element's own, where the cards stand
+    // too close for a tip between them).
     static void checkTip(const QString &label, QQuickItem *element, QObject *tip, QStringList &failures)
     {
         QQuickWindow *window = element->window();
@@ -454,7 +456,12 @@ private:
                     seen = seen.intersected(sceneRect(p));
             }
             const QRectF part = shown.intersected(seen);
-            if (part.width() > 1 && part.height() > 1)
+            const qreal partArea = part.width() * part.height();
+            const bool edgeOfLarge = seen.width() * seen.height() >= 8 * shown.width() * shown.height() &&
+                                     partArea <= seen.width() * seen.height() / 20 &&
+                                     (part.top() <= seen.top() || part.bottom() >= seen.bottom() ||
+                                      part.left() <= seen.left() || part.right() >= seen.right());
+            if (part.width() > 1 && part.height() > 1 && !edgeOfLarge)
                 failures << label + QStringLiteral(": the tool tip of %1 (%2) covers %3")
                                         .arg(name(element), where, name(other));
         }

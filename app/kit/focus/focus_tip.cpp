@@ -1,5 +1,7 @@
 // Where the navigator places a tool tip: beside its element, over none of
-// the layer's other elements and clear of the element's ring.
+// the layer's other elements and clear of the element's ring; where every
+// spot beside it covers some other element, over the one that hides the
+// least of them (the edge of a neighbouring card rather than a button).
 #include "kit/focus/focus_navigator.h"
 
 #include <QQuickItem>
@@ -49,6 +51,18 @@ qreal area(const QRectF &r)
     return r.isValid() ? r.width() * r.height() : 0;
 }
 
+// What shows of an element: its box cut by every clipping item around it
+// (a list's cell scrolled under the page's header shows nothing there).
+QRectF shownBox(const QQuickItem *item)
+{
+    QRectF shown = sceneBox(item);
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip())
+            shown = shown.intersected(sceneBox(p));
+    }
+    return shown;
+}
+
 } // namespace
 
 QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin) const
@@ -56,12 +70,14 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     if (!item || !item->window())
         return {};
     QQuickWindow *window = item->window();
-    constexpr qreal gap = 8;
+    // Clear of the ring by as much again: a tip between two rows of
+    // buttons then fits in a gap of the ring's width each side.
+    constexpr qreal gap = ringRoom;
     // The element as it shows (grown while focused) with its ring around.
     const QRectF own = sceneBox(item);
     const QRectF ring = own.adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom);
     const QRectF bounds = QRectF(QPointF(), window->size()).adjusted(margin, margin, -margin, -margin);
-    // The box of every other element, and whether it is part of the
+    // What shows of every other element, and whether it is part of the
     // element's own row: it holds the element, stands in the same cell of
     // a list, or is the row the element ends (a menu button's track row).
     const QQuickItem *cell = cellOf(item);
@@ -69,8 +85,10 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     for (QQuickItem *other : elementsIn(window, layer(window))) {
         if (other == item || holds(item, other))
             continue;
-        const QRectF box = sceneBox(other);
-        others.append({box, holds(other, item) || (cell && holds(cell, other)) || rowOf(box, own)});
+        const QRectF shown = shownBox(other);
+        if (area(shown) <= 0)
+            continue;
+        others.append({shown, holds(other, item) || (cell && holds(cell, other)) || rowOf(sceneBox(other), own)});
     }
     // Right beside the ring, never further out (a tip away from its own
     // control reads as another's): above, below, right, left; then above
@@ -97,11 +115,13 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
         // Pushed back over the element by the window's edge: no place.
         if (tip.intersects(ring))
             continue;
-        // Another element covered counts in full; the element's own row
-        // or card only a little.
+        // Each other element counts by the share of it the tip hides (a
+        // strip along a card's edge hides little of it, the same strip
+        // over a button much); the element's own row or card only a
+        // little.
         qreal covered = 0;
         for (const auto &[other, holding] : std::as_const(others))
-            covered += area(tip.intersected(other)) * (holding ? 0.001 : 1);
+            covered += area(tip.intersected(other)) / area(other) * (holding ? 0.001 : 1);
         if (covered < leastCovered) {
             leastCovered = covered;
             best = tip;

@@ -61,6 +61,34 @@ Item {
         }
     }
 
+    // Cards stacked close, each with three buttons side by side at its
+    // end, as the profiles' PIN, screen-time and delete buttons: no spot
+    // beside the middle one is free.
+    Component {
+        id: cardsComponent
+        Column {
+            anchors.fill: parent
+            spacing: 10
+            topPadding: 100
+            Repeater {
+                model: 4
+                Item {
+                    required property int index
+                    width: 820
+                    height: 78
+                    Kit.Pickable { objectName: "card" + index; width: parent.width; height: 78; onTap: {} }
+                    Row {
+                        x: parent.width - width - 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Kit.IconButton { objectName: "pin" + index; iconName: "dialpad"; text: "PIN" }
+                        Kit.IconButton { objectName: "screenTime" + index; iconName: "timer"; text: "Screen time" }
+                        Kit.IconButton { objectName: "delete" + index; iconName: "delete"; text: "Delete profile" }
+                    }
+                }
+            }
+        }
+    }
+
     // A button in the window's top right corner.
     Component {
         id: cornerComponent
@@ -98,6 +126,10 @@ Item {
                   others: ["remove2", "rename1", "remove1", "rename3", "remove3"] },
                 { tag: "a button in the window's corner", component: cornerComponent, focus: "corner",
                   others: ["below"] },
+                // Over the edge of a neighbouring card, never over a button.
+                { tag: "the middle one of three buttons on close cards", component: cardsComponent,
+                  focus: "screenTime2", others: ["pin2", "delete2", "pin1", "screenTime1", "delete1", "pin3",
+                  "screenTime3", "delete3"], edges: ["card1", "card3"] },
             ]
         }
 
@@ -118,6 +150,10 @@ Item {
             verify(gapX <= 24 && gapY <= 24, "the tip stands " + Math.max(gapX, gapY) + " px away")
             for (const name of data.others)
                 compare(overlap(shown, box(findChild(page, name))), 0, "the tip covers " + name)
+            for (const name of data.edges ?? []) {
+                const card = box(findChild(page, name))
+                verify(overlap(shown, card) <= card.width * card.height / 20, "the tip hides much of " + name)
+            }
         }
     }
 }
