@@ -109,6 +109,21 @@ static bool linesUp(const QRectF &src, const QRectF &dest)
     return shared > 0 && shared >= 0.15 * qMin(src.width(), dest.width());
 }
 
+// Up and Down: how much of the source's width `dest` spans.
+static qreal sharedWidth(const QRectF &src, const QRectF &dest)
+{
+    return qMax<qreal>(0, qMin(src.right(), dest.right()) - qMax(src.left(), dest.left()));
+}
+
+// Up and Down: `inner` stands inside `outer` (a button inside a card's
+// area) and spans as much of the source as the card does. From a card's
+// button the arrow goes on to the button straight below it in the next
+// card, from a card to the next card.
+static bool innerLinesUpAsWell(Direction d, const QRectF &src, const QRectF &inner, const QRectF &outer)
+{
+    return !horizontal(d) && outer.contains(inner) && sharedWidth(src, inner) >= sharedWidth(src, outer) - 1;
+}
+
 static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
 {
     const qreal major = majorDistance(d, src, dest);
@@ -143,6 +158,10 @@ bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRe
     if (beamBeats(d, src, candidate, best))
         return true;
     if (beamBeats(d, src, best, candidate))
+        return false;
+    if (innerLinesUpAsWell(d, src, candidate, best))
+        return true;
+    if (innerLinesUpAsWell(d, src, best, candidate))
         return false;
     return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
 }

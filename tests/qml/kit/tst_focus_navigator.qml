@@ -1101,6 +1101,25 @@ Item {
             }
         }
 
+        // Cards stacked close, each with two buttons inside its area at
+        // its end, as the profiles' screen-time and delete buttons.
+        Component {
+            id: buttonsInCardsComponent
+            Column {
+                x: 20; y: 20; spacing: 10
+                Repeater {
+                    model: 3
+                    Item {
+                        required property int index
+                        width: 820; height: 78
+                        Kit.Pickable { objectName: "card" + index; width: 820; height: 78; onTap: {} }
+                        Button { objectName: "timer" + index; x: 710; y: 15; width: 48; height: 48 }
+                        Button { objectName: "bin" + index; x: 758; y: 15; width: 48; height: 48 }
+                    }
+                }
+            }
+        }
+
         function test_rowsAndColumns_data() {
             return [
                 { tag: "Down from a button after a title takes the row's first tile under it",
@@ -1124,6 +1143,11 @@ Item {
                   component: actionsOverTilesComponent, from: "chipSeries", keys: [Qt.Key_Right], to: ["chipSeries"] },
                 { tag: "Left from a bottom bar's first element enters the side menu at its entry",
                   component: barBesideMenuComponent, from: "barMain", keys: [Qt.Key_Left], to: ["menu1"] },
+                { tag: "Down and Up from a card's button take the button straight below and above",
+                  component: buttonsInCardsComponent, from: "bin0", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Up],
+                  to: ["bin1", "bin2", "bin1"] },
+                { tag: "Down and Up from a card take the next card",
+                  component: buttonsInCardsComponent, from: "card0", keys: [Qt.Key_Down, Qt.Key_Up], to: ["card1", "card0"] },
                 { tag: "Right from a bottom bar's last element stays",
                   component: barBesideMenuComponent, from: "barPlay", keys: [Qt.Key_Right], to: ["barPlay"] },
             ]
