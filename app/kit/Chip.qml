@@ -15,6 +15,7 @@ Pickable {
     property bool selected: false
 
     radius: 18
+    fill: chip.selected ? Ov.bulb : Ov.raised
     Accessible.role: Accessible.Button
     Accessible.name: chip.text
 
@@ -22,7 +23,7 @@ Pickable {
         width: row.implicitWidth + 28
         height: 36
         radius: height / 2
-        color: chip.selected ? Ov.bulb : Ov.raised
+        color: chip.fill
         border.width: chip.selected ? 0 : 1
         border.color: Ov.lineStrong
 

@@ -330,11 +330,12 @@ FocusScope {
         property string text
         property bool selected: false
         radius: 20
+        fill: chip.selected ? Ov.bulb : "transparent"
         Rectangle {
             width: chipText.implicitWidth + 32
             height: 36
             radius: 18
-            color: chip.selected ? Ov.bulb : "transparent"
+            color: chip.fill
             border.width: 1
             border.color: chip.selected ? Ov.bulb : Ov.lineStrong
             Text {

@@ -64,6 +64,7 @@ Kit.FocusGroup {
         property string tip
         property bool filled: false
         radius: 20
+        fill: key.filled ? Ov.bulb : "transparent"
         opacity: enabled ? 1 : 0.4
         Accessible.role: Accessible.Button
         Accessible.name: key.tip
@@ -76,7 +77,7 @@ Kit.FocusGroup {
             width: 36
             height: 36
             radius: 18
-            color: key.filled ? Ov.bulb : "transparent"
+            color: key.fill
             Kit.Icon {
                 anchors.centerIn: parent
                 name: key.icon

@@ -221,7 +221,7 @@ Item {
             Kit.RemoteSlider {
                 Layout.preferredWidth: 120
                 Layout.preferredHeight: 48
-                Slider {
+                Kit.FocusSlider {
                     id: volume
                     objectName: "playerVolume"
                     from: 0

@@ -4,9 +4,13 @@
 #include "core/net/api.h"
 #include "core/records/me.h"
 #include "core/records/media_card.h"
+#include "core/session/listen_player.h"
+#include "core/session/music_player.h"
+#include "core/session/session.h"
 #include "kit/focus/focus_keeper.h"
 #include "kit/focus/focus_navigator.h"
 #include "kit/focus/remote_keys.h"
+#include "task_wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,6 +23,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QTest>
+#include <QColor>
+#include <QHash>
+#include <QAbstractItemModel>
 
 // Walks a page with the arrow keys alone, the way a remote control user
 // does: from the page's initial focus, every arrow from every element
@@ -107,7 +114,9 @@ public:
 
     // Every arrow from every element of the bars at the window's edge
     // that show beside the page (the side menu, the mini player): none
-    // lands in a bar at another edge. The focus returns to where it was.
+    // lands in a bar at another edge (but for Left or Right from a bar
+    // across the bottom into the side menu that way). The focus returns
+    // to where it was.
     Q_INVOKABLE QStringList walkBars(QQuickItem *page, const QString &label)
     {
         QStringList failures;
@@ -128,7 +137,13 @@ public:
                 click(window, key);
                 QQuickItem *to = elementAround(window->activeFocusItem());
                 const QQuickItem *toEdge = to ? FocusKeeper::edgeOf(to) : nullptr;
-                if (toEdge && toEdge->property("focusEdge") != edge->property("focusEdge"))
+                // Sideways off the end of a bar across the bottom (or top)
+                // leads into the side menu that way, and only there.
+                const QString fromSide = edge->property("focusEdge").toString();
+                const bool intoSideMenu = toEdge && (fromSide == QLatin1String("bottom") || fromSide == QLatin1String("top")) &&
+                                          toEdge->property("focusEdge").toString() ==
+                                              (key == Qt::Key_Left ? QLatin1String("left") : QLatin1String("right"));
+                if (toEdge && toEdge->property("focusEdge") != edge->property("focusEdge") && !intoSideMenu)
                     failures << label + QStringLiteral(": %1 from %2 in %3 lands in %4")
                                             .arg(keyName(key), fromName, name(edge), name(to));
             }
@@ -218,6 +233,16 @@ public:
             }
         }
         return false;
+    }
+
+    // Stops the session's music and closes its listen player, so that
+    // the mini player shows no bar again.
+    Q_INVOKABLE void stopPlayers() const
+    {
+        if (MusicPlayer *music = Session::instance()->musicIfMade())
+            fixtures::wait(music->stop());
+        if (ListenPlayer *listen = Session::instance()->listenIfMade())
+            fixtures::wait(listen->close());
     }
 
     // A profile of the account, as the pages take it.
@@ -343,6 +368,10 @@ private:
                 from->forceActiveFocus(Qt::TabFocusReason);
                 const QRectF src = sceneRect(from);
                 const QString fromName = name(from);
+                const QPointer<QQuickItem> fromGuard(from);
+                // The category shown before the arrow (the focus passing a
+                // category's row shows it).
+                const QString shownBefore = shownCategory(page);
                 click(window, arrow.key);
                 QQuickItem *to = elementAround(window->activeFocusItem());
                 // ORVELO_WALK_TRACE=1 prints every step.
@@ -352,7 +381,7 @@ private:
                 if (!to)
                     continue;
                 checkFocused(page, label, to, failures);
-                checkSideways(arrow.direction, label, fromName, to, failures);
+                checkEntered(label, QLatin1String(arrow.name), fromGuard, fromName, shownBefore, to, failures);
                 if (!inPage(page, to)) {
                     const QQuickItem *edge = FocusKeeper::edgeOf(to);
                     if (!edge)
@@ -363,7 +392,7 @@ private:
                     if (vertical && (side == QLatin1String("left") || side == QLatin1String("right"))) {
                         failures << label + QStringLiteral(": %1 from %2 lands in %3")
                                                 .arg(QLatin1String(arrow.name), fromName, name(edge));
-                    } else if (QQuickItem *there = pageElementThatWay(window, page, src, arrow.direction)) {
+                    } else if (QQuickItem *there = pageElementThatWay(window, page, fromGuard, src, arrow.direction)) {
                         failures << label + QStringLiteral(": %1 from %2 lands in %3 though %4 lies that way")
                                                 .arg(QLatin1String(arrow.name), fromName, name(edge), name(there));
                     }
@@ -403,38 +432,123 @@ private:
             ringHidden(element);
         if (ringless)
             failures << label + QStringLiteral(": %1 has the focus but shows no ring").arg(name(element));
+        checkRingStandsOut(label, element, failures);
         for (QObject *tip : element->findChildren<QObject *>(QStringLiteral("focusTip"))) {
-            if (tip->property("parent").value<QQuickItem *>() != element || !tip->property("shown").toBool() ||
-                tip->property("text").toString().isEmpty())
-                continue;
-            const QPointF at = FocusNavigator::instance().tipPosition(
-                element, tip->property("implicitWidth").toReal(), tip->property("implicitHeight").toReal(),
-                qMax<qreal>(0, tip->property("margins").toReal()));
-            const QRectF shown(element->mapToScene(at), QSizeF(tip->property("implicitWidth").toReal(),
-                                                              tip->property("implicitHeight").toReal()));
-            const qreal ring = FocusNavigator::ringRoom;
-            if (shown.intersects(box.adjusted(-ring, -ring, ring, ring)))
-                failures << label + QStringLiteral(": the tool tip of %1 covers its ring").arg(name(element));
-            // The controls of the layer the element stands in: a modal
-            // panel's tip may stand over the dimmed page behind it.
-            FocusNavigator &navigator = FocusNavigator::instance();
-            for (QQuickItem *other : navigator.elementsIn(window, navigator.layer(window))) {
-                if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
-                    continue;
-                // Over more than a quarter of it (an edge of a large card
-                // leaves it recognisable).
-                const QRectF part = shown.intersected(sceneRect(other));
-                const QRectF whole = sceneRect(other);
-                if (part.isValid() && part.width() * part.height() > 0.25 * whole.width() * whole.height())
-                    failures << label + QStringLiteral(": the tool tip of %1 (%2x%3 at %4,%5) covers %6")
-                                            .arg(name(element))
-                                            .arg(qRound(shown.width()))
-                                            .arg(qRound(shown.height()))
-                                            .arg(qRound(shown.x()))
-                                            .arg(qRound(shown.y()))
-                                            .arg(name(other));
-            }
+            if (tip->property("parent").value<QQuickItem *>() == element && tip->property("shown").toBool() &&
+                !tip->property("text").toString().isEmpty())
+                checkTip(label, element, tip, failures);
         }
+    }
+
+    // The focused element's ring stands out from its own fill: a
+    // Pickable's ring colour lies well apart from the colour its content
+    // shows along the ring (`fill`), or that fill is mostly transparent. A
+    // transparent ring is one the element draws elsewhere (round, around a
+    // picture).
+    static void checkRingStandsOut(const QString &label, QQuickItem *element, QStringList &failures)
+    {
+        const QMetaObject *meta = element->metaObject();
+        if (meta->indexOfProperty("ringColor") < 0 || meta->indexOfProperty("fill") < 0)
+            return;
+        const QColor ring = element->property("ringColor").value<QColor>();
+        const QColor fill = element->property("fill").value<QColor>();
+        if (ring.alpha() == 0 || fill.alphaF() < 0.5)
+            return;
+        const int apart = qAbs(ring.red() - fill.red()) + qAbs(ring.green() - fill.green()) +
+                          qAbs(ring.blue() - fill.blue());
+        if (apart < 96)
+            failures << label + QStringLiteral(": %1 has a ring (%2) that does not stand out from its fill (%3)")
+                                    .arg(name(element), ring.name(), fill.name());
+    }
+
+    // The tool tip the element shows on focus, where it is drawn (opened
+    // at once: the walk does not wait out its delay): next to the element,
+    // clear of its ring, inside the window and over no other control of the
+    // element's layer (a modal panel's tip may stand over the dimmed page
+    // behind it) but for a strip along the edge of a control many times
+    // its size (the card next to the element's own, where the cards stand
+    // too close for a tip between them).
+    static void checkTip(const QString &label, QQuickItem *element, QObject *tip, QStringList &failures)
+    {
+        QQuickWindow *window = element->window();
+        const auto *content = tip->property("contentItem").value<QQuickItem *>();
+        QQuickItem *drawn = content ? content->parentItem() : nullptr;
+        if (!drawn || !drawn->inherits("QQuickPopupItem")) {
+            failures << label + QStringLiteral(": the tool tip of %1 has no item to draw").arg(name(element));
+            return;
+        }
+        const QRectF box = sceneRect(element);
+        // A test may size the application beyond its window: a tip keeps
+        // inside the window, so one of an element outside it cannot stand
+        // beside it.
+        if (!QRectF(QPointF(), window->size()).contains(box))
+            return;
+        // Once for each tip: where it stands does not change with the
+        // arrow that brought the focus.
+        static QHash<const QObject *, QPointer<QObject>> checked;
+        if (checked.value(tip) == tip)
+            return;
+        checked.insert(tip, tip);
+        const QVariant delay = tip->property("delay");
+        if (!drawn->isVisible()) {
+            tip->setProperty("visible", false);
+            tip->setProperty("delay", 0);
+            tip->setProperty("visible", true);
+        }
+        // Placed as it opens (its fade-in goes on).
+        if (!QTest::qWaitFor([&] { return drawn->isVisible(); }, 5000)) {
+            failures << label + QStringLiteral(": the tool tip of %1 does not open").arg(name(element));
+            return;
+        }
+        const QRectF shown = sceneRect(drawn);
+        const qreal ring = FocusNavigator::ringRoom;
+        const QString where = QStringLiteral("%1x%2 at %3,%4")
+                                  .arg(qRound(shown.width()))
+                                  .arg(qRound(shown.height()))
+                                  .arg(qRound(shown.x()))
+                                  .arg(qRound(shown.y()));
+        if (shown.intersects(box.adjusted(-ring, -ring, ring, ring)))
+            failures << label + QStringLiteral(": the tool tip of %1 (%2) covers its ring").arg(name(element), where);
+        // Next to it: at most a small gap away on one side, and level with
+        // it or across from it on the other axis.
+        constexpr qreal near = 24;
+        const qreal gapX = qMax<qreal>(0, qMax(shown.left() - box.right(), box.left() - shown.right()));
+        const qreal gapY = qMax<qreal>(0, qMax(shown.top() - box.bottom(), box.top() - shown.bottom()));
+        if (gapX > near || gapY > near)
+            failures << label + QStringLiteral(": the tool tip of %1 (%2) stands %3 px away from it")
+                                    .arg(name(element), where)
+                                    .arg(qRound(qMax(gapX, gapY)));
+        if (!QRectF(QPointF(), window->size()).contains(shown))
+            failures << label + QStringLiteral(": the tool tip of %1 (%2) leaves the window").arg(name(element), where);
+        FocusNavigator &navigator = FocusNavigator::instance();
+        for (QQuickItem *other : navigator.elementsIn(window, navigator.layer(window))) {
+            if (other == element || element->isAncestorOf(other) || other->isAncestorOf(element))
+                continue;
+            // The element's own row (level with it over its whole height,
+            // much wider: the track row a menu button ends) may be under
+            // its tip.
+            const QRectF whole = sceneRect(other);
+            if (whole.top() <= box.top() + 1 && whole.bottom() >= box.bottom() - 1 && whole.width() >= 2 * box.width())
+                continue;
+            // Only what shows of it: a list's cell scrolled under the page's
+            // header is cut away by the list.
+            QRectF seen = whole;
+            for (const QQuickItem *p = other->parentItem(); p; p = p->parentItem()) {
+                if (p->clip())
+                    seen = seen.intersected(sceneRect(p));
+            }
+            const QRectF part = shown.intersected(seen);
+            const qreal partArea = part.width() * part.height();
+            const bool edgeOfLarge = seen.width() * seen.height() >= 8 * shown.width() * shown.height() &&
+                                     partArea <= seen.width() * seen.height() / 20 &&
+                                     (part.top() <= seen.top() || part.bottom() >= seen.bottom() ||
+                                      part.left() <= seen.left() || part.right() >= seen.right());
+            if (part.width() > 1 && part.height() > 1 && !edgeOfLarge)
+                failures << label + QStringLiteral(": the tool tip of %1 (%2) covers %3")
+                                        .arg(name(element), where, name(other));
+        }
+        tip->setProperty("visible", false);
+        tip->setProperty("delay", delay);
     }
 
     // Whether the element has a ring of its own (a Pickable's) that does
@@ -448,20 +562,37 @@ private:
         return false;
     }
 
-    // Sideways into the side menu lands on its entry (the selected row).
-    static void checkSideways(FocusNavigator::Direction direction, const QString &label, const QString &fromName,
-                              QQuickItem *to, QStringList &failures)
+    // An arrow into the side menu lands on the row of the shown
+    // destination, and one into the settings' category list on the row of
+    // the shown category: each told by its name from the shell's and the
+    // settings' own state, not from the area's entry the navigator uses.
+    static void checkEntered(const QString &label, const QString &arrow, const QQuickItem *from,
+                             const QString &fromName, const QString &shownId, QQuickItem *to, QStringList &failures)
     {
-        if (direction != FocusNavigator::Left && direction != FocusNavigator::Right)
-            return;
-        const QString side = direction == FocusNavigator::Left ? QStringLiteral("left") : QStringLiteral("right");
         const QQuickItem *edge = FocusKeeper::edgeOf(to);
-        if (edge && edge->property("focusEdge").toString() == side) {
-            const auto *entry = edge->property("focusEntry").value<QQuickItem *>();
-            if (entry && entry != to && FocusNavigator::isFocusable(entry))
-                failures << label + QStringLiteral(": %1 from %2 lands on %3, not on the menu's selected row %4")
-                                        .arg(direction == FocusNavigator::Left ? QStringLiteral("Left") : QStringLiteral("Right"),
-                                             fromName, name(to), name(entry));
+        if (edge && edge->property("focusEdge").toString() == QLatin1String("left") && !edge->isAncestorOf(from)) {
+            const auto *shell = qobject_cast<QAbstractItemModel *>(edge->property("shellState").value<QObject *>());
+            const int current = shell ? shell->property("currentIndex").toInt() : -1;
+            if (shell && current >= 0 && current < shell->rowCount()) {
+                const int role = shell->roleNames().key("label", -1);
+                const QString row = QStringLiteral("menuItem-") + shell->index(current, 0).data(role).toString();
+                if (to->objectName() != row)
+                    failures << label + QStringLiteral(": %1 from %2 lands on %3, not on the row of the shown "
+                                                       "destination (%4)")
+                                            .arg(arrow, fromName, name(to), row);
+            }
+            return;
+        }
+        for (const QQuickItem *list = to->parentItem(); list; list = list->parentItem()) {
+            if (list->objectName() != QLatin1String("settingsList"))
+                continue;
+            if (list->isAncestorOf(from))
+                return;
+            const QString row = QStringLiteral("settingsRow-") + shownId;
+            if (!shownId.isEmpty() && to->objectName() != row)
+                failures << label + QStringLiteral(": %1 from %2 lands on %3, not on the row of the shown "
+                                                   "category (%4)")
+                                        .arg(arrow, fromName, name(to), row);
             return;
         }
     }
@@ -634,8 +765,8 @@ private:
 
     // An element of the page that lies beyond `src` in `direction` and level
     // with it.
-    static QQuickItem *pageElementThatWay(QQuickWindow *window, QQuickItem *page, const QRectF &src,
-                                          FocusNavigator::Direction direction)
+    static QQuickItem *pageElementThatWay(QQuickWindow *window, QQuickItem *page, const QQuickItem *source,
+                                          const QRectF &src, FocusNavigator::Direction direction)
     {
         for (QQuickItem *element : pageElements(window, page)) {
             const QRectF r = sceneRect(element);
@@ -659,10 +790,43 @@ private:
                 level = true;
                 break;
             }
+            // Up and Down: not an element of a list beside the source's own
+            // (the settings' categories beside the pane), unless it stands
+            // above or below the source.
+            if (beyond && (direction == FocusNavigator::Up || direction == FocusNavigator::Down) &&
+                !(r.right() > src.left() && r.left() < src.right())) {
+                const QRectF mine = scrollerBox(source);
+                const QRectF theirs = scrollerBox(element);
+                if (!mine.isEmpty() && !theirs.isEmpty() &&
+                    (theirs.right() <= mine.left() || theirs.left() >= mine.right()))
+                    continue;
+            }
             if (beyond && level)
                 return element;
         }
         return nullptr;
+    }
+
+    // The category the settings' two-pane layout in `page` shows, or
+    // nothing.
+    static QString shownCategory(const QQuickItem *page)
+    {
+        for (const QQuickItem *item : page->findChildren<QQuickItem *>(QStringLiteral("settingsTwoPane"))) {
+            if (const auto *state = item->property("screenState").value<QObject *>())
+                return state->property("shownId").toString();
+        }
+        return {};
+    }
+
+    // The box of the innermost scrolling area around `item`, or an empty
+    // box when it stands in none (or is gone).
+    static QRectF scrollerBox(const QQuickItem *item)
+    {
+        for (const QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem()) {
+            if (p->inherits("QQuickFlickable"))
+                return sceneRect(p);
+        }
+        return {};
     }
 
     static QString name(const QQuickItem *item)

@@ -43,8 +43,13 @@ Item {
     property bool hasMenu: false
     // How long a mouse press must be held to open the menu.
     property int longPressInterval: 500
-    // The ring and the press highlight; the palette's bulb and text colours.
-    property color ringColor: Ov.bulb
+    // The colour the content shows along the ring's inner edge (a selected
+    // chip's or row's accent fill); the ring is drawn in a colour that
+    // stands out from it (FocusRing).
+    property color fill: "transparent"
+    // The ring and the press highlight: the palette's bulb colour, else on
+    // a fill of about that colour the text colour; the text colour.
+    property color ringColor: FocusRing.against(root.fill, Ov.bulb, Ov.text)
     property color highlightColor: Ov.text
 
     // The focus state (also `activeFocus`).
@@ -136,7 +141,7 @@ Item {
         opacity: root.enabled ? 1 : 0.38
     }
 
-    // The ring: 3 pixels wide along the element's edge, in the bulb colour
+    // The ring: 3 pixels wide along the element's edge, in `ringColor`
     // while focused. Drawn only while focused or fading: a transparent
     // rounded rectangle still costs a fill of the whole element each frame,
     // in a grid once per tile.

@@ -100,14 +100,45 @@ static qreal outside(qreal at, qreal from, qreal to)
     return at < from ? from - at : at > to ? at - to : 0;
 }
 
+// Up and Down: whether `dest` lines up with `src`, the two sharing a good
+// part (15 %) of the narrower one's width: more than the corner of a tile
+// that a button ends over.
+static bool linesUp(const QRectF &src, const QRectF &dest)
+{
+    const qreal shared = qMin(src.right(), dest.right()) - qMax(src.left(), dest.left());
+    return shared > 0 && shared >= 0.15 * qMin(src.width(), dest.width());
+}
+
+// Up and Down: how much of the source's width `dest` spans.
+static qreal sharedWidth(const QRectF &src, const QRectF &dest)
+{
+    return qMax<qreal>(0, qMin(src.right(), dest.right()) - qMax(src.left(), dest.left()));
+}
+
+// Up and Down: `inner` stands inside `outer` (a button inside a card's
+// area) and spans as much of the source as the card does. From a card's
+// button the arrow goes on to the button straight below it in the next
+// card, from a card to the next card.
+static bool innerLinesUpAsWell(Direction d, const QRectF &src, const QRectF &inner, const QRectF &outer)
+{
+    return !horizontal(d) && outer.contains(inner) && sharedWidth(src, inner) >= sharedWidth(src, outer) - 1;
+}
+
 static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest)
 {
     const qreal major = majorDistance(d, src, dest);
     // Across the direction: from the destination's middle to the source's
     // extent, so that below a wide field every result whose middle it
-    // spans is as near, and the first in reading order wins.
-    const qreal minor = horizontal(d) ? outside(dest.center().y(), src.top(), src.bottom())
-                                      : outside(dest.center().x(), src.left(), src.right());
+    // spans is as near, and the first in reading order wins. Up and Down
+    // count every element that lines up with the source as straight that
+    // way: of a row below, the first that stands under the source wins
+    // (the row's first tile under a button that ends over it, the first of
+    // two chips under a wider button), not the one whose middle is nearer.
+    qreal minor = 0;
+    if (horizontal(d))
+        minor = outside(dest.center().y(), src.top(), src.bottom());
+    else if (!linesUp(src, dest))
+        minor = outside(dest.center().x(), src.left(), src.right());
     return 13 * major * major + minor * minor;
 }
 
@@ -127,6 +158,10 @@ bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRe
     if (beamBeats(d, src, candidate, best))
         return true;
     if (beamBeats(d, src, best, candidate))
+        return false;
+    if (innerLinesUpAsWell(d, src, candidate, best))
+        return true;
+    if (innerLinesUpAsWell(d, src, best, candidate))
         return false;
     return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
 }

@@ -44,6 +44,18 @@ bool contains(const QQuickItem *ancestor, const QQuickItem *item)
     return false;
 }
 
+// The box of the innermost scroll view or focus group around `item`
+// inside `root` (an area of the page: a pane, a list, a row); empty when
+// the item stands in none.
+QRectF areaBox(const QQuickItem *item, const QQuickItem *root)
+{
+    for (const QQuickItem *p = item->parentItem(); p && p != root; p = p->parentItem()) {
+        if (qobject_cast<const FocusGroup *>(p) || isScrollView(p))
+            return p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    }
+    return {};
+}
+
 struct Element
 {
     QQuickItem *item;
@@ -391,16 +403,14 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
             return go(target);
         undoScroll(onward);
     }
-    // Sideways, an element level with this one; else the bar that way
-    // (the side menu), before an element of the page that lies only
-    // diagonally that way. Up and Down take any element of the page that
-    // way before a bar.
+    // Sideways, an element level with this one, else the bar that way
+    // (the side menu); never one of the page that lies only diagonally
+    // that way (in the row above or below). Up and Down take any element
+    // of the page that way before a bar.
     if (QQuickItem *target = findAlong(window, source, direction, Reach::Level, nullptr))
         return go(target);
     if (!vertical) {
         if (QQuickItem *target = findAlong(window, source, direction, Reach::Bars, nullptr))
-            return go(target);
-        if (QQuickItem *target = findAlong(window, source, direction, Reach::Any, nullptr))
             return go(target);
         return false;
     }
@@ -433,13 +443,18 @@ QQuickItem *FocusNavigator::findAlong(QQuickWindow *window, QQuickItem *source, 
     const bool sideways = FocusDirection::horizontal(direction);
     const bool edges = reach == Reach::Bars;
     // From a bar only a bar at the same edge further that way (the bottom
-    // bar below the mini player): never one at another edge.
-    if (edges && barSide && *barSide != direction)
+    // bar below the mini player), or sideways from a bar across the bottom
+    // the side menu it ends at: never one at another edge.
+    if (edges && barSide && *barSide != direction && !(sideways && !FocusDirection::horizontal(*barSide)))
         return nullptr;
+    // Up and Down from an area (a scroll view, a group) into another area
+    // beside it (the settings' category list beside its pane) only to an
+    // element level with the source: the source's area ends there.
+    const QRectF sourceArea = areaBox(source, root);
 
     const Element *best = nullptr;
     for (const Element &element : elements) {
-        if (element.item == source || (alongBar && element.edge != sourceEdge))
+        if (element.item == source || (alongBar && !edges && element.edge != sourceEdge))
             continue;
         if (within && !contains(within, element.item))
             continue;
@@ -453,6 +468,11 @@ QQuickItem *FocusNavigator::findAlong(QQuickWindow *window, QQuickItem *source, 
         const bool level = FocusDirection::inBeam(direction, src, element.rect);
         if (reach == Reach::Level && sideways && !level)
             continue;
+        if (!sideways && !level && !edges && !sourceArea.isEmpty()) {
+            const QRectF area = areaBox(element.item, root);
+            if (!area.isEmpty() && (area.right() <= sourceArea.left() || area.left() >= sourceArea.right()))
+                continue;
+        }
         // Sideways out of a group only to an element level with this one;
         // a bar the page has nothing before is entered wherever it stands.
         if (group && !edges && sideways && !contains(group, element.item) && !level)

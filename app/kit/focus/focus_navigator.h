@@ -22,9 +22,9 @@ class QQuickWindow;
 // - Arrow keys move the focus geometrically: to the nearest focusable
 //   element in that direction within the current layer (the open dialog or
 //   sheet that holds the focus or a focusable element, else the page), and
-//   nowhere when none lies that way. Leaving a focus group sideways needs an
-//   element level with the focused one, so a row never jumps into the row
-//   below at its end.
+//   nowhere when none lies that way. Sideways needs an element level with
+//   the focused one, so a row never jumps into the row above or below at
+//   its end.
 // - Tab and Shift+Tab move to the next and previous element in reading
 //   order, group by group (`FocusGroup`), wrapping around within the layer.
 //   They are taken before the focused element sees them.
@@ -48,7 +48,10 @@ class QQuickWindow;
 //   that way (after scrolling on; sideways: nothing level with the focused
 //   element); leaving a bar toward the page returns to the page's last
 //   focused element when it lies that way. No arrow leads from a bar into
-//   a bar at another edge.
+//   a bar at another edge, but for Left and Right at the end of a bar
+//   across the bottom, which lead into the side menu that way.
+// - Up and Down into an area beside the focused element's own (a list
+//   beside a pane) only to an element that lines up with it.
 // - A scroll view that moves along the arrow keeps the focus while it holds
 //   an element that way, built or not yet.
 // - An item that names a `focusEntry` (an element inside it) is entered
@@ -117,12 +120,11 @@ public:
     Q_INVOKABLE void finishScroll(QQuickItem *view);
 
     // Where a tool tip of `size` shown for `item` stands, relative to
-    // `item`: above it, else below, right or left of it, the first place
-    // that covers no other element of the layer, stays in the window (at
-    // `margin` from its edges) and is clear of the element's ring, else
-    // the one that covers the least, the free part of a row or card around
-    // the element or the edge of a large card beside it (a quarter of it
-    // at most) before a neighbour.
+    // `item`: right beside its ring, above it, else below, right or left of
+    // it (then above or below, aligned with either side), the first place
+    // that covers no other element of the layer and stays in the window (at
+    // `margin` from its edges), else the one that covers the least, the
+    // free part of a row or card around the element before a neighbour.
     Q_INVOKABLE QPointF tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin = 0) const;
     // How far a focus ring may reach outside its element.
     static constexpr qreal ringRoom = 4;

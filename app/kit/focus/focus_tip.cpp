@@ -1,5 +1,7 @@
 // Where the navigator places a tool tip: beside its element, over none of
-// the layer's other elements and clear of the element's ring.
+// the layer's other elements and clear of the element's ring; where every
+// spot beside it covers some other element, over the one that hides the
+// least of them (the edge of a neighbouring card rather than a button).
 #include "kit/focus/focus_navigator.h"
 
 #include <QQuickItem>
@@ -22,16 +24,43 @@ bool holds(const QQuickItem *ancestor, const QQuickItem *item)
     return false;
 }
 
+// The cell of a list or grid view that `item` stands in (a delegate), or
+// null.
+const QQuickItem *cellOf(const QQuickItem *item)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem()) {
+        const QQuickItem *parent = p->parentItem();
+        const QQuickItem *view = parent ? parent->parentItem() : nullptr;
+        if (view && view->inherits("QQuickItemView") &&
+            view->property("contentItem").value<QQuickItem *>() == parent)
+            return p;
+    }
+    return nullptr;
+}
+
+// Whether `other` is the row the element `own` ends or begins: level
+// with it over its whole height and much wider (a track's row beside its
+// menu button).
+bool rowOf(const QRectF &other, const QRectF &own)
+{
+    return other.top() <= own.top() + 1 && other.bottom() >= own.bottom() - 1 && other.width() >= 2 * own.width();
+}
+
 qreal area(const QRectF &r)
 {
     return r.isValid() ? r.width() * r.height() : 0;
 }
 
-// Whether a tip over `part` of the element `box` hides it: more than a
-// quarter of it.
-bool hides(qreal part, const QRectF &box)
+// What shows of an element: its box cut by every clipping item around it
+// (a list's cell scrolled under the page's header shows nothing there).
+QRectF shownBox(const QQuickItem *item)
 {
-    return part > 0.25 * area(box);
+    QRectF shown = sceneBox(item);
+    for (const QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (p->clip())
+            shown = shown.intersected(sceneBox(p));
+    }
+    return shown;
 }
 
 } // namespace
@@ -41,73 +70,64 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     if (!item || !item->window())
         return {};
     QQuickWindow *window = item->window();
-    constexpr qreal gap = 8;
+    // Clear of the ring by as much again: a tip between two rows of
+    // buttons then fits in a gap of the ring's width each side.
+    constexpr qreal gap = ringRoom;
     // The element as it shows (grown while focused) with its ring around.
     const QRectF own = sceneBox(item);
     const QRectF ring = own.adjusted(-ringRoom, -ringRoom, ringRoom, ringRoom);
     const QRectF bounds = QRectF(QPointF(), window->size()).adjusted(margin, margin, -margin, -margin);
-    // Where to look: beside the ring, then beside each row, card or list
-    // cell the element stands in (a full row leaves no room beside the
-    // element, but may beside the row).
-    QList<QRectF> around{ring};
-    for (const QQuickItem *p = item->parentItem(); p && p != window->contentItem(); p = p->parentItem()) {
-        const QQuickItem *parent = p->parentItem();
-        const bool cell = parent && parent->parentItem() && parent->parentItem()->inherits("QQuickItemView") &&
-                          parent->parentItem()->property("contentItem").value<QQuickItem *>() == parent;
-        if (cell || isFocusable(p))
-            around.append(sceneBox(p));
-    }
-    QList<QPair<QRectF, bool>> others; // the box, and whether it holds the element
+    // What shows of every other element, and whether it is part of the
+    // element's own row: it holds the element, stands in the same cell of
+    // a list, or is the row the element ends (a menu button's track row).
+    const QQuickItem *cell = cellOf(item);
+    QList<QPair<QRectF, bool>> others;
     for (QQuickItem *other : elementsIn(window, layer(window))) {
         if (other == item || holds(item, other))
             continue;
-        others.append({sceneBox(other), holds(other, item)});
+        const QRectF shown = shownBox(other);
+        if (area(shown) <= 0)
+            continue;
+        others.append({shown, holds(other, item) || (cell && holds(cell, other)) || rowOf(sceneBox(other), own)});
     }
-    QRectF best(QPointF(own.center().x() - width / 2, ring.top() - gap - height), QSizeF(width, height));
+    // Right beside the ring, never further out (a tip away from its own
+    // control reads as another's): above, below, right, left; then above
+    // and below aligned with either side of the element.
+    const qreal middleX = own.center().x() - width / 2;
+    const qreal middleY = own.center().y() - height / 2;
+    const qreal above = ring.top() - gap - height;
+    const qreal below = ring.bottom() + gap;
+    const QPointF spots[] = {{middleX, above},
+                             {middleX, below},
+                             {ring.right() + gap, middleY},
+                             {ring.left() - gap - width, middleY},
+                             {own.left(), above},
+                             {own.right() - width, above},
+                             {own.left(), below},
+                             {own.right() - width, below}};
+    QRectF best(QPointF(middleX, above), QSizeF(width, height));
     qreal leastCovered = std::numeric_limits<qreal>::max();
-    QList<QPointF> spots;
-    for (const QRectF &box : std::as_const(around)) {
-        // Above, below, right, left; then above and below aligned with
-        // either side of the element, and a row further out (over a
-        // page's title rather than the controls right above).
-        for (int out = 0; out < 3; ++out) {
-            const qreal above = box.top() - gap - height - out * (height + gap);
-            const qreal below = box.bottom() + gap + out * (height + gap);
-            for (const qreal x : {own.center().x() - width / 2, own.left(), own.right() - width}) {
-                spots.append({x, above});
-                spots.append({x, below});
-                if (out == 0 && x == own.center().x() - width / 2) {
-                    spots.append({box.right() + gap, own.center().y() - height / 2});
-                    spots.append({box.left() - gap - width, own.center().y() - height / 2});
-                }
-            }
+    for (const QPointF &spot : spots) {
+        QRectF tip(spot, QSizeF(width, height));
+        // Kept inside the window, as the tool tip itself keeps itself.
+        tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
+        tip.moveTop(qBound(bounds.top(), tip.top(), qMax(bounds.top(), bounds.bottom() - height)));
+        // Pushed back over the element by the window's edge: no place.
+        if (tip.intersects(ring))
+            continue;
+        // Each other element counts by the share of it the tip hides (a
+        // strip along a card's edge hides little of it, the same strip
+        // over a button much); the element's own row or card only a
+        // little.
+        qreal covered = 0;
+        for (const auto &[other, holding] : std::as_const(others))
+            covered += area(tip.intersected(other)) / area(other) * (holding ? 0.001 : 1);
+        if (covered < leastCovered) {
+            leastCovered = covered;
+            best = tip;
         }
-    }
-    {
-        for (const QPointF &spot : std::as_const(spots)) {
-            QRectF tip(spot, QSizeF(width, height));
-            // Kept inside the window, as the tool tip itself keeps itself.
-            tip.moveLeft(qBound(bounds.left(), tip.left(), qMax(bounds.left(), bounds.right() - width)));
-            tip.moveTop(qBound(bounds.top(), tip.top(), qMax(bounds.top(), bounds.bottom() - height)));
-            // Pushed back over the element by the window's edge: no place.
-            if (tip.intersects(ring))
-                continue;
-            // Another element covered counts in full; the free part of a
-            // row or card the element stands in, or an edge of a large
-            // card beside it that stays recognisable, only a little, so
-            // that a tip goes there before it hides a neighbour.
-            qreal covered = 0;
-            for (const auto &[other, holding] : std::as_const(others)) {
-                const qreal part = area(tip.intersected(other));
-                covered += part * (holding || !hides(part, other) ? 0.001 : 1);
-            }
-            if (covered < leastCovered) {
-                leastCovered = covered;
-                best = tip;
-            }
-            if (covered <= 0)
-                return item->mapFromScene(best.topLeft());
-        }
+        if (covered <= 0)
+            break;
     }
     return item->mapFromScene(best.topLeft());
 }

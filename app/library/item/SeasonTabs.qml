@@ -31,11 +31,13 @@ Rectangle {
                 Repeater {
                     model: bar.tabs
                     Kit.Pickable {
+                        id: tab
                         required property var modelData
                         required property int index
                         objectName: "seasonTab" + index
                         radius: height / 2
                         focusScale: 1.06
+                        fill: modelData.selected ? Ov.bulb : "transparent"
                         // The overview tab never takes the first focus.
                         autofocus: modelData.selected && modelData.id !== ""
                         onTap: bar.select(modelData.id)
@@ -43,7 +45,7 @@ Rectangle {
                             width: tabRow.implicitWidth + 28
                             height: 38
                             radius: 19
-                            color: modelData.selected ? Ov.bulb : "transparent"
+                            color: tab.fill
                             Behavior on color { ColorAnimation { duration: 150 } }
                             Row {
                                 id: tabRow

@@ -144,7 +144,7 @@ FocusScope {
                         Kit.RemoteSlider {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - at.width - left.width - 16
-                            Slider {
+                            Kit.FocusSlider {
                                 id: slider
                                 objectName: "listenSlider"
                                 readonly property bool known: listenState.duration > 0

@@ -104,7 +104,7 @@ FocusScope {
             Kit.RemoteSlider {
                 objectName: "nowPlayingSeek"
                 width: 420 - 2 * 58
-                Slider {
+                Kit.FocusSlider {
                     objectName: "nowPlayingSlider"
                     from: 0
                     to: music.sliderTo

@@ -91,7 +91,7 @@ Kit.VideoTheme {
         }
         Kit.RemoteSlider {
             width: parent.width
-            Slider {
+            Kit.FocusSlider {
                 id: slider
                 objectName: "castSlider"
                 readonly property bool known: remoteState.duration > 0

@@ -13,6 +13,7 @@ Kit.Pickable {
     x: 12
     width: parent ? parent.width - 24 : 300
     radius: 12
+    fill: option.selected ? Ov.bulb : Qt.rgba(1, 1, 1, 0.04)
     Accessible.role: Accessible.Button
     Accessible.name: option.label
 
@@ -20,7 +21,7 @@ Kit.Pickable {
         width: option.width - 6
         height: 44
         radius: 12
-        color: option.selected ? Ov.bulb : Qt.rgba(1, 1, 1, 0.04)
+        color: option.fill
 
         Row {
             anchors.verticalCenter: parent.verticalCenter

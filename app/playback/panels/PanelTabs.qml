@@ -18,13 +18,14 @@ Item {
         property string label
         property bool active: false
         radius: 18
+        fill: tab.active ? Ov.text : Qt.rgba(1, 1, 1, 0.08)
         Accessible.role: Accessible.PageTab
         Accessible.name: tab.label
         Rectangle {
             width: caption.implicitWidth + 32
             height: 36
             radius: 18
-            color: tab.active ? Ov.text : Qt.rgba(1, 1, 1, 0.08)
+            color: tab.fill
             Text {
                 id: caption
                 anchors.centerIn: parent

@@ -55,7 +55,8 @@ AccountPage {
             required property var row
             readonly property var device: row
             objectName: "deviceLine-" + index
-            width: ListView.view.width
+            // As wide as the other account pages' lists, no wider.
+            width: Math.min(ListView.view.width, 820)
             implicitHeight: Math.max(64, texts.implicitHeight + 20)
             Kit.Icon {
                 id: icon

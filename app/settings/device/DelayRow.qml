@@ -117,7 +117,7 @@ Column {
         id: slider
         x: 8
         width: row.width - 16
-        Slider {
+        Kit.FocusSlider {
             objectName: "delaySlider"
             from: -500
             to: 500

@@ -941,7 +941,7 @@ Item {
                   keys: [Qt.Key_Left, Qt.Key_Right], to: ["menu3", "tile3"] },
                 { tag: "within the mini player", from: "play", keys: [Qt.Key_Right], to: ["stop"] },
                 { tag: "Down at the side menu's end stays", from: "menu5", keys: [Qt.Key_Down], to: ["menu5"] },
-                { tag: "Left at the mini player's start stays", from: "play", keys: [Qt.Key_Left], to: ["play"] },
+                { tag: "Left at the mini player's start enters the side menu", from: "play", keys: [Qt.Key_Left], to: ["menu5"] },
             ]
         }
 
@@ -1043,8 +1043,8 @@ Item {
                   keys: [Qt.Key_Left], to: ["menu2"] },
                 { tag: "Left with only a tile down-left of the control enters the side menu", from: "shuffle",
                   keys: [Qt.Key_Left], to: ["menu2"] },
-                { tag: "Left from the pane enters the list on the shown category and Right goes back",
-                  from: "paneLow", keys: [Qt.Key_Left, Qt.Key_Right], to: ["cat2", "paneLow"] },
+                { tag: "Left from the pane enters the list on the shown category, Right with nothing level stays",
+                  from: "paneLow", keys: [Qt.Key_Left, Qt.Key_Right], to: ["cat2", "cat2"] },
                 { tag: "Right from the side menu enters the list on the shown category", from: "menu4",
                   keys: [Qt.Key_Right], to: ["cat2"] },
                 { tag: "Up and Down within the list go row by row", from: "cat2",
@@ -1137,6 +1137,198 @@ Item {
             keyClick(Qt.Key_Right)
             keyClick(Qt.Key_Up)
             compare(focusedName(), "field")
+        }
+
+        // --- within a row and a column ------------------------------------
+        // A button after a page's title (not focusable) over a row of tiles
+        // that starts under the title: the first tile ends under it.
+        Component {
+            id: titleButtonComponent
+            Item {
+                anchors.fill: parent
+                Text { x: 24; y: 20; width: 100; text: "MUSIC" }
+                Button { objectName: "shuffle"; x: 148; y: 10; width: 136; height: 52 }
+                Row {
+                    x: 24; y: 100; spacing: 12
+                    Repeater {
+                        model: 4
+                        Kit.Pickable { required property int index; objectName: "tile" + index; width: 146; height: 200; onTap: {} }
+                    }
+                }
+            }
+        }
+
+        // A player's buttons, the middle one larger, centred over two
+        // chips of different widths.
+        Component {
+            id: playerRowsComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "previous"; x: 336; y: 112; width: 48; height: 48 }
+                Button { objectName: "back"; x: 396; y: 108; width: 56; height: 56 }
+                Button { objectName: "pause"; x: 464; y: 100; width: 72; height: 72 }
+                Button { objectName: "forward"; x: 548; y: 108; width: 56; height: 56 }
+                Button { objectName: "nextChapter"; x: 616; y: 112; width: 48; height: 48 }
+                Kit.Pickable { objectName: "speed"; x: 369; y: 190; width: 113; height: 42; onTap: {} }
+                Kit.Pickable { objectName: "sleep"; x: 494; y: 190; width: 138; height: 42; onTap: {} }
+            }
+        }
+
+        // A category list beside a pane, each its own scrolling area.
+        Component {
+            id: paneComponent
+            Item {
+                anchors.fill: parent
+                Flickable {
+                    width: 330; height: 700; contentHeight: 700
+                    Column {
+                        x: 16; y: 20; spacing: 4
+                        Repeater {
+                            model: 8
+                            Kit.Pickable { required property int index; objectName: "cat" + index; width: 298; height: 56; onTap: {} }
+                        }
+                    }
+                }
+                Flickable {
+                    x: 360; width: 600; height: 700; contentHeight: 700
+                    Column {
+                        y: 20; spacing: 12
+                        Button { objectName: "paneFirst"; width: 300; height: 48 }
+                        Button { objectName: "paneLast"; width: 300; height: 48 }
+                    }
+                }
+            }
+        }
+
+        // Rows of a name and a pencil at its end; the first two rows have
+        // no pencil.
+        Component {
+            id: pencilRowsComponent
+            Column {
+                x: 100; y: 100; spacing: 8
+                Repeater {
+                    model: 3
+                    Item {
+                        required property int index
+                        width: 600; height: 48
+                        Kit.Pickable { objectName: "user" + index; width: 400; height: 48; onTap: {} }
+                        Button { objectName: "pencil" + index; visible: index === 2; x: 420; width: 48; height: 48 }
+                    }
+                }
+            }
+        }
+
+        // A collection's Play over its tiles; filter chips over a person's
+        // tiles.
+        Component {
+            id: actionsOverTilesComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "play"; x: 24; y: 20; width: 120; height: 52 }
+                Kit.Pickable { objectName: "chipAll"; x: 160; y: 26; width: 80; height: 40; onTap: {} }
+                Kit.Pickable { objectName: "chipSeries"; x: 300; y: 26; width: 120; height: 40; onTap: {} }
+                Row {
+                    x: 24; y: 100; spacing: 12
+                    Repeater {
+                        model: 4
+                        Kit.Pickable { required property int index; objectName: "tile" + index; width: 146; height: 200; onTap: {} }
+                    }
+                }
+            }
+        }
+
+        // A bar across the bottom beside the side menu (its entry the
+        // second row).
+        Component {
+            id: barBesideMenuComponent
+            Item {
+                anchors.fill: parent
+                Column {
+                    id: menuColumn
+                    property string focusEdge: "left"
+                    property Item focusEntry: null
+                    spacing: 12
+                    Repeater {
+                        model: 4
+                        Kit.Pickable {
+                            required property int index
+                            objectName: "menu" + index
+                            width: 150; height: 60
+                            onTap: {}
+                            Component.onCompleted: if (index === 1) menuColumn.focusEntry = this
+                        }
+                    }
+                }
+                Kit.Pickable { objectName: "pageTile"; x: 300; y: 100; width: 146; height: 200; onTap: {} }
+                Item {
+                    property string focusEdge: "bottom"
+                    x: 200; y: 700; width: 800; height: 80
+                    Kit.Pickable { objectName: "barMain"; width: 300; height: 80; onTap: {} }
+                    Button { objectName: "barPlay"; x: 320; width: 80; height: 80 }
+                }
+            }
+        }
+
+        // Cards stacked close, each with two buttons inside its area at
+        // its end, as the profiles' screen-time and delete buttons.
+        Component {
+            id: buttonsInCardsComponent
+            Column {
+                x: 20; y: 20; spacing: 10
+                Repeater {
+                    model: 3
+                    Item {
+                        required property int index
+                        width: 820; height: 78
+                        Kit.Pickable { objectName: "card" + index; width: 820; height: 78; onTap: {} }
+                        Button { objectName: "timer" + index; x: 710; y: 15; width: 48; height: 48 }
+                        Button { objectName: "bin" + index; x: 758; y: 15; width: 48; height: 48 }
+                    }
+                }
+            }
+        }
+
+        function test_rowsAndColumns_data() {
+            return [
+                { tag: "Down from a button after a title takes the row's first tile under it",
+                  component: titleButtonComponent, from: "shuffle", keys: [Qt.Key_Down, Qt.Key_Up], to: ["tile0", "shuffle"] },
+                { tag: "Right from a button with only tiles below that way stays",
+                  component: titleButtonComponent, from: "shuffle", keys: [Qt.Key_Right], to: ["shuffle"] },
+                { tag: "Down from a large button takes the first chip under it",
+                  component: playerRowsComponent, from: "pause", keys: [Qt.Key_Down], to: ["speed"] },
+                { tag: "Right from a row's last chip stays in its row",
+                  component: playerRowsComponent, from: "sleep", keys: [Qt.Key_Right, Qt.Key_Left], to: ["sleep", "speed"] },
+                { tag: "Down from a pane's last control stays in the pane",
+                  component: paneComponent, from: "paneLast", keys: [Qt.Key_Down, Qt.Key_Up], to: ["paneLast", "paneFirst"] },
+                { tag: "Right from a row without a pencil stays in its row",
+                  component: pencilRowsComponent, from: "user1", keys: [Qt.Key_Right, Qt.Key_Down, Qt.Key_Right],
+                  to: ["user1", "user2", "pencil2"] },
+                { tag: "Right from a button over a row of tiles stays level",
+                  component: actionsOverTilesComponent, from: "play", keys: [Qt.Key_Right, Qt.Key_Down], to: ["chipAll", "tile1"] },
+                { tag: "Down from a chip takes the first tile under it",
+                  component: actionsOverTilesComponent, from: "chipSeries", keys: [Qt.Key_Down, Qt.Key_Right], to: ["tile1", "tile2"] },
+                { tag: "Right from a row's last chip does not drop into the tiles",
+                  component: actionsOverTilesComponent, from: "chipSeries", keys: [Qt.Key_Right], to: ["chipSeries"] },
+                { tag: "Left from a bottom bar's first element enters the side menu at its entry",
+                  component: barBesideMenuComponent, from: "barMain", keys: [Qt.Key_Left], to: ["menu1"] },
+                { tag: "Down and Up from a card's button take the button straight below and above",
+                  component: buttonsInCardsComponent, from: "bin0", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Up],
+                  to: ["bin1", "bin2", "bin1"] },
+                { tag: "Down and Up from a card take the next card",
+                  component: buttonsInCardsComponent, from: "card0", keys: [Qt.Key_Down, Qt.Key_Up], to: ["card1", "card0"] },
+                { tag: "Right from a bottom bar's last element stays",
+                  component: barBesideMenuComponent, from: "barPlay", keys: [Qt.Key_Right], to: ["barPlay"] },
+            ]
+        }
+
+        function test_rowsAndColumns(data) {
+            const page = createTemporaryObject(data.component, stage)
+            waitForRendering(page)
+            findChild(page, data.from).forceActiveFocus()
+            for (let i = 0; i < data.keys.length; ++i) {
+                keyClick(data.keys[i])
+                compare(focusedName(), data.to[i], "after key " + i)
+            }
         }
 
         // --- a page opens at its top --------------------------------------

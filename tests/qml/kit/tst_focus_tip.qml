@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtTest
 import Orvelo.Kit as Kit
 
-// A control's tool tip shown on focus stands clear of the control's ring
-// and hides none of the controls around it: a menu button at the end of a
-// full row in a list of rows, one of two buttons side by side between
-// rows, a button at the window's edge.
+// A control's tool tip shown on focus stands right beside the control,
+// clear of its ring, and covers none of the controls around it (only the
+// control's own row): a menu button at the end of a full row in a list of
+// rows, one of two buttons side by side between rows, a button at the
+// window's edge.
 Item {
     id: stage
     width: 1000
@@ -18,23 +19,22 @@ Item {
     // as a track list's menu buttons.
     Component {
         id: rowsComponent
-        Column {
+        ListView {
             anchors.fill: parent
+            topMargin: 100
             spacing: 4
-            topPadding: 100
-            Repeater {
-                model: 6
-                Item {
-                    required property int index
-                    width: stage.width
-                    height: 56
-                    Kit.Pickable { objectName: "row" + index; width: stage.width - 56; height: 56; onTap: {} }
-                    Kit.IconButton {
-                        objectName: "menu" + index
-                        x: stage.width - 52
-                        iconName: "more_vert"
-                        text: "Play next · Add to queue"
-                    }
+            model: 6
+            interactive: false
+            delegate: Item {
+                required property int index
+                width: stage.width
+                height: 56
+                Kit.Pickable { objectName: "row" + index; width: stage.width - 56; height: 56; onTap: {} }
+                Kit.IconButton {
+                    objectName: "menu" + index
+                    x: stage.width - 52
+                    iconName: "more_vert"
+                    text: "Play next · Add to queue"
                 }
             }
         }
@@ -56,6 +56,34 @@ Item {
                     spacing: 4
                     Kit.IconButton { objectName: "rename" + index; iconName: "edit"; text: "Rename" }
                     Kit.IconButton { objectName: "remove" + index; iconName: "delete"; text: "Remove" }
+                }
+            }
+        }
+    }
+
+    // Cards stacked close, each with three buttons side by side at its
+    // end, as the profiles' PIN, screen-time and delete buttons: no spot
+    // beside the middle one is free.
+    Component {
+        id: cardsComponent
+        Column {
+            anchors.fill: parent
+            spacing: 10
+            topPadding: 100
+            Repeater {
+                model: 4
+                Item {
+                    required property int index
+                    width: 820
+                    height: 78
+                    Kit.Pickable { objectName: "card" + index; width: parent.width; height: 78; onTap: {} }
+                    Row {
+                        x: parent.width - width - 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Kit.IconButton { objectName: "pin" + index; iconName: "dialpad"; text: "PIN" }
+                        Kit.IconButton { objectName: "screenTime" + index; iconName: "timer"; text: "Screen time" }
+                        Kit.IconButton { objectName: "delete" + index; iconName: "delete"; text: "Delete profile" }
+                    }
                 }
             }
         }
@@ -98,6 +126,10 @@ Item {
                   others: ["remove2", "rename1", "remove1", "rename3", "remove3"] },
                 { tag: "a button in the window's corner", component: cornerComponent, focus: "corner",
                   others: ["below"] },
+                // Over the edge of a neighbouring card, never over a button.
+                { tag: "the middle one of three buttons on close cards", component: cardsComponent,
+                  focus: "screenTime2", others: ["pin2", "delete2", "pin1", "screenTime1", "delete1", "pin3",
+                  "screenTime3", "delete3"], edges: ["card1", "card3"] },
             ]
         }
 
@@ -112,10 +144,15 @@ Item {
             const own = box(button)
             const ring = Qt.rect(own.x - 4, own.y - 4, own.width + 8, own.height + 8)
             verify(apart(shown, ring), "the tip covers the button's ring")
-            for (const name of data.others) {
-                const other = box(findChild(page, name))
-                // An edge of a wide row may stay under it; a button never.
-                verify(overlap(shown, other) <= 0.25 * other.width * other.height, "the tip hides " + name)
+            // Beside it: a small gap away, never a row further out.
+            const gapX = Math.max(0, shown.x - (own.x + own.width), own.x - (shown.x + shown.width))
+            const gapY = Math.max(0, shown.y - (own.y + own.height), own.y - (shown.y + shown.height))
+            verify(gapX <= 24 && gapY <= 24, "the tip stands " + Math.max(gapX, gapY) + " px away")
+            for (const name of data.others)
+                compare(overlap(shown, box(findChild(page, name))), 0, "the tip covers " + name)
+            for (const name of data.edges ?? []) {
+                const card = box(findChild(page, name))
+                verify(overlap(shown, card) <= card.width * card.height / 20, "the tip hides much of " + name)
             }
         }
     }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
+import Orvelo.Core
 import Orvelo.Kit as Kit
 import Orvelo.Testing
 
@@ -238,6 +240,59 @@ Item {
             tryVerify(() => !ring.visible, 20000, "an unfocused ring is not drawn")
             p.forceActiveFocus()
             verify(ring.visible)
+        }
+
+        Component {
+            id: chipComponent
+            Kit.Chip { text: "All titles"; onTap: {} }
+        }
+
+        Component {
+            id: sliderComponent
+            Kit.RemoteSlider {
+                width: 300
+                // The accent the application sets.
+                Kit.FocusSlider { from: -500; to: 500; value: 0; Material.accent: Ov.bulb }
+            }
+        }
+
+        // The focused element's ring is drawn in a colour that stands out
+        // from the element's own fill: the accent on other fills, the text
+        // colour on an accent fill (a selected chip, tab or row).
+        function test_ringStandsOutFromTheFill_data() {
+            return [
+                { tag: "no fill", fill: "transparent", ring: "bulb" },
+                { tag: "a raised fill", fill: "raised", ring: "bulb" },
+                { tag: "a faint tint of the accent", fill: "tint", ring: "bulb" },
+                { tag: "the accent", fill: "bulb", ring: "text" },
+                { tag: "a selected chip", chip: true, selected: true, ring: "text" },
+                { tag: "a chip", chip: true, selected: false, ring: "bulb" },
+                { tag: "a slider's handle", slider: true, ring: "text" },
+            ]
+        }
+
+        function test_ringStandsOutFromTheFill(data) {
+            const colours = { transparent: "transparent", raised: Ov.raised, bulb: Ov.bulb, text: Ov.text,
+                              tint: Qt.rgba(Ov.bulb.r, Ov.bulb.g, Ov.bulb.b, 0.18) }
+            if (data.slider) {
+                const holder = createTemporaryObject(sliderComponent, stage)
+                const slider = holder.slider
+                slider.forceActiveFocus()
+                const handleRing = findChild(slider.handle, "sliderRing")
+                verify(handleRing.visible, "the focused slider's handle wears its ring")
+                verify(Qt.colorEqual(handleRing.border.color, colours[data.ring]),
+                       "the handle's ring is drawn in " + data.ring + ", not " + handleRing.border.color + " on " + slider.fill + " ring " + slider.ringColor + " text " + Ov.text)
+                verify(!Qt.colorEqual(handleRing.border.color, slider.fill), "the ring differs from the handle's fill")
+                return
+            }
+            const p = data.chip ? createTemporaryObject(chipComponent, stage, { selected: data.selected })
+                                : createTemporaryObject(contentComponent, stage, { fill: colours[data.fill] })
+            const ring = findChild(p, "focusRing")
+            p.forceActiveFocus()
+            tryVerify(() => Qt.colorEqual(ring.border.color, colours[data.ring]), 20000,
+                      "the ring is drawn in " + data.ring + ", not " + ring.border.color)
+            if (data.chip)
+                verify(!Qt.colorEqual(ring.border.color, p.fill), "the ring differs from the chip's fill")
         }
 
         function test_pointerHighlight() {

@@ -7,9 +7,11 @@ import Orvelo.Core
 // at 1280×720 and 1920×1080 (PageWalker): each opens with an element of its
 // own focused and at its top, every element it shows is reached, no arrow
 // leaves it for the mini player or the side menu while it has an element
-// that way, Left into the side menu lands on its selected row, every
-// focused element shows with its ring and its focus tool tip hides no
-// other control, no arrow from a bar leads into a bar at another edge; a
+// that way, Left into the side menu lands on the row of the shown
+// destination (and into the settings' categories on the shown category's),
+// every focused element shows with a ring that stands out from its fill and
+// its focus tool tip, where it is drawn, stands beside it over no other
+// control, no arrow from a bar leads into a bar at another edge; a
 // pushed page pops with Escape after the walk; after the page's state loads
 // again (its lists answered anew) the focus is still on an element of it; a
 // held OK key's repeats act on no element. The shell's destinations
@@ -71,6 +73,11 @@ TestCase {
     function init() {
         Navigator.popToFirst()
         tryCompare(Navigator, "depth", 1, 20000)
+    }
+
+    // A player a test started (a bar below the pages) ends with the test.
+    function cleanup() {
+        pageWalker.stopPlayers()
     }
 
     // The page once its content came and stands still (no answer on its way,
@@ -261,6 +268,63 @@ TestCase {
         }
         if (Navigator.depth > 1)
             failures.push(data.tag + ": Escape does not pop the page (the focus is on " + pageWalker.focusedName(page) + ")")
+        report(failures)
+    }
+
+    // With a bar shown below the shell's pages (the music bar, the listen
+    // bar): the shell's first and last destinations are walked again, so
+    // that no arrow from a page lands in the bar while the page has an
+    // element that way, and no arrow from the bar strays into another bar.
+    function test_pagesAboveABar_data() {
+        const rows = []
+        for (const size of sizes) {
+            for (const bar of ["music", "listen"])
+                rows.push({ tag: bar + " bar " + size[0] + "x" + size[1], bar: bar, size: size })
+        }
+        return rows
+    }
+
+    function test_pagesAboveABar(data) {
+        root.width = data.size[0]
+        root.height = data.size[1]
+        const mini = find(root, "miniPlayer")
+        verify(mini !== null, "the window has its mini player")
+        // Started from its own page, as the user does.
+        const starter = data.bar === "music"
+            ? Navigator.pushUnscopedPage("album", { albumId: "al-phase" })
+            : Navigator.pushUnscopedPage("audiobook", { itemId: "book-quiet", title: "The Quiet Harbour" })
+        tryCompare(Navigator, "depth", 2, 20000)
+        tryVerify(() => starter.visible && !Navigator.view.busy, 20000)
+        settle(starter)
+        const play = find(starter, data.bar === "music" ? "albumPlay" : "bookMain")
+        verify(play !== null, "the page has its play button")
+        play.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        const barName = data.bar === "music" ? "musicMiniBar" : "listenMiniBar"
+        tryVerify(() => { const bar = find(mini, barName); return bar !== null && mini.height > 0 }, 30000,
+                  "the " + data.bar + " bar is made")
+        Navigator.popToFirst()
+        tryCompare(Navigator, "depth", 1, 20000)
+        tryVerify(() => !Navigator.view.busy, 20000)
+        tryVerify(() => find(mini, barName).visible, 30000, "the " + data.bar + " bar shows below the shell")
+
+        const failures = []
+        // Home, and Settings (the last destination: a list beside a pane).
+        for (const index of [0, 99]) {
+            // Opened as from the menu, with no element of the last page
+            // holding the focus.
+            root.forceActiveFocus()
+            shell.shellState.currentIndex = index
+            tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
+            const page = shell.page.item
+            settle(page)
+            const label = shell.shellState.pageName + " (" + data.tag + ")"
+            for (const failure of pageWalker.walk(page, label))
+                failures.push(failure)
+            barsKeepToTheirEdge(page, label, failures)
+        }
+        pageWalker.stopPlayers()
+        tryVerify(() => mini.height === 0, 20000, "the bar goes with the player")
         report(failures)
     }
 }
