@@ -6,6 +6,22 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+
+// Defined only when AddressSanitizer is linked in.
+extern "C" void __asan_init() __attribute__((weak));
+
+namespace {
+
+// Whether malloc and free are the C library's. A sanitizer puts its own
+// allocator in their place and the C library's heap is never set up: a
+// trim on a worker then makes its first use, and one of two at once can
+// read bins that are not made yet. Nothing of ours is in it either.
+bool cLibraryHeap()
+{
+    return __asan_init == nullptr;
+}
+
+} // namespace
 #endif
 
 void tuneHeap()
@@ -16,6 +32,8 @@ void tuneHeap()
     // By default the allocator raises that bound to the largest block freed
     // so far, after which such blocks stay in the heap as holes the next
     // pictures rarely fit.
+    if (!cLibraryHeap())
+        return;
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Two heaps for all threads: each image decoder would otherwise keep a
     // heap of its own with freed pictures in it.
@@ -29,7 +47,8 @@ void returnFreedMemory()
     // free() returns only the free end of a heap; what a closed player or
     // page left between blocks still in use would stay resident for good,
     // a little more after each film.
-    malloc_trim(0);
+    if (cLibraryHeap())
+        malloc_trim(0);
 #endif
 }
 
