@@ -244,7 +244,10 @@ void bringIntoView(QQuickItem *item, int durationMs, bool centre)
             if (std::abs(target - from) < 0.5) {
                 // There already: a scroll still under way toward an element
                 // focused before would carry the view away from this one.
-                stopScroll(view, axis.content);
+                // One caught in its last fraction of a pixel ends on the
+                // target itself, not short of it (a row just off its start).
+                if (runningScroll(view, axis.content))
+                    scrollTo(view, axis.content, target, 0);
                 continue;
             }
             scrollTo(view, axis.content, target, durationMs);

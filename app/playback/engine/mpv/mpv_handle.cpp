@@ -176,11 +176,13 @@ void MpvHandle::renderCreated()
 
 void MpvHandle::releaseRender()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_rendering = false;
-    }
+    // Posted before the lock opens: another view's claim, and so its
+    // renderCreated(), can only follow this report onto the GUI thread.
+    // Posted after it, the report could arrive after the new view's and
+    // tell the engine that nothing draws while a view does.
     std::weak_ptr<MpvHandle> weak = weak_from_this();
+    const std::lock_guard lock(m_mutex);
+    m_rendering = false;
     postToGui([weak] {
         if (auto self = weak.lock())
             self->renderChanged(false);

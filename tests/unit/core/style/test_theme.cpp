@@ -5,6 +5,7 @@
 #include "core/style/theme.h"
 #include "main/app_main.h"
 #include "main/fonts.h"
+#include "manual_animation_driver.h"
 
 #include <QAbstractAnimation>
 #include <QDirIterator>
@@ -34,21 +35,6 @@ OrveloPalette named(const QString &id, bool dark, QRgb ink)
     p.ink = QColor::fromRgb(ink);
     return p;
 }
-
-// Animation time that moves only when the test says so.
-class ManualDriver : public QAnimationDriver
-{
-public:
-    qint64 elapsed() const override { return m_time; }
-    void step(qint64 ms)
-    {
-        m_time += ms;
-        advance();
-    }
-
-private:
-    qint64 m_time = 0;
-};
 
 Theme *theme(QObject *object)
 {
@@ -335,7 +321,7 @@ void TestTheme::scopesMovingAndComingLate()
 
 void TestTheme::changeSwitchesAtTheMidpoint()
 {
-    ManualDriver driver;
+    fixtures::ManualAnimationDriver driver;
     driver.install();
     const OrveloPalette from = named(QStringLiteral("midnight"), true, 0x000000);
     const OrveloPalette to = named(QStringLiteral("daylight"), false, 0xC8C8C8);
