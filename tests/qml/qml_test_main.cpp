@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -151,6 +152,13 @@ class LoopDriver : public QObject
 
 public:
     Q_INVOKABLE bool drain() const { return fixtures::drain(); }
+    // Runs the event loop until `condition` (a function) returns true or
+    // `timeoutMs` passed; whether it did. For a state a test may go on
+    // without, where tryVerify would end the test.
+    Q_INVOKABLE bool waitUntil(QJSValue condition, int timeoutMs = 20000) const
+    {
+        return QTest::qWaitFor([&condition] { return condition.call().toBool(); }, timeoutMs);
+    }
 };
 
 // Sends key events that TestCase cannot: key repeats.

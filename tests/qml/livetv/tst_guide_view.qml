@@ -103,7 +103,10 @@ Item {
             guideServer.emptyFirst = true
             const view = makeGuide()
             verify(find(view, "guideRow-1") !== null)
-            wait(50)
+            // At rest: its answers in and its rows laid out, their focus
+            // requests run.
+            verify(pageWalker.settle(view))
+            loopDriver.drain()
             verify(!focused() || focused().objectName !== "guideBlock")
         }
 
@@ -146,9 +149,9 @@ Item {
             // The focus walks the row past the tiles first made.
             area.contentX = 0
             tryVerify(() => focused() && focused().block && focused().block.title === "Crowded 0", 20000)
-            for (let i = 0; i < atStart + 20; ++i) {
+            for (let i = 1; i <= atStart + 20; ++i) {
                 keyClick(Qt.Key_Right)
-                wait(5)
+                tryVerify(() => focused() && focused().block && focused().block.title === "Crowded " + i, 20000)
             }
             tryVerify(() => focused().block.title === "Crowded " + (atStart + 20), 20000)
             tryVerify(madeNearTheView, 20000)

@@ -141,7 +141,8 @@ TestCase {
             tryVerify(() => host.newest === null, 20000)
             compare(DialogService.openCount, 0)
             compare(Session.stage, Stage.Profiles)
-            wait(50)
+            // The focus goes back to the picker as queued work.
+            loopDriver.drain()
         }
     }
 

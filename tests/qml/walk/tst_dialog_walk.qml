@@ -150,12 +150,11 @@ TestCase {
                 shell.shellState.currentIndex = i
                 if (shell.shellState.pageName !== page.destination)
                     continue
-                for (let k = 0; k < 400 && !shown; ++k) {
+                loopDriver.waitUntil(() => {
                     if (shell.page.item !== null && shell.page.status === Loader.Ready)
                         shown = find(shell.page.item, page.screen)
-                    if (!shown)
-                        wait(50)
-                }
+                    return shown !== null
+                })
             }
             verify(shown !== null, "the shell shows " + page.screen)
             pageWalker.settle(shown, 20000)

@@ -85,8 +85,7 @@ TestCase {
     // as its content lands.
     function settle(page) {
         pageWalker.settle(page, 20000)
-        for (let i = 0; i < 400 && !pageWalker.pageHasFocus(page); ++i)
-            wait(50)
+        loopDriver.waitUntil(() => pageWalker.pageHasFocus(page))
     }
 
     // The page's lists answered anew (its state loads again): the focus
@@ -146,8 +145,7 @@ TestCase {
     function test_shellDestinations(data) {
         root.width = data.size[0]
         root.height = data.size[1]
-        for (let i = 0; i < 400 && data.index >= shell.shellState.count; ++i)
-            wait(50)
+        loopDriver.waitUntil(() => data.index < shell.shellState.count)
         if (data.index >= shell.shellState.count)
             skip("the demo account has fewer destinations")
         // Opened anew: a destination already shown keeps the focus where
