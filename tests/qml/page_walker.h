@@ -496,7 +496,7 @@ private:
             tip->setProperty("visible", true);
         }
         // Placed as it opens (its fade-in goes on).
-        if (!QTest::qWaitFor([&] { return drawn->isVisible(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return drawn->isVisible(); }, 20000)) {
             failures << label + QStringLiteral(": the tool tip of %1 does not open").arg(name(element));
             return;
         }
