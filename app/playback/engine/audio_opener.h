@@ -20,8 +20,9 @@ class Session;
 // as AudioEngine's.
 //
 // Buffering is everything that keeps the stream from being heard while it
-// should be: an open waiting for its file (also while the engine checks the
-// stream's redirects after the file failed), the engine's waiting for data,
+// should be: an open waiting for its file (also while the engine asks the
+// server itself after the file failed, and loads it again), the engine's
+// waiting for data,
 // and a stream that delivers nothing (MpvEngine::starved). An open that
 // fails for good, unless a later open replaced it, is a failure
 // (Unreachable when the server gave no answer in the engine's network

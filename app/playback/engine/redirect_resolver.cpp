@@ -34,8 +34,10 @@ QCoro::Task<RedirectResolver::Result> RedirectResolver::resolve(QUrl url, MpvHea
         if (hop == 0 && !answer.answered)
             co_return Result{Outcome::Unanswered, current};
         const std::optional<QUrl> next = answer.location;
+        if (!next && hop > 0)
+            co_return Result{Outcome::Resolved, current};
         if (!next)
-            co_return Result{hop == 0 ? Outcome::NotRedirected : Outcome::Resolved, current};
+            co_return Result{answer.success ? Outcome::NotRedirected : Outcome::ErrorStatus, current};
         if (!sameOrigin(origin, *next))
             co_return Result{Outcome::CrossOrigin, *next};
         if (hop == maxHops)
@@ -69,6 +71,7 @@ QCoro::Task<RedirectResolver::Probe> RedirectResolver::probe(QUrl url, MpvHeader
     if (reply && !turns->disposed()) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         answer.answered = status > 0;
+        answer.success = status >= 200 && status < 300;
         const QByteArray target = reply->rawHeader("Location");
         const bool redirect = status == 301 || status == 302 || status == 303 || status == 307
                               || status == 308;

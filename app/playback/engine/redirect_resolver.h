@@ -25,7 +25,8 @@ public:
     static constexpr int maxHops = 5;
 
     enum class Outcome {
-        NotRedirected, // the address answers without a redirect
+        NotRedirected, // the address answers with success (2xx), without a redirect
+        ErrorStatus,   // the address answers with an error status (neither success nor a redirect)
         Unanswered,    // the address gives no answer within the time-out (or refuses the connection)
         Resolved,      // `url` is where the redirects end
         CrossOrigin,   // a redirect points to another origin
@@ -48,6 +49,7 @@ private:
     struct Probe
     {
         bool answered = false;
+        bool success = false; // a 2xx status
         std::optional<QUrl> location; // where it redirects to, if it does
     };
     QCoro::Task<Probe> probe(QUrl url, MpvHeaders headers);

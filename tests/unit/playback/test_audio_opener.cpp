@@ -89,6 +89,8 @@ private Q_SLOTS:
     void theListenPlayerHasAnEngineOfItsOwn();
     void aStalledStreamIsBuffering_data();
     void aStalledStreamIsBuffering();
+    void aBrokenStreamFailsAfterASecondLoad_data();
+    void aBrokenStreamFailsAfterASecondLoad();
     void noAudioOutputIsAFailure_data();
     void noAudioOutputIsAFailure();
 };
@@ -180,6 +182,9 @@ void TestAudioOpener::theListenPlayerHasAnEngineOfItsOwn()
 enum class Stall {
     BeforeHeaders, // the server takes the request and never answers
     BeforeData,    // the server answers, then sends nothing of the body
+    // The server takes the first request and never answers it, so the
+    // engine gives up on it; when the engine asks again, it answers.
+    AnswersTooLate,
     MidStream,     // two seconds of sound come, then nothing more
     // The same, on an engine that never pauses for its cache: playback
     // stands still without libmpv saying it waits (as where the audio
@@ -203,6 +208,10 @@ void TestAudioOpener::aStalledStreamIsBuffering_data()
     QTest::newRow("a book, no answer, given up") << true << int(Stall::BeforeHeaders) << false << unreachable;
     QTest::newRow("music, no data yet, comes back") << false << int(Stall::BeforeData) << true << none;
     QTest::newRow("a book, no data yet, comes back") << true << int(Stall::BeforeData) << true << none;
+    QTest::newRow("music, no answer until given up, then answers")
+        << false << int(Stall::AnswersTooLate) << true << none;
+    QTest::newRow("a book, no answer until given up, then answers")
+        << true << int(Stall::AnswersTooLate) << true << none;
     QTest::newRow("music, mid-stream, comes back") << false << int(Stall::MidStream) << true << none;
     QTest::newRow("a book, mid-stream, comes back") << true << int(Stall::MidStream) << true << none;
     QTest::newRow("music, mid-stream, no pause for the cache, comes back")
@@ -225,19 +234,27 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     QFETCH(bool, comesBack);
     QFETCH(AudioEngine::Failure, failure);
     constexpr int rate = 48000 * 4; // bytes of a second of the silence
-    fixtures::FaultServer server(stall == int(Stall::BeforeHeaders) ? fixtures::FaultServer::Mode::Hang
-                                                                      : fixtures::FaultServer::Mode::StallMidBody);
+    const bool late = stall == int(Stall::AnswersTooLate);
+    fixtures::FaultServer server(stall == int(Stall::BeforeHeaders) || late
+                                     ? fixtures::FaultServer::Mode::Hang
+                                     : fixtures::FaultServer::Mode::StallMidBody);
     server.setBody(silence(30), "audio/wav");
     const bool midStream = stall >= int(Stall::MidStream);
     server.setResetAfter(midStream ? 44 + 2 * rate : 0);
+    if (late) {
+        // The first connection hangs; every later one gets the whole stream.
+        server.resume();
+        QObject::connect(&server, &fixtures::FaultServer::connectionAccepted, &server,
+                         [&server] { server.setMode(fixtures::FaultServer::Mode::StallMidBody); });
+    }
     QVERIFY(server.listen());
     const std::shared_ptr<Api> api = Api::create(server.baseUrl().toString(), u"token"_s);
     // A stream that is given up on is given up on after 2 seconds without
     // an answer or data; one that comes back does so well within the
     // engine's own time-out.
-    AudioOpener::factory = [comesBack, stall] {
+    AudioOpener::factory = [comesBack, late, stall] {
         MpvSettings settings = AudioOpener::audioOnly();
-        if (!comesBack)
+        if (!comesBack || late)
             settings.networkTimeout = std::chrono::seconds(2);
         if (stall == int(Stall::MidStreamUnpaused))
             settings.extraOptions.append({QByteArrayLiteral("cache-pause"), QByteArrayLiteral("no")});
@@ -298,6 +315,13 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         QObject::connect(listen, &ListenPlayer::changed, listen, look);
     else
         QObject::connect(music, &MusicPlayer::changed, music, look);
+    // A stream that answers too late is heard only from its second load on
+    // (the third connection, after libmpv's and the engine's check).
+    QObject reloads;
+    QObject::connect(&server, &fixtures::FaultServer::connectionAccepted, &reloads, [&] {
+        if (late && server.connectionCount() >= 3)
+            beforeSound = false;
+    });
 
     if (book) {
         Episode episode;
@@ -370,12 +394,66 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     // The stream comes back: the busy mark goes and the position moves on.
     const double from = position();
     QVERIFY(!silentPause);
-    beforeSound = false;
+    beforeSound = beforeSound && late;
     server.resume();
+    // (A failure ends each wait at once.)
     if (book && !midStream)
-        QVERIFY(fixtures::waitFor([&] { return listen->playing(); }));
-    QVERIFY(fixtures::waitFor([&] { return playing() && !buffering() && position() > from + 0.5; }));
+        QVERIFY(fixtures::waitFor([&] { return listen->playing() || !failures.isEmpty(); }));
+    QVERIFY(fixtures::waitFor([&] {
+        return (playing() && !buffering() && position() > from + 0.5) || !failures.isEmpty();
+    }));
     QVERIFY(failures.isEmpty());
+    // Given up on by the player library, asked again by the engine, and
+    // loaded once more; busy all the while before.
+    if (late)
+        QVERIFY2(server.connectionCount() >= 3, qPrintable(QString::number(server.connectionCount())));
+    QVERIFY(!silentPause);
+}
+
+void TestAudioOpener::aBrokenStreamFailsAfterASecondLoad_data()
+{
+    QTest::addColumn<bool>("book"); // the listen player, else music
+    QTest::newRow("music") << false;
+    QTest::newRow("a book") << true;
+}
+
+// A stream whose server answers with something that is no sound: the
+// engine finds the server answering and loads the file once more, then
+// gives up with a failure the window shows.
+void TestAudioOpener::aBrokenStreamFailsAfterASecondLoad()
+{
+    QFETCH(bool, book);
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    const QString stream = book ? u"/api/listen/stream/e1"_s : u"/api/music/tracks/t1/stream"_s;
+    f.server().route("GET", stream, fixtures::Reply::text(QByteArray("<html><body>").repeated(2000), 200,
+                                                          "application/octet-stream"));
+    f.server().route("PUT", "/api/listen/*/progress", fixtures::Reply::empty());
+    AudioOpener::install(f.session());
+    MusicPlayer *music = f.session().music();
+    ListenPlayer *listen = f.session().listen();
+    QSignalSpy failures = book ? QSignalSpy(listen, &ListenPlayer::failed) : QSignalSpy(music, &MusicPlayer::failed);
+    Episode episode;
+    episode.id = u"e1"_s;
+    episode.duration = 30;
+    if (book)
+        launch(quietly(listen->play(ListenItem::episode(episode), 0)));
+    else
+        launch(quietly(music->playAll(oneTrack())));
+
+    QVERIFY(fixtures::waitFor([&] { return !failures.isEmpty(); }));
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::Stopped);
+    QVERIFY(fixtures::waitFor([&] { return !(book ? listen->playing() : music->playing()); }));
+    QVERIFY(!(book ? listen->buffering() : music->buffering()));
+    // The engine's own one-byte check, and two loads at most.
+    int checks = 0;
+    int loads = 0;
+    for (const fixtures::RecordedRequest &request : f.server().requests()) {
+        if (request.method == u"GET"_s && request.path == stream)
+            ++(request.header("Range") == "bytes=0-0" ? checks : loads);
+    }
+    QCOMPARE(checks, 1);
+    QVERIFY2(loads >= 1 && loads <= 2, qPrintable(QString::number(loads)));
 }
 
 void TestAudioOpener::noAudioOutputIsAFailure_data()

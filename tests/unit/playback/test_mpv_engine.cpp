@@ -559,15 +559,20 @@ void TestMpvEngine::unplayableAddressesReportErrors_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("closedPort");
-    QTest::newRow("404") << QStringLiteral("/media/missing.mp4") << false;
-    QTest::newRow("not a media file") << QStringLiteral("/media/page.html") << false;
-    QTest::newRow("refused connection") << QStringLiteral("/media/clip.mp4") << true;
+    // How often the address may be loaded (the engine's own one-byte check
+    // aside): an error status ends the open at once, a server that answers
+    // with success gets one more load.
+    QTest::addColumn<int>("loads");
+    QTest::newRow("404") << QStringLiteral("/media/missing.mp4") << false << 1;
+    QTest::newRow("not a media file") << QStringLiteral("/media/page.html") << false << 2;
+    QTest::newRow("refused connection") << QStringLiteral("/media/clip.mp4") << true << 0;
 }
 
 void TestMpvEngine::unplayableAddressesReportErrors()
 {
     QFETCH(QString, path);
     QFETCH(bool, closedPort);
+    QFETCH(int, loads);
     FakeServer server;
     QVERIFY(server.listen());
     server.route(QStringLiteral("GET"), QStringLiteral("/media/page.html"),
@@ -587,6 +592,10 @@ void TestMpvEngine::unplayableAddressesReportErrors()
     }
     QVERIFY(!engine.completed());
     QVERIFY(!engine.buffering());
+    int loaded = 0;
+    for (const auto &request : requestsFor(server, path))
+        loaded += request.header("range") == "bytes=0-0" ? 0 : 1;
+    QVERIFY2(loaded <= loads, qPrintable(QString::number(loaded)));
 
     // The engine goes on working.
     server.serveFile(QStringLiteral("/media/clip.mp4"), m_clip, "video/mp4");

@@ -96,7 +96,9 @@ public:
     // request for this file, and with the subtitle's only when it has the
     // stream's scheme, host and port. With headers, only redirects within
     // the stream's origin are followed (at most five; MpvOpener), and the
-    // headers never leave that origin; a
+    // headers never leave that origin; a file that failed to load although
+    // its server answers when asked again (it answered after libmpv's
+    // network time-out) is loaded once more. A
     // header with a line break or an invalid name is refused (error(), and
     // nothing is opened). Completes when the file has loaded (or failed to)
     // and its subtitle was added: true when it loaded (false when it failed,

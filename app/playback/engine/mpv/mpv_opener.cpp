@@ -96,7 +96,7 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
 
     // 2. The request headers, as a list (never joined into one text). With
     // headers, libmpv follows no redirect (it would carry the headers to
-    // wherever the answer points): followRedirects() does that itself.
+    // wherever the answer points): reloadChecked() does that itself.
     m_engine.m_errors.addSecrets(headers);
     co_await setHeaders(headers);
     turns->check();
@@ -152,7 +152,7 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     if (generation != m_generation)
         co_return false; // replaced: the newer open owns the held errors
     if (!load->loaded && !headers.isEmpty()) {
-        load = co_await followRedirects(url, headers, options.start, options.paused, generation);
+        load = co_await reloadChecked(url, headers, options.start, options.paused, generation);
         turns->check();
         if (!load || generation != m_generation)
             co_return false;
@@ -194,11 +194,11 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::loadFile(QString url, m
     co_return load;
 }
 
-QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::followRedirects(QString url,
-                                                                         MpvHeaders headers,
-                                                                         microseconds start,
-                                                                         bool paused,
-                                                                         quint64 generation)
+QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::reloadChecked(QString url,
+                                                                       MpvHeaders headers,
+                                                                       microseconds start,
+                                                                       bool paused,
+                                                                       quint64 generation)
 {
     const auto turns = m_turns;
     const RedirectResolver::Result result = co_await m_resolver->resolve(QUrl(url), headers);
@@ -210,7 +210,7 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::followRedirects(QString
         m_engine.m_unanswered = true;
         m_engine.releaseErrors();
         co_return std::shared_ptr<Load>();
-    case RedirectResolver::Outcome::NotRedirected:
+    case RedirectResolver::Outcome::ErrorStatus:
         m_engine.releaseErrors();
         co_return std::shared_ptr<Load>();
     case RedirectResolver::Outcome::CrossOrigin:
@@ -224,11 +224,13 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::followRedirects(QString
                                              "times.")
                                   .arg(RedirectResolver::maxHops));
         co_return std::shared_ptr<Load>();
+    case RedirectResolver::Outcome::NotRedirected: // answers now: the same address once more
     case RedirectResolver::Outcome::Resolved:
         break;
     }
 
-    // Open where the redirects end, unless another open came meanwhile.
+    // Open where the redirects end (or the same address), unless another
+    // open came meanwhile.
     co_await turns->enter();
     Turn turn(turns);
     if (generation != m_generation)

@@ -27,9 +27,13 @@ class TurnQueue;
 // Redirects: while the stream carries headers libmpv follows none. When an
 // open with headers fails, the pipeline asks the server itself
 // (RedirectResolver); if a redirect stopped it and the redirects stay within
-// the stream's origin, the address they end at is opened instead. Playback
-// errors of an open are held back until its file has loaded or failed for
-// good, so a redirect that is followed reports none.
+// the stream's origin, the address they end at is opened instead. If the
+// address itself answers with success now (its server answered only after
+// libmpv's network time-out), it is loaded once more, from the same start
+// and as paused as before. Either way an open loads its file at most twice.
+// Playback errors of an open are held back until its file has loaded or
+// failed for good, so a redirect that is followed, or a second load that
+// plays, reports none.
 class MpvOpener
 {
 public:
@@ -57,12 +61,14 @@ private:
     QCoro::Task<std::shared_ptr<Load>> loadFile(QString url, std::chrono::microseconds start);
     QCoro::Task<void> setHeaders(MpvHeaders headers);
     QCoro::Task<void> addSubtitle(QString stream, QString subtitle, MpvHeaders headers);
-    // After `load` failed: opens where the stream's redirects end; the load
-    // of that address, or none (after an error, when there is nothing to
-    // follow, or when another open came meanwhile).
-    QCoro::Task<std::shared_ptr<Load>> followRedirects(QString url, MpvHeaders headers,
-                                                       std::chrono::microseconds start,
-                                                       bool paused, quint64 generation);
+    // After `load` failed: asks the server, then loads where the stream's
+    // redirects end, or `url` once more when it answers with success; the
+    // new load, or none (after an error, when the server gives no answer or
+    // an error status, when a redirect is not followed, or when another open
+    // came meanwhile).
+    QCoro::Task<std::shared_ptr<Load>> reloadChecked(QString url, MpvHeaders headers,
+                                                     std::chrono::microseconds start,
+                                                     bool paused, quint64 generation);
     void resolveLoads();
 
     MpvEngine &m_engine;
