@@ -82,12 +82,14 @@ Item {
                 return
             }
             dialog.closed.connect(() => {
-                // A window that closes takes the host first: its dialogs
-                // close as they go with it.
-                if (host)
+                // A window that closes takes the host first, and its
+                // dialogs with it: a dialog that closes as it goes is
+                // being destroyed already.
+                if (host) {
                     host.remove(dialog)
+                    dialog.destroy()
+                }
                 DialogService.dismiss(id)
-                dialog.destroy()
             })
             host.shown = host.shown.concat([dialog])
             dialog.open()

@@ -39,6 +39,8 @@ TestCase {
         id: buttonPageComponent
         FocusScope {
             property alias button: button
+            // False while the page's content has not come yet.
+            property alias shown: button.visible
             Button { id: button; text: "OK"; focus: true }
         }
     }
@@ -49,6 +51,18 @@ TestCase {
             width: 100
             height: 100
             closePolicy: Popup.NoAutoClose
+        }
+    }
+
+    Component {
+        id: answerDialogComponent
+        Popup {
+            width: 100
+            height: 100
+            modal: true
+            focus: true
+            property alias answer: answer
+            Button { id: answer; text: "Answer"; focus: true }
         }
     }
 
@@ -137,20 +151,37 @@ TestCase {
         return [
             { tag: "at once", animated: false },
             { tag: "with its transition", animated: true },
+            { tag: "from a dialog, at once", animated: false, dialog: true },
+            { tag: "from a dialog, with its transition", animated: true, dialog: true },
         ]
     }
 
     // A page that replaces itself (the next player) takes the focus that
-    // went with the page it replaced, on its first element.
+    // went with the page it replaced, on its first element. Where a
+    // dialog's answer replaced the page, the new page takes the focus the
+    // dialog gives back as it closes, also while its content has not come
+    // yet: its first element takes it when it shows.
     function test_aReplacedPagesFocusGoesToThePageShown(data) {
         const root = createTemporaryObject(rootComponent, test)
         const first = Navigator.pushPage(buttonPageComponent, {})
         tryCompare(first, "visible", true, 20000)
         first.button.forceActiveFocus()
+        const dialog = data.dialog ? createTemporaryObject(answerDialogComponent, root) : null
+        if (dialog) {
+            dialog.open()
+            Navigator.addDialog(dialog)
+            tryVerify(() => dialog.answer.activeFocus, 20000, "the dialog has the focus")
+        }
         let firstGone = false
         first.Component.destruction.connect(() => { firstGone = true })
-        const next = Navigator.replacePage(buttonPageComponent, {}, null, undefined, data.animated)
+        const next = Navigator.replacePage(buttonPageComponent, { shown: !dialog }, null, undefined, data.animated)
         tryVerify(() => firstGone, 20000, "the replaced page is gone")
+        if (dialog) {
+            dialog.close()
+            tryCompare(dialog, "visible", false, 20000)
+            tryVerify(() => next.activeFocus, 20000, "the page shown has the focus while its content comes")
+            next.shown = true
+        }
         tryVerify(() => next.button.activeFocus, 20000)
     }
 

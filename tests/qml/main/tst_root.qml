@@ -89,4 +89,34 @@ TestCase {
         view.open()
         compare(switcherOf(view), switcher)
     }
+
+    // The application's style fades a dialog out as it closes (the tests
+    // run under the toolkit's plain style, which closes it at once): here
+    // the fade lasts as long as the test, so it still runs when the window
+    // goes.
+    Transition {
+        id: endlessExit
+        NumberAnimation { property: "opacity"; to: 0; duration: 3600000 }
+    }
+
+    // The program ends while a dialog shows (its window deletes the root
+    // view): the request ends, and the dialog, which its request's end
+    // closes and which still fades out as the dialog host goes, closes
+    // without an error.
+    function test_aDialogOpenAsTheWindowGoesEndsCleanly() {
+        sessionDriver.go(Stage.Starting)
+        const view = createTemporaryObject(viewComponent, test)
+        view.open()
+        const host = findChild(view, "dialogHost")
+        sessionDriver.stoppedByAdmin()
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000, "the notice shows")
+        compare(DialogService.openCount, 1)
+        host.newest.exit = endlessExit
+        failOnWarning(/.*/)
+        let gone = false
+        view.Component.destruction.connect(() => { gone = true })
+        view.destroy()
+        tryVerify(() => gone, 20000, "the window's root is gone")
+        compare(DialogService.openCount, 0, "the request ended")
+    }
 }
