@@ -82,8 +82,12 @@ bool isBlue(const QColor &c)
     return c.blue() > 200 && c.red() < 60 && c.green() < 60;
 }
 
+// A grab that holds nothing (the window could not draw) is neither black nor
+// a picture.
 bool allBlack(const QImage &image)
 {
+    if (image.isNull())
+        return false;
     for (int y = 0; y < image.height(); y += 7) {
         for (int x = 0; x < image.width(); x += 7) {
             if (!isBlack(image.pixelColor(x, y)))
@@ -93,6 +97,11 @@ bool allBlack(const QImage &image)
     return true;
 }
 
+bool showsPicture(const QImage &image)
+{
+    return !image.isNull() && !allBlack(image);
+}
+
 // What the player was doing when a check of the test failed, so that a
 // failure on a machine nobody watches explains itself: the engine's reports
 // and the test's steps in order, what libmpv says of its video then, and the
@@ -100,8 +109,8 @@ bool allBlack(const QImage &image)
 class Postmortem
 {
 public:
-    Postmortem(const std::unique_ptr<MpvEngine> &engine, QString log)
-        : m_engine(engine), m_log(std::move(log))
+    Postmortem(const std::unique_ptr<MpvEngine> &engine, const std::unique_ptr<QQuickView> &window, QString log)
+        : m_engine(engine), m_window(window), m_log(std::move(log))
     {
         m_clock.start();
         MpvEngine *watched = engine.get();
@@ -134,6 +143,16 @@ private:
     void tell()
     {
         qWarning().noquote() << "The test's steps and the engine's reports:\n " + m_steps.join(QStringLiteral("\n "));
+        if (QQuickView *window = m_window.get()) {
+            const QImage image = window->grabWindow();
+            const QPoint middle(image.width() / 2, image.height() / 2);
+            qWarning().noquote() << QStringLiteral("The window: exposed %1, grabbed %2 x %3, %4 in the middle")
+                                        .arg(window->isExposed())
+                                        .arg(image.width())
+                                        .arg(image.height())
+                                        .arg(image.isNull() ? QStringLiteral("nothing")
+                                                            : image.pixelColor(middle).name());
+        }
         if (MpvEngine *engine = m_engine.get()) {
             qWarning().noquote() << QStringLiteral("The engine: position %1 s, playing %2, completed %3, video output %4")
                                         .arg(engine->positionSeconds())
@@ -181,6 +200,7 @@ private:
     }
 
     const std::unique_ptr<MpvEngine> &m_engine;
+    const std::unique_ptr<QQuickView> &m_window;
     QString m_log;
     QObject m_context; // the connections go with the report
     QElapsedTimer m_clock;
@@ -296,7 +316,7 @@ void TestVideoView::drawsThePictureFittedAndLetterboxed()
     // The 16:9 picture fills the width of the square view, centred, with
     // black above and below; red on top, blue below, as in the file.
     QImage image;
-    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(image = window->grabWindow()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(image = window->grabWindow()), 20000);
     const qreal dpr = window->devicePixelRatio();
     auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * dpr); };
     QVERIFY2(isRed(at(200, 150)), qPrintable(at(200, 150).name()));
@@ -429,14 +449,14 @@ void TestVideoView::teardownInAnyOrder()
     auto engine = std::make_unique<MpvEngine>(settings);
     std::unique_ptr<QQuickView> window;
     // Told while the window still shows the player.
-    Postmortem postmortem(engine, log);
+    Postmortem postmortem(engine, window, log);
     window = makeWindow(engine.get());
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
     // A clip with sound, which plays on when the picture has nowhere to go.
     fixtures::wait(engine->open(m_server.url("/media/clip.mp4").toString(), {}));
     postmortem.note(QStringLiteral("opened"));
-    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(window->grabWindow()), 20000);
     postmortem.note(QStringLiteral("drawn in the first view"));
 
     if (order == QLatin1String("dispose")) {
@@ -486,7 +506,7 @@ void TestVideoView::teardownInAnyOrder()
             QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
         }
         postmortem.note(QStringLiteral("new window shown"));
-        QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(window->grabWindow()), 20000);
         engine.reset();
     }
     window.reset();
