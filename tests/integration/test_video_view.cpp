@@ -14,11 +14,14 @@
 #include "playback/engine/video_view.h"
 #include "task_wait.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSGRendererInterface>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using fixtures::FakeServer;
@@ -79,8 +82,12 @@ bool isBlue(const QColor &c)
     return c.blue() > 200 && c.red() < 60 && c.green() < 60;
 }
 
+// A grab that holds nothing (the window could not draw) is neither black nor
+// a picture.
 bool allBlack(const QImage &image)
 {
+    if (image.isNull())
+        return false;
     for (int y = 0; y < image.height(); y += 7) {
         for (int x = 0; x < image.width(); x += 7) {
             if (!isBlack(image.pixelColor(x, y)))
@@ -89,6 +96,116 @@ bool allBlack(const QImage &image)
     }
     return true;
 }
+
+bool showsPicture(const QImage &image)
+{
+    return !image.isNull() && !allBlack(image);
+}
+
+// What the player was doing when a check of the test failed, so that a
+// failure on a machine nobody watches explains itself: the engine's reports
+// and the test's steps in order, what libmpv says of its video then, and the
+// end of libmpv's log. Reads nothing while the test passes.
+class Postmortem
+{
+public:
+    Postmortem(const std::unique_ptr<MpvEngine> &engine, const std::unique_ptr<QQuickView> &window, QString log)
+        : m_engine(engine), m_window(window), m_log(std::move(log))
+    {
+        m_clock.start();
+        MpvEngine *watched = engine.get();
+        const auto report = [this](const char *what) { return [this, what] { note(QString::fromLatin1(what)); }; };
+        QObject::connect(watched, &MpvEngine::renderHandleChanged, &m_context, report("render handle changed"));
+        QObject::connect(watched, &MpvEngine::renderFreed, &m_context, report("render context freed"));
+        QObject::connect(watched, &MpvEngine::videoOutputChanged, &m_context, report("video output made"));
+        QObject::connect(watched, &MpvEngine::completedChanged, &m_context, [this, watched] {
+            note(QStringLiteral("completed %1").arg(watched->completed()));
+        });
+        QObject::connect(watched, &MpvEngine::playingChanged, &m_context, [this, watched] {
+            note(QStringLiteral("playing %1").arg(watched->playing()));
+        });
+    }
+    Postmortem(const Postmortem &) = delete;
+    Postmortem &operator=(const Postmortem &) = delete;
+
+    ~Postmortem()
+    {
+        if (QTest::currentTestFailed())
+            tell();
+    }
+
+    void note(const QString &what)
+    {
+        m_steps.append(QStringLiteral("%1 ms: %2").arg(m_clock.elapsed(), 6).arg(what));
+    }
+
+private:
+    void tell()
+    {
+        qWarning().noquote() << "The test's steps and the engine's reports:\n " + m_steps.join(QStringLiteral("\n "));
+        if (QQuickView *window = m_window.get()) {
+            const QImage image = window->grabWindow();
+            const QPoint middle(image.width() / 2, image.height() / 2);
+            qWarning().noquote() << QStringLiteral("The window: exposed %1, grabbed %2 x %3, %4 in the middle")
+                                        .arg(window->isExposed())
+                                        .arg(image.width())
+                                        .arg(image.height())
+                                        .arg(image.isNull() ? QStringLiteral("nothing")
+                                                            : image.pixelColor(middle).name());
+        }
+        if (MpvEngine *engine = m_engine.get()) {
+            qWarning().noquote() << QStringLiteral("The engine: position %1 s, playing %2, completed %3, video output %4")
+                                        .arg(engine->positionSeconds())
+                                        .arg(engine->playing())
+                                        .arg(engine->completed())
+                                        .arg(engine->hasVideoOutput());
+            if (!engine->disposed())
+                tellPlayer(*engine);
+        }
+        QFile file(m_log);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning().noquote() << "No libmpv log at" << m_log;
+            return;
+        }
+        // The end of the log (the old view's going, the new one's coming),
+        // without the renderer's debug lines: its shaders and format tables.
+        QList<QByteArray> lines;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.contains("][d][libmpv_render]") && !line.contains("][t]["))
+                lines.append(line);
+        }
+        const qsizetype tail = 120;
+        qWarning().noquote() << QStringLiteral("The end of libmpv's log without its renderer's debug lines:");
+        for (qsizetype i = std::max<qsizetype>(0, lines.size() - tail); i < lines.size(); ++i)
+            qWarning().noquote() << QString::fromUtf8(lines[i]);
+    }
+
+    static void tellPlayer(MpvEngine &engine)
+    {
+        const QStringList names{QStringLiteral("vid"),          QStringLiteral("current-vo"),
+                                QStringLiteral("vo-configured"), QStringLiteral("pause"),
+                                QStringLiteral("core-idle"),     QStringLiteral("eof-reached"),
+                                QStringLiteral("time-pos"),      QStringLiteral("audio-display"),
+                                QStringLiteral("video-params"),  QStringLiteral("track-list"),
+                                QStringLiteral("demuxer-cache-state")};
+        try {
+            // Each of the engine's operations waits its turn: no answer
+            // means one holds it still.
+            const auto values = fixtures::wait(engine.readProperties(names), 10000);
+            for (const QString &name : names)
+                qWarning().noquote() << "libmpv" << name << "=" << values.value(name, QStringLiteral("(none)"));
+        } catch (const std::exception &e) {
+            qWarning() << "libmpv's state unread:" << e.what() << "(a turn of the engine still held?)";
+        }
+    }
+
+    const std::unique_ptr<MpvEngine> &m_engine;
+    const std::unique_ptr<QQuickView> &m_window;
+    QString m_log;
+    QObject m_context; // the connections go with the report
+    QElapsedTimer m_clock;
+    QStringList m_steps;
+};
 
 } // namespace
 
@@ -115,6 +232,8 @@ private:
     static VideoView *videoView(QQuickView &window);
     void openHalves(MpvEngine &engine);
 
+    // libmpv's logs of the players of a test, read when a check fails.
+    QTemporaryDir m_logs;
     FakeServer m_server;
     QString m_halves;
     QString m_clip;
@@ -197,7 +316,7 @@ void TestVideoView::drawsThePictureFittedAndLetterboxed()
     // The 16:9 picture fills the width of the square view, centred, with
     // black above and below; red on top, blue below, as in the file.
     QImage image;
-    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(image = window->grabWindow()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(image = window->grabWindow()), 20000);
     const qreal dpr = window->devicePixelRatio();
     auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * dpr); };
     QVERIFY2(isRed(at(200, 150)), qPrintable(at(200, 150).name()));
@@ -322,13 +441,23 @@ void TestVideoView::teardownInAnyOrder_data()
 void TestVideoView::teardownInAnyOrder()
 {
     QFETCH(QString, order);
-    auto engine = std::make_unique<MpvEngine>(quiet());
-    auto window = makeWindow(engine.get());
+    // libmpv's log, verbose, for the account of a failed check.
+    const QString log = m_logs.filePath(QStringLiteral("%1.log").arg(QTest::currentDataTag()));
+    QFile::remove(log);
+    MpvSettings settings = quiet();
+    settings.extraOptions.append({QByteArrayLiteral("log-file"), QFile::encodeName(log)});
+    auto engine = std::make_unique<MpvEngine>(settings);
+    std::unique_ptr<QQuickView> window;
+    // Told while the window still shows the player.
+    Postmortem postmortem(engine, window, log);
+    window = makeWindow(engine.get());
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
     // A clip with sound, which plays on when the picture has nowhere to go.
     fixtures::wait(engine->open(m_server.url("/media/clip.mp4").toString(), {}));
-    QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
+    postmortem.note(QStringLiteral("opened"));
+    QTRY_VERIFY_WITH_TIMEOUT(showsPicture(window->grabWindow()), 20000);
+    postmortem.note(QStringLiteral("drawn in the first view"));
 
     if (order == QLatin1String("dispose")) {
         engine->dispose();
@@ -352,8 +481,10 @@ void TestVideoView::teardownInAnyOrder()
         QTRY_VERIFY_WITH_TIMEOUT(engine->positionSeconds() > at + 0.5, 20000); // plays on
         engine.reset();
     } else if (order.startsWith(QLatin1String("new view"))) {
-        if (order.endsWith(QLatin1String("paused")))
+        if (order.endsWith(QLatin1String("paused"))) {
             fixtures::wait(engine->pause());
+            postmortem.note(QStringLiteral("paused"));
+        }
         if (order.endsWith(QLatin1String("ended")))
             QTRY_VERIFY(engine->completed());
         if (order.contains(QLatin1String("waits"))) {
@@ -365,14 +496,17 @@ void TestVideoView::teardownInAnyOrder()
             // going must.
             const QSignalSpy drawn(next.get(), &QQuickWindow::frameSwapped);
             window = std::move(next);
+            postmortem.note(QStringLiteral("old window gone"));
             QTRY_VERIFY_WITH_TIMEOUT(!drawn.isEmpty(), 20000);
         } else {
             window.reset();
+            postmortem.note(QStringLiteral("old window gone"));
             window = makeWindow(engine.get());
             QVERIFY(window);
             QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!allBlack(window->grabWindow()), 20000);
+        postmortem.note(QStringLiteral("new window shown"));
+        QTRY_VERIFY_WITH_TIMEOUT(showsPicture(window->grabWindow()), 20000);
         engine.reset();
     }
     window.reset();
