@@ -261,8 +261,10 @@ TestCase {
         // presses as the page takes back steps first).
         for (let step = 0; step < data.backSteps && Navigator.depth > 1; ++step) {
             keyClick(Qt.Key_Escape)
-            for (let i = 0; i < 400 && Navigator.depth > 1; ++i)
-                wait(50)
+            if (step < data.backSteps - 1)
+                loopDriver.drain() // a step back within the page
+            else
+                loopDriver.waitUntil(() => Navigator.depth <= 1, 20000)
         }
         if (Navigator.depth > 1)
             failures.push(data.tag + ": Escape does not pop the page (the focus is on " + pageWalker.focusedName(page) + ")")

@@ -428,7 +428,7 @@ void TestListenPlayer::reportsEveryIntervalWhilePlaying()
     // The pause's own report comes, and at most one of the interval still on
     // its way when it paused; none in three more intervals.
     QVERIFY(fixtures::waitFor([&] { return b.reports(u"e1"_s).size() > before; }));
-    QTest::qWait(750);
+    QVERIFY(fixtures::outlast(milliseconds(750)));
     QVERIFY(b.reports(u"e1"_s).size() <= before + 2);
 }
 

@@ -337,7 +337,9 @@ void TestMpvEngine::redirects()
     const QString text = errors.last().first().toString();
     QVERIFY2(text.contains(QLatin1String("redirected")), qPrintable(text));
     QVERIFY(!text.contains(QLatin1String("s3cr3t-token")));
-    QTest::qWait(300);
+    // A question to the player is answered after whatever it did before.
+    const auto idle = fixtures::wait(engine.readProperties({QStringLiteral("idle-active")}));
+    QCOMPARE(idle.value(QStringLiteral("idle-active")), QStringLiteral("yes"));
     QCOMPARE(engine.positionSeconds(), 0.0);
     // Nothing reaches the other origin, and the chain is not followed further.
     QCOMPARE(other.requests().size(), 0);
@@ -370,7 +372,8 @@ void TestMpvEngine::brokenHeadersAreRefused()
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), {{name, value}})));
     QCOMPARE(errors.size(), 1);
     QVERIFY(!errors.first().first().toString().contains(QString::fromLatin1(value)));
-    QTest::qWait(300);
+    const auto idle = fixtures::wait(engine.readProperties({QStringLiteral("idle-active")}));
+    QCOMPARE(idle.value(QStringLiteral("idle-active")), QStringLiteral("yes")); // nothing was loaded
     QCOMPARE(server.requests().size(), 0);
     QVERIFY(!engine.hasVideoOutput());
 }
@@ -391,9 +394,12 @@ void TestMpvEngine::endOfFileSeekAndReplay()
     options.start = 2200ms;
     QVERIFY(run(engine.open(server.url("/media/clip.mp4").toString(), bearer, options)));
     QTRY_VERIFY(engine.completed());
-    QTest::qWait(400);
-    QCOMPARE(ends, 1);
     // The end holds the last frame, paused: neither playing nor buffering.
+    QTRY_VERIFY(!engine.playing());
+    // The player's reports up to its answer have come: the end came once.
+    const auto end = fixtures::wait(engine.readProperties({QStringLiteral("eof-reached")}));
+    QCOMPARE(end.value(QStringLiteral("eof-reached")), QStringLiteral("yes"));
+    QCOMPARE(ends, 1);
     QVERIFY(!engine.playing());
     QVERIFY(!engine.buffering());
 

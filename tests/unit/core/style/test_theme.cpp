@@ -6,6 +6,7 @@
 #include "main/app_main.h"
 #include "main/fonts.h"
 #include "manual_animation_driver.h"
+#include "task_wait.h"
 
 #include <QAbstractAnimation>
 #include <QDirIterator>
@@ -315,7 +316,7 @@ void TestTheme::scopesMovingAndComingLate()
         QCOMPARE(reader->palette(), dark);
     }
     QCOMPARE(reader->palette(), light);
-    QTest::qWait(0); // the queued re-resolution after the scope's end
+    QVERIFY(fixtures::drain()); // the queued re-resolution after the scope's end
     QCOMPARE(reader->palette(), light);
 }
 
