@@ -75,6 +75,7 @@ Kit.Section {
                         required property int index
                         objectName: "swatch-" + index
                         radius: 17
+                        fill: modelData.color
                         onTap: look.setColor(modelData.color)
                         Rectangle {
                             objectName: "swatchDisc"
