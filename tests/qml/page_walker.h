@@ -10,6 +10,7 @@
 #include "kit/focus/focus_keeper.h"
 #include "kit/focus/focus_navigator.h"
 #include "kit/focus/remote_keys.h"
+#include "ring_check.h"
 #include "task_wait.h"
 
 #include <QCoreApplication>
@@ -264,6 +265,15 @@ public:
         return QVariant::fromValue(card);
     }
 
+    // What is wrong with the focused element's ring as the window draws it
+    // now (see ring_check::onWhatIsDrawn), or an empty string.
+    Q_INVOKABLE QString ringAsDrawn(QQuickItem *element) const
+    {
+        if (!element || !element->window())
+            return QStringLiteral("the element is not shown");
+        return ring_check::onWhatIsDrawn(element, element->window()->grabWindow());
+    }
+
     // The repeats of a held OK key on every element of `within` (a page or
     // an open dialog's card), with no key-down before them (that one went
     // to an element before): each acts on nothing. The focus stays on the
@@ -442,9 +452,10 @@ private:
 
     // The focused element's ring stands out from its own fill: a
     // Pickable's ring colour lies well apart from the colour its content
-    // shows along the ring (`fill`), or that fill is mostly transparent. A
-    // transparent ring is one the element draws elsewhere (round, around a
-    // picture).
+    // shows along the ring (`fill`), or that fill is mostly transparent, and
+    // from what the window draws along the ring's inner edge (an element
+    // may paint a fill it does not declare). A transparent ring is one the
+    // element draws elsewhere (round, around a picture).
     static void checkRingStandsOut(const QString &label, QQuickItem *element, QStringList &failures)
     {
         const QMetaObject *meta = element->metaObject();
@@ -452,13 +463,13 @@ private:
             return;
         const QColor ring = element->property("ringColor").value<QColor>();
         const QColor fill = element->property("fill").value<QColor>();
-        if (ring.alpha() == 0 || fill.alphaF() < 0.5)
+        if (ring.alpha() == 0)
             return;
-        const int apart = qAbs(ring.red() - fill.red()) + qAbs(ring.green() - fill.green()) +
-                          qAbs(ring.blue() - fill.blue());
-        if (apart < 96)
+        if (fill.alphaF() >= 0.5 && ring_check::distance(ring, fill) < ring_check::apart)
             failures << label + QStringLiteral(": %1 has a ring (%2) that does not stand out from its fill (%3)")
                                     .arg(name(element), ring.name(), fill.name());
+        if (const QString drawn = ring_check::onWhatIsDrawn(element); !drawn.isEmpty())
+            failures << label + QStringLiteral(": %1 has %2").arg(name(element), drawn);
     }
 
     // The tool tip the element shows on focus, where it is drawn (opened

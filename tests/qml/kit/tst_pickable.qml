@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
+import Orvelo
 import Orvelo.Core
 import Orvelo.Kit as Kit
 import Orvelo.Testing
@@ -293,6 +294,68 @@ Item {
                       "the ring is drawn in " + data.ring + ", not " + ring.border.color)
             if (data.chip)
                 verify(!Qt.colorEqual(ring.border.color, p.fill), "the ring differs from the chip's fill")
+        }
+
+        // Elements that paint a fill of their own while selected (the
+        // kit's and the application's; the accent, or on a player's panel
+        // tab the text colour), as the window draws them: their ring stands
+        // out from the colour just inside it, whatever fill they declare.
+        Component {
+            id: paintedComponent
+            Kit.Pickable {
+                id: painted
+                radius: 18
+                fill: Ov.bulb
+                onTap: {}
+                Rectangle { width: 160; height: 60; radius: 18; color: painted.fill }
+            }
+        }
+        Component {
+            id: panelOptionComponent
+            PanelOption { label: "English"; selected: true; onTap: {} }
+        }
+        Component {
+            id: panelTabComponent
+            PanelTabs.Tab { label: "Settings"; active: true }
+        }
+        Component {
+            id: libraryChipComponent
+            LibraryScreen.Chip { text: "All titles"; selected: true }
+        }
+        Component {
+            id: viewKeyComponent
+            ViewPicker.IconKey { icon: "grid_view"; tip: "Grid"; filled: true }
+        }
+        Component {
+            id: seasonTabsComponent
+            SeasonTabs {
+                tabs: [{ id: "", label: "Overview", selected: false, checked: false },
+                       { id: "s1", label: "Season 1", selected: true, checked: true }]
+            }
+        }
+
+        function test_ringShowsOnWhatIsDrawn_data() {
+            return [
+                { tag: "a Pickable painting the accent", component: paintedComponent },
+                { tag: "a selected chip", component: chipComponent, properties: { selected: true } },
+                { tag: "a selected row of a player's panel", component: panelOptionComponent },
+                { tag: "the active tab of a player's panel", component: panelTabComponent },
+                { tag: "the selected tab of a library", component: libraryChipComponent },
+                { tag: "the current view of a library", component: viewKeyComponent },
+                { tag: "the selected season tab", component: seasonTabsComponent, element: "seasonTab1" },
+            ]
+        }
+
+        function test_ringShowsOnWhatIsDrawn(data) {
+            const made = createTemporaryObject(data.component, stage, data.properties || {})
+            const p = data.element ? findChild(made, data.element) : made
+            verify(p !== null, "the element is made")
+            const ring = findChild(p, "focusRing")
+            p.forceActiveFocus()
+            tryVerify(() => ring.visible && Qt.colorEqual(ring.border.color, p.ringColor), 20000,
+                      "the ring shows in its colour")
+            waitForRendering(p)
+            compare(pageWalker.ringAsDrawn(p), "", "the ring stands out from what is drawn under it")
         }
 
         function test_pointerHighlight() {

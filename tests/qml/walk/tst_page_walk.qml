@@ -171,6 +171,9 @@ TestCase {
         const pages = [
             { page: "item", properties: { itemId: "demo-film-1", title: "Film" } },
             { page: "item", tag: "show", properties: { itemId: "demo-show-1", title: "Show" } },
+            // A season opened from the show's overview (Back closes it first).
+            { page: "item", tag: "season", properties: { itemId: "demo-show-1", title: "Show" },
+              season: "demo-show-1-s1", backSteps: 2 },
             { unscoped: true, page: "podcast", properties: { itemId: "pod-harbour", title: "Harbour Talk" } },
             { unscoped: true, page: "audiobook", properties: { itemId: "book-quiet", title: "The Quiet Harbour" } },
             { page: "listenNow", properties: {} },
@@ -208,7 +211,7 @@ TestCase {
             for (const entry of pages) {
                 rows.push({ tag: (entry.tag ? entry.page + " " + entry.tag : entry.page) + " " + size[0] + "x" + size[1],
                             page: entry.page, properties: entry.properties, size: size, unscoped: !!entry.unscoped,
-                            backSteps: entry.backSteps || 1 })
+                            backSteps: entry.backSteps || 1, season: entry.season || "" })
             }
         }
         return rows
@@ -249,6 +252,12 @@ TestCase {
         verify(page !== null, "the page is made")
         tryCompare(Navigator, "depth", 2, 20000)
         tryVerify(() => page.visible && !Navigator.view.busy, 20000)
+        if (data.season !== "") {
+            // As its tile on the overview opens it.
+            settle(page)
+            page.screen.selectSeason(data.season)
+            tryCompare(page, "shownSeason", data.season, 20000)
+        }
         const failures = []
         opensWithAShownFocus(page, data.tag, failures)
         settle(page)
