@@ -12,6 +12,7 @@
 #include "kit/focus/remote_keys.h"
 #include "ring_check.h"
 #include "task_wait.h"
+#include "keyboard_keys.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -276,7 +277,8 @@ public:
 
     // The repeats of a held OK key on every element of `within` (a page or
     // an open dialog's card), with no key-down before them (that one went
-    // to an element before): each acts on nothing. The focus stays on the
+    // to an element before), marked as repeats or not, as X11 sends them
+    // (keyboard_keys.h): each acts on nothing. The focus stays on the
     // element, no page or dialog opens or closes, no request goes out and
     // nothing checked changes. The focus returns to where it was.
     Q_INVOKABLE QStringList repeatsActOnNothing(QQuickItem *within, const QString &label)
@@ -298,9 +300,10 @@ public:
             const QSet<QNetworkReply *> replies = allReplies();
             const QVariant checked = element->property("checked");
             for (const int key : RemoteKeys::okKeyList()) {
-                for (int i = 0; i < 3; ++i) {
-                    send(window, QEvent::KeyRelease, key, true);
-                    send(window, QEvent::KeyPress, key, true);
+                for (const auto shape : {keyboard_keys::Shape::Marked, keyboard_keys::Shape::Unmarked,
+                                         keyboard_keys::Shape::Overtaken}) {
+                    for (int i = 0; i < 3; ++i)
+                        keyboard_keys::repeat(window, key, shape);
                 }
             }
             QStringList acted;
@@ -336,12 +339,6 @@ private:
                 replies.insert(reply);
         }
         return replies;
-    }
-
-    static void send(QQuickWindow *window, QEvent::Type type, int key, bool autoRepeat)
-    {
-        QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
-        QCoreApplication::sendEvent(window, &event);
     }
 
     // Every arrow from `start`, and from every element the arrows reach;

@@ -8,6 +8,7 @@
 #include "null_engine.h"
 #include "kit/focus/hold_tap.h"
 #include "guide_test_server.h"
+#include "keyboard_keys.h"
 #include "library_test_server.h"
 #include "page_walker.h"
 #include "livetv/live_player_screen_state.h"
@@ -171,6 +172,41 @@ public:
     // system would: a repeat when `autoRepeat`.
     Q_INVOKABLE void press(QQuickItem *item, int key, bool autoRepeat) { send(item, QEvent::KeyPress, key, autoRepeat); }
     Q_INVOKABLE void release(QQuickItem *item, int key, bool autoRepeat) { send(item, QEvent::KeyRelease, key, autoRepeat); }
+
+    // A keyboard's key on X11 (keyboard_keys.h): a key-down, one repeat
+    // of the held key in the shape named ("marked", "unmarked",
+    // "overtaken", "late"), and the real release, which returns once the
+    // window let it go.
+    Q_INVOKABLE void keyDown(QQuickItem *item, int key)
+    {
+        if (item && item->window())
+            keyboard_keys::press(item->window(), key);
+    }
+    Q_INVOKABLE void keyRepeat(QQuickItem *item, int key, const QString &shape)
+    {
+        if (item && item->window())
+            keyboard_keys::repeat(item->window(), key, keyboard_keys::shapeNamed(shape));
+    }
+    Q_INVOKABLE bool keyUp(QQuickItem *item, int key)
+    {
+        return item && item->window() && keyboard_keys::release(item->window(), key);
+    }
+    // The window of `item` loses the keyboard to another window, and gets
+    // it back.
+    Q_INVOKABLE void switchAway(QQuickItem *item)
+    {
+        if (!item || !item->window())
+            return;
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(item->window(), &deactivate);
+    }
+    Q_INVOKABLE void switchBack(QQuickItem *item)
+    {
+        if (!item || !item->window())
+            return;
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(item->window(), &activate);
+    }
 
 private:
     static void send(QQuickItem *item, QEvent::Type type, int key, bool autoRepeat)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/focus/focus_node.h"
+#include "kit/focus/key_intake.h"
 
 #include <QHash>
 #include <QObject>
@@ -35,7 +36,8 @@ class QQuickWindow;
 // - A held OK key or Space activates nothing more: its repeats reach no
 //   element (a held Space still types in a text field), and neither do a
 //   key-down or the release of a key that went down while another element
-//   had the focus (a menu or dialog that opened while it was held).
+//   had the focus (a menu or dialog that opened while it was held). A
+//   repeat is a repeat whether or not the platform marked it (KeyIntake).
 // - The arrow keys are taken away from list and grid views around the
 //   focused element, whose own key navigation would steal them.
 // - A key that reaches the window while nothing inside the installed root
@@ -129,6 +131,9 @@ public:
     // How far a focus ring may reach outside its element.
     static constexpr qreal ringRoom = 4;
 
+    // Where the windows' keys come in.
+    KeyIntake &intake() { return m_intake; }
+
     // Activates `item` as an OK key does; false when it cannot be activated.
     Q_INVOKABLE bool activate(QQuickItem *item);
 
@@ -209,4 +214,5 @@ private:
         QPointer<QQuickItem> pressedOn;
     };
     QHash<int, HeldKey> m_held;
+    KeyIntake m_intake;
 };

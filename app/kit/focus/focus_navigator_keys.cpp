@@ -31,6 +31,10 @@ bool FocusNavigator::activate(QQuickItem *item)
 
 bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
 {
+    // Repeats of a held key come in marked as repeats, however the
+    // platform sent them.
+    if (auto *window = qobject_cast<QQuickWindow *>(watched); window && m_intake.filter(window, event))
+        return true;
     // The user takes over: the focus stays where the user moves it.
     if (m_standIn && qobject_cast<QQuickWindow *>(watched)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
@@ -94,12 +98,12 @@ bool FocusNavigator::heldKey(QQuickWindow *window, QKeyEvent *event)
         if (event->isAutoRepeat())
             return !typing;
         // A key-down of a key still down from another element that still
-        // stands (a menu opened over it as the key was held) is part of
-        // that press. A release that never came (the element went away)
-        // holds nothing.
+        // shows (a menu opened over it as the key was held) is part of
+        // that press. A release that never came (the element went away or
+        // was hidden) holds nothing.
         const auto held = m_held.constFind(key);
         if (held != m_held.cend() && held->window == window && held->pressedOn != focused && held->pressedOn
-            && held->pressedOn->window() == window)
+            && held->pressedOn->window() == window && held->pressedOn->isVisible())
             return true;
         m_held.insert(key, {window, focused});
         return false;

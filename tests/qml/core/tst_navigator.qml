@@ -71,6 +71,32 @@ TestCase {
         sessionDriver.go(Stage.Starting)
     }
 
+    // Escape held on a pushed page, with repeats as X11 sends them (marked
+    // or not): one page goes.
+    function test_heldBackPopsOnePage_data() {
+        return [
+            { tag: "marked", repeats: ["marked", "marked", "marked", "marked"] },
+            { tag: "unmarked", repeats: ["unmarked", "unmarked", "unmarked", "unmarked"] },
+            { tag: "mixed", repeats: ["overtaken", "unmarked", "late", "marked"] },
+        ]
+    }
+    function test_heldBackPopsOnePage(data) {
+        const root = createTemporaryObject(rootComponent, test)
+        const first = Navigator.pushPage(pageComponent, { label: "first" })
+        tryCompare(first, "visible", true, 20000)
+        const second = Navigator.pushPage(pageComponent, { label: "second" })
+        tryCompare(second, "visible", true, 20000)
+        compare(Navigator.depth, 3)
+
+        keyDriver.keyDown(root, Qt.Key_Escape)
+        compare(Navigator.depth, 2)
+        for (const shape of data.repeats)
+            keyDriver.keyRepeat(root, Qt.Key_Escape, shape)
+        verify(keyDriver.keyUp(root, Qt.Key_Escape))
+        compare(Navigator.depth, 2, "a held Back takes one page away")
+        tryCompare(first, "visible", true, 20000)
+    }
+
     function test_backKeysGoThroughTheNavigator() {
         const root = createTemporaryObject(rootComponent, test)
         verify(root !== null)

@@ -5,8 +5,9 @@ import Orvelo.Kit as Kit
 import Orvelo.Testing
 
 // A held OK key or Space on every kind of element that acts, with the
-// repeats a keyboard sends (a release before every repeated key-down, both
-// marked as repeats): it acts once, as one press does. A hold on an element
+// repeats a keyboard sends (a release before every repeated key-down, marked
+// as repeats or, as X11 often sends them, not): it acts once, as one press
+// does. A hold on an element
 // with a menu opens the menu once, and the key still held (its repeats, a
 // key-down without the repeat mark, its release) acts on no row of the
 // menu; the next press does.
@@ -109,17 +110,23 @@ Item {
             }
         }
 
-        // Down, five repeats (each a release and a key-down, both repeats),
-        // up: the keyboard's report of a held key.
-        function hold(item, key, between) {
-            keyDriver.press(item, key, false)
-            for (let i = 0; i < 5; ++i) {
-                keyDriver.release(item, key, true)
-                keyDriver.press(item, key, true)
+        // A held key as a keyboard sends it on X11: down, five repeats
+        // (each a release and a key-down with one timestamp) in the shapes
+        // Qt passes them on in, up. `between` runs after each repeat.
+        readonly property var shapes: ({
+            "marked": ["marked", "marked", "marked", "marked", "marked"],
+            "unmarked": ["unmarked", "unmarked", "unmarked", "unmarked", "unmarked"],
+            "mixed": ["marked", "unmarked", "overtaken", "late", "unmarked"],
+        })
+        function hold(item, key, shape, between) {
+            keyDriver.keyDown(item, key)
+            const repeats = test.shapes[shape]
+            for (let i = 0; i < repeats.length; ++i) {
+                keyDriver.keyRepeat(item, key, repeats[i])
                 if (between)
                     between(i)
             }
-            keyDriver.release(item, key, false)
+            verify(keyDriver.keyUp(item, key), "the release goes on")
         }
 
         function heldKey_data() {
@@ -140,11 +147,14 @@ Item {
                 { name: "Space", key: Qt.Key_Space },
             ]
             const rows = []
-            for (const kind of kinds) {
-                for (const key of keys) {
-                    if (kind.onlyEnter && key.key !== Qt.Key_Return && key.key !== Qt.Key_Enter)
-                        continue
-                    rows.push({ tag: kind.kind + ", " + key.name, component: kind.component, key: key.key })
+            for (const shape of ["marked", "mixed"]) {
+                for (const kind of kinds) {
+                    for (const key of keys) {
+                        if (kind.onlyEnter && key.key !== Qt.Key_Return && key.key !== Qt.Key_Enter)
+                            continue
+                        rows.push({ tag: kind.kind + ", " + key.name + ", " + shape, component: kind.component,
+                                    key: key.key, shape: shape })
+                    }
                 }
             }
             return rows
@@ -154,27 +164,90 @@ Item {
         function test_heldKeyActsOnce(data) {
             const element = createTemporaryObject(data.component, stage)
             verify(element !== null)
+            // A tile with a menu taps on the release, however long the
+            // machine takes to send the keys.
+            if (element.holdTap)
+                element.holdTap.timer = createTemporaryObject(timerComponent, stage)
             element.forceActiveFocus()
             verify(element.activeFocus)
-            hold(element, data.key)
+            hold(element, data.key, data.shape)
             compare(element.acts, 1, "a held key acts as one press")
         }
 
-        function test_heldSpaceTypesInAField() {
+        // The same on a button of an open dialog.
+        function test_heldKeyOnADialogButtonActsOnce_data() {
+            const rows = []
+            for (const shape of ["marked", "unmarked", "mixed"]) {
+                rows.push({ tag: "Enter, " + shape, key: Qt.Key_Return, shape: shape })
+                rows.push({ tag: "Space, " + shape, key: Qt.Key_Space, shape: shape })
+            }
+            return rows
+        }
+        function test_heldKeyOnADialogButtonActsOnce(data) {
+            const dialog = createTemporaryObject(menuComponent, stage, { rowComponent: buttonComponent })
+            dialog.open()
+            tryVerify(() => dialog.row.activeFocus, 20000)
+            hold(dialog.row, data.key, data.shape)
+            compare(dialog.row.acts, 1, "a held key acts as one press")
+        }
+
+        function test_heldSpaceTypesInAField_data() {
+            return [{ tag: "marked" }, { tag: "unmarked" }, { tag: "mixed" }]
+        }
+        function test_heldSpaceTypesInAField(data) {
             const field = createTemporaryObject(fieldComponent, stage)
             field.forceActiveFocus()
-            hold(field, Qt.Key_Space)
+            hold(field, Qt.Key_Space, data.tag)
             compare(field.text.length, 6, "a held Space types one space and one per repeat")
             compare(field.acts, 0)
         }
 
-        function test_keyHeldIntoAMenuActsOnNoRow_data() {
+        // A key held while the window loses the keyboard is released in
+        // the other window; a key whose element went away before its
+        // release came holds nothing. Either way the next press on another
+        // element acts.
+        function test_aReleaseThatNeverComesHoldsNothing_data() {
             return [
-                { tag: "a toolkit button row", row: buttonComponent },
-                { tag: "a filled button row", row: filledComponent },
-                { tag: "a tile row", row: tileComponent },
-                { tag: "a tile row with a menu", row: menuTileComponent },
+                { tag: "the window loses the keyboard", away: "switch" },
+                { tag: "the element is destroyed", away: "destroy" },
+                { tag: "the element is hidden", away: "hide" },
             ]
+        }
+        function test_aReleaseThatNeverComesHoldsNothing(data) {
+            const first = createTemporaryObject(buttonComponent, stage)
+            const second = createTemporaryObject(buttonComponent, stage, { x: 200 })
+            first.forceActiveFocus()
+            keyDriver.keyDown(first, Qt.Key_Return)
+            keyDriver.keyRepeat(first, Qt.Key_Return, "unmarked")
+            compare(first.acts, 1)
+            if (data.away === "switch") {
+                keyDriver.switchAway(first)
+                keyDriver.switchBack(first)
+            } else if (data.away === "destroy") {
+                let gone = false
+                first.Component.destruction.connect(() => { gone = true })
+                first.destroy()
+                tryVerify(() => gone, 20000)
+            } else {
+                first.visible = false
+            }
+            second.forceActiveFocus()
+            verify(second.activeFocus)
+            keyDriver.keyDown(second, Qt.Key_Return)
+            compare(second.acts, 1, "the next press acts")
+            verify(keyDriver.keyUp(second, Qt.Key_Return))
+            compare(second.acts, 1)
+        }
+
+        function test_keyHeldIntoAMenuActsOnNoRow_data() {
+            const rows = []
+            for (const shape of ["marked", "unmarked", "mixed"]) {
+                rows.push({ tag: "a toolkit button row, " + shape, row: buttonComponent, shape: shape })
+                rows.push({ tag: "a filled button row, " + shape, row: filledComponent, shape: shape })
+                rows.push({ tag: "a tile row, " + shape, row: tileComponent, shape: shape })
+                rows.push({ tag: "a tile row with a menu, " + shape, row: menuTileComponent, shape: shape })
+            }
+            return rows
         }
         function test_keyHeldIntoAMenuActsOnNoRow(data) {
             const tile = createTemporaryObject(menuTileComponent, stage)
@@ -188,7 +261,7 @@ Item {
                 menu.open()
             })
             tile.forceActiveFocus()
-            hold(tile, Qt.Key_Return, (i) => {
+            hold(tile, Qt.Key_Return, data.shape, (i) => {
                 if (i !== 1)
                     return
                 clock.advance(550)

@@ -92,6 +92,50 @@ TestCase {
         compare(Kit.MessageBar.shown, false)
     }
 
+    // OK held on a tile as X11 sends it: the hold opens the sheet once,
+    // and the repeats (marked or not) and the release act on none of its
+    // rows.
+    function test_heldOkActsOnNoRow_data() {
+        return [
+            { tag: "marked", repeats: ["marked", "marked", "marked", "marked", "marked", "marked"] },
+            { tag: "unmarked", repeats: ["unmarked", "unmarked", "unmarked", "unmarked", "unmarked", "unmarked"] },
+            { tag: "mixed", repeats: ["unmarked", "marked", "overtaken", "late", "unmarked", "late"] },
+        ]
+    }
+    function test_heldOkActsOnNoRow(data) {
+        sessionDriver.go(Stage.Connect)
+        const root = createTemporaryObject(rootComponent, test)
+        const host = find(root, "dialogHost")
+        const tile = createTemporaryObject(tileComponent, root)
+        const clock = createTemporaryObject(timerComponent, test)
+        tile.holdTap.timer = clock
+        tile.forceActiveFocus()
+        const changes = Watched.changes
+        let opened = 0
+        const count = () => ++opened
+        DialogService.openCountChanged.connect(count)
+
+        keyDriver.keyDown(tile, Qt.Key_Return)
+        clock.advance(550)
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
+        const sheet = host.newest
+        const first = find(sheet.contentItem, "sheetOption-0")
+        tryVerify(() => first.activeFocus, 20000)
+        for (const shape of data.repeats)
+            keyDriver.keyRepeat(tile, Qt.Key_Return, shape)
+        verify(keyDriver.keyUp(tile, Qt.Key_Return))
+        verify(loopDriver.drain())
+        DialogService.openCountChanged.disconnect(count)
+
+        compare(opened, 1, "the sheet opened once")
+        compare(DialogService.openCount, 1)
+        verify(sheet.opened)
+        verify(first.activeFocus, "no row acted")
+        compare(Watched.changes, changes)
+        keyClick(Qt.Key_Escape)
+        tryCompare(DialogService, "openCount", 0, 20000)
+    }
+
     function test_aTileThatCannotBeMarkedHasNoMenu() {
         sessionDriver.go(Stage.Connect)
         const root = createTemporaryObject(rootComponent, test)

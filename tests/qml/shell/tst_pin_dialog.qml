@@ -170,6 +170,42 @@ TestCase {
         tryVerify(() => sam.activeFocus, 20000)
     }
 
+    // OK held on the tile of the protected profile, then on a key of the
+    // keypad, with repeats as X11 sends them (marked or not): the tile
+    // opens the dialog and types nothing, the key types one digit.
+    function test_heldOkTypesOneDigit_data() {
+        return [
+            { tag: "marked", repeats: ["marked", "marked", "marked", "marked", "marked"] },
+            { tag: "unmarked", repeats: ["unmarked", "unmarked", "unmarked", "unmarked", "unmarked"] },
+            { tag: "mixed", repeats: ["unmarked", "overtaken", "marked", "late", "unmarked"] },
+        ]
+    }
+    function test_heldOkTypesOneDigit(data) {
+        const ui = signedInPicker()
+        const sam = find(ui.screen, "profile-p-sam")
+        sam.forceActiveFocus()
+        keyDriver.keyDown(sam, Qt.Key_Return)
+        const host = find(ui.root, "dialogHost")
+        tryVerify(() => host.newest !== null && host.newest.opened, 20000)
+        const dialog = host.newest
+        const one = find(dialog.contentItem, "pinKey-1")
+        tryVerify(() => one.activeFocus, 20000)
+        for (const shape of data.repeats)
+            keyDriver.keyRepeat(one, Qt.Key_Return, shape)
+        verify(keyDriver.keyUp(one, Qt.Key_Return))
+        compare(filledDots(dialog), 0, "the key held from the tile types nothing")
+
+        keyDriver.keyDown(one, Qt.Key_Return)
+        for (const shape of data.repeats)
+            keyDriver.keyRepeat(one, Qt.Key_Return, shape)
+        verify(keyDriver.keyUp(one, Qt.Key_Return))
+        compare(filledDots(dialog), 1, "a held key types one digit")
+        compare(DialogService.openCount, 1)
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => host.newest === null, 20000)
+        loopDriver.drain()
+    }
+
     Component {
         id: strayComponent
         Button { x: 0; y: 0; width: 40; height: 40 }

@@ -14,6 +14,7 @@
 #include "playback/player_transport.h"
 #include "media.h"
 #include "null_engine.h"
+#include "keyboard_keys.h"
 #include "player_test_bed.h"
 #include "scripted_dialogs.h"
 #include "task_wait.h"
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void rowArrowsMoveOnAndKeepTheControls_data();
     void rowArrowsMoveOnAndKeepTheControls();
     void seekBarKeepsTheArrowsWhenTheControlsHideThemselves();
+    void heldSeekKeyAsTheKeyboardSendsIt_data();
+    void heldSeekKeyAsTheKeyboardSendsIt();
     void tenSecondButtonsSeekAtOnce_data();
     void tenSecondButtonsSeekAtOnce();
     void defaultFocusOnlyWhenNoElementHoldsIt_data();
@@ -639,6 +642,45 @@ void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
     QTest::keyClick(m_window.get(), Qt::Key_Left);
     QVERIFY(!state->controlsShown());
     QVERIFY(qAbs(*state->pendingPosition() - (pending - 10)) < 0.5);
+}
+
+void TestPlayerKeys::heldSeekKeyAsTheKeyboardSendsIt_data()
+{
+    QTest::addColumn<QStringList>("repeats");
+    QTest::newRow("marked") << QStringList(8, u"marked"_s);
+    QTest::newRow("unmarked") << QStringList(8, u"unmarked"_s);
+    QTest::newRow("mixed") << QStringList{u"unmarked"_s, u"marked"_s, u"overtaken"_s, u"unmarked"_s,
+                                          u"marked"_s, u"overtaken"_s, u"marked"_s, u"unmarked"_s};
+}
+
+void TestPlayerKeys::heldSeekKeyAsTheKeyboardSendsIt()
+{
+    // Right held on the seek bar, its repeats marked or not as X11 sends
+    // them: the steps grow as they do while the key is held, and the
+    // release starts them again.
+    QFETCH(QStringList, repeats);
+    PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
+    PlayerScreenState::timings.hideControls = std::chrono::hours(1);
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
+    QQuickItem *seekBar = child("playerSeekBar");
+    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
+    const double from = state->currentPosition();
+
+    keyboard_keys::press(m_window.get(), Qt::Key_Right);
+    double moved = PlayerTransport::seekStep(0);
+    for (int i = 0; i < repeats.size(); ++i) {
+        keyboard_keys::repeat(m_window.get(), Qt::Key_Right, keyboard_keys::shapeNamed(repeats[i]));
+        moved += PlayerTransport::seekStep(i + 1);
+    }
+    QCOMPARE(state->transport()->seekRepeats(), int(repeats.size()));
+    QVERIFY(state->pendingPosition());
+    QVERIFY2(qAbs(*state->pendingPosition() - (from + moved)) < 0.5,
+             qPrintable(u"moved %1, not %2"_s.arg(*state->pendingPosition() - from).arg(moved)));
+    QVERIFY(keyboard_keys::release(m_window.get(), Qt::Key_Right));
+    QCOMPARE(state->transport()->seekRepeats(), 0);
+    QVERIFY(seekBar->hasActiveFocus());
 }
 
 void TestPlayerKeys::tenSecondButtonsSeekAtOnce_data()
