@@ -63,6 +63,51 @@ QRectF shownBox(const QQuickItem *item)
     return shown;
 }
 
+// The painted box of a text, inside its item's box by its alignment.
+QRectF textBox(const QQuickItem *text)
+{
+    const QRectF box = sceneBox(text);
+    const qreal width = qMin(box.width(), text->property("contentWidth").toReal());
+    const qreal height = qMin(box.height(), text->property("contentHeight").toReal());
+    const int horizontal = text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    const qreal x = horizontal & Qt::AlignRight ? box.width() - width
+                    : horizontal & Qt::AlignHCenter ? (box.width() - width) / 2
+                                                    : 0;
+    const qreal y = vertical & Qt::AlignBottom ? box.height() - height
+                    : vertical & Qt::AlignVCenter ? (box.height() - height) / 2
+                                                  : 0;
+    return QRectF(box.left() + x, box.top() + y, width, height);
+}
+
+// What shows of the layer's texts and pictures outside its controls (a
+// device's icon and name below a back button, a page's title), each by
+// what shows of its painted box; none inside `own` (the element's own
+// icon) or inside a control (the control counts as a whole).
+void collectContent(const QQuickItem *item, const QQuickItem *own, QList<QRectF> &into)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children) {
+        if (child == own || !child->isVisible() || child->opacity() <= 0 || child->inherits("QQuickOverlay") ||
+            FocusNavigator::isFocusable(child))
+            continue;
+        QRectF box;
+        if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty())
+            box = textBox(child);
+        else if (child->inherits("QQuickImageBase") && child->property("status").toInt() == 1) // Image.Ready
+            box = sceneBox(child);
+        if (!box.isEmpty()) {
+            for (const QQuickItem *p = child->parentItem(); p; p = p->parentItem()) {
+                if (p->clip())
+                    box = box.intersected(sceneBox(p));
+            }
+            if (area(box) > 0)
+                into.append(box);
+        }
+        collectContent(child, own, into);
+    }
+}
+
 } // namespace
 
 QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin) const
@@ -90,6 +135,8 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
             continue;
         others.append({shown, holds(other, item) || (cell && holds(cell, other)) || rowOf(sceneBox(other), own)});
     }
+    QList<QRectF> content;
+    collectContent(layer(window), item, content);
     // Right beside the ring, never further out (a tip away from its own
     // control reads as another's): above, below, right, left; then above
     // and below aligned with either side of the element.
@@ -117,11 +164,18 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
             continue;
         // Each other element counts by the share of it the tip hides (a
         // strip along a card's edge hides little of it, the same strip
-        // over a button much); the element's own row or card only a
-        // little.
+        // over a button much), squared: most of one button hidden weighs
+        // more than the edges of two; the element's own row or card only
+        // a little. Texts and pictures outside the controls count far
+        // less than any control, by the share the tip hides of each: of
+        // spots clear of controls, the one over the least of them.
         qreal covered = 0;
-        for (const auto &[other, holding] : std::as_const(others))
-            covered += area(tip.intersected(other)) / area(other) * (holding ? 0.001 : 1);
+        for (const auto &[other, holding] : std::as_const(others)) {
+            const qreal share = area(tip.intersected(other)) / area(other);
+            covered += share * share * (holding ? 0.001 : 1);
+        }
+        for (const QRectF &shown : std::as_const(content))
+            covered += area(tip.intersected(shown)) / area(shown) * 0.0001;
         if (covered < leastCovered) {
             leastCovered = covered;
             best = tip;
