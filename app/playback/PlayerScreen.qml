@@ -324,7 +324,8 @@ Kit.VideoTheme {
         // that takes the hover would keep it from the buttons below it,
         // and their tool tips would never show.
         HoverHandler {
-            onPointChanged: playerState.bumpControls()
+            id: pointer
+            onPointChanged: playerState.pointerAt(pointer.point.scenePosition)
         }
     }
 }
