@@ -126,14 +126,20 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     // element's own row: it holds the element, stands in the same cell of
     // a list, or is the row the element ends (a menu button's track row).
     const QQuickItem *cell = cellOf(item);
-    QList<QPair<QRectF, bool>> others;
+    // Each with its weight: the element's own row or card only a little;
+    // a control beside it in its row (level with its middle) twice, as
+    // the one a sideways arrow goes to next; any other once.
+    QList<QPair<QRectF, qreal>> others;
     for (QQuickItem *other : elementsIn(window, layer(window))) {
         if (other == item || holds(item, other))
             continue;
         const QRectF shown = shownBox(other);
         if (area(shown) <= 0)
             continue;
-        others.append({shown, holds(other, item) || (cell && holds(cell, other)) || rowOf(sceneBox(other), own)});
+        const QRectF whole = sceneBox(other);
+        const bool holding = holds(other, item) || (cell && holds(cell, other)) || rowOf(whole, own);
+        const bool beside = whole.top() < own.center().y() && whole.bottom() > own.center().y();
+        others.append({shown, holding ? 0.001 : beside ? 2 : 1});
     }
     QList<QRectF> content;
     collectContent(layer(window), item, content);
@@ -165,14 +171,15 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
         // Each other element counts by the share of it the tip hides (a
         // strip along a card's edge hides little of it, the same strip
         // over a button much), squared: most of one button hidden weighs
-        // more than the edges of two; the element's own row or card only
-        // a little. Texts and pictures outside the controls count far
+        // more than the edges of two; then by its weight (a tip over the
+        // edges of the lines around it rather than over its own line's
+        // buttons). Texts and pictures outside the controls count far
         // less than any control, by the share the tip hides of each: of
         // spots clear of controls, the one over the least of them.
         qreal covered = 0;
-        for (const auto &[other, holding] : std::as_const(others)) {
+        for (const auto &[other, weight] : std::as_const(others)) {
             const qreal share = area(tip.intersected(other)) / area(other);
-            covered += share * share * (holding ? 0.001 : 1);
+            covered += share * share * weight;
         }
         for (const QRectF &shown : std::as_const(content))
             covered += area(tip.intersected(shown)) / area(shown) * 0.0001;

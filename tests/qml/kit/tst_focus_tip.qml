@@ -112,7 +112,7 @@ Item {
                 Item {
                     required property int index
                     width: stage.width
-                    height: 64
+                    height: 56
                     Text { x: 32; y: 8; text: "Recording " + index; font.pixelSize: 16 }
                     Row {
                         anchors.right: parent.right
@@ -184,8 +184,8 @@ Item {
                 { tag: "the middle one of three buttons on close cards", component: cardsComponent,
                   focus: "screenTime2", others: ["pin2", "delete2", "pin1", "screenTime1", "delete1", "pin3",
                   "screenTime3", "delete3"], edges: ["card1", "card3"] },
-                // Over the edges of the lines around it, never over most of
-                // a button of its own line.
+                // Over the edges of the lines around it, never over the
+                // buttons of its own line.
                 { tag: "the last button of a line at the window's edge", component: linesComponent,
                   focus: "delete1", others: ["keep1", "play1"], partly: ["delete0", "keep0", "delete2", "keep2"] },
                 // Over the page's title rather than a line's icon and name.
@@ -213,7 +213,7 @@ Item {
                 compare(overlap(shown, box(findChild(page, name))), 0, "the tip covers " + name)
             for (const name of data.partly ?? []) {
                 const other = box(findChild(page, name))
-                verify(overlap(shown, other) <= other.width * other.height / 2, "the tip hides much of " + name)
+                verify(overlap(shown, other) <= other.width * other.height * 3 / 4, "the tip hides most of " + name)
             }
             for (const name of data.edges ?? []) {
                 const card = box(findChild(page, name))

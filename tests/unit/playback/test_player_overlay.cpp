@@ -405,6 +405,7 @@ void TestPlayerOverlay::pageButtonsShowTheirTipsUnderThePointer()
     // A movement shows the hidden controls; over a button, the button is
     // hovered and its tool tip opens.
     const QPoint over = mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint();
+    QTest::mouseMove(m_window.get(), over - QPoint(40, 40));
     state->hideControls();
     QTest::mouseMove(m_window.get(), over - QPoint(30, 30));
     QVERIFY(QTest::qWaitFor([&] { return state->controlsShown() && child("playerControls")->opacity() == 1; }, 20000));
