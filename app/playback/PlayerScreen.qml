@@ -319,12 +319,13 @@ Kit.VideoTheme {
             onVisibleChanged: if (visible && page.focusIsFree()) takeFocus()
         }
 
-        // Every pointer movement over the page shows the controls.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.NoButton
-            hoverEnabled: true
-            onPositionChanged: playerState.bumpControls()
+        // Every pointer movement over the page shows the controls. A
+        // handler of the page's own, not an area over the controls: one
+        // that takes the hover would keep it from the buttons below it,
+        // and their tool tips would never show.
+        HoverHandler {
+            id: pointer
+            onPointChanged: playerState.pointerAt(pointer.point.scenePosition)
         }
     }
 }

@@ -341,6 +341,14 @@ void PlayerScreenState::bumpControls()
     m_hideTimer.start(timings.hideControls);
 }
 
+void PlayerScreenState::pointerAt(const QPointF &at)
+{
+    if (m_pointer == at)
+        return;
+    m_pointer = at;
+    bumpControls();
+}
+
 void PlayerScreenState::hideControls()
 {
     if (closed())

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -202,6 +203,10 @@ public:
 
     // Shows the controls and restarts their hide timer.
     Q_INVOKABLE void bumpControls();
+    // The pointer stands at `at` over the page: a move from where it
+    // stood bumps the controls (the same place again, as the page reports
+    // it with each frame, does not).
+    Q_INVOKABLE void pointerAt(const QPointF &at);
     Q_INVOKABLE void hideControls();
 
     // One progress report ("playing", "paused" or "stopped"), not awaited.
@@ -314,6 +319,7 @@ private:
     bool m_starting = true;
     QStringList m_cues;
     bool m_controlsShown = true;
+    std::optional<QPointF> m_pointer;
     QSet<QString> m_noVideo;
     bool m_burnSubtitles = false;
     QTimer m_hideTimer;

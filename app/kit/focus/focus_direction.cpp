@@ -100,13 +100,22 @@ static qreal outside(qreal at, qreal from, qreal to)
     return at < from ? from - at : at > to ? at - to : 0;
 }
 
-// Up and Down: whether `dest` lines up with `src`, the two sharing a good
-// part (15 %) of the narrower one's width: more than the corner of a tile
-// that a button ends over.
-static bool linesUp(const QRectF &src, const QRectF &dest)
+// Up and Down: whether the arrow reaches `dest`, the two sharing some of
+// their width (the corner of a tile that a button ends over too).
+static bool reaches(const QRectF &src, const QRectF &dest)
 {
-    const qreal shared = qMin(src.right(), dest.right()) - qMax(src.left(), dest.left());
-    return shared > 0 && shared >= 0.15 * qMin(src.width(), dest.width());
+    return qMin(src.right(), dest.right()) - qMax(src.left(), dest.left()) > 0;
+}
+
+// Up and Down: whether `dest` stands straight above or below `src`, one
+// spanning the other's whole width (a tile under a tile, a result under a
+// wide field), not merely under a part of it (a tile under most of a
+// button that ends over the gap before it).
+static bool linesUpWell(const QRectF &src, const QRectF &dest)
+{
+    constexpr qreal slack = 1;
+    return (dest.left() <= src.left() + slack && dest.right() >= src.right() - slack) ||
+           (src.left() <= dest.left() + slack && src.right() >= dest.right() - slack);
 }
 
 // Up and Down: how much of the source's width `dest` spans.
@@ -130,14 +139,15 @@ static qreal weightedDistance(Direction d, const QRectF &src, const QRectF &dest
     // Across the direction: from the destination's middle to the source's
     // extent, so that below a wide field every result whose middle it
     // spans is as near, and the first in reading order wins. Up and Down
-    // count every element that lines up with the source as straight that
-    // way: of a row below, the first that stands under the source wins
-    // (the row's first tile under a button that ends over it, the first of
-    // two chips under a wider button), not the one whose middle is nearer.
+    // count every element the arrow reaches as straight that way: of a row
+    // below, the first that stands under a part of the source wins (the
+    // row's first tile under a button that ends over it by a few pixels,
+    // the first of two chips under a button centred between them), not
+    // the one whose middle is nearer, unless one lines up well with it.
     qreal minor = 0;
     if (horizontal(d))
         minor = outside(dest.center().y(), src.top(), src.bottom());
-    else if (!linesUp(src, dest))
+    else if (!reaches(src, dest))
         minor = outside(dest.center().x(), src.left(), src.right());
     return 13 * major * major + minor * minor;
 }
@@ -163,7 +173,13 @@ bool isBetter(Direction d, const QRectF &src, const QRectF &candidate, const QRe
         return true;
     if (innerLinesUpAsWell(d, src, best, candidate))
         return false;
-    return weightedDistance(d, src, candidate) < weightedDistance(d, src, best);
+    const qreal candidateDistance = weightedDistance(d, src, candidate);
+    const qreal bestDistance = weightedDistance(d, src, best);
+    if (candidateDistance != bestDistance)
+        return candidateDistance < bestDistance;
+    // Equally near: the one straight above or below, else the first in
+    // reading order.
+    return !horizontal(d) && linesUpWell(src, candidate) && !linesUpWell(src, best);
 }
 
 } // namespace FocusDirection

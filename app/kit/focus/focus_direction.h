@@ -12,8 +12,10 @@ class QQuickItem;
 // focused element's beam (its extent across the direction) beats one that
 // does not unless that one lies wholly before it; otherwise the distance
 // along the direction weighs 13 times more than the offset across it (from
-// the candidate's middle to the focused element's extent: of candidates
-// equally near, the first in reading order wins).
+// the candidate's middle to the focused element's extent; Up and Down
+// count every candidate that shares some width with the focused element as
+// straight that way). Of candidates equally near, one straight above or
+// below (middles close) wins, else the first in reading order.
 namespace FocusDirection {
 
 using Direction = FocusNavigator::Direction;

@@ -155,6 +155,44 @@ QList<Element> elementsOf(QQuickWindow *window, QQuickItem *layer)
     return elements;
 }
 
+// Whether `element` is a better target from `src` than `best` (none yet).
+bool beats(Direction direction, const QRectF &src, const Element &element, const Element *best)
+{
+    return best ? FocusDirection::isBetter(direction, src, element.rect, best->rect)
+                : FocusDirection::isCandidate(src, element.rect, direction);
+}
+
+// Left and Right from the last element of a row, with nothing level that
+// way: the nearest element of an area (a scroll view or group) that stands
+// beside the source's own, wholly beyond it that way and level with it (a
+// column such as the queue beside a player's controls, a side panel); not
+// one inside the source's area or around it, nor one in a row further
+// down. A bar has no area beside it: its ends lead into the bars only.
+QQuickItem *besideAlong(const QList<Element> &elements, const QQuickItem *root, const QQuickItem *source,
+                        Direction direction)
+{
+    if (!FocusDirection::horizontal(direction) || FocusKeeper::edgeOf(source))
+        return nullptr;
+    const QRectF src = sceneRect(source);
+    const QRectF sourceArea = areaBox(source, root);
+    const QRectF span = sourceArea.isEmpty() ? src : sourceArea;
+    const Element *best = nullptr;
+    for (const Element &element : elements) {
+        if (element.item == source || element.edge)
+            continue;
+        const QRectF area = areaBox(element.item, root);
+        if (area.isEmpty() || !FocusDirection::inBeam(direction, span, area))
+            continue;
+        const bool beyond = direction == FocusNavigator::Left ? area.right() <= span.left() + 0.5
+                                                              : area.left() >= span.right() - 0.5;
+        if (!beyond)
+            continue;
+        if (beats(direction, src, element, best))
+            best = &element;
+    }
+    return best ? best->item : nullptr;
+}
+
 // One paging run: a step, then the next frame, then the next step.
 class PageRun : public QObject
 {
@@ -403,13 +441,16 @@ bool FocusNavigator::moveIn(QQuickWindow *window, QQuickItem *from, Direction di
             return go(target);
         undoScroll(onward);
     }
-    // Sideways, an element level with this one, else the bar that way
-    // (the side menu); never one of the page that lies only diagonally
-    // that way (in the row above or below). Up and Down take any element
-    // of the page that way before a bar.
+    // Sideways, an element level with this one, else the nearest one of
+    // an area beside this one's (the queue beside a player's controls),
+    // else the bar that way (the side menu); never one of the same area
+    // that lies only diagonally that way (in the row above or below). Up
+    // and Down take any element of the page that way before a bar.
     if (QQuickItem *target = findAlong(window, source, direction, Reach::Level, nullptr))
         return go(target);
     if (!vertical) {
+        if (QQuickItem *target = besideAlong(elementsOf(window, root), root, source, direction))
+            return go(target);
         if (QQuickItem *target = findAlong(window, source, direction, Reach::Bars, nullptr))
             return go(target);
         return false;
@@ -477,9 +518,7 @@ QQuickItem *FocusNavigator::findAlong(QQuickWindow *window, QQuickItem *source, 
         // a bar the page has nothing before is entered wherever it stands.
         if (group && !edges && sideways && !contains(group, element.item) && !level)
             continue;
-        const bool better = best ? FocusDirection::isBetter(direction, src, element.rect, best->rect)
-                                 : FocusDirection::isCandidate(src, element.rect, direction);
-        if (better)
+        if (beats(direction, src, element, best))
             best = &element;
     }
     return best ? best->item : nullptr;

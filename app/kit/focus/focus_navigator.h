@@ -23,9 +23,9 @@ class QQuickWindow;
 // - Arrow keys move the focus geometrically: to the nearest focusable
 //   element in that direction within the current layer (the open dialog or
 //   sheet that holds the focus or a focusable element, else the page), and
-//   nowhere when none lies that way. Sideways needs an element level with
+//   nowhere when none lies that way. Sideways takes an element level with
 //   the focused one, so a row never jumps into the row above or below at
-//   its end.
+//   its end (but see areas beside, below).
 // - Tab and Shift+Tab move to the next and previous element in reading
 //   order, group by group (`FocusGroup`), wrapping around within the layer.
 //   They are taken before the focused element sees them.
@@ -52,6 +52,10 @@ class QQuickWindow;
 //   focused element when it lies that way. No arrow leads from a bar into
 //   a bar at another edge, but for Left and Right at the end of a bar
 //   across the bottom, which lead into the side menu that way.
+// - Left and Right from the last element of a row with nothing level that
+//   way go on to the nearest element of an area beside the focused
+//   element's own (a column such as the queue beside a player, a side
+//   panel), never to another row of the same page area, list or grid.
 // - Up and Down into an area beside the focused element's own (a list
 //   beside a pane) only to an element that lines up with it.
 // - A scroll view that moves along the arrow keeps the focus while it holds

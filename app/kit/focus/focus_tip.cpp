@@ -63,6 +63,51 @@ QRectF shownBox(const QQuickItem *item)
     return shown;
 }
 
+// The painted box of a text, inside its item's box by its alignment.
+QRectF textBox(const QQuickItem *text)
+{
+    const QRectF box = sceneBox(text);
+    const qreal width = qMin(box.width(), text->property("contentWidth").toReal());
+    const qreal height = qMin(box.height(), text->property("contentHeight").toReal());
+    const int horizontal = text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    const qreal x = horizontal & Qt::AlignRight ? box.width() - width
+                    : horizontal & Qt::AlignHCenter ? (box.width() - width) / 2
+                                                    : 0;
+    const qreal y = vertical & Qt::AlignBottom ? box.height() - height
+                    : vertical & Qt::AlignVCenter ? (box.height() - height) / 2
+                                                  : 0;
+    return QRectF(box.left() + x, box.top() + y, width, height);
+}
+
+// What shows of the layer's texts and pictures outside its controls (a
+// device's icon and name below a back button, a page's title), each by
+// what shows of its painted box; none inside `own` (the element's own
+// icon) or inside a control (the control counts as a whole).
+void collectContent(const QQuickItem *item, const QQuickItem *own, QList<QRectF> &into)
+{
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children) {
+        if (child == own || !child->isVisible() || child->opacity() <= 0 || child->inherits("QQuickOverlay") ||
+            FocusNavigator::isFocusable(child))
+            continue;
+        QRectF box;
+        if (child->inherits("QQuickText") && !child->property("text").toString().isEmpty())
+            box = textBox(child);
+        else if (child->inherits("QQuickImageBase") && child->property("status").toInt() == 1) // Image.Ready
+            box = sceneBox(child);
+        if (!box.isEmpty()) {
+            for (const QQuickItem *p = child->parentItem(); p; p = p->parentItem()) {
+                if (p->clip())
+                    box = box.intersected(sceneBox(p));
+            }
+            if (area(box) > 0)
+                into.append(box);
+        }
+        collectContent(child, own, into);
+    }
+}
+
 } // namespace
 
 QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height, qreal margin) const
@@ -81,15 +126,23 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
     // element's own row: it holds the element, stands in the same cell of
     // a list, or is the row the element ends (a menu button's track row).
     const QQuickItem *cell = cellOf(item);
-    QList<QPair<QRectF, bool>> others;
+    // Each with its weight: the element's own row or card only a little;
+    // a control beside it in its row (level with its middle) twice, as
+    // the one a sideways arrow goes to next; any other once.
+    QList<QPair<QRectF, qreal>> others;
     for (QQuickItem *other : elementsIn(window, layer(window))) {
         if (other == item || holds(item, other))
             continue;
         const QRectF shown = shownBox(other);
         if (area(shown) <= 0)
             continue;
-        others.append({shown, holds(other, item) || (cell && holds(cell, other)) || rowOf(sceneBox(other), own)});
+        const QRectF whole = sceneBox(other);
+        const bool holding = holds(other, item) || (cell && holds(cell, other)) || rowOf(whole, own);
+        const bool beside = whole.top() < own.center().y() && whole.bottom() > own.center().y();
+        others.append({shown, holding ? 0.001 : beside ? 2 : 1});
     }
+    QList<QRectF> content;
+    collectContent(layer(window), item, content);
     // Right beside the ring, never further out (a tip away from its own
     // control reads as another's): above, below, right, left; then above
     // and below aligned with either side of the element.
@@ -117,11 +170,19 @@ QPointF FocusNavigator::tipPosition(QQuickItem *item, qreal width, qreal height,
             continue;
         // Each other element counts by the share of it the tip hides (a
         // strip along a card's edge hides little of it, the same strip
-        // over a button much); the element's own row or card only a
-        // little.
+        // over a button much), squared: most of one button hidden weighs
+        // more than the edges of two; then by its weight (a tip over the
+        // edges of the lines around it rather than over its own line's
+        // buttons). Texts and pictures outside the controls count far
+        // less than any control, by the share the tip hides of each: of
+        // spots clear of controls, the one over the least of them.
         qreal covered = 0;
-        for (const auto &[other, holding] : std::as_const(others))
-            covered += area(tip.intersected(other)) / area(other) * (holding ? 0.001 : 1);
+        for (const auto &[other, weight] : std::as_const(others)) {
+            const qreal share = area(tip.intersected(other)) / area(other);
+            covered += share * share * weight;
+        }
+        for (const QRectF &shown : std::as_const(content))
+            covered += area(tip.intersected(shown)) / area(shown) * 0.0001;
         if (covered < leastCovered) {
             leastCovered = covered;
             best = tip;

@@ -153,7 +153,9 @@ Item {
             waitForRendering(page)
             findChild(page, "top").forceActiveFocus()
             keyClick(Qt.Key_Down)
-            compare(focusedName(), "a2", "the tile below the button")
+            compare(focusedName(), "a1", "the first tile below the button")
+            keyClick(Qt.Key_Right)
+            compare(focusedName(), "a2")
             keyClick(Qt.Key_Right)
             compare(focusedName(), "a3")
             keyClick(Qt.Key_Right)
@@ -1288,6 +1290,96 @@ Item {
             }
         }
 
+        // The now playing page as it stands in a window of `g.width` by
+        // `g.height` (measured on the page): the back button, the player's
+        // column in a scroll view of its own with the seek slider and the
+        // buttons at its foot, and beside it the queue, a list of `g.rows`
+        // track rows, each a row and its menu button.
+        Component {
+            id: nowPlayingComponent
+            Item {
+                id: nowPlaying
+                property var g
+                width: g.width
+                height: g.height
+                Button { objectName: "back"; x: 24; y: 20; width: 48; height: 48 }
+                Flickable {
+                    id: player
+                    y: 80
+                    width: nowPlaying.width - 488
+                    height: nowPlaying.height - 80
+                    contentHeight: height
+                    clip: true
+                    Button {
+                        objectName: "slider"
+                        x: (player.width - width) / 2; y: nowPlaying.g.sliderTop - 80
+                        width: 304; height: nowPlaying.g.sliderHeight
+                    }
+                    Row {
+                        x: (player.width - width) / 2; y: nowPlaying.g.toggleTop - 80
+                        spacing: 12
+                        Button { objectName: "shuffle"; y: 12; width: 48; height: 48 }
+                        Button { objectName: "previous"; y: 12; width: 48; height: 48 }
+                        Button { objectName: "toggle"; width: 72; height: 72 }
+                        Button { objectName: "next"; y: 12; width: 48; height: 48 }
+                        Button { objectName: "repeat"; y: 12; width: 48; height: 48 }
+                    }
+                }
+                ListView {
+                    x: nowPlaying.width - 464
+                    y: 80
+                    width: 440
+                    height: nowPlaying.height - 100
+                    clip: true
+                    model: nowPlaying.g.rows
+                    header: Item { width: 440; height: nowPlaying.g.headerHeight }
+                    delegate: Item {
+                        required property int index
+                        width: 440
+                        height: nowPlaying.g.rowHeight
+                        Kit.Pickable { objectName: "row" + index; width: 388; height: parent.height; onTap: {} }
+                        Button { objectName: "menu" + index; x: 392; y: (parent.height - height) / 2; width: 48; height: 48 }
+                    }
+                }
+            }
+        }
+
+        // The music page's top as measured at 1280x720: its title, the
+        // Shuffle button after it, over the gap between the first two
+        // tiles of "Recently played" (over the first by 13 pixels).
+        Component {
+            id: musicTopComponent
+            Item {
+                anchors.fill: parent
+                Text { x: 256; y: 24; text: "MUSIC"; font.pixelSize: 36 }
+                Button { objectName: "shuffle"; x: 389; y: 20; width: 129; height: 52 }
+                ListView {
+                    x: 256; y: 125; width: 1000; height: 204
+                    orientation: ListView.Horizontal
+                    spacing: 10
+                    model: 2
+                    delegate: Kit.Pickable { required property int index; objectName: "tile" + index; width: 146; height: 192; onTap: {} }
+                }
+            }
+        }
+
+        // The listen page's buttons and chips as measured at 1280x720:
+        // Pause centred over the gap between the speed chip and "Sleep
+        // timer", over the speed chip by 8 pixels.
+        Component {
+            id: listenButtonsComponent
+            Item {
+                anchors.fill: parent
+                Button { objectName: "previous"; x: 266; y: 530; width: 48; height: 48 }
+                Button { objectName: "back15"; x: 326; y: 526; width: 56; height: 56 }
+                Button { objectName: "pause"; x: 394; y: 518; width: 72; height: 72 }
+                Button { objectName: "forward30"; x: 478; y: 526; width: 56; height: 56 }
+                Button { objectName: "next"; x: 546; y: 530; width: 48; height: 48 }
+                Kit.Pickable { objectName: "speed"; x: 317.8; y: 598; width: 84; height: 42; onTap: {} }
+                Kit.Pickable { objectName: "sleep"; x: 413.8; y: 598; width: 128.3; height: 42; onTap: {} }
+            }
+        }
+
         function test_rowsAndColumns_data() {
             return [
                 { tag: "Down from a button after a title takes the row's first tile under it",
@@ -1303,8 +1395,8 @@ Item {
                 { tag: "Right from a row without a pencil stays in its row",
                   component: pencilRowsComponent, from: "user1", keys: [Qt.Key_Right, Qt.Key_Down, Qt.Key_Right],
                   to: ["user1", "user2", "pencil2"] },
-                { tag: "Right from a button over a row of tiles stays level",
-                  component: actionsOverTilesComponent, from: "play", keys: [Qt.Key_Right, Qt.Key_Down], to: ["chipAll", "tile1"] },
+                { tag: "Right from a button over a row of tiles stays level; Down from a chip takes the first tile it reaches",
+                  component: actionsOverTilesComponent, from: "play", keys: [Qt.Key_Right, Qt.Key_Down], to: ["chipAll", "tile0"] },
                 { tag: "Down from a chip takes the first tile under it",
                   component: actionsOverTilesComponent, from: "chipSeries", keys: [Qt.Key_Down, Qt.Key_Right], to: ["tile1", "tile2"] },
                 { tag: "Right from a row's last chip does not drop into the tiles",
@@ -1318,11 +1410,43 @@ Item {
                   component: buttonsInCardsComponent, from: "card0", keys: [Qt.Key_Down, Qt.Key_Up], to: ["card1", "card0"] },
                 { tag: "Right from a bottom bar's last element stays",
                   component: barBesideMenuComponent, from: "barPlay", keys: [Qt.Key_Right], to: ["barPlay"] },
+                // Measured on the pages.
+                { tag: "Down from Shuffle over the gap between two tiles takes the first",
+                  component: musicTopComponent, from: "shuffle", keys: [Qt.Key_Down, Qt.Key_Up], to: ["tile0", "shuffle"] },
+                { tag: "Down from Pause between two chips takes the first",
+                  component: listenButtonsComponent, from: "pause", keys: [Qt.Key_Down, Qt.Key_Up], to: ["speed", "pause"] },
+                { tag: "now playing, 1280x720, a short queue: Right from Repeat reaches the queue",
+                  component: nowPlayingComponent, props: { g: nowPlaying720(3) }, from: "toggle",
+                  keys: [Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Right, Qt.Key_Left, Qt.Key_Left],
+                  to: ["next", "repeat", "row2", "menu2", "menu2", "row2", "slider"] },
+                { tag: "now playing, 1280x720, a long queue: Right from Repeat takes the row level with it",
+                  component: nowPlayingComponent, props: { g: nowPlaying720(12) }, from: "repeat",
+                  keys: [Qt.Key_Right, Qt.Key_Left], to: ["row7", "repeat"] },
+                { tag: "now playing, 1920x1080, a short queue: Right from Repeat reaches the queue",
+                  component: nowPlayingComponent, props: { g: nowPlaying1080(3) }, from: "repeat",
+                  keys: [Qt.Key_Right, Qt.Key_Up, Qt.Key_Down], to: ["row2", "row1", "row2"] },
+                { tag: "now playing, 1920x1080, a long queue: Right from Repeat takes the row level with it",
+                  component: nowPlayingComponent, props: { g: nowPlaying1080(20) }, from: "repeat",
+                  keys: [Qt.Key_Right], to: ["row10"] },
+                { tag: "now playing: Right from Back, above the queue's level, stays",
+                  component: nowPlayingComponent, props: { g: nowPlaying720(3) }, from: "back",
+                  keys: [Qt.Key_Right], to: ["back"] },
             ]
         }
 
+        // The now playing page's geometry as measured (1280x720; at
+        // 1920x1080 the player's column stands 180 pixels lower).
+        function nowPlaying720(rows) {
+            return { width: 1280, height: 720, rows: rows, sliderTop: 496.5, sliderHeight: 48, toggleTop: 556.5,
+                     headerHeight: 28, rowHeight: 62 }
+        }
+        function nowPlaying1080(rows) {
+            return { width: 1920, height: 1080, rows: rows, sliderTop: 676.5, sliderHeight: 48, toggleTop: 736.5,
+                     headerHeight: 28, rowHeight: 62 }
+        }
+
         function test_rowsAndColumns(data) {
-            const page = createTemporaryObject(data.component, stage)
+            const page = createTemporaryObject(data.component, stage, data.props ?? {})
             waitForRendering(page)
             findChild(page, data.from).forceActiveFocus()
             for (let i = 0; i < data.keys.length; ++i) {

@@ -99,6 +99,60 @@ Item {
         }
     }
 
+    // Lines of a list that is no view (a column of lines), as the
+    // recordings: the texts at the left, at the right end against the
+    // window's edge a Play button, a keep button and a delete button.
+    Component {
+        id: linesComponent
+        Column {
+            anchors.fill: parent
+            topPadding: 100
+            Repeater {
+                model: 4
+                Item {
+                    required property int index
+                    width: stage.width
+                    height: 56
+                    Text { x: 32; y: 8; text: "Recording " + index; font.pixelSize: 16 }
+                    Row {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Button { objectName: "play" + index; width: 96; height: 40; anchors.verticalCenter: parent.verticalCenter }
+                        Kit.IconButton { objectName: "keep" + index; iconName: "lock"; text: "Keep forever" }
+                        Kit.IconButton { objectName: "delete" + index; iconName: "delete"; text: "Delete recording" }
+                    }
+                }
+            }
+        }
+    }
+
+    // A back button at the window's top left beside a page's title, over
+    // a list whose lines show an icon and a name.
+    Component {
+        id: headerComponent
+        Item {
+            anchors.fill: parent
+            Kit.IconButton { objectName: "back"; x: 16; y: 12; iconName: "arrow_back"; text: "Back" }
+            Text { x: 80; y: 20; width: 600; text: "MY DEVICES"; font.pixelSize: 22 }
+            Column {
+                y: 72
+                Repeater {
+                    model: 3
+                    Item {
+                        required property int index
+                        width: 820
+                        height: 64
+                        Text { objectName: "deviceIcon" + index; x: 16; y: 20; text: "\u25a3"; font.pixelSize: 24 }
+                        Text { objectName: "deviceName" + index; x: 56; y: 10; text: "Living room TV"; font.pixelSize: 16 }
+                        Kit.IconButton { objectName: "rename" + index; x: 720; y: 8; iconName: "edit"; text: "Rename" }
+                    }
+                }
+            }
+        }
+    }
+
     TestCase {
         id: test
         name: "FocusTip"
@@ -130,6 +184,13 @@ Item {
                 { tag: "the middle one of three buttons on close cards", component: cardsComponent,
                   focus: "screenTime2", others: ["pin2", "delete2", "pin1", "screenTime1", "delete1", "pin3",
                   "screenTime3", "delete3"], edges: ["card1", "card3"] },
+                // Over the edges of the lines around it, never over the
+                // buttons of its own line.
+                { tag: "the last button of a line at the window's edge", component: linesComponent,
+                  focus: "delete1", others: ["keep1", "play1"], partly: ["delete0", "keep0", "delete2", "keep2"] },
+                // Over the page's title rather than a line's icon and name.
+                { tag: "a back button over a list's first line", component: headerComponent, focus: "back",
+                  others: ["rename0", "deviceIcon0", "deviceName0"] },
             ]
         }
 
@@ -150,6 +211,10 @@ Item {
             verify(gapX <= 24 && gapY <= 24, "the tip stands " + Math.max(gapX, gapY) + " px away")
             for (const name of data.others)
                 compare(overlap(shown, box(findChild(page, name))), 0, "the tip covers " + name)
+            for (const name of data.partly ?? []) {
+                const other = box(findChild(page, name))
+                verify(overlap(shown, other) <= other.width * other.height * 3 / 4, "the tip hides most of " + name)
+            }
             for (const name of data.edges ?? []) {
                 const card = box(findChild(page, name))
                 verify(overlap(shown, card) <= card.width * card.height / 20, "the tip hides much of " + name)

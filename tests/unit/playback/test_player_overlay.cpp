@@ -77,6 +77,7 @@ private Q_SLOTS:
 
     // The page in a window.
     void pageControlsHideWhilePlaying();
+    void pageButtonsShowTheirTipsUnderThePointer();
     void pageDoubleClickSwitchesFullscreen();
     void pageErrorPane();
     void pageSubtitles();
@@ -389,6 +390,30 @@ void TestPlayerOverlay::pageControlsHideWhilePlaying()
     QTest::mouseMove(m_window.get(), QPoint(300, 300));
     QTest::mouseMove(m_window.get(), QPoint(320, 310));
     QVERIFY(QTest::qWaitFor([&] { return state->controlsShown(); }, 20000));
+}
+
+void TestPlayerOverlay::pageButtonsShowTheirTipsUnderThePointer()
+{
+    m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(60000));
+    QVERIFY(showPage());
+    PlayerScreenState *state = pageState();
+    QQuickItem *mute = child("playerMute");
+    QVERIFY(mute);
+    QVERIFY(QTest::qWaitFor([&] { return mute->isVisible() && child("playerControls")->opacity() == 1; }, 20000));
+    auto *tip = mute->property("tip").value<QObject *>();
+    QVERIFY(tip);
+    // A movement shows the hidden controls; over a button, the button is
+    // hovered and its tool tip opens.
+    const QPoint over = mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint();
+    QTest::mouseMove(m_window.get(), over - QPoint(40, 40));
+    state->hideControls();
+    QTest::mouseMove(m_window.get(), over - QPoint(30, 30));
+    QVERIFY(QTest::qWaitFor([&] { return state->controlsShown() && child("playerControls")->opacity() == 1; }, 20000));
+    QTest::mouseMove(m_window.get(), over - QPoint(2, 2));
+    QTest::mouseMove(m_window.get(), over);
+    QVERIFY(QTest::qWaitFor([&] { return mute->property("hovered").toBool(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }, 20000));
+    QCOMPARE(tip->property("text").toString(), mute->property("text").toString());
 }
 
 void TestPlayerOverlay::pageDoubleClickSwitchesFullscreen()
