@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 namespace keeper {
@@ -68,6 +69,24 @@ int cellIndex(QQuickItem *list, QQuickItem *cell)
             return i;
     }
     return -1;
+}
+
+// An item that takes no keys itself and is no element: a plain item or
+// focus scope without key handlers of its own, such as a frame's body or
+// a list's current cell, that the focus came to on its way down (a list
+// gives its current cell the focus as it makes it) and stopped at.
+bool takesNoKeys(const QQuickItem *item)
+{
+    if (FocusNavigator::isFocusable(item))
+        return false;
+    const QMetaObject *type = item->metaObject();
+    while (type && QByteArray(type->className()).contains("_QML"))
+        type = type->superClass();
+    if (!type || (type != &QQuickItem::staticMetaObject && qstrcmp(type->className(), "QQuickFocusScope") != 0))
+        return false;
+    const QObjectList children = item->children();
+    return std::none_of(children.cbegin(), children.cend(),
+                        [](const QObject *child) { return child->inherits("QQuickKeysAttached"); });
 }
 
 } // namespace keeper
@@ -275,24 +294,32 @@ void FocusKeeper::focusFirstOfShownPage()
                      ? view->property("currentItem").value<QQuickItem *>() : nullptr;
     if (!page)
         return;
-    // Only a focus on the page itself, around it or nowhere: one that an
-    // item inside the page holds on purpose (it takes the keys itself)
-    // stays there.
-    if (focused && focused != m_window->contentItem() && focused != page && !focused->isAncestorOf(page))
+    // Only a focus on the page itself, around it, nowhere, or on an item
+    // of the page that takes no keys (a frame's body, a list's current
+    // cell that took it from the control the page focused while it was
+    // still coming in): one that an item inside the page holds on purpose
+    // (it takes the keys itself) stays there.
+    if (focused && focused != m_window->contentItem() && focused != page && !focused->isAncestorOf(page) &&
+        !takesNoKeys(focused))
         return;
-    QQuickItem *first = nullptr;
-    QQuickItem *back = nullptr;
-    for (QQuickItem *element : m_navigator->elementsIn(m_window, page)) {
-        if (edgeOf(element))
-            continue;
-        if (!isBackButton(element)) {
-            first = element;
-            break;
+    // The first element in reading order, the back button only when
+    // there is nothing else.
+    const auto firstIn = [this](QQuickItem *within) -> QQuickItem * {
+        QQuickItem *back = nullptr;
+        for (QQuickItem *element : m_navigator->elementsIn(m_window, within)) {
+            if (edgeOf(element))
+                continue;
+            if (!isBackButton(element))
+                return element;
+            back = back ? back : element;
         }
-        back = back ? back : element;
-    }
+        return back;
+    };
+    // Where the focus stopped inside the page (a list's cell) it goes on
+    // to an element there, as it was meant to; else to the page's first.
+    QQuickItem *first = focused && page->isAncestorOf(focused) ? firstIn(focused) : nullptr;
     if (!first)
-        first = back;
+        first = firstIn(page);
     if (first) {
         m_navigator->focus(first);
         return;

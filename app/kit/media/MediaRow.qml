@@ -40,10 +40,12 @@ Column {
         row.focusFirst()
     }
 
-    // Gives the first tile the focus, when it is made.
+    // Gives the first tile the focus, when it is made; not while the
+    // focus kit puts back a focus that a rebuilt list took away (the row
+    // made again must not take it to its first tile).
     function focusFirst() {
         const first = list.itemAtIndex(0)
-        if (first)
+        if (first && FocusNavigator.mayAutofocus(first))
             first.node.requestFocus()
     }
 
@@ -132,9 +134,7 @@ Column {
             onWidthChanged: {
                 if (list.firstFocusDue && list.width > 0) {
                     list.firstFocusDue = false
-                    const first = list.itemAtIndex(0)
-                    if (first)
-                        first.node.requestFocus()
+                    row.focusFirst()
                 }
             }
 

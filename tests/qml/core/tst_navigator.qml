@@ -211,6 +211,120 @@ TestCase {
         tryVerify(() => next.button.activeFocus, 20000)
     }
 
+    // Pages that place no focus of their own: the focus kit gives a page
+    // at rest its first element, its back button only when it has nothing
+    // else, and leaves a focus that the page holds on purpose where it is.
+    Component {
+        id: backFirstPageComponent
+        FocusScope {
+            Button { objectName: "back"; property bool backButton: true; x: 10; y: 10; width: 60; height: 40 }
+            Button { objectName: "first"; x: 10; y: 100; width: 100; height: 40 }
+        }
+    }
+    Component {
+        id: onlyBackPageComponent
+        FocusScope {
+            Button { objectName: "back"; property bool backButton: true; x: 10; y: 10; width: 60; height: 40 }
+        }
+    }
+    Component {
+        id: shownAtTheEndPageComponent
+        FocusScope {
+            id: late
+            // Its controls show once its opening transition has ended.
+            Button {
+                objectName: "first"
+                x: 10; y: 100; width: 100; height: 40
+                visible: late.StackView.status === StackView.Active
+            }
+        }
+    }
+    Component {
+        id: ownKeysPageComponent
+        FocusScope {
+            // An item that takes the keys itself (as a picture viewer does)
+            // holds the page's focus on purpose.
+            FocusScope {
+                objectName: "ownKeys"
+                width: 200; height: 200
+                focus: true
+                Keys.onPressed: (event) => { event.accepted = true }
+            }
+            Button { objectName: "other"; x: 10; y: 300; width: 100; height: 40 }
+        }
+    }
+    Component {
+        id: emptyBodyPageComponent
+        FocusScope {
+            // A body that takes the page's focus and holds no control of
+            // its own (the account pages' frame).
+            Button { objectName: "back"; property bool backButton: true; x: 10; y: 10; width: 60; height: 40 }
+            FocusScope {
+                objectName: "body"
+                y: 100; width: 400; height: 300
+                focus: true
+                Button { objectName: "first"; width: 100; height: 40 }
+            }
+        }
+    }
+
+    Component {
+        id: listCellPageComponent
+        FocusScope {
+            Button { objectName: "back"; property bool backButton: true; x: 10; y: 10; width: 60; height: 40 }
+            // The list gives its current cell the focus (not the control
+            // in it), as the devices list does while its page comes in.
+            ListView {
+                y: 100; width: 400; height: 300
+                focus: true
+                model: 2
+                delegate: Item {
+                    objectName: "line" + index
+                    required property int index
+                    width: 400; height: 60
+                    Button { objectName: "rename" + index; width: 100; height: 40 }
+                }
+            }
+        }
+    }
+
+    function test_aPageAtRestHasItsFirstFocus_data() {
+        return [
+            { tag: "its first element, not its back button", page: backFirstPageComponent, focused: "first" },
+            { tag: "its back button when it has nothing else", page: onlyBackPageComponent, focused: "back" },
+            // The element it was opened from goes meanwhile: nothing but
+            // the end of the transition tells the page's content shows.
+            { tag: "what shows as its transition ends", page: shownAtTheEndPageComponent, focused: "first",
+              openerGoes: true },
+            { tag: "an item that takes the keys itself keeps it", page: ownKeysPageComponent, focused: "ownKeys" },
+            { tag: "its first element, past a body that holds nothing", page: emptyBodyPageComponent, focused: "first" },
+            { tag: "its first element, past a list's current cell", page: listCellPageComponent, focused: "rename0" },
+        ]
+    }
+
+    // Opened over the first page from an element of it, as a user opens a
+    // page, and opened again after Back.
+    function test_aPageAtRestHasItsFirstFocus(data) {
+        const root = createTemporaryObject(rootComponent, test)
+        const opener = Navigator.pushPage(buttonPageComponent, {})
+        tryVerify(() => opener.visible && !Navigator.view.busy, 20000)
+        for (let round = 0; round < 3; ++round) {
+            opener.button.visible = true
+            opener.button.forceActiveFocus(Qt.TabFocusReason)
+            const page = Navigator.pushPage(data.page, {})
+            verify(Navigator.view.busy, "the page comes in with its transition")
+            if (data.openerGoes)
+                opener.button.visible = false
+            tryVerify(() => !Navigator.view.busy, 20000)
+            verify(loopDriver.drain())
+            const focused = test.Window.window.activeFocusItem
+            compare(focused ? focused.objectName : "nothing", data.focused, "round " + round)
+            verify(within(focused, page))
+            verify(root.goBack())
+            tryVerify(() => !Navigator.view.busy && Navigator.depth === 2, 20000)
+        }
+    }
+
     function within(item, ancestor) {
         for (let p = item; p; p = p.parent) {
             if (p === ancestor)

@@ -178,6 +178,35 @@ Item {
             verify(!row.list.itemAtIndex(0).activeFocus)
         }
 
+        Component {
+            id: rowBesideComponent
+            Item {
+                width: stage.width
+                height: stage.height
+                property alias row: besideRow
+                Kit.Pickable { objectName: "beside"; width: 100; height: 40; onTap: {} }
+                Kit.MediaRow {
+                    id: besideRow
+                    y: 60
+                    width: parent.width
+                    tileWidth: 160
+                    items: stage.films(5)
+                }
+            }
+        }
+
+        // Asked to take the focus once its tiles are made, the row takes it
+        // from an element beside it that still stands: only a focus being
+        // put back (its element gone) keeps its place.
+        function test_theFirstTileTakesTheFocusFromAnElementThatStands() {
+            const page = createTemporaryObject(rowBesideComponent, stage)
+            const beside = findChild(page, "beside")
+            beside.forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(() => findChild(page.row, "tile0") !== null, 20000)
+            page.row.autofocusFirst = true
+            tryVerify(() => findChild(page.row, "tile0").activeFocus, 20000)
+        }
+
         function test_withoutAutofocusNoTileTakesTheFocus() {
             const row = createTemporaryObject(rowComponent, stage, { items: stage.films(5) })
             waitForRendering(row)

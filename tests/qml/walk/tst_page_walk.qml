@@ -14,7 +14,8 @@ import Orvelo.Core
 // control, no arrow from a bar leads into a bar at another edge; a
 // pushed page pops with Escape after the walk; after the page's state loads
 // again (its lists answered anew) the focus is still on an element of it; a
-// held OK key's repeats act on no element. The shell's destinations
+// held OK key's repeats act on no element; the devices page, opened again
+// and again from its settings row, has its focus each time. The shell's destinations
 // are walked in the shell, the other pages pushed over it.
 //
 // The players, the cast remote, the photo viewer and the person and photo
@@ -240,6 +241,44 @@ TestCase {
         report(failures)
         keyClick(Qt.Key_Escape)
         tryCompare(Navigator, "depth", 1, 20000)
+    }
+
+    // The devices page opened again and again from its row in the settings
+    // pane, as a user does (OK, Back, OK ...): every opening comes to rest
+    // with an element of the page focused.
+    function test_devicesPageOpensFocusedEachTime_data() {
+        return sizes.map(size => ({ tag: size[0] + "x" + size[1], size: size }))
+    }
+
+    function test_devicesPageOpensFocusedEachTime(data) {
+        root.width = data.size[0]
+        root.height = data.size[1]
+        // Settings, the last destination, once the account's destinations
+        // have all come.
+        tryVerify(() => shell.page.item !== null && shell.page.status === Loader.Ready, 20000)
+        pageWalker.settle(shell.page.item)
+        shell.shellState.currentIndex = shell.shellState.count - 1
+        tryVerify(() => shell.shellState.pageName === "settings" && shell.page.item !== null
+                        && shell.page.status === Loader.Ready, 20000)
+        const settings = shell.page.item
+        tryVerify(() => settings.layout !== null && settings.layout.screenState !== undefined, 20000)
+        settings.layout.screenState.rowNode("devices").requestFocus()
+        tryCompare(settings.layout.screenState, "shownId", "devices", 20000)
+        keyClick(Qt.Key_Right)
+        const row = () => find(settings, "action-devices")
+        tryVerify(() => row() !== null && row().activeFocus, 20000, "the pane's row has the focus")
+        const failures = []
+        for (let opening = 1; opening <= 12; ++opening) {
+            keyClick(Qt.Key_Return)
+            tryCompare(Navigator, "depth", 2, 20000)
+            const page = Navigator.view.currentItem
+            tryVerify(() => !Navigator.view.busy, 20000)
+            opensWithAShownFocus(page, "opening " + opening, failures)
+            keyClick(Qt.Key_Escape)
+            tryCompare(Navigator, "depth", 1, 20000)
+            tryVerify(() => !Navigator.view.busy && row() !== null && row().activeFocus, 20000, "back on the pane's row")
+        }
+        report(failures)
     }
 
     function test_pushedPages(data) {
