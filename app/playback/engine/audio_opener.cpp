@@ -15,6 +15,7 @@ std::function<std::unique_ptr<MpvEngine>()> AudioOpener::factory = [] {
 MpvSettings AudioOpener::audioOnly(MpvSettings settings)
 {
     settings.audioOnly = true;
+    settings.endStalledStreams = true;
     return settings;
 }
 
@@ -43,6 +44,7 @@ MpvEngine *AudioOpener::ensure()
     connect(engine, &MpvEngine::failed, this, [this](const QString &, bool noAudioOutput) {
         Q_EMIT failed(noAudioOutput ? Failure::NoOutput : Failure::Stopped);
     });
+    connect(engine, &MpvEngine::stalled, this, [this] { Q_EMIT failed(Failure::BrokenOff); });
     return engine;
 }
 

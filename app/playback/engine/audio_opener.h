@@ -27,7 +27,9 @@ class Session;
 // fails for good, unless a later open replaced it, is a failure
 // (Unreachable when the server gave no answer in the engine's network
 // time-out, else Stopped): a stalled server ends in a message, not in
-// silence.
+// silence. So does a stream that stops delivering while it plays
+// (BrokenOff): its engine gives up on it (MpvSettings::endStalledStreams)
+// once it has left playback dry for MpvSettings::stallLimit().
 class AudioOpener : public AudioEngine
 {
     Q_OBJECT
@@ -36,7 +38,8 @@ public:
     // Makes the engine of each opener from now on; tests ask for null
     // outputs.
     static std::function<std::unique_ptr<MpvEngine>()> factory;
-    // The settings of an audio-only engine: `settings` with audioOnly set.
+    // The settings of an audio-only engine: `settings` with audioOnly and
+    // endStalledStreams set.
     static MpvSettings audioOnly(MpvSettings settings = {});
 
     explicit AudioOpener(QObject *parent = nullptr);

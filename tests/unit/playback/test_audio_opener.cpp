@@ -17,6 +17,7 @@
 #include "task_wait.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -190,6 +191,16 @@ enum class Stall {
     // stands still without libmpv saying it waits (as where the audio
     // output tells of no underrun).
     MidStreamUnpaused,
+    // Two seconds of sound come, then nothing more; the engine's one more
+    // try (a reconnect at the byte where it stopped) gets only the answer's
+    // headers, a 503, or no answer at all.
+    MidStreamThenHeadersOnly,
+    MidStreamThenUnavailable,
+    MidStreamThenNoAnswer,
+    // Two seconds of sound, then nothing more, while the player library
+    // itself would wait a minute for the next byte: only the engine's own
+    // limit ends the wait.
+    MidStreamLibraryWaits,
 };
 
 void TestAudioOpener::aStalledStreamIsBuffering_data()
@@ -201,25 +212,59 @@ void TestAudioOpener::aStalledStreamIsBuffering_data()
     QTest::addColumn<bool>("comesBack");
     // What the window is told when the engine gives up.
     QTest::addColumn<AudioEngine::Failure>("failure");
+    // The user pauses while the player waits (mid-stream: once it stands
+    // dry; else while the first load waits), and plays once the stream is
+    // back.
+    QTest::addColumn<bool>("pauses");
     const auto none = AudioEngine::Failure::Stopped; // (not asked)
     const auto unreachable = AudioEngine::Failure::Unreachable;
     const auto brokenOff = AudioEngine::Failure::BrokenOff;
-    QTest::newRow("music, no answer, given up") << false << int(Stall::BeforeHeaders) << false << unreachable;
-    QTest::newRow("a book, no answer, given up") << true << int(Stall::BeforeHeaders) << false << unreachable;
-    QTest::newRow("music, no data yet, comes back") << false << int(Stall::BeforeData) << true << none;
-    QTest::newRow("a book, no data yet, comes back") << true << int(Stall::BeforeData) << true << none;
+    QTest::newRow("music, no answer, given up") << false << int(Stall::BeforeHeaders) << false << unreachable << false;
+    QTest::newRow("a book, no answer, given up") << true << int(Stall::BeforeHeaders) << false << unreachable << false;
+    QTest::newRow("music, no data yet, comes back") << false << int(Stall::BeforeData) << true << none << false;
+    QTest::newRow("a book, no data yet, comes back") << true << int(Stall::BeforeData) << true << none << false;
     QTest::newRow("music, no answer until given up, then answers")
-        << false << int(Stall::AnswersTooLate) << true << none;
+        << false << int(Stall::AnswersTooLate) << true << none << false;
     QTest::newRow("a book, no answer until given up, then answers")
-        << true << int(Stall::AnswersTooLate) << true << none;
-    QTest::newRow("music, mid-stream, comes back") << false << int(Stall::MidStream) << true << none;
-    QTest::newRow("a book, mid-stream, comes back") << true << int(Stall::MidStream) << true << none;
+        << true << int(Stall::AnswersTooLate) << true << none << false;
+    QTest::newRow("music, mid-stream, comes back") << false << int(Stall::MidStream) << true << none << false;
+    QTest::newRow("a book, mid-stream, comes back") << true << int(Stall::MidStream) << true << none << false;
     QTest::newRow("music, mid-stream, no pause for the cache, comes back")
-        << false << int(Stall::MidStreamUnpaused) << true << none;
+        << false << int(Stall::MidStreamUnpaused) << true << none << false;
     QTest::newRow("a book, mid-stream, no pause for the cache, comes back")
-        << true << int(Stall::MidStreamUnpaused) << true << none;
-    QTest::newRow("music, mid-stream, given up") << false << int(Stall::MidStream) << false << brokenOff;
-    QTest::newRow("a book, mid-stream, given up") << true << int(Stall::MidStream) << false << brokenOff;
+        << true << int(Stall::MidStreamUnpaused) << true << none << false;
+    QTest::newRow("music, mid-stream, given up") << false << int(Stall::MidStream) << false << brokenOff << false;
+    QTest::newRow("a book, mid-stream, given up") << true << int(Stall::MidStream) << false << brokenOff << false;
+    QTest::newRow("music, mid-stream, given up, the retry gets headers only")
+        << false << int(Stall::MidStreamThenHeadersOnly) << false << brokenOff << false;
+    QTest::newRow("a book, mid-stream, given up, the retry gets headers only")
+        << true << int(Stall::MidStreamThenHeadersOnly) << false << brokenOff << false;
+    QTest::newRow("music, mid-stream, given up, the retry gets a 503")
+        << false << int(Stall::MidStreamThenUnavailable) << false << brokenOff << false;
+    QTest::newRow("a book, mid-stream, given up, the retry gets a 503")
+        << true << int(Stall::MidStreamThenUnavailable) << false << brokenOff << false;
+    QTest::newRow("music, mid-stream, given up, the retry gets no answer")
+        << false << int(Stall::MidStreamThenNoAnswer) << false << brokenOff << false;
+    QTest::newRow("a book, mid-stream, given up, the retry gets no answer")
+        << true << int(Stall::MidStreamThenNoAnswer) << false << brokenOff << false;
+    QTest::newRow("music, mid-stream, given up while the player library waits on")
+        << false << int(Stall::MidStreamLibraryWaits) << false << brokenOff << false;
+    QTest::newRow("a book, mid-stream, given up while the player library waits on")
+        << true << int(Stall::MidStreamLibraryWaits) << false << brokenOff << false;
+    // Paused by the user: Play, not the busy mark, until Play; and a second
+    // load keeps the pause.
+    QTest::newRow("music, mid-stream, paused while it waits")
+        << false << int(Stall::MidStream) << true << none << true;
+    QTest::newRow("a book, mid-stream, paused while it waits")
+        << true << int(Stall::MidStream) << true << none << true;
+    QTest::newRow("music, mid-stream, no pause for the cache, paused while it waits")
+        << false << int(Stall::MidStreamUnpaused) << true << none << true;
+    QTest::newRow("a book, mid-stream, no pause for the cache, paused while it waits")
+        << true << int(Stall::MidStreamUnpaused) << true << none << true;
+    QTest::newRow("music, no answer until given up, then answers, paused while it waits")
+        << false << int(Stall::AnswersTooLate) << true << none << true;
+    QTest::newRow("a book, no answer until given up, then answers, paused while it waits")
+        << true << int(Stall::AnswersTooLate) << true << none << true;
 }
 
 // While a stream delivers nothing (before its first sound or later), the
@@ -233,20 +278,33 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     QFETCH(int, stall);
     QFETCH(bool, comesBack);
     QFETCH(AudioEngine::Failure, failure);
+    QFETCH(bool, pauses);
+    using Mode = fixtures::FaultServer::Mode;
     constexpr int rate = 48000 * 4; // bytes of a second of the silence
     const bool late = stall == int(Stall::AnswersTooLate);
-    fixtures::FaultServer server(stall == int(Stall::BeforeHeaders) || late
-                                     ? fixtures::FaultServer::Mode::Hang
-                                     : fixtures::FaultServer::Mode::StallMidBody);
+    fixtures::FaultServer server(stall == int(Stall::BeforeHeaders) || late ? Mode::Hang : Mode::StallMidBody);
     server.setBody(silence(30), "audio/wav");
+    // As a media server does: a reconnect asks from the byte where the
+    // stream stopped.
+    server.setRanges(true);
     const bool midStream = stall >= int(Stall::MidStream);
-    server.setResetAfter(midStream ? 44 + 2 * rate : 0);
+    server.setResetAfter(midStream ? 44 + 2 * 48000 * 4 : 0);
+    const qsizetype stallsAt = 44 + 2 * rate;
     if (late) {
         // The first connection hangs; every later one gets the whole stream.
         server.resume();
         QObject::connect(&server, &fixtures::FaultServer::connectionAccepted, &server,
-                         [&server] { server.setMode(fixtures::FaultServer::Mode::StallMidBody); });
+                         [&server] { server.setMode(Mode::StallMidBody); });
     }
+    // How the tries after the stall are answered (else they stall at once).
+    const bool retried = stall == int(Stall::MidStreamThenHeadersOnly) || stall == int(Stall::MidStreamThenUnavailable)
+                         || stall == int(Stall::MidStreamThenNoAnswer);
+    if (stall == int(Stall::MidStreamThenHeadersOnly))
+        server.setAfterStall(Mode::StallAfterHeaders);
+    else if (stall == int(Stall::MidStreamThenUnavailable))
+        server.setAfterStall(Mode::Unavailable);
+    else if (stall == int(Stall::MidStreamThenNoAnswer))
+        server.setAfterStall(Mode::Hang);
     QVERIFY(server.listen());
     const std::shared_ptr<Api> api = Api::create(server.baseUrl().toString(), u"token"_s);
     // A stream that is given up on is given up on after 2 seconds without
@@ -258,6 +316,8 @@ void TestAudioOpener::aStalledStreamIsBuffering()
             settings.networkTimeout = std::chrono::seconds(2);
         if (stall == int(Stall::MidStreamUnpaused))
             settings.extraOptions.append({QByteArrayLiteral("cache-pause"), QByteArrayLiteral("no")});
+        if (stall == int(Stall::MidStreamLibraryWaits))
+            settings.extraOptions.append({QByteArrayLiteral("network-timeout"), QByteArrayLiteral("60")});
         return std::make_unique<MpvEngine>(fixtures::nullOutputs(settings));
     };
     const auto restore = qScopeGuard(useNullOutputs);
@@ -305,11 +365,14 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     bool beforeSound = !midStream;
     bool silentPause = false;
     std::optional<double> stalledAt;
+    QElapsedTimer dry; // since playback ran dry
     const auto look = [&] {
         if (beforeSound && playing() && !buffering() && failures.isEmpty())
             silentPause = true;
-        if (buffering() && position() > 1 && !stalledAt)
+        if (buffering() && position() > 1 && !stalledAt) {
             stalledAt = position();
+            dry.start();
+        }
     };
     if (book)
         QObject::connect(listen, &ListenPlayer::changed, listen, look);
@@ -323,11 +386,13 @@ void TestAudioOpener::aStalledStreamIsBuffering()
             beforeSound = false;
     });
 
+    // The first open, kept where the test waits for it.
+    std::optional<QCoro::Task<void>> opening;
     if (book) {
         Episode episode;
         episode.id = u"e1"_s;
         episode.duration = 30;
-        launch(quietly(listen->play(ListenItem::episode(episode), 0)));
+        opening.emplace(listen->play(ListenItem::episode(episode), 0));
     } else {
         QList<Track> tracks = oneTrack();
         tracks.first().duration = 30;
@@ -335,9 +400,13 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         next.id = u"t2"_s;
         next.duration = 25;
         tracks.append(next);
-        launch(quietly(music->playAll(tracks)));
+        opening.emplace(music->playAll(tracks));
     }
+    if (!(pauses && !midStream))
+        launch(quietly(std::move(*opening)));
     to = f.api();
+    const auto pause = [&] { fixtures::wait(book ? listen->pause() : music->toggle()); };
+    const auto play = [&] { launch(quietly(book ? listen->toggle() : music->toggle())); };
     const auto failedWith = [&](AudioEngine::Failure kind) {
         if (!fixtures::waitFor([&] { return !failures.isEmpty(); }, 40000))
             return false;
@@ -348,6 +417,24 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         // Busy from the start: nothing is heard yet.
         QVERIFY(fixtures::waitFor([&] { return buffering(); }));
         QCOMPARE(position(), 0.0);
+        if (pauses) {
+            // Paused while the first load waits (music plays from its
+            // start, a book once it has loaded): the second load stays
+            // paused, and says so.
+            if (music)
+                QVERIFY(fixtures::waitFor([&] { return playing(); }));
+            pause();
+            fixtures::wait(std::move(*opening), 40000);
+            QVERIFY2(server.connectionCount() >= 3, qPrintable(QString::number(server.connectionCount())));
+            QVERIFY(failures.isEmpty());
+            QVERIFY(!playing());
+            QVERIFY(fixtures::waitFor([&] { return !buffering(); }));
+            auto *opener = qobject_cast<AudioOpener *>(book ? listen->engine() : music->engine());
+            QVERIFY(opener && opener->engine());
+            const QMap<QString, QString> values = fixtures::wait(opener->engine()->readProperties({u"pause"_s}));
+            QCOMPARE(values.value(u"pause"_s), u"yes"_s);
+            QVERIFY(!playing());
+        }
         if (!comesBack) {
             QVERIFY(failedWith(failure));
             QVERIFY(!buffering());
@@ -360,8 +447,22 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     } else {
         QVERIFY(fixtures::waitFor([&] { return stalledAt.has_value(); }));
         QVERIFY(!silentPause);
+        if (pauses) {
+            // Paused while it stands dry: Play, not the busy mark.
+            pause();
+            QVERIFY(fixtures::waitFor([&] { return !playing() && !buffering(); }));
+        }
         if (!comesBack) {
             QVERIFY(failedWith(failure));
+            // One more try after the stall, not a round of them: given up
+            // on within the stall limit (twice the network time-out and a
+            // quarter) of standing dry.
+            const qint64 waited = dry.elapsed();
+            const int tries = server.requestsFrom(stallsAt);
+            qInfo("given up %lld ms after playback ran dry, after %d more tries", waited, tries);
+            QVERIFY2(tries <= 1, qPrintable(QString::number(tries)));
+            if (retried)
+                QCOMPARE(tries, 1);
             QVERIFY(fixtures::waitFor([&] { return !playing(); }));
             QVERIFY(!buffering());
             if (book) {
@@ -384,7 +485,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
         }
         // Played past the sound that came, the book heard no more than the
         // position moved while the wall clock ran on.
-        if (book) {
+        if (book && !pauses) {
             QVERIFY(listen->playing());
             clock.advance(10000);
             listen->setSpeed(1.0); // counts the listening so far
@@ -396,6 +497,8 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     QVERIFY(!silentPause);
     beforeSound = beforeSound && late;
     server.resume();
+    if (pauses)
+        play();
     // (A failure ends each wait at once.)
     if (book && !midStream)
         QVERIFY(fixtures::waitFor([&] { return listen->playing() || !failures.isEmpty(); }));

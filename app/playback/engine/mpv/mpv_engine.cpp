@@ -89,6 +89,15 @@ MpvEngine::MpvEngine(Settings settings, QObject *parent)
         options.append({QByteArrayLiteral("audio-display"), QByteArrayLiteral("no")});
     }
     options.append(m_settings.extraOptions);
+    if (m_settings.endStalledStreams) {
+        m_stallWatch = new QTimer(this);
+        m_stallWatch->setSingleShot(true);
+        m_stallWatch->setInterval(m_settings.stallLimit());
+        connect(m_stallWatch, &QTimer::timeout, this, [this] {
+            if (m_starved && !m_turns->disposed())
+                launch(giveUpStalled(m_opener->generation()));
+        });
+    }
     // libmpv is opened and then started on worker threads; the engine's
     // first turn is held until it has started (or could not), so operations
     // called meanwhile wait their turn.
@@ -529,7 +538,37 @@ void MpvEngine::updateBuffering()
     }
     if (engine && starved != m_starved) {
         m_starved = starved;
+        // Counted from the moment playback ran dry; a pause stops it.
+        if (m_stallWatch && starved)
+            m_stallWatch->start();
+        else if (m_stallWatch)
+            m_stallWatch->stop();
         Q_EMIT starvedChanged();
+    }
+}
+
+QCoro::Task<void> MpvEngine::giveUpStalled(quint64 generation)
+{
+    const auto turns = m_turns;
+    // Started without waiting: an engine released meanwhile ends it, which
+    // is no fault.
+    try {
+        co_await turns->enter();
+        Turn turn(turns);
+        // Data came, the user paused, or another file opened meanwhile.
+        if (!m_starved || generation != m_opener->generation())
+            co_return;
+        // Nothing plays until the next open, and libmpv stops trying.
+        m_fileFailed = true;
+        m_followPause = false;
+        setPlaying(false);
+        turns->check();
+        QVariantList stop{QStringLiteral("stop")};
+        Reply reply = co_await m_requests->command(stop);
+        turns->check();
+        if (generation == m_opener->generation())
+            Q_EMIT stalled();
+    } catch (const EngineDisposed &) {
     }
 }
 

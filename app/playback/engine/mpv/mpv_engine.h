@@ -18,6 +18,7 @@
 #include <optional>
 
 struct mpv_event;
+class QTimer;
 class Latch;
 class MpvHandle;
 class MpvOpener;
@@ -51,7 +52,9 @@ class TurnQueue;
 // - starved: the stream delivers nothing while playback wants it (the
 //   demuxer ran dry, "demuxer-cache-state"'s underrun, while a file plays
 //   and nobody paused it), whether or not libmpv pauses for its cache and
-//   whatever the audio output reports;
+//   whatever the audio output reports; with
+//   MpvSettings::endStalledStreams, a stream that leaves playback starved
+//   for MpvSettings::stallLimit() is stopped and stalled() fires;
 // - completed: the end of the file is reached; false again after a seek;
 // - subtitle: the primary and secondary subtitle texts, two empty texts
 //   after every open.
@@ -167,6 +170,10 @@ Q_SIGNALS:
     // output could be opened, no stream left to play): nothing plays any
     // more, and `playing` is false. `reason` is libmpv's.
     void failed(const QString &reason, bool noAudioOutput);
+    // The engine gave up on a stream that stopped delivering while it played
+    // (MpvSettings::endStalledStreams): the file is stopped, nothing plays
+    // any more, and `playing` is false.
+    void stalled();
     void videoOutputChanged();
     // The player to draw changed (asked for, or released).
     void renderHandleChanged();
@@ -201,6 +208,9 @@ private:
     void fileFailed(int error);
     void setSubtitle(const QStringList &subtitle);
     void updateBuffering();
+    // The stream left playback starved for the stall limit: stop it, unless
+    // an open came meanwhile (the opener's `generation`).
+    QCoro::Task<void> giveUpStalled(quint64 generation);
     // Playback errors wait (while an open waits for its file) until they
     // are released (published) or dropped.
     void holdErrors();
@@ -245,6 +255,7 @@ private:
     bool m_demuxUnderrun = false;
     bool m_fileFailed = false; // the loaded file ended on an error; until the next open
     bool m_unanswered = false; // the latest open found no answer; until the next open
+    QTimer *m_stallWatch = nullptr; // runs while starved, with endStalledStreams
     QString m_subText;
     QString m_secondarySubText;
 };

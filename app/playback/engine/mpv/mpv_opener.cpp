@@ -103,6 +103,11 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     QVariantMap lavf;
     if (!headers.isEmpty())
         lavf.insert(QStringLiteral("max_redirects"), QStringLiteral("0"));
+    // A stream that stops delivering is tried once more at once, not four
+    // times with growing pauses between (each try waits the whole network
+    // time-out): the engine gives up on it soon after (stallLimit()).
+    if (m_engine.m_settings.endStalledStreams)
+        lavf.insert(QStringLiteral("reconnect_delay_max"), QStringLiteral("0"));
     Reply set = co_await m_requests.setProperty(QStringLiteral("stream-lavf-o"), lavf);
     turns->check();
 
@@ -152,7 +157,7 @@ QCoro::Task<bool> MpvOpener::open(QString url, MpvHeaders headers, MpvOpenOption
     if (generation != m_generation)
         co_return false; // replaced: the newer open owns the held errors
     if (!load->loaded && !headers.isEmpty()) {
-        load = co_await reloadChecked(url, headers, options.start, options.paused, generation);
+        load = co_await reloadChecked(url, headers, options.start, generation);
         turns->check();
         if (!load || generation != m_generation)
             co_return false;
@@ -197,7 +202,6 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::loadFile(QString url, m
 QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::reloadChecked(QString url,
                                                                        MpvHeaders headers,
                                                                        microseconds start,
-                                                                       bool paused,
                                                                        quint64 generation)
 {
     const auto turns = m_turns;
@@ -243,7 +247,9 @@ QCoro::Task<std::shared_ptr<MpvOpener::Load>> MpvOpener::reloadChecked(QString u
         m_engine.releaseErrors();
         co_return std::shared_ptr<Load>();
     }
-    if (!paused) {
+    // As paused as the first load was left: a paused start, or a pause
+    // while it waited, holds the second one paused too.
+    if (m_engine.m_followPause) {
         co_await m_engine.startPlaying();
         turns->check();
     }

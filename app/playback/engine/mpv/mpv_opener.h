@@ -30,7 +30,8 @@ class TurnQueue;
 // the stream's origin, the address they end at is opened instead. If the
 // address itself answers with success now (its server answered only after
 // libmpv's network time-out), it is loaded once more, from the same start
-// and as paused as before. Either way an open loads its file at most twice.
+// and as paused as the first load was left (paused at the start, or by a
+// pause while it waited). Either way an open loads its file at most twice.
 // Playback errors of an open are held back until its file has loaded or
 // failed for good, so a redirect that is followed, or a second load that
 // plays, reports none.
@@ -50,6 +51,9 @@ public:
     // Every open that waits for its file ends now (the engine was released).
     void releaseAll();
 
+    // Counts the opens: a later one changes it.
+    quint64 generation() const { return m_generation; }
+
     // A header name is an HTTP token; a value may not break the header line.
     static bool validHeader(const QByteArray &name, const QByteArray &value);
 
@@ -68,7 +72,7 @@ private:
     // came meanwhile).
     QCoro::Task<std::shared_ptr<Load>> reloadChecked(QString url, MpvHeaders headers,
                                                      std::chrono::microseconds start,
-                                                     bool paused, quint64 generation);
+                                                     quint64 generation);
     void resolveLoads();
 
     MpvEngine &m_engine;

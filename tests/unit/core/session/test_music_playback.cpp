@@ -160,6 +160,7 @@ private Q_SLOTS:
     void reportsAtTheThreshold_data();
     void reportsAtTheThreshold();
     void theEndToldFirstReportsTheLastPosition();
+    void aBrokenOffTrackStopsWhereItBrokeOff();
     void repeatOneReplaysAndReportsAgain();
     void previousNearTheStart_data();
     void previousNearTheStart();
@@ -237,6 +238,7 @@ void TestMusicPlayback::reportsAtTheThreshold()
         // server's record holds every request sent before the one after.
         QVERIFY(failures.wait(fixtures::playerStartTimeout) || !failures.isEmpty());
         QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
+        QVERIFY(!b.player->playing());
         fixtures::wait(b.f.api()->get(u"/api/ping"_s));
     }
     QTRY_VERIFY(!b.player->playing());
@@ -248,6 +250,13 @@ void TestMusicPlayback::reportsAtTheThreshold()
     QCOMPARE(b.streams(u"t1"_s) >= 1, true);
     QVERIFY(!b.player->playing());
     QCOMPARE(b.player->index(), 0);
+    if (!played) {
+        // Play opens the track again where it broke off.
+        const int asked = b.streams(u"t1"_s);
+        fixtures::wait(b.player->toggle(), fixtures::playerStartTimeout);
+        QVERIFY(b.streams(u"t1"_s) > asked);
+        QVERIFY2(b.player->position() > length - 2, qPrintable(QString::number(b.player->position())));
+    }
 }
 
 // libmpv may tell of a track's end before the last position of the same
@@ -271,6 +280,33 @@ void TestMusicPlayback::theEndToldFirstReportsTheLastPosition()
             body = request.body;
     }
     QVERIFY(bodyIs(body, true, 24.9, 25));
+}
+
+// A track that broke off stops there whatever its engine still says: the
+// bar shows Play at once, and Play opens the track again where it broke
+// off (the engine holds nothing to resume).
+void TestMusicPlayback::aBrokenOffTrackStopsWhereItBrokeOff()
+{
+    fixtures::SignedInSession f({.start = fixtures::SessionStart::Attached});
+    auto opened = std::make_shared<QList<AudioStream>>();
+    MusicPlayer player([&f] { return f.api(); }, [] { return u"pc"_s; });
+    player.setOpener(fixtures::RecordingAudioEngine::maker(opened));
+    QSignalSpy failures(&player, &MusicPlayer::failed);
+    fixtures::wait(player.playAll({track(u"t1"_s, 40)}));
+    AudioEngine *engine = player.engine();
+    QVERIFY(engine);
+    Q_EMIT engine->playingChanged(true);
+    Q_EMIT engine->positionChanged(12500ms);
+    Q_EMIT engine->completedChanged(true);
+    QVERIFY(fixtures::waitFor([&] { return !failures.isEmpty(); }));
+    QCOMPARE(failures.first().first().value<AudioEngine::Failure>(), AudioEngine::Failure::BrokenOff);
+    QVERIFY(!player.playing());
+    QCOMPARE(player.index(), 0);
+
+    fixtures::wait(player.toggle());
+    QCOMPARE(opened->size(), 2);
+    QCOMPARE(opened->last().start, 12500ms);
+    QVERIFY(!opened->last().paused);
 }
 
 void TestMusicPlayback::repeatOneReplaysAndReportsAgain()
