@@ -109,8 +109,9 @@ bool showsPicture(const QImage &image)
 class Postmortem
 {
 public:
-    Postmortem(const std::unique_ptr<MpvEngine> &engine, const std::unique_ptr<QQuickView> &window, QString log)
-        : m_engine(engine), m_window(window), m_log(std::move(log))
+    Postmortem(const std::unique_ptr<MpvEngine> &engine, const std::unique_ptr<QQuickView> &window,
+               const FakeServer &server, QString log)
+        : m_engine(engine), m_window(window), m_server(server), m_log(std::move(log))
     {
         m_clock.start();
         MpvEngine *watched = engine.get();
@@ -162,6 +163,9 @@ private:
             if (!engine->disposed())
                 tellPlayer(*engine);
         }
+        // Whether the clip's requests were answered, and how far.
+        const QStringList served = m_server.history().mid(m_serverFrom);
+        qWarning().noquote() << "The server's part since the test began:\n " + served.join(QStringLiteral("\n "));
         QFile file(m_log);
         if (!file.open(QIODevice::ReadOnly)) {
             qWarning().noquote() << "No libmpv log at" << m_log;
@@ -201,6 +205,8 @@ private:
 
     const std::unique_ptr<MpvEngine> &m_engine;
     const std::unique_ptr<QQuickView> &m_window;
+    const FakeServer &m_server;
+    const qsizetype m_serverFrom = m_server.history().size();
     QString m_log;
     QObject m_context; // the connections go with the report
     QElapsedTimer m_clock;
@@ -449,7 +455,7 @@ void TestVideoView::teardownInAnyOrder()
     auto engine = std::make_unique<MpvEngine>(settings);
     std::unique_ptr<QQuickView> window;
     // Told while the window still shows the player.
-    Postmortem postmortem(engine, window, log);
+    Postmortem postmortem(engine, window, m_server, log);
     window = makeWindow(engine.get());
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), 20000));

@@ -278,6 +278,24 @@ QCoro::Task<void> MpvEngine::restoreVideo()
         if (chosen.isEmpty())
             chosen = QStringLiteral("auto");
         reply = co_await m_requests->setProperty(QStringLiteral("vid"), chosen);
+        turns->check();
+        // The track's return has the demuxer go back for its packets (its
+        // own seek, on its own thread). When the player asks for the first
+        // packet before that seek is carried out, the demuxer can end the
+        // seek without reading on: no frame comes, the picture stays black
+        // and the player stands still, playing or not. A seek of the
+        // player's own to where it stands has the player ask again after
+        // the demuxer's seek; the picture at that place comes back, paused
+        // or not, at the end or not.
+        const Reply position = co_await m_requests->getProperty(QStringLiteral("time-pos"));
+        turns->check();
+        bool known = false;
+        const double at = position.value.toString().toDouble(&known);
+        if (position.error >= 0 && known && std::isfinite(at)) {
+            QVariantList seek{QStringLiteral("seek"), QString::number(at, 'f', 6),
+                              QStringLiteral("absolute+exact")};
+            reply = co_await m_requests->command(seek);
+        }
     } catch (const EngineDisposed &) {
     }
 }
