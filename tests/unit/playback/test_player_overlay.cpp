@@ -24,6 +24,8 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QtTest>
 
 using fixtures::Media;
@@ -394,6 +396,12 @@ void TestPlayerOverlay::pageControlsHideWhilePlaying()
 
 void TestPlayerOverlay::pageButtonsShowTheirTipsUnderThePointer()
 {
+    // A desktop with a mouse asks for hover effects; the offscreen platform
+    // does not, and the toolkit's buttons then never report a hover.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const bool hoverEffects = hints->useHoverEffects();
+    hints->setUseHoverEffects(true);
+    const auto restore = qScopeGuard([hints, hoverEffects] { hints->setUseHoverEffects(hoverEffects); });
     m_bed->server().route("GET", "/api/items/m1/playback-info", Reply::json(infoJson()).delay(60000));
     QVERIFY(showPage());
     PlayerScreenState *state = pageState();
