@@ -55,6 +55,7 @@
 #include <QQuickWindow>
 #include <QSemaphore>
 #include <QtTest>
+#include <cstdio>
 
 using fixtures::FaultServer;
 using fixtures::Reply;
@@ -100,14 +101,36 @@ int builtItems(QQuickItem *root, const QString &prefix)
     return count;
 }
 
-QJsonArray titles(int count)
+// The JSON text of a list of `count` entries: `entry` writes entry i into
+// a line of `size` bytes and gives its length, as snprintf does.
+using EntryText = int (*)(char *line, std::size_t size, int i);
+QByteArray listText(int count, EntryText entry)
 {
-    QJsonArray list;
+    QByteArray list;
+    list.reserve(qsizetype(count) * 100);
+    list += '[';
+    char line[256];
     for (int i = 0; i < count; ++i) {
-        list.append(QJsonObject{{u"tmdbId"_s, i + 1}, {u"title"_s, u"Title %1"_s.arg(i)},
-                                {u"mediaType"_s, u"movie"_s}, {u"year"_s, 2000 + i % 25}});
+        const int length = entry(line, sizeof line, i);
+        if (i > 0)
+            list += ',';
+        list.append(line, length);
     }
+    list += ']';
     return list;
+}
+
+QByteArray titlesText(int count)
+{
+    return listText(count, [](char *line, std::size_t size, int i) {
+        return std::snprintf(line, size, R"({"tmdbId":%d,"title":"Title %d","mediaType":"movie","year":%d})", i + 1,
+                             i, 2000 + i % 25);
+    });
+}
+
+int episodeText(char *line, std::size_t size, int i)
+{
+    return std::snprintf(line, size, R"({"id":"e%d","title":"Episode %d","podcastId":"pc1","duration":1800})", i, i);
 }
 
 QJsonArray numbered(int count, const std::function<QJsonObject(int)> &make, int from = 0)
@@ -163,12 +186,25 @@ private Q_SLOTS:
     void cleanup();
     void aBodyThatBreaksOffShowsTheNetworkMessage_data();
     void aBodyThatBreaksOffShowsTheNetworkMessage();
-    void aLongAnswerIsReadWhileTheWindowGoesOn_data();
-    void aLongAnswerIsReadWhileTheWindowGoesOn();
+    // The long answers, a few pages each: a row takes a minute or more in a
+    // sanitized build on a busy machine, and the test's parts share out
+    // functions, not rows.
+    void aLongListOfTitlesIsReadWhileTheWindowGoesOn_data() { longAnswerRows(LongShare::Titles); }
+    void aLongListOfTitlesIsReadWhileTheWindowGoesOn() { readLongAnswer(); }
+    void aLongListOfRequestsOrDevicesIsReadWhileTheWindowGoesOn_data() { longAnswerRows(LongShare::RequestsOrDevices); }
+    void aLongListOfRequestsOrDevicesIsReadWhileTheWindowGoesOn() { readLongAnswer(); }
+    void aLongListOfViewersIsReadWhileTheWindowGoesOn_data() { longAnswerRows(LongShare::Viewers); }
+    void aLongListOfViewersIsReadWhileTheWindowGoesOn() { readLongAnswer(); }
+    void aLongListOfShowsOrEpisodesIsReadWhileTheWindowGoesOn_data() { longAnswerRows(LongShare::ShowsOrEpisodes); }
+    void aLongListOfShowsOrEpisodesIsReadWhileTheWindowGoesOn() { readLongAnswer(); }
     void aHostileCountEndsThePaging_data();
     void aHostileCountEndsThePaging();
 
 private:
+    enum class LongShare { Titles, RequestsOrDevices, Viewers, ShowsOrEpisodes };
+    static void longAnswerRows(LongShare share);
+    void readLongAnswer();
+
     // Before the bed: it watches the answers of the bed's session.
     fixtures::AnswerWatch m_answers;
     std::unique_ptr<fixtures::PageTestBed> m_bed;
@@ -234,30 +270,40 @@ void TestBrokenAnswers::aBodyThatBreaksOffShowsTheNetworkMessage()
     }
 }
 
-void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn_data()
+void TestBrokenAnswers::longAnswerRows(LongShare share)
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("entries");
-    QTest::newRow("trending titles") << u"requests"_s << u"/api/requests/search"_s << 100000;
-    QTest::newRow("a discover page") << u"requests"_s << u"/api/requests/discover/c1"_s << 100000;
-    QTest::newRow("own requests") << u"requests"_s << u"/api/requests"_s << 100000;
-    QTest::newRow("dashboard viewers") << u"dashboard"_s << u"/api/admin/stats/live"_s << 200000;
-    QTest::newRow("podcast overview") << u"podcasts"_s << u"/api/listen/lib-p/overview"_s << 100000;
-    QTest::newRow("a podcast's episodes") << u"podcast"_s << u"/api/listen/podcasts/pc1"_s << 100000;
-    QTest::newRow("devices") << u"devices"_s << u"/api/devices"_s << 100000;
+    struct Row
+    {
+        LongShare share;
+        const char *tag;
+        QString page;
+        QString path;
+        int entries;
+    };
+    const Row rows[] = {
+        {LongShare::Titles, "trending titles", u"requests"_s, u"/api/requests/search"_s, 100000},
+        {LongShare::Titles, "a discover page", u"requests"_s, u"/api/requests/discover/c1"_s, 100000},
+        {LongShare::RequestsOrDevices, "own requests", u"requests"_s, u"/api/requests"_s, 100000},
+        {LongShare::RequestsOrDevices, "devices", u"devices"_s, u"/api/devices"_s, 100000},
+        {LongShare::Viewers, "dashboard viewers", u"dashboard"_s, u"/api/admin/stats/live"_s, 200000},
+        {LongShare::ShowsOrEpisodes, "podcast overview", u"podcasts"_s, u"/api/listen/lib-p/overview"_s, 100000},
+        {LongShare::ShowsOrEpisodes, "a podcast's episodes", u"podcast"_s, u"/api/listen/podcasts/pc1"_s, 100000},
+    };
+    for (const Row &row : rows) {
+        if (row.share == share)
+            QTest::newRow(row.tag) << row.page << row.path << row.entries;
+    }
 }
 
-void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
+void TestBrokenAnswers::readLongAnswer()
 {
     QFETCH(QString, page);
     QFETCH(QString, path);
     QFETCH(int, entries);
     fixtures::FakeServer &server = m_bed->server();
-    const auto episode = [](int i) {
-        return QJsonObject{{u"id"_s, u"e%1"_s.arg(i)}, {u"title"_s, u"Episode %1"_s.arg(i)},
-                           {u"podcastId"_s, u"pc1"_s}, {u"duration"_s, 1800}};
-    };
     // Every page's other requests answer small.
     server.route("GET", "/api/requests/search", Reply::json(QJsonArray{}));
     server.route("GET", "/api/requests", Reply::json(QJsonArray{}));
@@ -266,42 +312,49 @@ void TestBrokenAnswers::aLongAnswerIsReadWhileTheWindowGoesOn()
     server.route("GET", "/api/admin/users", Reply::json(QJsonArray{}));
     server.route("GET", "/api/admin/backup/runs", Reply::json(QJsonObject{}));
     server.route("GET", "/api/admin/updates/progress", Reply::json(QJsonObject{{u"phase"_s, u"Idle"_s}}));
-    QJsonValue big;
+    // The long list is written as text: made as JSON objects, entry by
+    // entry, it took minutes of the row in a sanitized build on a busy
+    // machine, longer than the client took to read it.
+    QByteArray big;
     if (path == u"/api/requests/search"_s) {
-        big = titles(entries);
+        big = titlesText(entries);
     } else if (path == u"/api/requests/discover/c1"_s) {
         server.route("GET", "/api/requests/discover",
                      Reply::json(QJsonArray{QJsonObject{{u"id"_s, u"c1"_s}, {u"name"_s, u"Popular"_s}}}));
-        big = QJsonObject{{u"items"_s, titles(entries)}, {u"next"_s, 2}};
+        big = "{\"items\":" + titlesText(entries) + ",\"next\":2}";
     } else if (path == u"/api/requests"_s) {
-        big = numbered(entries, [](int i) {
-            return QJsonObject{{u"id"_s, u"r%1"_s.arg(i)}, {u"title"_s, u"Title %1"_s.arg(i)},
-                               {u"status"_s, i % 2 ? u"Pending"_s : u"Available"_s}, {u"year"_s, 2001}};
+        big = listText(entries, [](char *line, std::size_t size, int i) {
+            return std::snprintf(line, size, R"({"id":"r%d","title":"Title %d","status":"%s","year":2001})", i, i,
+                                 i % 2 ? "Pending" : "Available");
         });
     } else if (page == u"dashboard"_s) {
-        big = QJsonObject{{u"streams"_s, entries},
-                          {u"viewers"_s, numbered(entries, [](int i) {
-                               return QJsonObject{{u"title"_s, u"Film %1"_s.arg(i)}, {u"username"_s, u"anna"_s},
-                                                  {u"device"_s, u"TV"_s}, {u"position"_s, i % 100},
-                                                  {u"duration"_s, 100}};
-                           })}};
+        big = "{\"streams\":" + QByteArray::number(entries) + ",\"viewers\":"
+              + listText(entries, [](char *line, std::size_t size, int i) {
+                    return std::snprintf(
+                        line, size,
+                        R"({"title":"Film %d","username":"anna","device":"TV","position":%d,"duration":100})", i,
+                        i % 100);
+                })
+              + "}";
     } else if (page == u"podcasts"_s) {
-        big = QJsonObject{{u"latest"_s, numbered(20, episode)},
-                          {u"podcasts"_s, numbered(entries, [](int i) {
-                               return QJsonObject{{u"id"_s, u"pc%1"_s.arg(i)}, {u"title"_s, u"Show %1"_s.arg(i)}};
-                           })}};
+        big = "{\"latest\":" + listText(20, episodeText) + ",\"podcasts\":"
+              + listText(entries, [](char *line, std::size_t size, int i) {
+                    return std::snprintf(line, size, R"({"id":"pc%d","title":"Show %d"})", i, i);
+                })
+              + "}";
     } else if (page == u"podcast"_s) {
-        big = QJsonObject{{u"podcast"_s, QJsonObject{{u"id"_s, u"pc1"_s}, {u"title"_s, u"Night Desk"_s}}},
-                          {u"total"_s, entries},
-                          {u"episodes"_s, numbered(entries, episode)}};
+        big = R"({"podcast":{"id":"pc1","title":"Night Desk"},"total":)" + QByteArray::number(entries)
+              + ",\"episodes\":" + listText(entries, episodeText) + "}";
     } else {
-        big = numbered(entries, [](int i) {
-            return QJsonObject{{u"id"_s, u"d%1"_s.arg(i)}, {u"name"_s, u"Device %1"_s.arg(i)},
-                               {u"platform"_s, u"linux"_s}, {u"lastSeenAtUtc"_s, u"2025-03-05T09:07:00Z"_s}};
+        big = listText(entries, [](char *line, std::size_t size, int i) {
+            return std::snprintf(
+                line, size,
+                R"({"id":"d%d","name":"Device %d","platform":"linux","lastSeenAtUtc":"2025-03-05T09:07:00Z"})", i,
+                i);
         });
     }
-    server.route("GET", path.toUtf8(), Reply::json(big));
-    big = QJsonValue();
+    server.route("GET", path.toUtf8(), Reply::rawJson(big));
+    big = QByteArray();
 
     // The event loop's turns, and the one at which the long answer was in;
     // the readers are held from the moment the server has the request.
