@@ -121,6 +121,11 @@ void BodyFile::cancel()
 
 QCoro::Task<bool> BodyFile::finish()
 {
+    // The writing thread writes out what is queued before it stops, so
+    // stop() alone would leave the file whole too; but its join() would
+    // then hold the GUI thread until up to `ahead` bytes reached the disk.
+    // Awaiting the last chunk first keeps the window going meanwhile, and
+    // the join() then only waits for a thread that is about to end.
     if (pending() > 0 && !failed()) {
         WrittenWatch watch(this);
         co_await qCoro(&watch, &WrittenWatch::settled);

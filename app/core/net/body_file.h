@@ -55,9 +55,9 @@ public:
     // ends the writing thread and closes the file (it stays on disk); the
     // file counts as failed, and progressed() tells the first time.
     void cancel();
-    // Waits until every chunk handed over is written, then closes the file.
-    // False when a write failed, the file was cancelled meanwhile or closing
-    // failed.
+    // Waits until every chunk handed over is written, then closes the file;
+    // the GUI thread goes on meanwhile. False when a write failed, the file
+    // was cancelled meanwhile or closing failed.
     QCoro::Task<bool> finish();
 
 Q_SIGNALS:
