@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSemaphore>
 #include <QtTest>
 #include <atomic>
@@ -565,7 +566,8 @@ void TestUpdater::aBodyWithoutLengthWaitsForASlowDisk()
 
 // The transfer ends while the file's queue is full and the rest of the
 // body still waits in the reply: the install takes that rest to the file
-// before it checks and starts the installer.
+// before it checks and starts the installer. While the file's last
+// megabytes wait for the disk, the window goes on.
 void TestUpdater::theWholeBodyReachesTheFileAfterTheTransferEnds()
 {
     fixtures::FaultServer server(fixtures::FaultServer::Mode::Endless);
@@ -582,17 +584,34 @@ void TestUpdater::theWholeBodyReachesTheFileAfterTheTransferEnds()
     // The disk takes nothing until the transfer has ended; what the reply
     // then holds is what its end leaves unread.
     std::optional<qint64> unread;
+    QPointer<QNetworkReply> transfer;
     QObject watching; // its connection goes before what it touches
     connect(install.session.api()->client().get(), &QNetworkAccessManager::finished, &watching,
-            [&unread](QNetworkReply *reply) {
-                if (reply->url().path() == QLatin1String("/dl/setup"))
+            [&unread, &transfer](QNetworkReply *reply) {
+                if (reply->url().path() == QLatin1String("/dl/setup")) {
                     unread = reply->bytesAvailable();
+                    transfer = reply;
+                }
             });
     QTRY_VERIFY(unread || running->done);
     QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
     QVERIFY(*unread > 0);
 
-    install.disk->permits.release(1 << 20);
+    // The disk takes a chunk at a time until the reply is read out and
+    // gone: the install dropped it as it began to wait for the file, and
+    // most of the body still waits for the disk. The window turned on to
+    // remove the reply; had the wait held the window until the disk took
+    // the rest, the disk's gate would have given up and the install failed.
+    SlowDisk &disk = *install.disk;
+    while (transfer && !running->done) {
+        const int asked = disk.asked.load();
+        disk.permits.release();
+        QTRY_VERIFY(disk.asked.load() > asked || !transfer || running->done);
+    }
+    QVERIFY2(!running->done, qPrintable(failureOf(running->failure)));
+    QVERIFY(QFileInfo(partialFile()).size() < installer.size());
+
+    disk.permits.release(1 << 20);
     QTRY_VERIFY(running->done);
     QVERIFY2(!running->failure, qPrintable(failureOf(running->failure)));
     QCOMPARE(install.launcher.starts.size(), 1);
