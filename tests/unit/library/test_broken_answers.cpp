@@ -436,7 +436,9 @@ void TestBrokenAnswers::readLongAnswer()
     QVERIFY(held);
     QCOMPARE(filled(), 0);
     held->release();
-    QVERIFY(fixtures::until([&] { return filled() == entries; }, 120000));
+    // Reading 200,000 viewers took up to two minutes in a sanitized build on a
+    // busy machine.
+    QVERIFY(fixtures::until([&] { return filled() == entries; }, 300000));
     if (!built.isEmpty() && view) {
         QVERIFY(fixtures::until([&] { return builtItems(view.get(), built) > 0; }));
         const int lines = builtItems(view.get(), built);
