@@ -15,6 +15,11 @@ TestCase {
     width: 1200
     height: 800
 
+    // The root view every page stands in, as the application's own is: the
+    // focus kit then takes each test's page for a page of its own, not for
+    // the one before made again (whose focused element went with it).
+    Component.onCompleted: Kit.FocusNavigator.install(test)
+
     Component {
         id: homeComponent
         HomeScreen {
