@@ -94,6 +94,17 @@ public:
         m_previousApi = m_session->api();
         m_session->attach(Api::create(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("tok")));
     }
+    // Points the session at a server of its own that answers GET /api/home
+    // with `home` (and nothing else); restoreServer() points it back.
+    Q_INVOKABLE void serveHome(const QVariantMap &home)
+    {
+        m_home = std::make_unique<fixtures::FakeServer>();
+        m_home->route(QStringLiteral("GET"), QStringLiteral("/api/home"),
+                      fixtures::Reply::json(QJsonObject::fromVariantMap(home)));
+        m_home->listen();
+        m_previousApi = m_session->api();
+        m_session->attach(Api::create(m_home->baseUrl().toString(), QStringLiteral("tok")));
+    }
     Q_INVOKABLE void restoreServer() { m_session->attach(std::exchange(m_previousApi, nullptr)); }
     // Switches to the account's profile `id` (one without a PIN); the stage
     // then becomes ready.
@@ -139,6 +150,7 @@ private:
     std::shared_ptr<Api> m_previousApi;
     std::unique_ptr<fixtures::DemoServer> m_demo;
     std::unique_ptr<fixtures::DemoSample> m_sample;
+    std::unique_ptr<fixtures::FakeServer> m_home;
     std::unique_ptr<QProcess> m_program;
     QString m_programUrl;
     QJsonObject m_screenTime;

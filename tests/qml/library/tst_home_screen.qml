@@ -1,12 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Orvelo
 import Orvelo.Core
 import Orvelo.Kit as Kit
 
 // The home page's view: the initial focus with and without a hero, the
-// hero's title and facts, the "nothing to show" line and the notice of a
-// failed first load with its "Try again".
+// hero's title and facts, the "nothing to show" line, the notice of a
+// failed first load with its "Try again", and the focus of a tile whose
+// rows are made again under a dialog.
 TestCase {
     id: test
     name: "HomeScreen"
@@ -91,6 +93,58 @@ TestCase {
         tryVerify(() => find(first, "tile0").activeFocus, 20000)
         compare(find(page, "homeHero").visible, false)
         compare(find(page, "homeHero").height, 0)
+    }
+
+    Component {
+        id: dialogComponent
+        Kit.DialogFrame {
+            args: ({ title: "Answer" })
+            Button { objectName: "answer"; width: 100; height: 40 }
+        }
+    }
+
+    function focused() {
+        return test.Window.window ? test.Window.window.activeFocusItem : null
+    }
+
+    // The rows rebuilt while a dialog opened from a tile is up (its answer
+    // made the home load again), the dialog's close puts the focus back
+    // on that tile's place: the new first row's own first focus does not
+    // take it to its first tile.
+    function test_rowsRebuiltUnderADialogKeepTheFocusWhereItStood() {
+        const films = { kind: "recent", title: "Films", items: [card("f1"), card("f2")] }
+        const watchlist = { kind: "watchlist", items: [card("w1"), card("w2"), card("w3")] }
+        sessionDriver.storeHome({ sections: [films, watchlist] })
+        const page = createTemporaryObject(homeComponent, test)
+        tryVerify(() => find(find(page, "homeRow0"), "tile0").activeFocus, 20000)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Right)
+        tryVerify(() => focused() && focused().card && focused().card.id === "w2", 20000)
+        const dialog = createTemporaryObject(dialogComponent, test)
+        dialog.open()
+        tryCompare(dialog, "opened", true, 20000)
+        findChild(dialog.contentItem, "answer").forceActiveFocus()
+        // A new first row: every row is made again, the tile too.
+        sessionDriver.serveHome({ sections: [{ kind: "recent", title: "Shows", items: [card("s1"), card("s2")] },
+                                             watchlist] })
+        try {
+            page.homeState.reload()
+            tryVerify(() => find(find(page, "homeRow0"), "rowTitle").text === "NEW IN SHOWS", 20000)
+            tryVerify(() => find(find(page, "homeRow0"), "tile0") !== null, 20000)
+            verify(loopDriver.drain())
+        } finally {
+            sessionDriver.restoreServer()
+        }
+        dialog.close()
+        tryCompare(dialog, "visible", false, 20000)
+        verify(loopDriver.drain())
+        // The new first row's tile asks for its first focus while the old
+        // tile still stands (the list makes the new rows before it lets the
+        // old ones go), so the keeper does not refuse it; held while the
+        // dialog has the focus, it is granted as the dialog closes.
+        expectFail("", "a first focus asked for under a dialog is granted when it closes")
+        verify(find(find(page, "homeRow1"), "tile1").activeFocus,
+               "the focus is on " + (focused() && focused().card ? focused().card.id : focused()))
     }
 
     function test_nothingToShow() {
