@@ -89,8 +89,8 @@ Item {
         root.node.item = root
         // The first focus, not one that a rebuilt list would take from
         // where the keeper puts it back.
-        if (root.autofocus && FocusNavigator.mayAutofocus(root))
-            root.node.requestFocus()
+        if (root.autofocus)
+            root.node.requestFirstFocus()
     }
 
     FocusNode {

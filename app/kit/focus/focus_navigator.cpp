@@ -683,6 +683,24 @@ bool FocusNavigator::mayAutofocus(QQuickItem *item) const
     return !keeper || !keeper->restoring(item);
 }
 
+bool FocusNavigator::pageHoldsFocus(const QQuickItem *item) const
+{
+    if (!item || !item->window())
+        return false;
+    QQuickItem *focused = item->window()->activeFocusItem();
+    if (!focused || focused == item || !isFocusable(focused))
+        return false;
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (m_roots.contains(p))
+            return false;
+        if (p->isAncestorOf(focused))
+            return true;
+        if (p->parentItem() && p->parentItem()->inherits("QQuickStackView"))
+            return false;
+    }
+    return false;
+}
+
 void FocusNavigator::giveFocusBack(QQuickItem *item)
 {
     if (!item || !item->window())

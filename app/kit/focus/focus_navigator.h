@@ -161,6 +161,9 @@ public:
     // went away and the keeper gives the focus to what stands in its place
     // (a list rebuilt as the page loaded again, also under a dialog).
     Q_INVOKABLE bool mayAutofocus(QQuickItem *item) const;
+    // Whether the window's focus stands on another element of `item`'s
+    // page (the part of the page around both, up to the page itself).
+    bool pageHoldsFocus(const QQuickItem *item) const;
 
     // Gives `item` the focus back when a dialog closes, while it still
     // shows: not when the focus now stands in another open dialog (the

@@ -1,7 +1,11 @@
 #include "kit/focus/focus_node.h"
 
+#include "kit/focus/focus_navigator.h"
+
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <utility>
 
 FocusNode::FocusNode(QObject *parent) : QObject(parent) {}
 
@@ -53,16 +57,47 @@ void FocusNode::setItem(QQuickItem *item)
 
 void FocusNode::requestFocus()
 {
+    m_first = false;
     if (ready() && !heldByDialog()) {
-        setPending(false);
-        m_item->forceActiveFocus(Qt::OtherFocusReason);
+        grant();
         return;
     }
     setPending(true);
 }
 
+void FocusNode::requestFirstFocus()
+{
+    if (!FocusNavigator::instance().mayAutofocus(m_item))
+        return;
+    if (ready() && !heldByDialog()) {
+        m_first = false;
+        grant();
+        return;
+    }
+    // An ordinary request already waiting stays one.
+    m_first = !m_pending || m_first;
+    m_waitedForDialog = m_first && ready();
+    setPending(true);
+}
+
+void FocusNode::grant()
+{
+    const bool first = std::exchange(m_first, false);
+    const bool waitedForDialog = std::exchange(m_waitedForDialog, false);
+    setPending(false);
+    // Asked again as it is granted: the element that had the focus may be
+    // gone meanwhile, with the keeper putting its focus back; and a dialog
+    // that held it gave the focus back to its page's element as it closed.
+    const FocusNavigator &navigator = FocusNavigator::instance();
+    if (first && (!navigator.mayAutofocus(m_item) || (waitedForDialog && navigator.pageHoldsFocus(m_item))))
+        return;
+    m_item->forceActiveFocus(Qt::OtherFocusReason);
+}
+
 void FocusNode::cancelRequest()
 {
+    m_first = false;
+    m_waitedForDialog = false;
     setPending(false);
 }
 
@@ -100,14 +135,14 @@ void FocusNode::tryPending()
         return;
     if (!m_focusWatch)
         m_focusWatch = connect(m_item->window(), &QQuickWindow::activeFocusItemChanged, this, &FocusNode::tryPending);
-    if (heldByDialog())
+    if (heldByDialog()) {
+        m_waitedForDialog = m_first;
         return;
+    }
     // The element may still be in the middle of being built: give it the
     // focus once the current work is done.
     QTimer::singleShot(0, this, [this] {
-        if (m_pending && ready() && !heldByDialog()) {
-            setPending(false);
-            m_item->forceActiveFocus(Qt::OtherFocusReason);
-        }
+        if (m_pending && ready() && !heldByDialog())
+            grant();
     });
 }

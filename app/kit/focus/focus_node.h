@@ -34,6 +34,12 @@ public:
     // Gives the element the active focus now, or as soon as it is built
     // and shown.
     Q_INVOKABLE void requestFocus();
+    // The element's first focus (a page's or row's own), asked for only
+    // when the navigator allows it (`FocusNavigator::mayAutofocus`); one
+    // that waits (a dialog holds the focus, the element is not shown yet)
+    // is asked again when its turn comes, and dropped when the focus is
+    // being put back where it stood meanwhile.
+    Q_INVOKABLE void requestFirstFocus();
     // Drops a pending request.
     Q_INVOKABLE void cancelRequest();
 
@@ -48,10 +54,17 @@ private:
     bool heldByDialog() const;
     void setPending(bool pending);
     void tryPending();
+    // Gives the pending request its focus, or drops a first focus that the
+    // navigator no longer allows.
+    void grant();
 
     QString m_debugLabel;
     QPointer<QQuickItem> m_item;
     bool m_pending = false;
+    // The pending request is a first focus (requestFirstFocus).
+    bool m_first = false;
+    // That first focus waited while a dialog held the focus.
+    bool m_waitedForDialog = false;
     bool m_hadFocus = false;
     QList<QMetaObject::Connection> m_itemConnections;
     QMetaObject::Connection m_focusWatch;

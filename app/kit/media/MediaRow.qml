@@ -45,8 +45,8 @@ Column {
     // made again must not take it to its first tile).
     function focusFirst() {
         const first = list.itemAtIndex(0)
-        if (first && FocusNavigator.mayAutofocus(first))
-            first.node.requestFocus()
+        if (first)
+            first.node.requestFirstFocus()
     }
 
     // A tile was activated.

@@ -140,9 +140,9 @@ TestCase {
         verify(loopDriver.drain())
         // The new first row's tile asks for its first focus while the old
         // tile still stands (the list makes the new rows before it lets the
-        // old ones go), so the keeper does not refuse it; held while the
-        // dialog has the focus, it is granted as the dialog closes.
-        expectFail("", "a first focus asked for under a dialog is granted when it closes")
+        // old ones go); held while the dialog has the focus, it is asked
+        // again as the dialog closes, and then the keeper puts the focus
+        // back in the old tile's place instead.
         verify(find(find(page, "homeRow1"), "tile1").activeFocus,
                "the focus is on " + (focused() && focused().card ? focused().card.id : focused()))
     }
