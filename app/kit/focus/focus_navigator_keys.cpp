@@ -32,9 +32,21 @@ bool FocusNavigator::activate(QQuickItem *item)
 bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
 {
     // Repeats of a held key come in marked as repeats, however the
-    // platform sent them.
-    if (auto *window = qobject_cast<QQuickWindow *>(watched); window && m_intake.filter(window, event))
-        return true;
+    // platform sent them. Only the events the intake reads: a window being
+    // destroyed still sends others, when it is a QQuickWindow no more.
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::WindowDeactivate:
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        if (auto *window = qobject_cast<QQuickWindow *>(watched); window && m_intake.filter(window, event))
+            return true;
+        break;
+    default:
+        break;
+    }
     // The user takes over: the focus stays where the user moves it.
     if (m_standIn && qobject_cast<QQuickWindow *>(watched)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
