@@ -87,7 +87,7 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(DialogService, "openCount", 0, 20000)
         tryVerify(() => !sheet.opened, 20000)
-        wait(50)
+        verify(loopDriver.drain())
         compare(Watched.changes, changes)
         compare(Kit.MessageBar.shown, false)
     }
@@ -144,7 +144,7 @@ TestCase {
         verify(!tile.hasMenu)
         tile.forceActiveFocus()
         keyClick(Qt.Key_Menu)
-        wait(50)
+        verify(loopDriver.drain())
         compare(DialogService.openCount, 0)
     }
 }

@@ -620,7 +620,9 @@ void TestMusicPlayback::aRouteChangeReopensPausedWhereItWas()
     // by the whole wait.
     QVERIFY(fixtures::waitFor([&] { return near(mpv->positionSeconds()); }));
     const double at = mpv->positionSeconds();
-    QTest::qWait(300);
+    // A question to the player is answered after whatever it did before.
+    const auto held = fixtures::wait(mpv->readProperties({u"core-idle"_s}));
+    QCOMPARE(held.value(u"core-idle"_s), u"yes"_s);
     const QString seen = u"from %1: %2 (%3)"_s.arg(before).arg(mpv->positionSeconds()).arg(trail.join(u' '));
     QVERIFY2(mpv->positionSeconds() - at < 0.2, qPrintable(seen));
     QVERIFY2(near(mpv->positionSeconds()), qPrintable(seen));
@@ -644,7 +646,8 @@ void TestMusicPlayback::toggleAfterStopPlaysNothing()
 
     fixtures::wait(b.player->toggle());
     const double at = mpv->positionSeconds();
-    QTest::qWait(300);
+    const auto idle = fixtures::wait(mpv->readProperties({u"core-idle"_s}));
+    QCOMPARE(idle.value(u"core-idle"_s), u"yes"_s);
     QVERIFY(!mpv->playing());
     QVERIFY(mpv->positionSeconds() - at < 0.05);
     QVERIFY(!b.player->playing());
