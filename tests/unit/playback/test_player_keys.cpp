@@ -116,6 +116,9 @@ private:
     std::unique_ptr<PlayerScreenState> playingState(const QString &method = u"DirectPlay"_s);
     QQuickItem *showPage();
     PlayerScreenState *pageState() const;
+    // Shows the page and waits until it plays with the seek bar focused:
+    // the seek bar, else null.
+    QQuickItem *playingWithTheSeekBarFocused();
     QQuickItem *child(const char *name) const;
     int starts() const;
     // Where the last stream start asked to begin.
@@ -458,6 +461,19 @@ QQuickItem *TestPlayerKeys::showPage()
     return m_page.get();
 }
 
+QQuickItem *TestPlayerKeys::playingWithTheSeekBarFocused()
+{
+    if (!showPage())
+        return nullptr;
+    PlayerScreenState *state = pageState();
+    if (!QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout))
+        return nullptr;
+    QQuickItem *seekBar = child("playerSeekBar");
+    if (!seekBar || !QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000))
+        return nullptr;
+    return seekBar;
+}
+
 PlayerScreenState *TestPlayerKeys::pageState() const
 {
     return fixtures::screenStateOf(m_page.get());
@@ -620,11 +636,9 @@ void TestPlayerKeys::rowArrowsMoveOnAndKeepTheControls()
 void TestPlayerKeys::seekBarKeepsTheArrowsWhenTheControlsHideThemselves()
 {
     PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
-    QVERIFY(showPage());
+    QQuickItem *seekBar = playingWithTheSeekBarFocused();
+    QVERIFY(seekBar);
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
-    QQuickItem *seekBar = child("playerSeekBar");
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
     // The controls hide on their own while the seek bar has the focus.
     QVERIFY(QTest::qWaitFor([&] { return !state->controlsShown(); }, playerStartTimeout));
     const double from = state->currentPosition();
@@ -661,11 +675,9 @@ void TestPlayerKeys::heldSeekKeyAsTheKeyboardSendsIt()
     QFETCH(QStringList, repeats);
     PlayerScreenState::timings.nudgeSettle = std::chrono::hours(1);
     PlayerScreenState::timings.hideControls = std::chrono::hours(1);
-    QVERIFY(showPage());
+    QQuickItem *seekBar = playingWithTheSeekBarFocused();
+    QVERIFY(seekBar);
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
-    QQuickItem *seekBar = child("playerSeekBar");
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
     const double from = state->currentPosition();
 
     keyboard_keys::press(m_window.get(), Qt::Key_Right);
@@ -735,11 +747,9 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
     QFETCH(QString, focusAt);
     QFETCH(QString, focusAfter);
     PlayerScreenState::timings.hideControls = std::chrono::hours(1);
-    QVERIFY(showPage());
+    QQuickItem *seekBar = playingWithTheSeekBarFocused();
+    QVERIFY(seekBar);
     PlayerScreenState *state = pageState();
-    QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && state->transport()->playing(); }, playerStartTimeout));
-    QQuickItem *seekBar = child("playerSeekBar");
-    QVERIFY(QTest::qWaitFor([&] { return seekBar->hasActiveFocus(); }, 20000));
     // Paused: the controls stay.
     state->transport()->setPlaying(false);
     QVERIFY(QTest::qWaitFor([&] { return !state->transport()->playing(); }, playerStartTimeout));
