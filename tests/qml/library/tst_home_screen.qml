@@ -129,7 +129,11 @@ TestCase {
                                              watchlist] })
         try {
             page.homeState.reload()
-            tryVerify(() => find(find(page, "homeRow0"), "rowTitle").text === "NEW IN SHOWS", 20000)
+            // While the list swaps its rows a row may stand without its title yet.
+            tryVerify(() => {
+                const title = find(find(page, "homeRow0"), "rowTitle")
+                return title !== null && title.text === "NEW IN SHOWS"
+            }, 20000)
             tryVerify(() => find(find(page, "homeRow0"), "tile0") !== null, 20000)
             verify(loopDriver.drain())
         } finally {
@@ -143,7 +147,8 @@ TestCase {
         // old ones go); held while the dialog has the focus, it is asked
         // again as the dialog closes, and then the keeper puts the focus
         // back in the old tile's place instead.
-        verify(find(find(page, "homeRow1"), "tile1").activeFocus,
+        const kept = find(find(page, "homeRow1"), "tile1")
+        verify(kept !== null && kept.activeFocus,
                "the focus is on " + (focused() && focused().card ? focused().card.id : focused()))
     }
 
