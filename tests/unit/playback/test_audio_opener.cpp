@@ -561,7 +561,7 @@ void TestAudioOpener::aBrokenStreamFailsAfterASecondLoad()
 
 void TestAudioOpener::noAudioOutputIsAFailure_data()
 {
-    aStalledStreamIsBuffering_data();
+    aBrokenStreamFailsAfterASecondLoad_data();
 }
 
 void TestAudioOpener::noAudioOutputIsAFailure()
