@@ -400,7 +400,10 @@ void TestPlayerKeys::dragSeeksOnceAtTheEnd()
     QCOMPARE(*state->pendingPosition(), 600.0);
     state->transport()->seekDragUpdate(500, 1000);
     QCOMPARE(state->shownPosition(), 300.0);
-    QTest::qWait(100);
+    // A seek the drag started would have begun by the time a burst of nudges
+    // settles, and reached the server once the page stops starting.
+    QVERIFY(fixtures::outlast(PlayerScreenState::timings.nudgeSettle));
+    QVERIFY(QTest::qWaitFor([&] { return !state->starting(); }, playerStartTimeout));
     QCOMPARE(starts(), before);
     state->transport()->seekDragEnd();
     QVERIFY(!state->transport()->dragging());
@@ -562,10 +565,12 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(!state->controlsShown());
     QCOMPARE(starts(), before + 1);
     QVERIFY(QTest::qWaitFor([&] { return starts() == before + 2; }, playerStartTimeout));
-    QTest::qWait(300);
-    QCOMPARE(starts(), before + 2);
+    // Any further start of the burst begins before its settle time has
+    // passed again, and has reached the server once the stream plays.
+    QVERIFY(fixtures::outlast(PlayerScreenState::timings.nudgeSettle));
     QVERIFY(QTest::qWaitFor([&] { return state->hasStream() && !state->starting() && state->transport()->playing(); },
                             playerStartTimeout));
+    QCOMPARE(starts(), before + 2);
 
     // M mutes; Return plays and pauses.
     state->hideControls();
@@ -582,7 +587,8 @@ void TestPlayerKeys::pageKeysWhileHidden()
     QVERIFY(state->controlsShown());
     QVERIFY(!state->pendingPosition());
     QVERIFY(QTest::qWaitFor([&] { return child("playerSeekBar")->hasActiveFocus(); }, 20000));
-    QTest::qWait(300);
+    QVERIFY(fixtures::outlast(PlayerScreenState::timings.nudgeSettle));
+    QVERIFY(QTest::qWaitFor([&] { return !state->starting(); }, playerStartTimeout));
     QCOMPARE(starts(), now);
 }
 
