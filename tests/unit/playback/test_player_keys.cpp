@@ -775,7 +775,12 @@ void TestPlayerKeys::defaultFocusOnlyWhenNoElementHoldsIt()
     QQuickItem *expected = child(qPrintable(focusAfter));
     QVERIFY(expected);
     QVERIFY(QTest::qWaitFor([&] { return expected->hasActiveFocus(); }, playerStartTimeout));
-    QTest::qWait(100);
+    // The focus stays once the controls' fade has ended (fading out under
+    // the error pane, they let go of the seek bar) and the queued work ran.
+    QQuickItem *controls = child("playerControls");
+    QVERIFY(QTest::qWaitFor([&] { return controls->opacity() == (controls->property("shown").toBool() ? 1.0 : 0.0); },
+                            20000));
+    QVERIFY(fixtures::drain());
     QVERIFY(expected->hasActiveFocus());
 
     if (shown == u"upNext"_s && focusAt == u"seek"_s) {

@@ -502,7 +502,13 @@ void TestPlayerOverlay::pageSubtitles()
     settings->setSubtitlePosition(Player::SubtitlePosition::Top);
     QVERIFY(QTest::qWaitFor([&] { return qAbs(block->y() - 43.2) < 0.5; }, 20000));
     pageState()->bumpControls();
-    QTest::qWait(300);
+    // The inset moves over an animation: wait until it stands at the inset
+    // the subtitles now ask for.
+    const auto insetSettled = [subtitles] {
+        const char *wanted = subtitles->property("atTop").toBool() ? "topInset" : "bottomInset";
+        return qAbs(subtitles->property("shownInset").toDouble() - subtitles->property(wanted).toDouble()) < 0.01;
+    };
+    QVERIFY(QTest::qWaitFor(insetSettled, 20000));
     QVERIFY(qAbs(block->y() - 43.2) < 0.5);
 }
 
