@@ -31,8 +31,14 @@ bool KeyIntake::filter(QQuickWindow *window, QEvent *event)
         // window's shortcuts from acting on the repeat; the key-down
         // follows and is told apart below.
         auto *key = static_cast<QKeyEvent *>(event);
-        if (!fromKeyboard(key) || (!repeats(key) && !stillDown(key)))
+        if (!fromKeyboard(key))
             return false;
+        if (!repeats(key) && !stillDown(key)) {
+            // A new press: its key is down from now on, also when a
+            // shortcut takes it and no key-down follows.
+            m_down.insert(key->nativeScanCode(), key->timestamp());
+            return false;
+        }
         key->accept();
         return true;
     }

@@ -239,6 +239,41 @@ Item {
             compare(second.acts, 1)
         }
 
+        Component {
+            id: shortcutComponent
+            Item {
+                id: holder
+                property int acts: 0
+                // Takes the focus and no key.
+                property Item plain: Item { parent: stage; width: 10; height: 10 }
+                Shortcut {
+                    sequence: "Space"
+                    context: Qt.WindowShortcut
+                    autoRepeat: false
+                    onActivated: ++holder.acts
+                }
+            }
+        }
+
+        // A key that a window shortcut took (no key-down reaches the
+        // elements): its repeat, offered to the shortcuts before its
+        // release, acts on nothing; a press a second later, its release
+        // never seen, acts again.
+        function test_aShortcutActsOnceWhileItsKeyIsHeld() {
+            const holder = createTemporaryObject(shortcutComponent, stage)
+            const plain = holder.plain
+            plain.forceActiveFocus()
+            verify(plain.activeFocus)
+            keyDriver.keyDown(plain, Qt.Key_Space)
+            compare(holder.acts, 1)
+            keyDriver.keyRepeat(plain, Qt.Key_Space, "overtaken")
+            compare(holder.acts, 1, "a repeat acts on nothing")
+            verify(loopDriver.drain())
+            keyDriver.keyDown(plain, Qt.Key_Space)
+            compare(holder.acts, 2, "the next press acts")
+            verify(keyDriver.keyUp(plain, Qt.Key_Space))
+        }
+
         function test_keyHeldIntoAMenuActsOnNoRow_data() {
             const rows = []
             for (const shape of ["marked", "unmarked", "mixed"]) {
