@@ -1239,6 +1239,36 @@ Item {
             }
         }
 
+        // A search field over results, starting over the first result's
+        // end and spanning the second.
+        Component {
+            id: fieldOverTilesComponent
+            Item {
+                anchors.fill: parent
+                Kit.Pickable { objectName: "field"; x: 150; y: 20; width: 200; height: 52; onTap: {} }
+                Row {
+                    x: 24; y: 100; spacing: 12
+                    Repeater {
+                        model: 3
+                        Kit.Pickable { required property int index; objectName: "tile" + index; width: 146; height: 200; onTap: {} }
+                    }
+                }
+            }
+        }
+
+        // Two rows of buttons in one scroll view, the second one longer.
+        Component {
+            id: rowsInAPaneComponent
+            Flickable {
+                width: 600; height: 300
+                contentWidth: 600; contentHeight: 400
+                clip: true
+                Button { objectName: "a0"; width: 100; height: 40 }
+                Button { objectName: "b0"; y: 60; width: 100; height: 40 }
+                Button { objectName: "b1"; x: 200; y: 60; width: 100; height: 40 }
+            }
+        }
+
         // A bar across the bottom beside the side menu (its entry the
         // second row).
         Component {
@@ -1410,6 +1440,10 @@ Item {
                   component: buttonsInCardsComponent, from: "card0", keys: [Qt.Key_Down, Qt.Key_Up], to: ["card1", "card0"] },
                 { tag: "Right from a bottom bar's last element stays",
                   component: barBesideMenuComponent, from: "barPlay", keys: [Qt.Key_Right], to: ["barPlay"] },
+                { tag: "Down from a field takes the result wholly under it before one it only reaches",
+                  component: fieldOverTilesComponent, from: "field", keys: [Qt.Key_Down], to: ["tile1"] },
+                { tag: "Right from a scroll view's short row does not drop into its next row",
+                  component: rowsInAPaneComponent, from: "a0", keys: [Qt.Key_Right], to: ["a0"] },
                 // Measured on the pages.
                 { tag: "Down from Shuffle over the gap between two tiles takes the first",
                   component: musicTopComponent, from: "shuffle", keys: [Qt.Key_Down, Qt.Key_Up], to: ["tile0", "shuffle"] },
