@@ -271,7 +271,10 @@ TestCase {
     Component {
         id: listCellPageComponent
         FocusScope {
+            property bool withAdd: false
             Button { objectName: "back"; property bool backButton: true; x: 10; y: 10; width: 60; height: 40 }
+            // An element before the list, in reading order.
+            Button { objectName: "add"; visible: withAdd; x: 100; y: 10; width: 100; height: 40 }
             // The list gives its current cell the focus (not the control
             // in it), as the devices list does while its page comes in.
             ListView {
@@ -299,6 +302,8 @@ TestCase {
             { tag: "an item that takes the keys itself keeps it", page: ownKeysPageComponent, focused: "ownKeys" },
             { tag: "its first element, past a body that holds nothing", page: emptyBodyPageComponent, focused: "first" },
             { tag: "its first element, past a list's current cell", page: listCellPageComponent, focused: "rename0" },
+            { tag: "the element in a list's current cell, not one before the list", page: listCellPageComponent,
+              props: { withAdd: true }, focused: "rename0" },
         ]
     }
 
@@ -311,7 +316,7 @@ TestCase {
         for (let round = 0; round < 3; ++round) {
             opener.button.visible = true
             opener.button.forceActiveFocus(Qt.TabFocusReason)
-            const page = Navigator.pushPage(data.page, {})
+            const page = Navigator.pushPage(data.page, data.props ?? {})
             verify(Navigator.view.busy, "the page comes in with its transition")
             if (data.openerGoes)
                 opener.button.visible = false
