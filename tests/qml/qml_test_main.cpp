@@ -187,12 +187,17 @@ public:
 
     // A keyboard's key on X11 (keyboard_keys.h): a key-down, one repeat
     // of the held key in the shape named ("marked", "unmarked",
-    // "overtaken", "late"), and the real release, which returns once the
-    // window let it go.
+    // "overtaken", "late"), a quick second press, and the real release,
+    // which returns once the window let it go.
     Q_INVOKABLE void keyDown(QQuickItem *item, int key)
     {
         if (item && item->window())
             keyboard_keys::press(item->window(), key);
+    }
+    Q_INVOKABLE void keyPressAgain(QQuickItem *item, int key)
+    {
+        if (item && item->window())
+            keyboard_keys::pressAgain(item->window(), key);
     }
     Q_INVOKABLE void keyRepeat(QQuickItem *item, int key, const QString &shape)
     {

@@ -174,6 +174,23 @@ Item {
             compare(element.acts, 1, "a held key acts as one press")
         }
 
+        // Pressed twice quickly (the second key-down comes before the
+        // window let the first release go): each press acts.
+        function test_aQuickSecondPressActsAgain_data() {
+            return [
+                { tag: "tile", component: tileComponent },
+                { tag: "toolkit button", component: buttonComponent },
+            ]
+        }
+        function test_aQuickSecondPressActsAgain(data) {
+            const element = createTemporaryObject(data.component, stage)
+            element.forceActiveFocus()
+            keyDriver.keyDown(element, Qt.Key_Return)
+            keyDriver.keyPressAgain(element, Qt.Key_Return)
+            verify(keyDriver.keyUp(element, Qt.Key_Return), "the release goes on")
+            compare(element.acts, 2, "each press acts")
+        }
+
         // The same on a button of an open dialog.
         function test_heldKeyOnADialogButtonActsOnce_data() {
             const rows = []
