@@ -128,6 +128,40 @@ Item {
         }
     }
 
+    // A button with one button close above it, two side by side close
+    // below it and one close on either side: the tip above would hide 60 %
+    // of the one above, the tip below 35 % of each of the two below.
+    Component {
+        id: oneOverTwoComponent
+        Item {
+            anchors.fill: parent
+            readonly property real tipWidth: middle.tip.implicitWidth
+            readonly property real tipHeight: middle.tip.implicitHeight
+            readonly property real centre: middle.x + middle.width / 2
+            Kit.IconButton { id: middle; objectName: "middle"; x: 476; y: 276; iconName: "edit"; text: "Rename" }
+            Button {
+                objectName: "over"; width: tipWidth / 0.6; height: tipHeight
+                x: centre - width / 2; y: middle.y - 8 - height
+            }
+            Button {
+                objectName: "underLeft"; width: tipWidth / 0.7; height: tipHeight
+                x: centre - width; y: middle.y + middle.height + 8
+            }
+            Button {
+                objectName: "underRight"; width: tipWidth / 0.7; height: tipHeight
+                x: centre; y: middle.y + middle.height + 8
+            }
+            Button {
+                objectName: "left"; width: tipWidth; height: tipHeight
+                x: middle.x - 8 - width; y: middle.y + (middle.height - height) / 2
+            }
+            Button {
+                objectName: "right"; width: tipWidth; height: tipHeight
+                x: middle.x + middle.width + 8; y: middle.y + (middle.height - height) / 2
+            }
+        }
+    }
+
     // A back button at the window's top left beside a page's title, over
     // a list whose lines show an icon and a name.
     Component {
@@ -188,6 +222,9 @@ Item {
                 // buttons of its own line.
                 { tag: "the last button of a line at the window's edge", component: linesComponent,
                   focus: "delete1", others: ["keep1", "play1"], partly: ["delete0", "keep0", "delete2", "keep2"] },
+                // Over the edges of two buttons rather than most of one.
+                { tag: "a button between one close above and two close below", component: oneOverTwoComponent,
+                  focus: "middle", others: ["over", "left", "right"], partly: ["underLeft", "underRight"] },
                 // Over the page's title rather than a line's icon and name.
                 { tag: "a back button over a list's first line", component: headerComponent, focus: "back",
                   others: ["rename0", "deviceIcon0", "deviceName0"] },
