@@ -752,6 +752,8 @@ Item {
                 property alias row: row
                 property alias list: list
                 property alias box: box
+                // The list's first cell asks for the first focus as it is made.
+                property bool firstAutofocus: false
                 Button { objectName: "pageBack"; x: 0; y: 0; width: 40; height: 40; property string iconName: "arrow_back" }
                 Button { objectName: "besideBack"; x: 50; y: 0; width: 40; height: 40 }
                 Row {
@@ -779,9 +781,14 @@ Item {
                     model: names
                     delegate: Item {
                         required property string modelData
+                        required property int index
                         width: 600
                         height: 50
-                        Kit.Pickable { objectName: "l" + modelData; width: 300; height: 44; onTap: {} }
+                        Kit.Pickable {
+                            objectName: "l" + modelData; width: 300; height: 44
+                            autofocus: firstAutofocus && index === 0
+                            onTap: {}
+                        }
                         Button { objectName: "m" + modelData; x: 320; width: 100; height: 44 }
                     }
                 }
@@ -812,6 +819,9 @@ Item {
                 { tag: "disabled: its neighbour", from: "rc", change: (page, item) => { item.enabled = false }, to: "rb" },
                 { tag: "list view reset: the same index and button", from: "mc",
                   change: (page) => { page.names = ["v", "w", "x", "y", "z"] }, to: "mx" },
+                { tag: "list view reset, its first cell asking for the first focus: the same index and button",
+                  props: { firstAutofocus: true }, from: "mc",
+                  change: (page) => { page.names = ["v", "w", "x", "y", "z"] }, to: "mx" },
                 { tag: "list view row removed", from: "lb",
                   change: (page) => { page.names = ["a", "c", "d", "e"] }, to: "lc" },
                 { tag: "repeater reset with the same items", from: "rb",
@@ -826,7 +836,7 @@ Item {
         }
 
         function test_focusGoesToTheNearestElementLeft(data) {
-            const page = createTemporaryObject(keptComponent, stage)
+            const page = createTemporaryObject(keptComponent, stage, data.props ?? {})
             waitForRendering(page)
             const item = findChild(page, data.from)
             item.forceActiveFocus()
