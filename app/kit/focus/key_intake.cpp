@@ -66,8 +66,6 @@ bool KeyIntake::filter(QQuickWindow *window, QEvent *event)
             return true;
         }
         letReleaseGo();
-        if (fromKeyboard(key))
-            m_letGo.remove(key->nativeScanCode());
         if (key->nativeScanCode() != 0 && (fromKeyboard(key) || m_down.contains(key->nativeScanCode())))
             m_down.insert(key->nativeScanCode(), key->timestamp());
         return false;
