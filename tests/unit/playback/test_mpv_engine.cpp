@@ -3,6 +3,7 @@
 #include "test_program.h"
 #include "core/nav/launch.h"
 #include "fake_server.h"
+#include "fault_server.h"
 #include "loop_watch.h"
 #include "media.h"
 #include "null_engine.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     void brokenHeadersAreRefused_data();
     void brokenHeadersAreRefused();
     void endOfFileSeekAndReplay();
+    void aStalledVideoStreamIsWaitedFor();
     void playAndPausePublishAtOnce();
     void externalSubtitleText_data();
     void externalSubtitleText();
@@ -419,6 +421,41 @@ void TestMpvEngine::endOfFileSeekAndReplay()
     QTRY_VERIFY(engine.positionSeconds() > 0.3);
     QVERIFY(!engine.completed());
     QCOMPARE(ends, 2);
+}
+
+// A video stream that stops delivering is waited for, past the limit after
+// which a sound player gives up: libmpv goes on trying it, nothing stops it,
+// and once the server sends again it plays on.
+void TestMpvEngine::aStalledVideoStreamIsWaitedFor()
+{
+    using Mode = fixtures::FaultServer::Mode;
+    QFile clip(m_clip);
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    fixtures::FaultServer server(Mode::StallMidBody);
+    server.setBody(clip.readAll(), "video/mp4");
+    // A reconnect asks from the byte where the stream stopped.
+    server.setRanges(true);
+    const qsizetype stallsAt = clip.size() / 2;
+    server.setResetAfter(stallsAt);
+    QVERIFY(server.listen());
+
+    MpvSettings settings;
+    settings.networkTimeout = 2s;
+    MpvEngine engine(nullOutputs(settings));
+    QSignalSpy failed(&engine, &MpvEngine::failed);
+    QSignalSpy stalled(&engine, &MpvEngine::stalled);
+    const auto ended = [&] { return !failed.isEmpty() || !stalled.isEmpty(); };
+    QVERIFY(run(engine.open(server.baseUrl().toString() + QStringLiteral("/clip.mp4"), bearer)));
+    QVERIFY(fixtures::waitFor([&] { return engine.starved() || ended(); }, 40000));
+    // The third try since the stall comes after a sound player's limit (twice
+    // the network time-out and a quarter) has passed.
+    QVERIFY(fixtures::waitFor([&] { return server.requestsFrom(stallsAt) >= 3 || ended(); }, 40000));
+    QVERIFY(!ended());
+    const double from = engine.positionSeconds();
+    server.resume();
+    QVERIFY(fixtures::waitFor([&] { return (!engine.starved() && engine.positionSeconds() > from + 0.5) || ended(); },
+                              40000));
+    QVERIFY(!ended());
 }
 
 void TestMpvEngine::playAndPausePublishAtOnce()
