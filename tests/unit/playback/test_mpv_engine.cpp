@@ -154,7 +154,8 @@ private Q_SLOTS:
     void brokenHeadersAreRefused_data();
     void brokenHeadersAreRefused();
     void endOfFileSeekAndReplay();
-    void aStalledVideoStreamIsWaitedFor();
+    void aStalledStreamIsWaitedForOrGivenUp_data();
+    void aStalledStreamIsWaitedForOrGivenUp();
     void playAndPausePublishAtOnce();
     void externalSubtitleText_data();
     void externalSubtitleText();
@@ -423,11 +424,20 @@ void TestMpvEngine::endOfFileSeekAndReplay()
     QCOMPARE(ends, 2);
 }
 
+void TestMpvEngine::aStalledStreamIsWaitedForOrGivenUp_data()
+{
+    QTest::addColumn<bool>("endStalled"); // MpvSettings::endStalledStreams
+    QTest::newRow("waited for (video)") << false;
+    QTest::newRow("given up (sound)") << true;
+}
+
 // A video stream that stops delivering is waited for, past the limit after
 // which a sound player gives up: libmpv goes on trying it, nothing stops it,
-// and once the server sends again it plays on.
-void TestMpvEngine::aStalledVideoStreamIsWaitedFor()
+// and once the server sends again it plays on. Where the engine gives up,
+// nothing plays any more, not even on Play, until the next open.
+void TestMpvEngine::aStalledStreamIsWaitedForOrGivenUp()
 {
+    QFETCH(bool, endStalled);
     using Mode = fixtures::FaultServer::Mode;
     QFile clip(m_clip);
     QVERIFY(clip.open(QIODevice::ReadOnly));
@@ -441,12 +451,25 @@ void TestMpvEngine::aStalledVideoStreamIsWaitedFor()
 
     MpvSettings settings;
     settings.networkTimeout = 2s;
+    settings.endStalledStreams = endStalled;
+    // Given up on by the engine's own limit, not by the player library's
+    // wait for the next byte.
+    if (endStalled)
+        settings.extraOptions.append({QByteArrayLiteral("network-timeout"), QByteArrayLiteral("60")});
     MpvEngine engine(nullOutputs(settings));
     QSignalSpy failed(&engine, &MpvEngine::failed);
     QSignalSpy stalled(&engine, &MpvEngine::stalled);
     const auto ended = [&] { return !failed.isEmpty() || !stalled.isEmpty(); };
     QVERIFY(run(engine.open(server.baseUrl().toString() + QStringLiteral("/clip.mp4"), bearer)));
     QVERIFY(fixtures::waitFor([&] { return engine.starved() || ended(); }, 40000));
+    if (endStalled) {
+        QVERIFY(fixtures::waitFor([&] { return ended(); }, 40000));
+        QVERIFY(failed.isEmpty());
+        QVERIFY(!engine.playing());
+        QVERIFY(run(engine.play()));
+        QVERIFY(!engine.playing());
+        return;
+    }
     // The third try since the stall comes after a sound player's limit (twice
     // the network time-out and a quarter) has passed.
     QVERIFY(fixtures::waitFor([&] { return server.requestsFrom(stallsAt) >= 3 || ended(); }, 40000));
