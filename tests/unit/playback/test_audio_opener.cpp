@@ -201,6 +201,9 @@ enum class Stall {
     // itself would wait a minute for the next byte: only the engine's own
     // limit ends the wait.
     MidStreamLibraryWaits,
+    // Two seconds of sound, then nothing more until the engine's one more
+    // try, which gets the rest.
+    MidStreamRetryAnswers,
 };
 
 void TestAudioOpener::aStalledStreamIsBuffering_data()
@@ -229,6 +232,10 @@ void TestAudioOpener::aStalledStreamIsBuffering_data()
         << true << int(Stall::AnswersTooLate) << true << none << false;
     QTest::newRow("music, mid-stream, comes back") << false << int(Stall::MidStream) << true << none << false;
     QTest::newRow("a book, mid-stream, comes back") << true << int(Stall::MidStream) << true << none << false;
+    QTest::newRow("music, mid-stream, the retry brings the rest")
+        << false << int(Stall::MidStreamRetryAnswers) << true << none << false;
+    QTest::newRow("a book, mid-stream, the retry brings the rest")
+        << true << int(Stall::MidStreamRetryAnswers) << true << none << false;
     QTest::newRow("music, mid-stream, no pause for the cache, comes back")
         << false << int(Stall::MidStreamUnpaused) << true << none << false;
     QTest::newRow("a book, mid-stream, no pause for the cache, comes back")
@@ -288,6 +295,7 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     // stream stopped.
     server.setRanges(true);
     const bool midStream = stall >= int(Stall::MidStream);
+    const bool retryAnswers = stall == int(Stall::MidStreamRetryAnswers);
     server.setResetAfter(midStream ? 44 + 2 * 48000 * 4 : 0);
     const qsizetype stallsAt = 44 + 2 * rate;
     if (late) {
@@ -309,10 +317,11 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     const std::shared_ptr<Api> api = Api::create(server.baseUrl().toString(), u"token"_s);
     // A stream that is given up on is given up on after 2 seconds without
     // an answer or data; one that comes back does so well within the
-    // engine's own time-out.
-    AudioOpener::factory = [comesBack, late, stall] {
+    // engine's own time-out, or on the engine's one more try after 2
+    // seconds.
+    AudioOpener::factory = [comesBack, late, retryAnswers, stall] {
         MpvSettings settings = AudioOpener::audioOnly();
-        if (!comesBack || late)
+        if (!comesBack || late || retryAnswers)
             settings.networkTimeout = std::chrono::seconds(2);
         if (stall == int(Stall::MidStreamUnpaused))
             settings.extraOptions.append({QByteArrayLiteral("cache-pause"), QByteArrayLiteral("no")});
@@ -465,6 +474,11 @@ void TestAudioOpener::aStalledStreamIsBuffering()
                 QCOMPARE(tries, 1);
             QVERIFY(fixtures::waitFor([&] { return !playing(); }));
             QVERIFY(!buffering());
+            // The player library lets go of the stream too: it waits for
+            // no more data that could play on behind the message.
+            auto *opener = qobject_cast<AudioOpener *>(book ? listen->engine() : music->engine());
+            QVERIFY(opener && opener->engine());
+            QVERIFY(fixtures::waitFor([&] { return !opener->engine()->buffering(); }));
             if (book) {
                 // No end of the episode: nothing reported finished.
                 QVERIFY(!listen->ended());
@@ -496,6 +510,9 @@ void TestAudioOpener::aStalledStreamIsBuffering()
     const double from = position();
     QVERIFY(!silentPause);
     beforeSound = beforeSound && late;
+    // Not given up on while the one more try may still bring the rest.
+    if (retryAnswers)
+        QVERIFY(fixtures::waitFor([&] { return server.requestsFrom(stallsAt) >= 1 || !failures.isEmpty(); }, 40000));
     server.resume();
     if (pauses)
         play();

@@ -3,6 +3,7 @@
 #include "test_program.h"
 #include "core/nav/launch.h"
 #include "fake_server.h"
+#include "fault_server.h"
 #include "loop_watch.h"
 #include "media.h"
 #include "null_engine.h"
@@ -153,6 +154,8 @@ private Q_SLOTS:
     void brokenHeadersAreRefused_data();
     void brokenHeadersAreRefused();
     void endOfFileSeekAndReplay();
+    void aStalledStreamIsWaitedForOrGivenUp_data();
+    void aStalledStreamIsWaitedForOrGivenUp();
     void playAndPausePublishAtOnce();
     void externalSubtitleText_data();
     void externalSubtitleText();
@@ -419,6 +422,63 @@ void TestMpvEngine::endOfFileSeekAndReplay()
     QTRY_VERIFY(engine.positionSeconds() > 0.3);
     QVERIFY(!engine.completed());
     QCOMPARE(ends, 2);
+}
+
+void TestMpvEngine::aStalledStreamIsWaitedForOrGivenUp_data()
+{
+    QTest::addColumn<bool>("endStalled"); // MpvSettings::endStalledStreams
+    QTest::newRow("waited for (video)") << false;
+    QTest::newRow("given up (sound)") << true;
+}
+
+// A video stream that stops delivering is waited for, past the limit after
+// which a sound player gives up: libmpv goes on trying it, nothing stops it,
+// and once the server sends again it plays on. Where the engine gives up,
+// nothing plays any more, not even on Play, until the next open.
+void TestMpvEngine::aStalledStreamIsWaitedForOrGivenUp()
+{
+    QFETCH(bool, endStalled);
+    using Mode = fixtures::FaultServer::Mode;
+    QFile clip(m_clip);
+    QVERIFY(clip.open(QIODevice::ReadOnly));
+    fixtures::FaultServer server(Mode::StallMidBody);
+    server.setBody(clip.readAll(), "video/mp4");
+    // A reconnect asks from the byte where the stream stopped.
+    server.setRanges(true);
+    const qsizetype stallsAt = clip.size() / 2;
+    server.setResetAfter(stallsAt);
+    QVERIFY(server.listen());
+
+    MpvSettings settings;
+    settings.networkTimeout = 2s;
+    settings.endStalledStreams = endStalled;
+    // Given up on by the engine's own limit, not by the player library's
+    // wait for the next byte.
+    if (endStalled)
+        settings.extraOptions.append({QByteArrayLiteral("network-timeout"), QByteArrayLiteral("60")});
+    MpvEngine engine(nullOutputs(settings));
+    QSignalSpy failed(&engine, &MpvEngine::failed);
+    QSignalSpy stalled(&engine, &MpvEngine::stalled);
+    const auto ended = [&] { return !failed.isEmpty() || !stalled.isEmpty(); };
+    QVERIFY(run(engine.open(server.baseUrl().toString() + QStringLiteral("/clip.mp4"), bearer)));
+    QVERIFY(fixtures::waitFor([&] { return engine.starved() || ended(); }, 40000));
+    if (endStalled) {
+        QVERIFY(fixtures::waitFor([&] { return ended(); }, 40000));
+        QVERIFY(failed.isEmpty());
+        QVERIFY(!engine.playing());
+        QVERIFY(run(engine.play()));
+        QVERIFY(!engine.playing());
+        return;
+    }
+    // The third try since the stall comes after a sound player's limit (twice
+    // the network time-out and a quarter) has passed.
+    QVERIFY(fixtures::waitFor([&] { return server.requestsFrom(stallsAt) >= 3 || ended(); }, 40000));
+    QVERIFY(!ended());
+    const double from = engine.positionSeconds();
+    server.resume();
+    QVERIFY(fixtures::waitFor([&] { return (!engine.starved() && engine.positionSeconds() > from + 0.5) || ended(); },
+                              40000));
+    QVERIFY(!ended());
 }
 
 void TestMpvEngine::playAndPausePublishAtOnce()
